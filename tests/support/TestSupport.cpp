@@ -1,0 +1,36 @@
+#include "TestSupport.h"
+
+#include "platform/Clock.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QTimeZone>
+
+namespace testsupport {
+
+VirtualClock::VirtualClock()
+{
+    platform::Clock::setVirtual(true, QDateTime(QDate(2026, 1, 1), QTime(12, 0), QTimeZone::utc()));
+}
+
+VirtualClock::~VirtualClock()
+{
+    platform::Clock::setVirtual(false);
+}
+
+void VirtualClock::advance(double seconds)
+{
+    platform::Clock::advance(seconds);
+}
+
+void endEventLoopPass()
+{
+    QCoreApplication::sendPostedEvents();
+}
+
+QString fixture(const QString& relativePath)
+{
+    return QStringLiteral(MAVU_TEST_FIXTURES "/") + relativePath;
+}
+
+} // namespace testsupport
