@@ -278,9 +278,10 @@ UserDefaults::~UserDefaults() = default;
 
 void UserDefaults::load()
 {
-    QFile file(m_filePath);
-    if (!file.exists())
+    // A link to a file not made yet counts as no file: the first write makes it.
+    if (!QFileInfo::exists(m_filePath))
         return;
+    QFile file(m_filePath);
 
     // Anything we cannot read whole is kept aside at the first change instead of being
     // overwritten: a newer program's file or a hand edit gone wrong may still matter to someone.
@@ -313,7 +314,7 @@ void UserDefaults::load()
 
 bool UserDefaults::write()
 {
-    const QFileInfo info(m_filePath);
+    QFileInfo info(m_filePath);
     if (!QDir().mkpath(info.absolutePath()))
         return false;
 
@@ -333,7 +334,11 @@ bool UserDefaults::write()
         values.insert(it.key(), encode(it.value()));
     const QJsonObject root{ { QStringLiteral("version"), kFormatVersion }, { QStringLiteral("values"), values } };
 
-    QSaveFile file(m_filePath);
+    // A linked settings file (kept with someone's dotfiles) is written where the link points,
+    // so the link survives.
+    info.refresh();
+    const QString target = info.isSymLink() ? info.symLinkTarget() : m_filePath;
+    QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);

@@ -271,6 +271,17 @@ private Q_SLOTS:
         QCOMPARE(UserDefaults(m_path).integerForKey(QStringLiteral("A")), 1);
     }
 
+    void linkedFileIsWrittenWhereTheLinkPoints()
+    {
+        const QString real = m_dir->filePath(QStringLiteral("dotfiles/defaults.json"));
+        QVERIFY(QDir().mkpath(QFileInfo(real).absolutePath()));
+        QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+        QVERIFY(QFile::link(real, m_path));
+        QVERIFY(UserDefaults(m_path).set(QStringLiteral("A"), 1));
+        QVERIFY(QFileInfo(m_path).isSymLink());
+        QCOMPARE(UserDefaults(real).integerForKey(QStringLiteral("A")), 1);
+    }
+
     void writeFailureIsReported()
     {
         // The folder of the file is a plain file, so nothing can be written there.
