@@ -314,6 +314,12 @@ void UserDefaults::load()
 
 bool UserDefaults::write()
 {
+    m_unsaved = !writeFile();
+    return !m_unsaved;
+}
+
+bool UserDefaults::writeFile()
+{
     QFileInfo info(m_filePath);
     if (!QDir().mkpath(info.absolutePath()))
         return false;
@@ -358,7 +364,7 @@ bool UserDefaults::set(const QString& key, const QVariant& value)
         return false;
     const auto it = m_values.constFind(key);
     if (it != m_values.constEnd() && sameValue(it.value(), *stored))
-        return true;
+        return m_unsaved ? write() : true; // nothing new, but an earlier write may have failed
     m_values.insert(key, *stored);
     const bool written = write();
     Q_EMIT valueChanged(key);
@@ -368,7 +374,7 @@ bool UserDefaults::set(const QString& key, const QVariant& value)
 bool UserDefaults::remove(const QString& key)
 {
     if (!m_values.remove(key))
-        return true;
+        return m_unsaved ? write() : true;
     const bool written = write();
     Q_EMIT valueChanged(key);
     return written;

@@ -15,7 +15,8 @@
 // whether the file was written. The file is small and changes follow user actions, so there is
 // nothing to gain from coalescing; in exchange a crash never loses a setting and no flush at
 // quit is needed. When a write fails the new value still holds for this run (and the signal is
-// sent); the next successful write stores it.
+// sent); the next call to `set` or `remove`, even one that changes nothing, writes it again.
+// A settings file that is a symbolic link is written where the link points.
 //
 // A file that cannot be read or understood is left alone: the defaults start empty and, at the
 // first change, the old file is moved aside to "<file>.broken" before the new one is written.
@@ -77,12 +78,14 @@ Q_SIGNALS:
 
 private:
     void load();
-    bool write();
+    bool write();     // writes and remembers whether the file is behind
+    bool writeFile();
 
     QString m_filePath;
     QVariantMap m_values;
     bool m_damaged = false;
     bool m_keepAsideBeforeWrite = false;
+    bool m_unsaved = false; // the last write failed
 };
 
 } // namespace platform

@@ -292,7 +292,14 @@ private Q_SLOTS:
         QVERIFY(!defaults.set(QStringLiteral("A"), true));
         QCOMPARE(spy.count(), 1);
         QCOMPARE(defaults.boolForKey(QStringLiteral("A")), true); // holds for this run
-        QVERIFY(!defaults.remove(QStringLiteral("A")));
+        QVERIFY(!defaults.set(QStringLiteral("A"), true)); // unchanged, but still not stored
+        QVERIFY(!defaults.remove(QStringLiteral("Missing")));
+
+        // Once the folder can be made, the next call stores what was held back.
+        QVERIFY(QFile::remove(blocker));
+        QVERIFY(defaults.set(QStringLiteral("A"), true));
+        QCOMPARE(UserDefaults(defaults.filePath()).boolForKey(QStringLiteral("A")), true);
+        QCOMPARE(spy.count(), 1);
     }
 
     void standardDefaultsLiveInTheConfigFolder()
