@@ -77,10 +77,17 @@ private Q_SLOTS:
     {
         UndoManager manager;
         QStringList log;
-        for (const QString& step : { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") })
-            manager.registerUndo(nullptr, [&log, step] { log << step; });
+        std::function<void(QString)> change = [&](QString step) {
+            log << step + (manager.isUndoing() ? "U" : manager.isRedoing() ? "R" : "");
+            manager.registerUndo(nullptr, [&change, step] { change(step); });
+        };
+        for (const char* step : { "a", "b", "c" })
+            change(QString::fromLatin1(step));
+        log.clear();
         manager.undo();
-        QCOMPARE(log, QStringList({ "c", "b", "a" }));
+        QVERIFY(!manager.isUndoing());
+        manager.redo();
+        QCOMPARE(log, QStringList({ "cU", "bU", "aU", "aR", "bR", "cR" }));
     }
 
     void explicitGroupSpansPassesAndBlocksUndo()
@@ -121,6 +128,9 @@ private Q_SLOTS:
         v.set(1);
         testsupport::endEventLoopPass(); // the inner group is still open: the pass's group waits
         QCOMPARE(manager.groupingLevel(), 2);
+        QVERIFY(!manager.canUndo());
+        manager.undo();
+        QCOMPARE(v.value, 1);
         v.set(2);
         manager.endUndoGrouping();
         QCOMPARE(manager.groupingLevel(), 1);
