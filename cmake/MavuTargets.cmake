@@ -19,3 +19,9 @@ function(mavu_add_test src)
   add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/test-env $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endfunction()
+
+# A header added to a globbed target must be moc'ed on the next incremental build; Ninja only
+# reruns the moc step when one of its declared inputs is newer than its output.
+function(mavu_moc_new_headers target)
+  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${ARGN})
+endfunction()
