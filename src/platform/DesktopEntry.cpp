@@ -1,0 +1,72 @@
+#include "platform/DesktopEntry.h"
+
+#include "platform/Workspace.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <glib.h>
+
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+QString takeString(gchar* value)
+{
+    if (!value)
+        return {};
+    QString s = QString::fromUtf8(value);
+    g_free(value);
+    return s;
+}
+
+} // namespace
+
+bool DesktopEntry::isInstalled() const
+{
+    if (tryExec.isEmpty())
+        return true;
+    const QString program = QFileInfo(tryExec).isAbsolute() ? tryExec : QStandardPaths::findExecutable(tryExec);
+    return !program.isEmpty() && ::access(QFile::encodeName(program).constData(), X_OK) == 0;
+}
+
+std::optional<DesktopEntry> DesktopEntry::read(const QString& path)
+{
+    GKeyFile* file = g_key_file_new();
+    GError* error = nullptr;
+    const QByteArray encoded = QFile::encodeName(path);
+    if (!g_key_file_load_from_file(file, encoded.constData(), G_KEY_FILE_NONE, &error)) {
+        g_clear_error(&error);
+        g_key_file_free(file);
+        return std::nullopt;
+    }
+    const char* group = G_KEY_FILE_DESKTOP_GROUP;
+    DesktopEntry entry;
+    entry.path = path;
+    entry.type = takeString(g_key_file_get_string(file, group, G_KEY_FILE_DESKTOP_KEY_TYPE, nullptr));
+    entry.name = takeString(g_key_file_get_locale_string(file, group, G_KEY_FILE_DESKTOP_KEY_NAME, nullptr, nullptr));
+    if (entry.type.isEmpty() || entry.name.isEmpty()) {
+        g_key_file_free(file);
+        return std::nullopt;
+    }
+    entry.icon = takeString(g_key_file_get_locale_string(file, group, G_KEY_FILE_DESKTOP_KEY_ICON, nullptr, nullptr));
+    entry.exec = takeString(g_key_file_get_string(file, group, G_KEY_FILE_DESKTOP_KEY_EXEC, nullptr));
+    entry.tryExec = takeString(g_key_file_get_string(file, group, G_KEY_FILE_DESKTOP_KEY_TRY_EXEC, nullptr));
+    gsize count = 0;
+    if (gchar** types = g_key_file_get_string_list(file, group, G_KEY_FILE_DESKTOP_KEY_MIME_TYPE, &count, nullptr)) {
+        for (gsize i = 0; i < count; ++i)
+            if (types[i][0])
+                entry.mimeTypes << QString::fromUtf8(types[i]);
+        g_strfreev(types);
+    }
+    entry.hidden = g_key_file_get_boolean(file, group, G_KEY_FILE_DESKTOP_KEY_HIDDEN, nullptr);
+    entry.noDisplay = g_key_file_get_boolean(file, group, G_KEY_FILE_DESKTOP_KEY_NO_DISPLAY, nullptr);
+    g_key_file_free(file);
+    entry.id = Workspace::desktopIdForPath(path);
+    return entry;
+}
+
+} // namespace platform

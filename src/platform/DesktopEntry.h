@@ -1,0 +1,34 @@
+#pragma once
+// A desktop entry (a ".desktop" file of the Desktop Entry specification) read as data: what the
+// program shows and decides from, never run from here. Read with GLib's key-file parser, the one
+// GIO itself uses, with the localized Name for the user's locale. (GIO's GDesktopAppInfo is not
+// used for reading because it refuses an entry whose TryExec program is missing, which we still
+// want to read and show; `isInstalled()` tells that case apart.)
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace platform {
+
+struct DesktopEntry {
+    QString path;       // the file read
+    QString id;         // desktop-file ID ("org.example.App.desktop") inside an applications folder, else ""
+    QString type;       // "Application", "Link", "Directory"
+    QString name;       // Name, localized
+    QString icon;       // Icon: a theme icon name or an absolute file path
+    QString exec;       // Exec, unexpanded
+    QString tryExec;    // TryExec
+    QStringList mimeTypes; // MimeType
+    bool hidden = false;   // Hidden: the entry counts as deleted
+    bool noDisplay = false;
+
+    bool isApplication() const { return type == QLatin1String("Application"); }
+    // TryExec is empty, or names a program found (on PATH or by its absolute path) that can run.
+    bool isInstalled() const;
+
+    // Reads the entry at `path`; none when it is not a readable key file with a
+    // "[Desktop Entry]" group holding Type and Name.
+    static std::optional<DesktopEntry> read(const QString& path);
+};
+
+} // namespace platform
