@@ -13,7 +13,9 @@
 // `suppressionButtonState()` after the person answered.
 //
 // Tests answer alerts without a display through `setTestResponder`; while a responder is set no
-// dialog is shown and every alert is recorded.
+// dialog is shown and every alert is recorded. Without a display (offscreen or minimal platform)
+// and without a responder, `runModal` does not wait for an answer that cannot come: it warns and
+// answers as Escape would, or with the first button when Escape is ignored.
 #include <QList>
 #include <QString>
 #include <QStringList>

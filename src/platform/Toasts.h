@@ -9,7 +9,8 @@
 // - delay: the default time, in seconds, a toast stays on screen. Toasts never wait before they
 //   appear; they show right after the event-loop pass in which they were sent. With a delay of 0
 //   or less a toast stays `FallbackDuration` seconds.
-// - style: the default look of toasts (a style number); each number keeps its look everywhere.
+// - style: the default look of toasts (a style number); each number keeps its look everywhere:
+//   0 plain, 1 to 4 a blue, green, purple or orange accent stripe, higher numbers repeat 1 to 4.
 // - appearance and vibrancy: dark or light toasts, more or less translucent.
 //
 // Several toasts stack from the top offset downwards, oldest first. Durations run on
@@ -18,6 +19,9 @@
 // Without a content view a toast is still sent, kept and timed (tests and windowless moments
 // read it from `messages()`), but nothing is drawn. When a content view is destroyed, the toasts
 // shown over it go with it. `send` answers none only when called off the main thread.
+//
+// Tests: a toast that is still counting down when a test switches the virtual clock off never
+// expires; call `dismissAll()` in the test's cleanup so no toast leaks into the next test.
 #include "platform/Toast.h"
 
 #include <QList>

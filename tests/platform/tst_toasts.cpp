@@ -6,6 +6,8 @@
 #include "platform/Toasts.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QThread>
 #include <QtTest>
 
 using namespace platform;
@@ -64,6 +66,10 @@ private Q_SLOTS:
 
     void appearsAfterTheCurrentPass()
     {
+        auto* field = new QLineEdit(m_view.get());
+        field->show();
+        field->setFocus();
+        QCOMPARE(m_view->focusWidget(), field);
         QPointer<Toast> toast = centre().send(QStringLiteral("Starting import process..."),
                                               QStringLiteral("Importation in Progress"), ToastIcon::Information);
         QVERIFY(toast);
@@ -80,6 +86,7 @@ private Q_SLOTS:
         QVERIFY(overlay->isVisible());
         QVERIFY(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
         QCOMPARE(overlay->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(m_view->focusWidget(), field);
         QCOMPARE(toast->bubble()->parentWidget(), overlay);
         QCOMPARE(toast->bubble()->titleLabel()->text(), QStringLiteral("Importation in Progress"));
         QCOMPARE(toast->bubble()->textLabel()->text(), QStringLiteral("Starting import process..."));
@@ -278,6 +285,17 @@ private Q_SLOTS:
         centre().setVibrant(false);
         QCOMPARE(background(), dark);
         QCOMPARE(centre().appearance(), Toasts::Appearance::Dark);
+    }
+
+    void sendingOffTheMainThreadIsRefused()
+    {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("off the main thread")));
+        bool refused = false;
+        std::unique_ptr<QThread> worker(QThread::create([&] { refused = !centre().send(QStringLiteral("from a worker")); }));
+        worker->start();
+        worker->wait();
+        QVERIFY(refused);
+        QVERIFY(centre().messages().isEmpty());
     }
 
     void standardIconsDiffer()
