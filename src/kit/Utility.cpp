@@ -87,8 +87,15 @@ void Utility::setSupportFolderURL(const std::optional<QUrl>& url) { m_supportFol
 
 std::optional<QUrl> Utility::scriptsFolderURL()
 {
-    if (!m_scriptsFolderURL)
-        m_scriptsFolderURL = folderURL(platform::Folders::scriptsFolder(bundleIdentifier));
+    if (!m_scriptsFolderURL) {
+        std::optional<QString> path = platform::Folders::scriptsFolder(bundleIdentifier);
+        // When it cannot be made, the place it belongs to still names it (a script cannot be
+        // found there, but the menu item that reveals the folder has a place to show).
+        const QString home = platform::Folders::dataHome();
+        if (!path && !home.isEmpty())
+            path = QDir(home).filePath(bundleIdentifier + QStringLiteral("/Scripts"));
+        m_scriptsFolderURL = folderURL(path);
+    }
     return *m_scriptsFolderURL;
 }
 

@@ -40,7 +40,8 @@ public:
     // The support folder, $XDG_DATA_HOME/io.brelmot.mavu/, made when missing.
     std::optional<QUrl> supportFolderURL();
     void setSupportFolderURL(const std::optional<QUrl>& url);
-    // The user's scripts folder, $XDG_DATA_HOME/io.brelmot.mavu/Scripts/, made when missing.
+    // The user's scripts folder, $XDG_DATA_HOME/io.brelmot.mavu/Scripts/, made when missing (its
+    // path all the same when it cannot be made).
     std::optional<QUrl> scriptsFolderURL();
     void setScriptsFolderURL(const std::optional<QUrl>& url);
 
