@@ -73,8 +73,8 @@ public:
     // --- bookkeeping called by Window
     void windowCreated(Window* window);
     void windowDestroyed(Window* window);
-    void windowOrderedFront(Window* window, bool makeKey);
-    void windowOrderedBack(Window* window);
+    void windowOrderedFront(Window* window, bool makeKey, bool justShown);
+    void windowOrderedBack(Window* window, bool justShown);
     void windowHidden(Window* window);
     void windowShownByQt(Window* window);
     void windowLevelChanged(Window* window);

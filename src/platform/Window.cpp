@@ -32,6 +32,11 @@ Window::Window(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, fla
 
 Window::~Window()
 {
+    // Going away hands key status on like ordering out does.
+    if (isVisible()) {
+        m_ordering = false;
+        hide();
+    }
     if (m_frameSavePending)
         saveFrameNow();
     if (!m_autosaveName.isEmpty() && autosaveNames().value(m_autosaveName) == this)
@@ -57,6 +62,11 @@ void Window::setFrame(const Rect& frame, bool display)
     const QMargins margins(inner.left() - decorated.left(), inner.top() - decorated.top(),
                            decorated.right() - inner.right(), decorated.bottom() - inner.bottom());
     setGeometry(outer.marginsRemoved(margins));
+    // Before the window is shown its decorations are unknown; the frame is applied again then.
+    if (isVisible())
+        m_frameBeforeDecorations.reset();
+    else
+        m_frameBeforeDecorations = frame;
     if (display && isVisible())
         repaint();
     frameChanged();
@@ -133,31 +143,32 @@ void Window::applyLevelFlags()
     m_ordering = false;
 }
 
-void Window::showForOrdering()
+bool Window::showForOrdering()
 {
     if (isVisible())
-        return;
+        return false;
     m_ordering = true;
     show();
     m_ordering = false;
+    return true;
 }
 
 void Window::makeKeyAndOrderFront(QObject*)
 {
-    showForOrdering();
-    Application::shared()->windowOrderedFront(this, true);
+    const bool shown = showForOrdering();
+    Application::shared()->windowOrderedFront(this, true, shown);
 }
 
 void Window::orderFront(QObject*)
 {
-    showForOrdering();
-    Application::shared()->windowOrderedFront(this, false);
+    const bool shown = showForOrdering();
+    Application::shared()->windowOrderedFront(this, false, shown);
 }
 
 void Window::orderBack(QObject*)
 {
-    showForOrdering();
-    Application::shared()->windowOrderedBack(this);
+    const bool shown = showForOrdering();
+    Application::shared()->windowOrderedBack(this, shown);
 }
 
 void Window::orderOut(QObject*)
@@ -304,6 +315,11 @@ void Window::closeEvent(QCloseEvent* event)
 void Window::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (const std::optional<Rect> wanted = m_frameBeforeDecorations) {
+        m_frameBeforeDecorations.reset();
+        if (frame() != *wanted)
+            setFrame(*wanted, false);
+    }
     if (!m_ordering && !event->spontaneous())
         Application::shared()->windowShownByQt(this);
 }

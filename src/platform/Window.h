@@ -120,7 +120,7 @@ protected:
 private:
     friend class Application;
     void applyLevelFlags();
-    void showForOrdering();
+    bool showForOrdering(); // true when it was hidden
     void frameChanged();
     void saveFrameSoon();
     void saveFrameNow();
@@ -130,6 +130,7 @@ private:
     bool m_hidesOnDeactivate = false;
     bool m_ordering = false; // a show coming from our own ordering call
     bool m_frameSavePending = false;
+    std::optional<Rect> m_frameBeforeDecorations; // set while the decorations are unknown
     QString m_autosaveName;
     QPointer<QObject> m_windowController;
     QPointer<QObject> m_contentViewController;
