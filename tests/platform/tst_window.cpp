@@ -115,6 +115,46 @@ private Q_SLOTS:
         QCOMPARE(app()->keyWindow(), b.get());
     }
 
+    // The window system's reports are replayed through the application's own signals.
+    void deactivationHidesAndResignsKey()
+    {
+        auto panel = makeWindow("panel");
+        panel->setHidesOnDeactivate(true);
+        auto main = makeWindow("main");
+        panel->orderFront();
+        main->makeKeyAndOrderFront();
+        settle();
+        QStringList log;
+        QObject observer;
+        for (const QString& name : { Application::WindowDidResignKeyNotification, Application::WindowDidBecomeKeyNotification,
+                                     Application::DidResignActiveNotification, Application::DidBecomeActiveNotification,
+                                     Application::WillTerminateNotification })
+            NotificationCenter::defaultCenter().addObserver(&observer, name, nullptr, [&](const Notification& n) {
+                log << n.name + u' ' + n.object->objectName();
+            });
+        app()->setObjectName(QStringLiteral("app"));
+
+        Q_EMIT qApp->focusWindowChanged(nullptr);
+        Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
+        QCOMPARE(app()->keyWindow(), nullptr);
+        QVERIFY(!app()->isActive());
+        QVERIFY(!panel->isVisible());
+        QVERIFY(main->isVisible());
+
+        Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
+        Q_EMIT qApp->focusWindowChanged(main->windowHandle());
+        QVERIFY(app()->isActive());
+        QVERIFY(panel->isVisible());
+        QCOMPARE(app()->keyWindow(), main.get());
+        QCOMPARE(log, QStringList({ "WindowDidResignKey main", "ApplicationDidResignActive app",
+                                    "ApplicationDidBecomeActive app", "WindowDidBecomeKey main" }));
+
+        log.clear();
+        app()->terminate(nullptr); // no event loop runs here, so only the notification shows
+        QCOMPARE(log, QStringList{ "ApplicationWillTerminate app" });
+        settle();
+    }
+
     void frontToBackOrderKeepsLevels()
     {
         auto normal1 = makeWindow("normal1");
