@@ -48,8 +48,12 @@ QList<Window*> Application::orderedWindows() const
 {
     QList<Window*> visible;
     QList<Window*> hidden;
-    for (Window* window : m_order)
-        (window->isVisible() ? visible : hidden).append(window);
+    for (Window* window : m_order) {
+        if (window->isVisible())
+            visible.append(window);
+        else if (!window->isClosed())
+            hidden.append(window);
+    }
     return visible + hidden;
 }
 

@@ -14,7 +14,8 @@
 // tool tips) never take key status.
 //
 // Ordering: `orderedWindows()` lists the visible windows front to back (higher levels first,
-// then by recency), followed by the ordered-out ones, the most recently ordered out first.
+// then by recency), followed by the ordered-out ones, the most recently ordered out first;
+// closed windows are left out until they are shown again.
 #include <QList>
 #include <QObject>
 #include <QPointer>

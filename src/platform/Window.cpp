@@ -308,13 +308,16 @@ void Window::setMenuBarVisible(bool visible)
 void Window::closeEvent(QCloseEvent* event)
 {
     QMainWindow::closeEvent(event);
-    if (event->isAccepted())
+    if (event->isAccepted()) {
+        m_closed = true;
         NotificationCenter::defaultCenter().post(WillCloseNotification, this);
+    }
 }
 
 void Window::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    m_closed = false;
     if (const std::optional<Rect> wanted = m_frameBeforeDecorations) {
         m_frameBeforeDecorations.reset();
         if (frame() != *wanted)
@@ -347,11 +350,6 @@ void Window::resizeEvent(QResizeEvent* event)
     QMainWindow::resizeEvent(event);
     NotificationCenter::defaultCenter().post(DidResizeNotification, this);
     frameChanged();
-}
-
-void Window::changeEvent(QEvent* event)
-{
-    QMainWindow::changeEvent(event);
 }
 
 } // namespace platform

@@ -69,7 +69,10 @@ public:
     Q_INVOKABLE void orderFront(QObject* sender = nullptr);
     Q_INVOKABLE void orderBack(QObject* sender = nullptr);
     Q_INVOKABLE void orderOut(QObject* sender = nullptr);
+    // Closing hides the window (deleted only with Qt::WA_DeleteOnClose) and posts
+    // WillCloseNotification; a closed window leaves the ordered windows until shown again.
     Q_INVOKABLE void performClose(QObject* sender = nullptr);
+    bool isClosed() const { return m_closed; }
     bool isKeyWindow() const;
     virtual bool canBecomeKeyWindow() const { return true; }
 
@@ -115,7 +118,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     friend class Application;
@@ -129,6 +131,7 @@ private:
     bool m_fullscreenFlag = false;
     bool m_hidesOnDeactivate = false;
     bool m_ordering = false; // a show coming from our own ordering call
+    bool m_closed = false;   // closed and not shown since
     bool m_frameSavePending = false;
     std::optional<Rect> m_frameBeforeDecorations; // set while the decorations are unknown
     QString m_autosaveName;

@@ -88,6 +88,8 @@ private Q_SLOTS:
         a->close();
         settle();
         QCOMPARE(log, QStringList({ "WindowDidResignKey a, key b", "WindowDidBecomeKey b, key b" }));
+        QVERIFY(a->isClosed());
+        QCOMPARE(names(app()->orderedWindows()), QStringList{ "b" }); // closed windows leave the order
 
         log.clear();
         b.reset();
