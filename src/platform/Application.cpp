@@ -326,6 +326,12 @@ void Application::applicationStateChanged(Qt::ApplicationState state)
         return;
     m_active = active;
     if (!active) {
+        // No window of an inactive application is key, whatever focus reports are pending.
+        m_expectedActivations.clear();
+        if (m_keyWindow) {
+            m_keyBeforeDeactivation = m_keyWindow;
+            setKeyWindow(nullptr);
+        }
         for (Window* window : orderedWindows()) {
             if (window->isVisible() && window->hidesOnDeactivate()) {
                 m_hiddenOnDeactivate.append(window);

@@ -79,13 +79,13 @@ public:
     void windowHidden(Window* window);
     void windowShownByQt(Window* window);
     void windowLevelChanged(Window* window);
+    void expectActivation(Window* window);
 
 private:
     explicit Application(QObject* parent);
     ~Application() override;
     void setKeyWindow(Window* window);
     void moveToFront(Window* window);
-    void expectActivation(Window* window);
     void focusWindowChanged(QWindow* focus);
     void applicationStateChanged(Qt::ApplicationState state);
     Window* windowForQWindow(QWindow* handle) const;

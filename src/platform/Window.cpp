@@ -141,6 +141,11 @@ void Window::applyLevelFlags()
     if (wasVisible)
         show();
     m_ordering = false;
+    // The window system sees a new window: a key window takes the focus back.
+    if (wasVisible && isKeyWindow()) {
+        Application::shared()->expectActivation(this);
+        activateWindow();
+    }
 }
 
 bool Window::showForOrdering()

@@ -209,10 +209,19 @@ private Q_SLOTS:
         QFETCH(bool, onTop);
         auto w = makeWindow("w");
         w->makeKeyAndOrderFront();
+        settle();
+        int keyChanges = 0;
+        QObject observer;
+        NotificationCenter::defaultCenter().addObserver(&observer, QString(), w.get(), [&](const Notification& n) {
+            keyChanges += n.name.endsWith(QLatin1String("Key"));
+        });
         w->setLevel(level);
+        settle();
         QCOMPARE(w->level(), level);
         QCOMPARE(bool(w->windowFlags() & Qt::WindowStaysOnTopHint), onTop);
         QVERIFY(w->isVisible()); // changing the flag does not hide the window
+        QCOMPARE(keyChanges, 0);  // nor take key status away
+        QVERIFY(w->isKeyWindow());
         w->setLevel(Window::NormalLevel);
         QVERIFY(!(w->windowFlags() & Qt::WindowStaysOnTopHint));
     }
