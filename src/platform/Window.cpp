@@ -62,11 +62,12 @@ void Window::setFrame(const Rect& frame, bool display)
     const QMargins margins(inner.left() - decorated.left(), inner.top() - decorated.top(),
                            decorated.right() - inner.right(), decorated.bottom() - inner.bottom());
     setGeometry(outer.marginsRemoved(margins));
-    // Before the window is shown its decorations are unknown; the frame is applied again then.
-    if (isVisible())
-        m_frameBeforeDecorations.reset();
-    else
+    // Until the window manager has framed the window its decorations are unknown; the frame is
+    // applied again then.
+    if (margins.isNull())
         m_frameBeforeDecorations = frame;
+    else
+        m_frameBeforeDecorations.reset();
     if (display && isVisible())
         repaint();
     frameChanged();
@@ -310,6 +311,26 @@ void Window::setMenuBarVisible(bool visible)
 
 // --- events
 
+// A frame set before the window was shown counts its decorations once the window manager has
+// framed the window: at the show on some platforms, at the first paint on X11 (no event says
+// when the frame arrives). Undecorated windows keep it pending harmlessly.
+void Window::applyFrameWithDecorations()
+{
+    if (!m_frameBeforeDecorations || frameGeometry() == geometry())
+        return;
+    const Rect wanted = *m_frameBeforeDecorations;
+    m_frameBeforeDecorations.reset();
+    if (frame() != wanted)
+        setFrame(wanted, false);
+}
+
+bool Window::event(QEvent* event)
+{
+    if (event->type() == QEvent::Paint && m_frameBeforeDecorations && isVisible())
+        Dispatch::mainAsync(this, [this] { applyFrameWithDecorations(); });
+    return QMainWindow::event(event);
+}
+
 void Window::closeEvent(QCloseEvent* event)
 {
     QMainWindow::closeEvent(event);
@@ -323,11 +344,7 @@ void Window::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     m_closed = false;
-    if (const std::optional<Rect> wanted = m_frameBeforeDecorations) {
-        m_frameBeforeDecorations.reset();
-        if (frame() != *wanted)
-            setFrame(*wanted, false);
-    }
+    applyFrameWithDecorations();
     if (!m_ordering && !event->spontaneous())
         Application::shared()->windowShownByQt(this);
 }

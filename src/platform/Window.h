@@ -113,6 +113,7 @@ public:
     MenuRenderer* menuRenderer() const { return m_menuRenderer; }
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -124,6 +125,7 @@ private:
     void applyLevelFlags();
     bool showForOrdering(); // true when it was hidden
     void frameChanged();
+    void applyFrameWithDecorations();
     void saveFrameSoon();
     void saveFrameNow();
 

@@ -226,29 +226,33 @@ private Q_SLOTS:
         QVERIFY(!(w->windowFlags() & Qt::WindowStaysOnTopHint));
     }
 
-    // The offscreen primary screen is 800 x 800 at the desktop origin.
     void framesAreYUp()
     {
+        const QRect primary = QGuiApplication::primaryScreen()->geometry();
+        const int bottom = primary.y() + primary.height();
         auto w = makeWindow("w");
         w->setFrame(Rect(100, 50, 300, 200));
-        QCOMPARE(w->geometry(), QRect(100, 550, 300, 200));
+        QCOMPARE(w->geometry(), QRect(primary.x() + 100, bottom - 250, 300, 200));
         QCOMPARE(w->frame(), Rect(100, 50, 300, 200));
+        // Shown, the window manager's decorations become part of the same frame.
         w->makeKeyAndOrderFront();
         settle();
         QCOMPARE(w->frame(), Rect(100, 50, 300, 200));
 
-        w->setFrameTopLeftPoint(Point{10, 790});
-        QCOMPARE(w->frame(), Rect(10, 590, 300, 200));
+        w->setFrameTopLeftPoint(Point{10, 590});
+        QCOMPARE(w->frame(), Rect(10, 390, 300, 200));
         w->setFrameOrigin(Point{0, 0});
-        QCOMPARE(w->frameGeometry(), QRect(0, 600, 300, 200)); // decorations included
+        QCOMPARE(w->frameGeometry(), QRect(primary.x(), bottom - 200, 300, 200));
 
         QVERIFY(w->screen().has_value());
-        QCOMPARE(w->screen()->frame(), Rect(0, 0, 800, 800));
-        QCOMPARE(w->screen()->visibleFrame(), Rect(0, 0, 800, 800));
+        QCOMPARE(w->screen()->frame(), Rect(0, 0, primary.width(), primary.height()));
+        const Rect visible = w->screen()->visibleFrame();
+        QVERIFY(!visible.isEmpty());
 
         // Centred horizontally, a third of the free height above, two thirds below.
         w->center();
-        QCOMPARE(w->frame(), Rect(250, 400, 300, 200));
+        QCOMPARE(w->frame(), Rect(std::round(visible.midX() - 150),
+                                  std::round(visible.minY() + (visible.height() - 200) * 2 / 3), 300, 200));
     }
 
     void frameAutosaveRoundTrip()
