@@ -12,8 +12,6 @@
 
 using namespace platform;
 
-Q_DECLARE_METATYPE(platform::KeyModifiers)
-
 // The application's delegate in these tests: handles `doIt` and `rebuild`, refuses items
 // tagged 1.
 class Delegate : public QObject {
@@ -171,6 +169,11 @@ private Q_SLOTS:
         other.addItem(moved);
         QCOMPARE(menu.numberOfItems(), 1);
         QCOMPARE(moved->menu(), &other);
+
+        // An item deleted outright leaves the menu.
+        menu.addItem(QStringLiteral("Doomed"));
+        delete menu.itemWithTitle(QStringLiteral("Doomed"));
+        QCOMPARE(menu.numberOfItems(), 1);
 
         menu.removeAllItems();
         QCOMPARE(menu.numberOfItems(), 0);
