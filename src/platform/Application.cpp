@@ -21,6 +21,11 @@ Application* Application::shared()
     return s_shared;
 }
 
+Application* Application::existing()
+{
+    return s_shared;
+}
+
 Application::Application(QObject* parent) : QObject(parent), m_mainMenu(new Menu(QString(), this))
 {
     m_active = QGuiApplication::applicationState() == Qt::ApplicationActive;

@@ -13,6 +13,8 @@
 // again the activated window becomes key. Popups and windows that are not ours (dialogs, menus,
 // tool tips) never take key status.
 //
+// Main thread only.
+//
 // Ordering: `orderedWindows()` lists the visible windows front to back (higher levels first,
 // then by recency), followed by the ordered-out ones, the most recently ordered out first;
 // closed windows are left out until they are shown again.
@@ -41,6 +43,8 @@ public:
 
     // The one instance (made on first use; a QApplication must exist).
     static Application* shared();
+    // The instance when one exists (windows outliving the application ask this).
+    static Application* existing();
 
     // Held weakly; both take part in the responder chain.
     QObject* delegate() const { return m_delegate; }

@@ -33,7 +33,7 @@ Window::Window(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, fla
 Window::~Window()
 {
     // Going away hands key status on like ordering out does.
-    if (isVisible()) {
+    if (isVisible() && Application::existing()) {
         m_ordering = false;
         hide();
     }
@@ -43,7 +43,8 @@ Window::~Window()
         autosaveNames().remove(m_autosaveName);
     delete m_menuRenderer;
     m_menuRenderer = nullptr;
-    Application::shared()->windowDestroyed(this);
+    if (Application* app = Application::existing())
+        app->windowDestroyed(this);
 }
 
 // --- frame

@@ -15,7 +15,8 @@
 // full-screen flag is set, which the program sets for windows docked at a screen edge.
 //
 // Frame autosave: with a name set, the frame is restored from the saved one (when it still
-// lies on a screen) and saved whenever it changes.
+// lies on a screen) and saved whenever it changes (half a second after the last move, and at
+// once when the window hides or goes), in the user defaults under "WindowFrame <name>".
 //
 // Every window shows the application's main menu in its own menu bar (as is usual on Linux),
 // and the menu's key equivalents work in it also when the bar is hidden.
@@ -52,7 +53,9 @@ public:
 
     // --- frame and screen
     Rect frame() const;
-    // `display` repaints at once instead of at the next pass.
+    // `display` repaints at once instead of at the next pass. Before the window manager has
+    // framed the window the frame is taken as the client area and set again once the
+    // decorations are known, so the outer frame ends up as asked.
     void setFrame(const Rect& frame, bool display = true);
     void setFrameOrigin(const Point& origin);
     void setFrameTopLeftPoint(const Point& topLeft);
