@@ -35,10 +35,24 @@ bool DesktopEntry::isInstalled() const
 
 std::optional<DesktopEntry> DesktopEntry::read(const QString& path)
 {
+    // Entries are small; a huge file or a device is not one.
+    constexpr qint64 maxSize = 1 << 20;
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray data = f.read(maxSize + 1);
+    if (data.size() > maxSize)
+        return std::nullopt;
+    return fromData(data, path);
+}
+
+std::optional<DesktopEntry> DesktopEntry::fromData(const QByteArray& data, const QString& path)
+{
     GKeyFile* file = g_key_file_new();
     GError* error = nullptr;
-    const QByteArray encoded = QFile::encodeName(path);
-    if (!g_key_file_load_from_file(file, encoded.constData(), G_KEY_FILE_NONE, &error)) {
+    if (!g_key_file_load_from_data(file, data.constData(), gsize(data.size()), G_KEY_FILE_NONE, &error)) {
         g_clear_error(&error);
         g_key_file_free(file);
         return std::nullopt;
@@ -65,7 +79,7 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString& path)
     entry.hidden = g_key_file_get_boolean(file, group, G_KEY_FILE_DESKTOP_KEY_HIDDEN, nullptr);
     entry.noDisplay = g_key_file_get_boolean(file, group, G_KEY_FILE_DESKTOP_KEY_NO_DISPLAY, nullptr);
     g_key_file_free(file);
-    entry.id = Workspace::desktopIdForPath(path);
+    entry.id = path.isEmpty() ? QString() : Workspace::desktopIdForPath(path);
     return entry;
 }
 

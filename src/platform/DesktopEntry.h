@@ -4,6 +4,7 @@
 // GIO itself uses, with the localized Name for the user's locale. (GIO's GDesktopAppInfo is not
 // used for reading because it refuses an entry whose TryExec program is missing, which we still
 // want to read and show; `isInstalled()` tells that case apart.)
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -26,9 +27,11 @@ struct DesktopEntry {
     // TryExec is empty, or names a program found (on PATH or by its absolute path) that can run.
     bool isInstalled() const;
 
-    // Reads the entry at `path`; none when it is not a readable key file with a
-    // "[Desktop Entry]" group holding Type and Name.
+    // Reads the entry at `path`; none when it is not a regular file of at most 1 MiB holding a
+    // key file with a "[Desktop Entry]" group that has Type and Name.
     static std::optional<DesktopEntry> read(const QString& path);
+    // The same from the bytes of an entry; `path` only names it (and gives its ID).
+    static std::optional<DesktopEntry> fromData(const QByteArray& data, const QString& path = {});
 };
 
 } // namespace platform

@@ -38,8 +38,8 @@ QImage transparentBitmap(const QSize& pixels)
 void drawRep(QPainter& p, const ImageRep& rep, const QRectF& target)
 {
     if (rep.isVector() && rep.tint.isValid()) {
-        const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-        const QSize pixels = (p.deviceTransform().mapRect(target).size() * dpr).toSize().expandedTo(QSize(1, 1));
+        // The device transform already holds the device's pixel ratio.
+        const QSize pixels = p.deviceTransform().mapRect(target).size().toSize().expandedTo(QSize(1, 1));
         QImage layer = transparentBitmap(pixels);
         if (layer.isNull())
             return;
@@ -299,10 +299,8 @@ void Image::draw(QPainter& painter, const QRectF& target, CompositingOperation o
 {
     if (isNull() || target.isEmpty())
         return;
-    const QTransform t = painter.deviceTransform();
-    const QRectF device = t.mapRect(target);
-    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QSize pixels = (device.size() * dpr).toSize().expandedTo(QSize(1, 1));
+    // Pixels covered on the device (the device transform already holds its pixel ratio).
+    const QSize pixels = painter.deviceTransform().mapRect(target).size().toSize().expandedTo(QSize(1, 1));
     const ImageRep rep = bestRepresentation(pixels);
 
     painter.save();

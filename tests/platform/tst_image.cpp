@@ -172,6 +172,15 @@ private Q_SLOTS:
         QCOMPARE(image.bestRepresentation(QSize(20, 20)).pixelSize, QSize(32, 32));
         QCOMPARE(image.bestRepresentation(QSize(512, 512)).pixelSize, QSize(64, 48));
         QCOMPARE(Image().largestPixelSize(), QSize(0, 0));
+        // Drawn at 16 points on a double-density device, the 32-pixel bitmap serves.
+        QImage device(32, 32, QImage::Format_ARGB32_Premultiplied);
+        device.setDevicePixelRatio(2);
+        device.fill(Qt::transparent);
+        {
+            QPainter p(&device);
+            image.draw(p, QRectF(0, 0, 16, 16));
+        }
+        QCOMPARE(device.pixelColor(20, 20), QColor(Qt::green));
         QVERIFY(!Image::fromIcon(image.toIcon()).isNull());
         QVERIFY(Image::fromIcon(QIcon()).isNull());
     }
