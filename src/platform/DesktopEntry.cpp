@@ -23,14 +23,36 @@ QString takeString(gchar* value)
     return s;
 }
 
+bool programExists(const QString& name)
+{
+    const QString program = QFileInfo(name).isAbsolute() ? name : QStandardPaths::findExecutable(name);
+    return !program.isEmpty() && QFileInfo(program).isFile()
+        && ::access(QFile::encodeName(program).constData(), X_OK) == 0;
+}
+
+// The program of an Exec line: its first word, unquoted the way the Desktop Entry
+// specification quotes (GLib's argument-vector parser, which runs nothing).
+QString execProgram(const QString& exec)
+{
+    gint argc = 0;
+    gchar** argv = nullptr;
+    if (!g_shell_parse_argv(exec.toUtf8().constData(), &argc, &argv, nullptr))
+        return {};
+    const QString program = argc > 0 ? QString::fromUtf8(argv[0]) : QString();
+    g_strfreev(argv);
+    return program;
+}
+
 } // namespace
 
 bool DesktopEntry::isInstalled() const
 {
-    if (tryExec.isEmpty())
+    if (!tryExec.isEmpty() && !programExists(tryExec))
+        return false;
+    if (exec.trimmed().isEmpty())
         return true;
-    const QString program = QFileInfo(tryExec).isAbsolute() ? tryExec : QStandardPaths::findExecutable(tryExec);
-    return !program.isEmpty() && ::access(QFile::encodeName(program).constData(), X_OK) == 0;
+    const QString program = execProgram(exec);
+    return !program.isEmpty() && programExists(program);
 }
 
 std::optional<DesktopEntry> DesktopEntry::read(const QString& path)
