@@ -132,26 +132,33 @@ Image::Image(const QImage& bitmap, const QSizeF& pointSize)
     d = std::move(data);
 }
 
+Image Image::fromSvgData(const QByteArray& bytes)
+{
+    if (!looksLikeSvg(bytes))
+        return {};
+    QSvgRenderer renderer(bytes);
+    if (!renderer.isValid())
+        return {};
+    QSize natural = renderer.defaultSize();
+    if (natural.isEmpty())
+        natural = QSize(16, 16);
+    auto data = std::make_shared<Data>();
+    data->reps.append(ImageRep{ {}, bytes, natural, {} });
+    data->size = QSizeF(natural);
+    return Image(std::move(data));
+}
+
 Image Image::fromData(const QByteArray& bytes)
 {
-    if (bytes.isEmpty())
+    if (bytes.isEmpty() || looksLikeSvg(bytes))
         return {};
-    if (looksLikeSvg(bytes)) {
-        QSvgRenderer renderer(bytes);
-        if (!renderer.isValid())
-            return {};
-        QSize natural = renderer.defaultSize();
-        if (natural.isEmpty())
-            natural = QSize(16, 16);
-        auto data = std::make_shared<Data>();
-        data->reps.append(ImageRep{ {}, bytes, natural, {} });
-        data->size = QSizeF(natural);
-        return Image(std::move(data));
-    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    const QByteArray format = reader.format().toLower();
+    if (format.isEmpty() || format.startsWith("svg"))
+        return {};
     const QSize declared = reader.size();
     if (declared.width() > maxSide || declared.height() > maxSide)
         return {};
@@ -163,20 +170,24 @@ Image Image::fromData(const QByteArray& bytes)
 
 Image Image::fromFile(const QString& path)
 {
+    constexpr qint64 maxFileSize = 32 << 20;
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > maxFileSize)
+        return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    Image image = fromData(file.readAll());
+    const QByteArray bytes = file.read(maxFileSize);
+    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
+        return fromSvgData(bytes);
+    Image image = fromData(bytes);
     if (image.isNull() || !path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
         return image;
     // A double-density variant "name@2x.png" beside "name.png".
     QString hiDpi = path;
     hiDpi.insert(path.size() - 4, QLatin1String("@2x"));
-    QFile hiFile(hiDpi);
-    if (!hiFile.open(QIODevice::ReadOnly))
-        return image;
-    const Image hi = fromData(hiFile.readAll());
-    if (hi.isNull() || hi.representations().first().isVector())
+    const Image hi = QFileInfo(hiDpi).isFile() ? fromFile(hiDpi) : Image();
+    if (hi.isNull())
         return image;
     return image.withRepresentation(hi.representations().first());
 }

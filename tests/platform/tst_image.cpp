@@ -66,11 +66,15 @@ private Q_SLOTS:
         QVERIFY(Image().pngData().isEmpty());
         QVERIFY(Image::fromData("not an image").isNull());
         QVERIFY(Image::fromData({}).isNull());
+        // Outside data is never read as SVG, which could draw other local files into it.
+        QVERIFY(Image::fromData(circleSvg).isNull());
+        QVERIFY(Image::fromData("<?xml version='1.0'?>\n" + circleSvg).isNull());
+        QVERIFY(Image::fromSvgData(png).isNull());
     }
 
     void svgIsAVectorOfItsNaturalSize()
     {
-        const Image image = Image::fromData(circleSvg);
+        const Image image = Image::fromSvgData(circleSvg);
         QCOMPARE(image.size(), QSizeF(20, 20));
         QVERIFY(image.representations().first().isVector());
         QCOMPARE(image.largestPixelSize(), QSize(20, 20));
@@ -153,7 +157,7 @@ private Q_SLOTS:
 
     void tintingAVectorKeepsItAVector()
     {
-        const Image tmpl = Image::fromData(circleSvg).withTemplate(true);
+        const Image tmpl = Image::fromSvgData(circleSvg).withTemplate(true);
         const Image blue = tmpl.tinted(Color::blueColor());
         QVERIFY(blue.representations().first().isVector());
         const QImage px = blue.toQImage(QSize(40, 40));
