@@ -319,9 +319,10 @@ void Image::draw(QPainter& painter, const QRectF& target, CompositingOperation o
     painter.setOpacity(opacity);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    if (rep.isVector() && !rep.tint.isValid() && toPainterMode(op).mode != QPainter::CompositionMode_SourceOver) {
-        // An SVG draws as many shapes; any operation other than source-over must see the
-        // picture as one layer, so it is rasterised first.
+    if (rep.isVector() && !rep.tint.isValid()
+        && (toPainterMode(op).mode != QPainter::CompositionMode_SourceOver || opacity < 1.0)) {
+        // An SVG draws as many shapes; an operation other than source-over, or an opacity,
+        // must apply to the picture as one layer, so it is rasterised first.
         QImage layer = transparentBitmap(pixels);
         if (!layer.isNull()) {
             QPainter lp(&layer);

@@ -84,6 +84,21 @@ private Q_SLOTS:
         QCOMPARE(big.pixelColor(2, 2).alpha(), 0);
     }
 
+    void aVectorFadesAsOneLayer()
+    {
+        const Image twoSquares = Image::fromSvgData(
+            "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
+            "<rect width='15' height='10' fill='black'/><rect x='5' width='15' height='10' fill='black'/></svg>");
+        QImage canvas(20, 10, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        {
+            QPainter p(&canvas);
+            twoSquares.draw(p, QRectF(0, 0, 20, 10), CompositingOperation::SourceOver, 0.5);
+        }
+        QCOMPARE(canvas.pixelColor(10, 5).alpha(), canvas.pixelColor(2, 5).alpha());
+        QVERIFY(qAbs(canvas.pixelColor(2, 5).alpha() - 128) <= 1);
+    }
+
     // A 100 x 50 red image drawn into 256 x 256, stretched over everything or fitted and centred.
     void redrawnStretchedOrFitted_data()
     {
