@@ -310,6 +310,7 @@ private Q_SLOTS:
 
         Window window;
         window.setFrame(Rect(100, 100, 300, 200));
+        QCOMPARE(visibleTexts(window.menuBar()), QStringList{ "File" }); // every window has the bar
         window.setMenuBarVisible(false);
         window.makeKeyAndOrderFront();
         for (int i = 0; i < 3; ++i)
