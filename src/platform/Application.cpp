@@ -21,6 +21,11 @@ Application* Application::shared()
     return s_shared;
 }
 
+Application* Application::existing()
+{
+    return s_shared;
+}
+
 Application::Application(QObject* parent) : QObject(parent), m_mainMenu(new Menu(QString(), this))
 {
     m_active = QGuiApplication::applicationState() == Qt::ApplicationActive;
@@ -48,8 +53,12 @@ QList<Window*> Application::orderedWindows() const
 {
     QList<Window*> visible;
     QList<Window*> hidden;
-    for (Window* window : m_order)
-        (window->isVisible() ? visible : hidden).append(window);
+    for (Window* window : m_order) {
+        if (window->isVisible())
+            visible.append(window);
+        else if (!window->isClosed())
+            hidden.append(window);
+    }
     return visible + hidden;
 }
 
@@ -150,6 +159,14 @@ Window* Application::nextKeyCandidate(Window* excluded) const
     return nullptr;
 }
 
+// Platforms without stacking (offscreen, minimal) only complain about raise and lower.
+static bool platformStacksWindows()
+{
+    static const bool stacks = QGuiApplication::platformName() != u"offscreen"
+        && QGuiApplication::platformName() != u"minimal";
+    return stacks;
+}
+
 // In front of every visible window of its level or lower.
 void Application::moveToFront(Window* window)
 {
@@ -161,7 +178,7 @@ void Application::moveToFront(Window* window)
     m_order.insert(index, window);
 }
 
-void Application::windowOrderedFront(Window* window, bool makeKey)
+void Application::windowOrderedFront(Window* window, bool makeKey, bool justShown)
 {
     moveToFront(window);
     restackAbove(window);
@@ -169,13 +186,13 @@ void Application::windowOrderedFront(Window* window, bool makeKey)
         setKeyWindow(window);
         expectActivation(window);
         window->activateWindow();
-    } else if (m_keyWindow && m_keyWindow != window) {
+    } else if (justShown && m_keyWindow && m_keyWindow != window) {
         // Showing may activate the window on some platforms; the key window stays key.
         expectActivation(window);
     }
 }
 
-void Application::windowOrderedBack(Window* window)
+void Application::windowOrderedBack(Window* window, bool justShown)
 {
     m_order.removeAll(window);
     int index = int(m_order.size());
@@ -183,18 +200,22 @@ void Application::windowOrderedBack(Window* window)
            && !(m_order.at(index - 1)->isVisible() && m_order.at(index - 1)->level() >= window->level()))
         --index;
     m_order.insert(index, window);
-    window->lower();
-    // Our lower-level windows stay behind it: lower them, front-most first.
-    for (Window* other : orderedWindows())
-        if (other->isVisible() && other->level() < window->level())
-            other->lower();
-    if (m_keyWindow && m_keyWindow != window)
+    if (platformStacksWindows()) {
+        window->lower();
+        // Our lower-level windows stay behind it: lower them, front-most first.
+        for (Window* other : orderedWindows())
+            if (other->isVisible() && other->level() < window->level())
+                other->lower();
+    }
+    if (justShown && m_keyWindow && m_keyWindow != window)
         expectActivation(window);
 }
 
 // Qt raises within the window manager's layer; our higher-level windows go back on top.
 void Application::restackAbove(Window* window)
 {
+    if (!platformStacksWindows())
+        return;
     window->raise();
     const QList<Window*> ordered = orderedWindows();
     for (auto it = ordered.crbegin(); it != ordered.crend(); ++it)
@@ -247,8 +268,13 @@ void Application::setKeyWindow(Window* window)
 
 // --- activation reported by Qt
 
+// Qt reports an activation we asked for later, as if the user had made it; we note what we
+// asked for so the report is not taken for the user's. A window that has the focus already
+// gets no report.
 void Application::expectActivation(Window* window)
 {
+    if (window->windowHandle() && QGuiApplication::focusWindow() == window->windowHandle())
+        return;
     m_expectedActivations.append(window);
 }
 
@@ -290,6 +316,8 @@ void Application::focusWindowChanged(QWindow* focus)
         setKeyWindow(nullptr);
         return;
     }
+    // The user's own choice; requests of ours still waiting are overtaken by it.
+    m_expectedActivations.clear();
     if (!window->isVisible() || !window->canBecomeKeyWindow())
         return;
     moveToFront(window);
@@ -303,6 +331,12 @@ void Application::applicationStateChanged(Qt::ApplicationState state)
         return;
     m_active = active;
     if (!active) {
+        // No window of an inactive application is key, whatever focus reports are pending.
+        m_expectedActivations.clear();
+        if (m_keyWindow) {
+            m_keyBeforeDeactivation = m_keyWindow;
+            setKeyWindow(nullptr);
+        }
         for (Window* window : orderedWindows()) {
             if (window->isVisible() && window->hidesOnDeactivate()) {
                 m_hiddenOnDeactivate.append(window);

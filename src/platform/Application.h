@@ -13,8 +13,11 @@
 // again the activated window becomes key. Popups and windows that are not ours (dialogs, menus,
 // tool tips) never take key status.
 //
+// Main thread only.
+//
 // Ordering: `orderedWindows()` lists the visible windows front to back (higher levels first,
-// then by recency), followed by the ordered-out ones, the most recently ordered out first.
+// then by recency), followed by the ordered-out ones, the most recently ordered out first;
+// closed windows are left out until they are shown again.
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -40,6 +43,8 @@ public:
 
     // The one instance (made on first use; a QApplication must exist).
     static Application* shared();
+    // The instance when one exists (windows outliving the application ask this).
+    static Application* existing();
 
     // Held weakly; both take part in the responder chain.
     QObject* delegate() const { return m_delegate; }
@@ -73,18 +78,18 @@ public:
     // --- bookkeeping called by Window
     void windowCreated(Window* window);
     void windowDestroyed(Window* window);
-    void windowOrderedFront(Window* window, bool makeKey);
-    void windowOrderedBack(Window* window);
+    void windowOrderedFront(Window* window, bool makeKey, bool justShown);
+    void windowOrderedBack(Window* window, bool justShown);
     void windowHidden(Window* window);
     void windowShownByQt(Window* window);
     void windowLevelChanged(Window* window);
+    void expectActivation(Window* window);
 
 private:
     explicit Application(QObject* parent);
     ~Application() override;
     void setKeyWindow(Window* window);
     void moveToFront(Window* window);
-    void expectActivation(Window* window);
     void focusWindowChanged(QWindow* focus);
     void applicationStateChanged(Qt::ApplicationState state);
     Window* windowForQWindow(QWindow* handle) const;

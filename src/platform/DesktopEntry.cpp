@@ -23,22 +23,58 @@ QString takeString(gchar* value)
     return s;
 }
 
+bool programExists(const QString& name)
+{
+    const QString program = QFileInfo(name).isAbsolute() ? name : QStandardPaths::findExecutable(name);
+    return !program.isEmpty() && QFileInfo(program).isFile()
+        && ::access(QFile::encodeName(program).constData(), X_OK) == 0;
+}
+
+// The program of an Exec line: its first word, unquoted the way the Desktop Entry
+// specification quotes (GLib's argument-vector parser, which runs nothing).
+QString execProgram(const QString& exec)
+{
+    gint argc = 0;
+    gchar** argv = nullptr;
+    if (!g_shell_parse_argv(exec.toUtf8().constData(), &argc, &argv, nullptr))
+        return {};
+    const QString program = argc > 0 ? QString::fromUtf8(argv[0]) : QString();
+    g_strfreev(argv);
+    return program;
+}
+
 } // namespace
 
 bool DesktopEntry::isInstalled() const
 {
-    if (tryExec.isEmpty())
+    if (!tryExec.isEmpty() && !programExists(tryExec))
+        return false;
+    if (exec.trimmed().isEmpty())
         return true;
-    const QString program = QFileInfo(tryExec).isAbsolute() ? tryExec : QStandardPaths::findExecutable(tryExec);
-    return !program.isEmpty() && ::access(QFile::encodeName(program).constData(), X_OK) == 0;
+    const QString program = execProgram(exec);
+    return !program.isEmpty() && programExists(program);
 }
 
 std::optional<DesktopEntry> DesktopEntry::read(const QString& path)
 {
+    // Entries are small; a huge file or a device is not one.
+    constexpr qint64 maxSize = 1 << 20;
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray data = f.read(maxSize + 1);
+    if (data.size() > maxSize)
+        return std::nullopt;
+    return fromData(data, path);
+}
+
+std::optional<DesktopEntry> DesktopEntry::fromData(const QByteArray& data, const QString& path)
+{
     GKeyFile* file = g_key_file_new();
     GError* error = nullptr;
-    const QByteArray encoded = QFile::encodeName(path);
-    if (!g_key_file_load_from_file(file, encoded.constData(), G_KEY_FILE_NONE, &error)) {
+    if (!g_key_file_load_from_data(file, data.constData(), gsize(data.size()), G_KEY_FILE_NONE, &error)) {
         g_clear_error(&error);
         g_key_file_free(file);
         return std::nullopt;
@@ -65,7 +101,7 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString& path)
     entry.hidden = g_key_file_get_boolean(file, group, G_KEY_FILE_DESKTOP_KEY_HIDDEN, nullptr);
     entry.noDisplay = g_key_file_get_boolean(file, group, G_KEY_FILE_DESKTOP_KEY_NO_DISPLAY, nullptr);
     g_key_file_free(file);
-    entry.id = Workspace::desktopIdForPath(path);
+    entry.id = path.isEmpty() ? QString() : Workspace::desktopIdForPath(path);
     return entry;
 }
 

@@ -3,7 +3,9 @@
 // program shows and decides from, never run from here. Read with GLib's key-file parser, the one
 // GIO itself uses, with the localized Name for the user's locale. (GIO's GDesktopAppInfo is not
 // used for reading because it refuses an entry whose TryExec program is missing, which we still
-// want to read and show; `isInstalled()` tells that case apart.)
+// want to read and show, and any entry not of Type=Application; `isInstalled()` tells the
+// first case apart.)
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -23,12 +25,16 @@ struct DesktopEntry {
     bool noDisplay = false;
 
     bool isApplication() const { return type == QLatin1String("Application"); }
-    // TryExec is empty, or names a program found (on PATH or by its absolute path) that can run.
+    // The programs it needs are there: TryExec, when set, and the program of Exec, when set,
+    // are found (on PATH or by their absolute path) and can run. GIO refuses to launch an entry
+    // that fails this, so such an entry is not offered as an application.
     bool isInstalled() const;
 
-    // Reads the entry at `path`; none when it is not a readable key file with a
-    // "[Desktop Entry]" group holding Type and Name.
+    // Reads the entry at `path`; none when it is not a regular file of at most 1 MiB holding a
+    // key file with a "[Desktop Entry]" group that has Type and Name.
     static std::optional<DesktopEntry> read(const QString& path);
+    // The same from the bytes of an entry; `path` only names it (and gives its ID).
+    static std::optional<DesktopEntry> fromData(const QByteArray& data, const QString& path = {});
 };
 
 } // namespace platform

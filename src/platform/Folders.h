@@ -12,12 +12,15 @@
 
 namespace platform::Folders {
 
+// The program's own identifier, as in its defaults file's folder.
+inline const QString programIdentifier = QStringLiteral("io.brelmot.mavu");
+
 QString dataHome();  // $XDG_DATA_HOME or ~/.local/share (not created)
 QString stateHome(); // $XDG_STATE_HOME or ~/.local/state (not created)
 
-std::optional<QString> supportFolder(const QString& identifier);
-std::optional<QString> scriptsFolder(const QString& identifier);
-std::optional<QString> stateFolder(const QString& identifier);
+std::optional<QString> supportFolder(const QString& identifier = programIdentifier);
+std::optional<QString> scriptsFolder(const QString& identifier = programIdentifier);
+std::optional<QString> stateFolder(const QString& identifier = programIdentifier);
 
 // Creates `path` with its parents (new ones private to the user); true when it is a folder.
 bool ensureFolder(const QString& path);

@@ -5,7 +5,7 @@
 // (tests point it at a folder of their own), else $XDG_DATA_HOME/icons, ~/.icons and
 // <each of $XDG_DATA_DIRS>/icons; unthemed icons are also looked for in /usr/share/pixmaps.
 // The theme is the desktop's (Qt's platform theme) and falls back to "hicolor", as the Icon
-// Theme specification says.
+// Theme specification says. Main thread only, like QIcon.
 #include <QString>
 #include <QStringList>
 

@@ -38,8 +38,8 @@ QImage transparentBitmap(const QSize& pixels)
 void drawRep(QPainter& p, const ImageRep& rep, const QRectF& target)
 {
     if (rep.isVector() && rep.tint.isValid()) {
-        const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-        const QSize pixels = (p.deviceTransform().mapRect(target).size() * dpr).toSize().expandedTo(QSize(1, 1));
+        // The device transform already holds the device's pixel ratio.
+        const QSize pixels = p.deviceTransform().mapRect(target).size().toSize().expandedTo(QSize(1, 1));
         QImage layer = transparentBitmap(pixels);
         if (layer.isNull())
             return;
@@ -132,26 +132,33 @@ Image::Image(const QImage& bitmap, const QSizeF& pointSize)
     d = std::move(data);
 }
 
+Image Image::fromSvgData(const QByteArray& bytes)
+{
+    if (!looksLikeSvg(bytes))
+        return {};
+    QSvgRenderer renderer(bytes);
+    if (!renderer.isValid())
+        return {};
+    QSize natural = renderer.defaultSize();
+    if (natural.isEmpty())
+        natural = QSize(16, 16);
+    auto data = std::make_shared<Data>();
+    data->reps.append(ImageRep{ {}, bytes, natural, {} });
+    data->size = QSizeF(natural);
+    return Image(std::move(data));
+}
+
 Image Image::fromData(const QByteArray& bytes)
 {
-    if (bytes.isEmpty())
+    if (bytes.isEmpty() || looksLikeSvg(bytes))
         return {};
-    if (looksLikeSvg(bytes)) {
-        QSvgRenderer renderer(bytes);
-        if (!renderer.isValid())
-            return {};
-        QSize natural = renderer.defaultSize();
-        if (natural.isEmpty())
-            natural = QSize(16, 16);
-        auto data = std::make_shared<Data>();
-        data->reps.append(ImageRep{ {}, bytes, natural, {} });
-        data->size = QSizeF(natural);
-        return Image(std::move(data));
-    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    const QByteArray format = reader.format().toLower();
+    if (format.isEmpty() || format.startsWith("svg"))
+        return {};
     const QSize declared = reader.size();
     if (declared.width() > maxSide || declared.height() > maxSide)
         return {};
@@ -163,20 +170,24 @@ Image Image::fromData(const QByteArray& bytes)
 
 Image Image::fromFile(const QString& path)
 {
+    constexpr qint64 maxFileSize = 32 << 20;
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > maxFileSize)
+        return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    Image image = fromData(file.readAll());
+    const QByteArray bytes = file.read(maxFileSize);
+    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
+        return fromSvgData(bytes);
+    Image image = fromData(bytes);
     if (image.isNull() || !path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
         return image;
     // A double-density variant "name@2x.png" beside "name.png".
     QString hiDpi = path;
     hiDpi.insert(path.size() - 4, QLatin1String("@2x"));
-    QFile hiFile(hiDpi);
-    if (!hiFile.open(QIODevice::ReadOnly))
-        return image;
-    const Image hi = fromData(hiFile.readAll());
-    if (hi.isNull() || hi.representations().first().isVector())
+    const Image hi = QFileInfo(hiDpi).isFile() ? fromFile(hiDpi) : Image();
+    if (hi.isNull())
         return image;
     return image.withRepresentation(hi.representations().first());
 }
@@ -299,10 +310,8 @@ void Image::draw(QPainter& painter, const QRectF& target, CompositingOperation o
 {
     if (isNull() || target.isEmpty())
         return;
-    const QTransform t = painter.deviceTransform();
-    const QRectF device = t.mapRect(target);
-    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QSize pixels = (device.size() * dpr).toSize().expandedTo(QSize(1, 1));
+    // Pixels covered on the device (the device transform already holds its pixel ratio).
+    const QSize pixels = painter.deviceTransform().mapRect(target).size().toSize().expandedTo(QSize(1, 1));
     const ImageRep rep = bestRepresentation(pixels);
 
     painter.save();
@@ -310,9 +319,10 @@ void Image::draw(QPainter& painter, const QRectF& target, CompositingOperation o
     painter.setOpacity(opacity);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    if (rep.isVector() && !rep.tint.isValid() && toPainterMode(op).mode != QPainter::CompositionMode_SourceOver) {
-        // An SVG draws as many shapes; any operation other than source-over must see the
-        // picture as one layer, so it is rasterised first.
+    if (rep.isVector() && !rep.tint.isValid()
+        && (toPainterMode(op).mode != QPainter::CompositionMode_SourceOver || opacity < 1.0)) {
+        // An SVG draws as many shapes; an operation other than source-over, or an opacity,
+        // must apply to the picture as one layer, so it is rasterised first.
         QImage layer = transparentBitmap(pixels);
         if (!layer.isNull()) {
             QPainter lp(&layer);

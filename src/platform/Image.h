@@ -84,11 +84,16 @@ public:
     // One bitmap representation; the point size defaults to the bitmap's pixel size.
     explicit Image(const QImage& bitmap, const QSizeF& pointSize = QSizeF());
 
-    // Decodes PNG (or any other format Qt reads) or SVG data. Null when the data is no image.
-    // The point size of a bitmap is its pixel size; of an SVG, its natural size.
+    // Decodes bitmap data: PNG or any other bitmap format Qt reads; its point size is its pixel
+    // size. Null when the data is no such image. Data from outside (stored icons, downloads)
+    // comes here, so SVG is refused: an SVG can pull other local files into the picture.
     static Image fromData(const QByteArray& data);
-    // As `fromData`, for a file. For "x.png", "x@2x.png" beside it joins as a second
-    // representation of twice the pixels and the same point size.
+    // Reads SVG data of a trusted source (our resources, icon themes) as a vector of its
+    // natural size. Null when it is not a valid SVG.
+    static Image fromSvgData(const QByteArray& data);
+    // A file: SVG when its name ends in ".svg", else as `fromData`. For "x.png", "x@2x.png"
+    // beside it joins as a second representation of twice the pixels and the same point size.
+    // Files above 32 MiB are not read.
     static Image fromFile(const QString& path);
     // The image of a QIcon: one representation per size it offers (256 px when it offers
     // none but can draw any size, as SVG theme icons do); null for a null icon.

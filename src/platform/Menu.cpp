@@ -259,6 +259,15 @@ MenuItem* Menu::insertItem(MenuItem* item, int index)
     item->setParent(this);
     m_items.insert(index, item);
     connect(item, &MenuItem::changed, this, [this, item] { Q_EMIT itemChanged(item); });
+    // An item deleted directly (not removed first) leaves the list too.
+    connect(item, &QObject::destroyed, this, [this, item] {
+        const int at = int(m_items.indexOf(item));
+        if (at < 0)
+            return;
+        Q_EMIT itemAboutToBeRemoved(at);
+        m_items.removeAt(at);
+        Q_EMIT itemRemoved(at);
+    });
     Q_EMIT itemInserted(index);
     return item;
 }

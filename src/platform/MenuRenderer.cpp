@@ -26,8 +26,11 @@ MenuRenderer::MenuRenderer(Menu* menu, QWidget* container, QWidget* shortcutHost
     connect(menu, &Menu::itemAboutToBeRemoved, this, &MenuRenderer::removeEntry);
     connect(menu, &Menu::itemChanged, this, &MenuRenderer::updateEntry);
     if (auto* qmenu = qobject_cast<QMenu*>(container)) {
-        qmenu->setTitle(qtTitle(menu->title()));
-        connect(menu, &Menu::titleChanged, qmenu, [qmenu, menu] { qmenu->setTitle(qtTitle(menu->title())); });
+        // A submenu shows the title of the item holding it; a menu of its own shows its title.
+        if (!qobject_cast<MenuRenderer*>(parent)) {
+            qmenu->setTitle(qtTitle(menu->title()));
+            connect(menu, &Menu::titleChanged, qmenu, [qmenu, menu] { qmenu->setTitle(qtTitle(menu->title())); });
+        }
         connect(qmenu, &QMenu::aboutToShow, this, &MenuRenderer::aboutToShow);
         connect(qmenu, &QMenu::aboutToHide, this, &MenuRenderer::aboutToHide);
         qmenu->installEventFilter(this);

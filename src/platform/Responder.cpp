@@ -27,6 +27,11 @@ static QMetaMethod actionMethod(const QObject* object, const QString& action)
         if (method.name() != name || method.methodType() == QMetaMethod::Signal
             || method.access() == QMetaMethod::Private)
             continue;
+        // The generic slots of every object and widget (close, hide, show, raise, update,
+        // deleteLater...) are no actions: a menu's "Hide" must not hide the focused widget.
+        const QMetaObject* owner = method.enclosingMetaObject();
+        if (owner == &QObject::staticMetaObject || owner == &QWidget::staticMetaObject)
+            continue;
         if (method.parameterCount() == 1 && (method.parameterMetaType(0).flags() & QMetaType::PointerToQObject))
             return method;
         if (method.parameterCount() == 0 && !withoutSender.isValid())

@@ -2,7 +2,8 @@
 // Target and action. An action is a method found by name through Qt's meta-object system,
 // declared `Q_INVOKABLE void name(QObject* sender)` (a method `name()` without a sender also
 // counts, so Qt's own slots such as a line edit's `copy()` answer the Edit menu). A narrower
-// sender type than QObject* receives null when the sender is not of that class.
+// sender type than QObject* receives null when the sender is not of that class. The slots that
+// QObject and QWidget give every object (close, hide, show, raise, deleteLater...) never count.
 //
 // An action sent without a target travels the responder chain (Application::responderChain):
 // the key window's focused widget and its ancestors (each followed by the view controller

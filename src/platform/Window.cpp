@@ -32,13 +32,19 @@ Window::Window(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, fla
 
 Window::~Window()
 {
+    // Going away hands key status on like ordering out does.
+    if (isVisible() && Application::existing()) {
+        m_ordering = false;
+        hide();
+    }
     if (m_frameSavePending)
         saveFrameNow();
     if (!m_autosaveName.isEmpty() && autosaveNames().value(m_autosaveName) == this)
         autosaveNames().remove(m_autosaveName);
     delete m_menuRenderer;
     m_menuRenderer = nullptr;
-    Application::shared()->windowDestroyed(this);
+    if (Application* app = Application::existing())
+        app->windowDestroyed(this);
 }
 
 // --- frame
@@ -57,6 +63,12 @@ void Window::setFrame(const Rect& frame, bool display)
     const QMargins margins(inner.left() - decorated.left(), inner.top() - decorated.top(),
                            decorated.right() - inner.right(), decorated.bottom() - inner.bottom());
     setGeometry(outer.marginsRemoved(margins));
+    // Until the window manager has framed the window its decorations are unknown; the frame is
+    // applied again then.
+    if (margins.isNull())
+        m_frameBeforeDecorations = frame;
+    else
+        m_frameBeforeDecorations.reset();
     if (display && isVisible())
         repaint();
     frameChanged();
@@ -131,33 +143,39 @@ void Window::applyLevelFlags()
     if (wasVisible)
         show();
     m_ordering = false;
+    // The window system sees a new window: a key window takes the focus back.
+    if (wasVisible && isKeyWindow()) {
+        Application::shared()->expectActivation(this);
+        activateWindow();
+    }
 }
 
-void Window::showForOrdering()
+bool Window::showForOrdering()
 {
     if (isVisible())
-        return;
+        return false;
     m_ordering = true;
     show();
     m_ordering = false;
+    return true;
 }
 
 void Window::makeKeyAndOrderFront(QObject*)
 {
-    showForOrdering();
-    Application::shared()->windowOrderedFront(this, true);
+    const bool shown = showForOrdering();
+    Application::shared()->windowOrderedFront(this, true, shown);
 }
 
 void Window::orderFront(QObject*)
 {
-    showForOrdering();
-    Application::shared()->windowOrderedFront(this, false);
+    const bool shown = showForOrdering();
+    Application::shared()->windowOrderedFront(this, false, shown);
 }
 
 void Window::orderBack(QObject*)
 {
-    showForOrdering();
-    Application::shared()->windowOrderedBack(this);
+    const bool shown = showForOrdering();
+    Application::shared()->windowOrderedBack(this, shown);
 }
 
 void Window::orderOut(QObject*)
@@ -294,16 +312,40 @@ void Window::setMenuBarVisible(bool visible)
 
 // --- events
 
+// A frame set before the window was shown counts its decorations once the window manager has
+// framed the window: at the show on some platforms, at the first paint on X11 (no event says
+// when the frame arrives). Undecorated windows keep it pending harmlessly.
+void Window::applyFrameWithDecorations()
+{
+    if (!m_frameBeforeDecorations || frameGeometry() == geometry())
+        return;
+    const Rect wanted = *m_frameBeforeDecorations;
+    m_frameBeforeDecorations.reset();
+    if (frame() != wanted)
+        setFrame(wanted, false);
+}
+
+bool Window::event(QEvent* event)
+{
+    if (event->type() == QEvent::Paint && m_frameBeforeDecorations && isVisible())
+        Dispatch::mainAsync(this, [this] { applyFrameWithDecorations(); });
+    return QMainWindow::event(event);
+}
+
 void Window::closeEvent(QCloseEvent* event)
 {
     QMainWindow::closeEvent(event);
-    if (event->isAccepted())
+    if (event->isAccepted()) {
+        m_closed = true;
         NotificationCenter::defaultCenter().post(WillCloseNotification, this);
+    }
 }
 
 void Window::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    m_closed = false;
+    applyFrameWithDecorations();
     if (!m_ordering && !event->spontaneous())
         Application::shared()->windowShownByQt(this);
 }
@@ -331,11 +373,6 @@ void Window::resizeEvent(QResizeEvent* event)
     QMainWindow::resizeEvent(event);
     NotificationCenter::defaultCenter().post(DidResizeNotification, this);
     frameChanged();
-}
-
-void Window::changeEvent(QEvent* event)
-{
-    QMainWindow::changeEvent(event);
 }
 
 } // namespace platform

@@ -15,7 +15,8 @@
 // full-screen flag is set, which the program sets for windows docked at a screen edge.
 //
 // Frame autosave: with a name set, the frame is restored from the saved one (when it still
-// lies on a screen) and saved whenever it changes.
+// lies on a screen) and saved whenever it changes (half a second after the last move, and at
+// once when the window hides or goes), in the user defaults under "WindowFrame <name>".
 //
 // Every window shows the application's main menu in its own menu bar (as is usual on Linux),
 // and the menu's key equivalents work in it also when the bar is hidden.
@@ -52,7 +53,9 @@ public:
 
     // --- frame and screen
     Rect frame() const;
-    // `display` repaints at once instead of at the next pass.
+    // `display` repaints at once instead of at the next pass. Before the window manager has
+    // framed the window the frame is taken as the client area and set again once the
+    // decorations are known, so the outer frame ends up as asked.
     void setFrame(const Rect& frame, bool display = true);
     void setFrameOrigin(const Point& origin);
     void setFrameTopLeftPoint(const Point& topLeft);
@@ -69,7 +72,10 @@ public:
     Q_INVOKABLE void orderFront(QObject* sender = nullptr);
     Q_INVOKABLE void orderBack(QObject* sender = nullptr);
     Q_INVOKABLE void orderOut(QObject* sender = nullptr);
+    // Closing hides the window (deleted only with Qt::WA_DeleteOnClose) and posts
+    // WillCloseNotification; a closed window leaves the ordered windows until shown again.
     Q_INVOKABLE void performClose(QObject* sender = nullptr);
+    bool isClosed() const { return m_closed; }
     bool isKeyWindow() const;
     virtual bool canBecomeKeyWindow() const { return true; }
 
@@ -110,18 +116,19 @@ public:
     MenuRenderer* menuRenderer() const { return m_menuRenderer; }
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     friend class Application;
     void applyLevelFlags();
-    void showForOrdering();
+    bool showForOrdering(); // true when it was hidden
     void frameChanged();
+    void applyFrameWithDecorations();
     void saveFrameSoon();
     void saveFrameNow();
 
@@ -129,7 +136,9 @@ private:
     bool m_fullscreenFlag = false;
     bool m_hidesOnDeactivate = false;
     bool m_ordering = false; // a show coming from our own ordering call
+    bool m_closed = false;   // closed and not shown since
     bool m_frameSavePending = false;
+    std::optional<Rect> m_frameBeforeDecorations; // set while the decorations are unknown
     QString m_autosaveName;
     QPointer<QObject> m_windowController;
     QPointer<QObject> m_contentViewController;

@@ -1,31 +1,13 @@
 #include "platform/WindowFrameStore.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QSaveFile>
-#include <QStandardPaths>
+#include "platform/UserDefaults.h"
+
+#include <QStringList>
 #include <cmath>
 
 namespace platform::WindowFrameStore {
 
-// Frames live in a small JSON file of their own next to the program's settings.
-static QString filePath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/io.brelmot.mavu/window-frames.json");
-}
-
-static QJsonObject readAll()
-{
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
+// Saved frames are user defaults: "WindowFrame <name>" holds the frame's text form.
 static QString key(const QString& name)
 {
     return QStringLiteral("WindowFrame ") + name;
@@ -33,22 +15,12 @@ static QString key(const QString& name)
 
 std::optional<Rect> load(const QString& name)
 {
-    return decode(readAll().value(key(name)).toString());
+    return decode(UserDefaults::standard().stringForKey(key(name)));
 }
 
 void save(const QString& name, const Rect& frame)
 {
-    QJsonObject all = readAll();
-    const QString text = encode(frame);
-    if (all.value(key(name)).toString() == text)
-        return;
-    all.insert(key(name), text);
-    QDir().mkpath(QFileInfo(filePath()).absolutePath());
-    QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(QJsonDocument(all).toJson(QJsonDocument::Indented));
-    file.commit();
+    UserDefaults::standard().set(key(name), encode(frame));
 }
 
 QString encode(const Rect& frame)

@@ -1,5 +1,5 @@
 #pragma once
-// Where window frames saved under an autosave name are kept between runs.
+// Where window frames saved under an autosave name are kept between runs: the user defaults.
 #include "platform/Geometry.h"
 
 #include <QString>

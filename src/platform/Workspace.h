@@ -30,7 +30,8 @@ bool isApplication(const QString& path);
 // The icon of a file or an application: an application entry's Icon from the icon theme (or its
 // file), else the icon of the file's type (its specific icon, then its generic one, then a
 // plain document or folder icon of the theme), else a plain document picture drawn here.
-// Never null.
+// Never null. Main thread only (the icon theme is read through QIcon); background work asks
+// for icons with Dispatch::mainSync.
 Image iconForFile(const QString& path);
 
 // The applications that handle links of `scheme` ("http", case-insensitive): those of the MIME

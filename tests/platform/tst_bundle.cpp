@@ -62,6 +62,16 @@ private Q_SLOTS:
         QTest::newRow("CategoryDefault") << "CategoryDefault" << true;
         QTest::newRow("CategorySpecial") << "CategorySpecial" << true;
         QTest::newRow("CategoryRunningApps") << "CategoryRunningApps" << true;
+        QTest::newRow("MavuIcon") << "MavuIcon" << false;
+        QTest::newRow("LabelWebApp") << "LabelWebApp" << false;
+        QTest::newRow("PrefsButton") << "PrefsButton" << true;
+        QTest::newRow("NoAppsBg") << "NoAppsBg" << true;
+        QTest::newRow("StarIconTemplate") << "StarIconTemplate" << true;
+        QTest::newRow("TouchBarReload") << "TouchBarReload" << true;
+        QTest::newRow("TouchBarTitleVisibility") << "TouchBarTitleVisibility" << true;
+        QTest::newRow("TouchBarFloatTop") << "TouchBarFloatTop" << true;
+        QTest::newRow("VideoButton") << "VideoButton" << false;
+        QTest::newRow("MovePad") << "MovePad" << false;
     }
     void namedImagesOfTheProgram()
     {
@@ -71,9 +81,13 @@ private Q_SLOTS:
         QVERIFY(!image.isNull());
         QVERIFY(!image.size().isEmpty());
         QCOMPARE(image.isTemplate(), isTemplate);
-        // It draws something (each picture covers this point near its lower left).
+        // It draws something, and not a filled square.
         const QImage px = image.toQImage(QSize(64, 64));
-        QVERIFY(px.pixelColor(12, 48).alpha() > 200);
+        int covered = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                covered += px.pixelColor(x, y).alpha() > 128 ? 1 : 0;
+        QVERIFY2(covered > 64 * 64 / 10 && covered < 64 * 64, qPrintable(QString::number(covered)));
         // Asked again, it is the same image.
         QCOMPARE(Bundle::main().image(name).cacheKey(), image.cacheKey());
     }

@@ -58,6 +58,13 @@ private Q_SLOTS:
         QCOMPARE(get(), folder);
     }
 
+    void theProgramsOwnFolders()
+    {
+        QCOMPARE(Folders::supportFolder(), m_world.filePath(QStringLiteral("data/io.brelmot.mavu")));
+        QCOMPARE(Folders::scriptsFolder(), m_world.filePath(QStringLiteral("data/io.brelmot.mavu/Scripts")));
+        QCOMPARE(Folders::stateFolder(), m_world.filePath(QStringLiteral("state/io.brelmot.mavu")));
+    }
+
     void relativeXdgValuesAreIgnored()
     {
         qputenv("XDG_DATA_HOME", "relative/data");

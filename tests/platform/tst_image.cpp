@@ -66,11 +66,15 @@ private Q_SLOTS:
         QVERIFY(Image().pngData().isEmpty());
         QVERIFY(Image::fromData("not an image").isNull());
         QVERIFY(Image::fromData({}).isNull());
+        // Outside data is never read as SVG, which could draw other local files into it.
+        QVERIFY(Image::fromData(circleSvg).isNull());
+        QVERIFY(Image::fromData("<?xml version='1.0'?>\n" + circleSvg).isNull());
+        QVERIFY(Image::fromSvgData(png).isNull());
     }
 
     void svgIsAVectorOfItsNaturalSize()
     {
-        const Image image = Image::fromData(circleSvg);
+        const Image image = Image::fromSvgData(circleSvg);
         QCOMPARE(image.size(), QSizeF(20, 20));
         QVERIFY(image.representations().first().isVector());
         QCOMPARE(image.largestPixelSize(), QSize(20, 20));
@@ -78,6 +82,21 @@ private Q_SLOTS:
         const QImage big = image.toQImage(QSize(200, 200));
         QCOMPARE(big.pixelColor(100, 100).alpha(), 255);
         QCOMPARE(big.pixelColor(2, 2).alpha(), 0);
+    }
+
+    void aVectorFadesAsOneLayer()
+    {
+        const Image twoSquares = Image::fromSvgData(
+            "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
+            "<rect width='15' height='10' fill='black'/><rect x='5' width='15' height='10' fill='black'/></svg>");
+        QImage canvas(20, 10, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        {
+            QPainter p(&canvas);
+            twoSquares.draw(p, QRectF(0, 0, 20, 10), CompositingOperation::SourceOver, 0.5);
+        }
+        QCOMPARE(canvas.pixelColor(10, 5).alpha(), canvas.pixelColor(2, 5).alpha());
+        QVERIFY(qAbs(canvas.pixelColor(2, 5).alpha() - 128) <= 1);
     }
 
     // A 100 x 50 red image drawn into 256 x 256, stretched over everything or fitted and centred.
@@ -153,7 +172,7 @@ private Q_SLOTS:
 
     void tintingAVectorKeepsItAVector()
     {
-        const Image tmpl = Image::fromData(circleSvg).withTemplate(true);
+        const Image tmpl = Image::fromSvgData(circleSvg).withTemplate(true);
         const Image blue = tmpl.tinted(Color::blueColor());
         QVERIFY(blue.representations().first().isVector());
         const QImage px = blue.toQImage(QSize(40, 40));
@@ -172,6 +191,15 @@ private Q_SLOTS:
         QCOMPARE(image.bestRepresentation(QSize(20, 20)).pixelSize, QSize(32, 32));
         QCOMPARE(image.bestRepresentation(QSize(512, 512)).pixelSize, QSize(64, 48));
         QCOMPARE(Image().largestPixelSize(), QSize(0, 0));
+        // Drawn at 16 points on a double-density device, the 32-pixel bitmap serves.
+        QImage device(32, 32, QImage::Format_ARGB32_Premultiplied);
+        device.setDevicePixelRatio(2);
+        device.fill(Qt::transparent);
+        {
+            QPainter p(&device);
+            image.draw(p, QRectF(0, 0, 16, 16));
+        }
+        QCOMPARE(device.pixelColor(20, 20), QColor(Qt::green));
         QVERIFY(!Image::fromIcon(image.toIcon()).isNull());
         QVERIFY(Image::fromIcon(QIcon()).isNull());
     }

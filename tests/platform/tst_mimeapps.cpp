@@ -63,8 +63,10 @@ private Q_SLOTS:
             << Files{ { "system/hidden.desktop", app(T, "Hidden=true\n") },
                       { "system/tryexec.desktop", app(T, "TryExec=/nonexistent/x\n") },
                       { "system/link.desktop", "[Desktop Entry]\nType=Link\nName=L\nURL=x\nMimeType=" + T + "\n" },
+                      { "system/noexec.desktop", "[Desktop Entry]\nType=Application\nName=N\nExec=/nonexistent/x %u\nMimeType=" + T + "\n" },
+                      { "system/quoted.desktop", "[Desktop Entry]\nType=Application\nName=Q\nExec=\"/bin/true\" --x %u\nMimeType=" + T + "\n" },
                       { "system/nodisplay.desktop", app(T, "NoDisplay=true\n") } }
-            << "" << QStringList{ "nodisplay.desktop" } << "";
+            << "" << QStringList{ "nodisplay.desktop", "quoted.desktop" } << "";
         QTest::newRow("the user's entry hides the system's one")
             << Files{ { "system/same.desktop", app(T) }, { "user/same.desktop", app("text/plain;") } } << ""
             << QStringList{} << "";

@@ -162,6 +162,14 @@ private Q_SLOTS:
         edit->deselect();
         QVERIFY(Application::shared()->sendAction(QStringLiteral("selectAll"), nullptr, nullptr));
         QCOMPARE(edit->selectedText(), QStringLiteral("some text"));
+        // The slots every widget has are no actions.
+        for (const char* generic : { "hide", "close", "lower", "deleteLater" }) {
+            QVERIFY2(!Application::shared()->sendAction(QString::fromLatin1(generic), nullptr, nullptr), generic);
+            QCOMPARE(Application::shared()->targetForAction(QString::fromLatin1(generic)), nullptr);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(edit->isVisible());
+        QVERIFY(window.isVisible());
     }
 
     void validation_data()
