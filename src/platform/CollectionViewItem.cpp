@@ -1,0 +1,29 @@
+#include "platform/CollectionViewItem.h"
+
+#include "platform/CollectionView.h"
+
+namespace platform {
+
+CollectionViewItem::CollectionViewItem(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+CollectionViewItem::~CollectionViewItem() = default;
+
+CollectionView* CollectionViewItem::collectionView() const
+{
+    return m_view;
+}
+
+void CollectionViewItem::setSelected(bool selected)
+{
+    m_selected = selected;
+}
+
+void CollectionViewItem::setHighlightState(HighlightState state)
+{
+    m_highlightState = state;
+}
+
+} // namespace platform
