@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace platform {
 namespace {
@@ -942,6 +943,10 @@ void CollectionView::mouseMoveEvent(QMouseEvent* event)
 void CollectionView::mouseReleaseEvent(QMouseEvent* event)
 {
     m_pressIndex.reset();
+    if (event->button() == Qt::LeftButton) {
+        event->accept(); // the press selected already
+        return;
+    }
     QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
@@ -961,11 +966,11 @@ void CollectionView::wheelEvent(QWheelEvent* event)
     const bool vertical = event->angleDelta().x() == 0 && event->pixelDelta().x() == 0
         && (event->angleDelta().y() != 0 || event->pixelDelta().y() != 0);
     if (m_geometry.isHorizontal() && vertical) {
-        QWheelEvent sideways(event->position(), event->globalPosition(), QPoint(event->pixelDelta().y(), 0),
-                             QPoint(event->angleDelta().y(), 0), event->buttons(), event->modifiers(),
-                             event->phase(), event->inverted(), event->source());
-        QCoreApplication::sendEvent(horizontalScrollBar(), &sideways);
-        event->setAccepted(sideways.isAccepted());
+        // A horizontal scroll bar turns a vertical wheel into its own direction: down and
+        // towards the user move the row to the right.
+        std::unique_ptr<QWheelEvent> sideways(event->clone());
+        QCoreApplication::sendEvent(horizontalScrollBar(), sideways.get());
+        event->setAccepted(sideways->isAccepted());
         return;
     }
     QAbstractScrollArea::wheelEvent(event);
