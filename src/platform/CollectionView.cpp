@@ -3,6 +3,7 @@
 #include "platform/Animator.h"
 #include "platform/CollectionViewDataSource.h"
 #include "platform/CollectionViewItem.h"
+#include "platform/Timer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -28,6 +29,8 @@ const QEvent::Type layoutEventType = QEvent::Type(QEvent::registerEventType());
 
 constexpr int scrollStep = 20;       // pixels per scroll-bar arrow step (three per wheel notch)
 constexpr double moveDuration = 0.25; // seconds for items gliding after a deletion or a move
+constexpr int autoScrollMargin = 24;  // pixels from an edge where a drag scrolls the view
+constexpr double autoScrollInterval = 0.05;
 
 Qt::DropActions toQtActions(DragOperations operations)
 {
@@ -113,6 +116,24 @@ CollectionView::~CollectionView()
 {
     if (m_transition.animation)
         Animator::stop(m_transition.animation, false);
+    // The items die with the viewport after this object's members: they must not call back.
+    for (CollectionViewItem* item : viewport()->findChildren<CollectionViewItem*>(Qt::FindDirectChildrenOnly))
+        item->m_view = nullptr;
+}
+
+void CollectionView::forgetItem(CollectionViewItem* item)
+{
+    // An item deleted by someone else while the view still knows it.
+    for (auto it = m_live.begin(); it != m_live.end(); ++it) {
+        if (it->second == item) {
+            m_live.erase(it);
+            setNeedsLayout();
+            break;
+        }
+    }
+    for (auto& pool : m_pool)
+        pool.erase(std::remove(pool.begin(), pool.end(), item), pool.end());
+    m_transition.moving.remove(item);
 }
 
 void CollectionView::setDataSource(CollectionViewDataSource* dataSource)
@@ -1142,6 +1163,7 @@ void CollectionView::dragMoveEvent(QDragMoveEvent* event)
         event->ignore();
         return;
     }
+    updateAutoScroll(event->position().toPoint());
     DropProposal proposal;
     const DragOperation operation = validate(draggingInfo(event), &proposal);
     if (operation == DragOperation::None) {
@@ -1152,9 +1174,43 @@ void CollectionView::dragMoveEvent(QDragMoveEvent* event)
     event->accept();
 }
 
+void CollectionView::updateAutoScroll(const QPoint& viewportPoint)
+{
+    const bool horizontal = m_geometry.isHorizontal();
+    const int position = horizontal ? viewportPoint.x() : viewportPoint.y();
+    const int extent = horizontal ? viewport()->width() : viewport()->height();
+    int direction = 0;
+    if (position >= 0 && position < autoScrollMargin)
+        direction = -1;
+    else if (position <= extent && position > extent - autoScrollMargin)
+        direction = 1;
+    m_autoScrollDirection = direction;
+    if (!direction) {
+        stopAutoScroll();
+        return;
+    }
+    if (!m_autoScrollTimer) {
+        m_autoScrollTimer = new Timer(this);
+        connect(m_autoScrollTimer, &Timer::timeout, this, [this] {
+            QScrollBar* bar = m_geometry.isHorizontal() ? horizontalScrollBar() : verticalScrollBar();
+            bar->setValue(bar->value() + m_autoScrollDirection * scrollStep);
+        });
+    }
+    if (!m_autoScrollTimer->isActive())
+        m_autoScrollTimer->start(autoScrollInterval, true);
+}
+
+void CollectionView::stopAutoScroll()
+{
+    m_autoScrollDirection = 0;
+    if (m_autoScrollTimer)
+        m_autoScrollTimer->stop();
+}
+
 void CollectionView::dragLeaveEvent(QDragLeaveEvent* event)
 {
     Q_UNUSED(event)
+    stopAutoScroll();
     setDropTarget(std::nullopt);
     updateDropIndicator({}, DragOperation::None);
     draggingExited(DraggingInfo());
@@ -1171,6 +1227,7 @@ void CollectionView::dropEvent(QDropEvent* event)
         if (operation != DragOperation::None && m_delegate)
             accepted = m_delegate->acceptDrop(this, info, proposal.index, proposal.operation);
     }
+    stopAutoScroll();
     setDropTarget(std::nullopt);
     updateDropIndicator({}, DragOperation::None);
     if (accepted) {

@@ -16,6 +16,8 @@
 // tell the delegate. Indexes outside 0 to count - 1 are ignored everywhere. `reloadData` clears
 // the selection, since the indexes may now mean other things.
 //
+// Drags: a drag resting near the start or end edge of the scrolling axis scrolls the view.
+//
 // Keys: arrows call the `move...` hooks (by default they step the selection through the grid),
 // Escape calls `cancelOperation`, typed text goes to `insertText`. Subclasses override
 // `keyPressEvent` for more. In the horizontal row, a wheel turned only vertically scrolls the
@@ -40,6 +42,7 @@ namespace platform {
 class CollectionViewDataSource;
 class CollectionViewDelegate;
 class CollectionViewItem;
+class Timer;
 
 class CollectionView : public QAbstractScrollArea {
     Q_OBJECT
@@ -82,6 +85,8 @@ public:
     void setAllowsMultipleSelection(bool allows);
     QList<int> selectionIndexes() const { return m_selection; } // ascending
     bool isSelected(int index) const;
+    // Selects the valid indexes (with single selection: the lowest of them, replacing the
+    // selection) and scrolls them into view at `position`. No valid index: nothing changes.
     void selectItems(const QList<int>& indexes, ScrollPositions position);
     void deselectItems(const QList<int>& indexes);
     void deselectAll();
@@ -165,6 +170,8 @@ private:
         std::vector<QPointer<CollectionViewItem>> dying;
     };
 
+    friend class CollectionViewItem;
+    void forgetItem(CollectionViewItem* item);
     void setNeedsLayout();
     void updateGeometryCache();
     void updateScrollBars();
@@ -187,6 +194,8 @@ private:
     DraggingInfo draggingInfo(const QDropEvent* event) const;
     DragOperation validate(const DraggingInfo& info, DropProposal* proposal);
     void startDrag(const QMouseEvent* event);
+    void updateAutoScroll(const QPoint& viewportPoint);
+    void stopAutoScroll();
 
     CollectionViewDataSource* m_dataSource = nullptr;
     CollectionViewDelegate* m_delegate = nullptr;
@@ -214,6 +223,8 @@ private:
     QPoint m_pressPoint;
     std::optional<int> m_dropTarget;
     QRect m_dropIndicator;
+    Timer* m_autoScrollTimer = nullptr; // scrolls while a drag rests near an edge
+    int m_autoScrollDirection = 0;
 };
 
 } // namespace platform

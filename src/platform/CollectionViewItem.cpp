@@ -9,7 +9,11 @@ CollectionViewItem::CollectionViewItem(QWidget* parent)
 {
 }
 
-CollectionViewItem::~CollectionViewItem() = default;
+CollectionViewItem::~CollectionViewItem()
+{
+    if (m_view)
+        m_view->forgetItem(this);
+}
 
 CollectionView* CollectionViewItem::collectionView() const
 {

@@ -485,6 +485,44 @@ private Q_SLOTS:
         QCOMPARE(f.view.itemAtIndex(5)->highlightState(), HighlightState::None);
     }
 
+    void aDragRestingNearAnEdgeScrolls()
+    {
+        testsupport::VirtualClock clock;
+        Fixture f(100, QSize(400, 300));
+        f.view.registerForDraggedTypes({ QStringLiteral("text/uri-list") });
+        QMimeData data;
+        data.setData(QStringLiteral("text/uri-list"), QByteArray("file:///tmp/x\r\n"));
+        // Moves and drops reach the widget that accepted the drag's entry.
+        QDragEnterEvent enter(QPoint(200, 150), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.view.viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent nearBottom(QPoint(200, 290), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.view.viewport(), &nearBottom);
+        clock.advance(0.5);
+        const int scrolled = f.view.contentOffset().y();
+        QVERIFY(scrolled > 0);
+        QDragMoveEvent middle(QPoint(200, 150), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.view.viewport(), &middle);
+        clock.advance(0.5);
+        QCOMPARE(f.view.contentOffset().y(), scrolled);
+        QDragMoveEvent nearTop(QPoint(200, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.view.viewport(), &nearTop);
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(f.view.viewport(), &leave);
+        clock.advance(0.5);
+        QCOMPARE(f.view.contentOffset().y(), scrolled);
+    }
+
+    void anItemDeletedElsewhereIsForgotten()
+    {
+        Fixture f(10, QSize(400, 300));
+        delete f.view.itemAtIndex(3);
+        QVERIFY(!f.view.itemAtIndex(3) || f.view.itemAtIndex(3)->isVisible());
+        testsupport::endEventLoopPass();
+        QCOMPARE(f.view.visibleItems().size(), 10);
+        QCOMPARE(titleOf(f.view.itemAtIndex(3)), QStringLiteral("App 3"));
+    }
+
     void refusedDropsAreNotAccepted()
     {
         Fixture f(10, QSize(400, 300));
@@ -492,13 +530,18 @@ private Q_SLOTS:
         f.source.answer = DragOperation::None;
         QMimeData data;
         data.setData(QStringLiteral("text/uri-list"), QByteArray("file:///tmp/x\r\n"));
+        QDragEnterEvent enter(QPoint(150, 150), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.view.viewport(), &enter);
+        QCOMPARE(f.source.log.size(), 1); // validated, refused, yet followed
         QDragMoveEvent move(QPoint(150, 150), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(f.view.viewport(), &move);
         QVERIFY(!move.isAccepted());
         QCOMPARE(f.view.itemAtIndex(5)->highlightState(), HighlightState::None);
+        QCOMPARE(f.source.log.size(), 2);
         QDropEvent drop(QPointF(150, 150), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(f.view.viewport(), &drop);
         QVERIFY(!drop.isAccepted());
+        QCOMPARE(f.source.log.size(), 3);
         QVERIFY(f.source.accepted.isEmpty());
     }
 };
