@@ -170,7 +170,10 @@ private:
         std::vector<QPointer<CollectionViewItem>> dying;
     };
 
+    static constexpr int scrollStep = 20; // pixels per scroll-bar arrow step (three per wheel notch)
+
     friend class CollectionViewItem;
+    QRect toViewportRect(const QRectF& frame) const;
     void forgetItem(CollectionViewItem* item);
     void setNeedsLayout();
     void updateGeometryCache();
