@@ -133,8 +133,9 @@ protected:
     virtual void moveRightAndModifySelection();
     // Escape. Does nothing by default.
     virtual void cancelOperation();
-    // Typed text without Ctrl, Alt or Meta. Answers whether it was used; unused keys travel on
-    // to the parent widgets (and so to shortcuts).
+    // Typed text without Ctrl, Alt or Meta, and text composed through an input method (dead
+    // keys, compose sequences). Answers whether it was used; unused keys travel on to the
+    // parent widgets (and so to shortcuts).
     virtual bool insertText(const QString& text);
 
     // Drag destination hooks; subclasses call the base and return its answer.
@@ -150,6 +151,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

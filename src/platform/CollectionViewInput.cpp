@@ -5,6 +5,7 @@
 #include "platform/CollectionViewItem.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -292,6 +293,15 @@ void CollectionView::keyPressEvent(QKeyEvent* event)
         }
     }
     QAbstractScrollArea::keyPressEvent(event);
+}
+
+void CollectionView::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!event->commitString().isEmpty() && insertText(event->commitString())) {
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::inputMethodEvent(event);
 }
 
 void CollectionView::mousePressEvent(QMouseEvent* event)

@@ -7,6 +7,7 @@
 #include "platform/CollectionViewDataSource.h"
 #include "platform/CollectionViewItem.h"
 
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QScrollBar>
@@ -415,6 +416,25 @@ private Q_SLOTS:
         QTest::mouseDClick(f.view.viewport(), Qt::LeftButton, {}, f.centreOf(2));
         QVERIFY(f.source.log.contains(QStringLiteral("double 2")));
         QCOMPARE(f.view.selectionIndexes(), QList<int>({ 2 }));
+    }
+
+    void typedAndComposedTextReachInsertText()
+    {
+        struct Typing : CollectionView {
+            QStringList typed;
+            bool insertText(const QString& text) override
+            {
+                typed << text;
+                return true;
+            }
+        } view;
+        QTest::keyClick(&view, Qt::Key_A, Qt::NoModifier);
+        QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier); // a shortcut, not text
+        QTest::keyClick(&view, Qt::Key_Return);
+        QInputMethodEvent composed;
+        composed.setCommitString(QStringLiteral("é"));
+        QCoreApplication::sendEvent(&view, &composed);
+        QCOMPARE(view.typed, QStringList({ "a", "é" }));
     }
 
     void verticalWheelScrollsTheRowSideways()
