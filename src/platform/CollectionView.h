@@ -83,7 +83,7 @@ public:
     void setSelectable(bool selectable);
     bool allowsMultipleSelection() const { return m_multipleSelection; }
     void setAllowsMultipleSelection(bool allows);
-    QList<int> selectionIndexes() const { return m_selection; } // ascending
+    QList<int> selectionIndexPaths() const { return m_selection; } // ascending
     bool isSelected(int index) const;
     // Selects the valid indexes (with single selection: the lowest of them, replacing the
     // selection) and scrolls them into view at `position`. No valid index: nothing changes.

@@ -223,7 +223,7 @@ private Q_SLOTS:
         Fixture f(100, horizontal ? QSize(400, 120) : QSize(400, 300), horizontal);
         f.view.setContentOffset(horizontal ? QPoint(start, 0) : QPoint(0, start));
         f.view.selectItems({ 41 }, ScrollPositions(position));
-        QCOMPARE(f.view.selectionIndexes(), QList<int>({ 41 }));
+        QCOMPARE(f.view.selectionIndexPaths(), QList<int>({ 41 }));
         QCOMPARE(f.offsetAlong(horizontal), expected);
         QVERIFY(f.view.itemAtIndex(41) || expected == start);
         if (auto* item = f.view.itemAtIndex(41))
@@ -248,7 +248,7 @@ private Q_SLOTS:
         Fixture f(10, QSize(400, 300));
         f.view.selectItems({ 3 }, ScrollPosition::None);
         f.view.selectItems(indexes, ScrollPosition::Top);
-        QCOMPARE(f.view.selectionIndexes(), selection);
+        QCOMPARE(f.view.selectionIndexPaths(), selection);
         f.view.scrollToItems({ 99 }, ScrollPosition::Bottom);
         QCOMPARE(f.view.contentOffset(), QPoint(0, 0));
 
@@ -256,7 +256,7 @@ private Q_SLOTS:
         f.source.titles.clear();
         f.view.reloadData();
         f.view.selectItems({ 0 }, ScrollPosition::Top);
-        QVERIFY(f.view.selectionIndexes().isEmpty());
+        QVERIFY(f.view.selectionIndexPaths().isEmpty());
         QVERIFY(f.view.visibleItems().isEmpty());
     }
 
@@ -273,7 +273,7 @@ private Q_SLOTS:
         QCOMPARE(titleOf(after), QStringLiteral("Renamed"));
         QVERIFY(after->isVisible());
         QVERIFY(after->isSelected());
-        QCOMPARE(f.view.selectionIndexes(), QList<int>({ 2 }));
+        QCOMPARE(f.view.selectionIndexPaths(), QList<int>({ 2 }));
         QCOMPARE(f.itemWidgets(), 10); // the old widget went to the pool and came back
         Q_UNUSED(before)
     }
@@ -285,7 +285,7 @@ private Q_SLOTS:
         f.source.titles.append(QStringLiteral("New"));
         f.view.reloadData();
         QCOMPARE(f.view.numberOfItems(), 11);
-        QVERIFY(f.view.selectionIndexes().isEmpty());
+        QVERIFY(f.view.selectionIndexPaths().isEmpty());
         QCOMPARE(titleOf(f.view.itemAtIndex(10)), QStringLiteral("New"));
         QVERIFY(!f.view.itemAtIndex(10)->isSelected());
     }
@@ -323,7 +323,7 @@ private Q_SLOTS:
 
         f.view.deleteItems(deleted, true);
         QCOMPARE(f.view.numberOfItems(), int(f.source.titles.size()));
-        QCOMPARE(f.view.selectionIndexes(), selection);
+        QCOMPARE(f.view.selectionIndexPaths(), selection);
         if (reloads) {
             QCOMPARE(f.view.visibleItems().size(), f.source.titles.size());
             QCOMPARE(f.source.asked.size(), f.source.titles.size());
@@ -374,7 +374,7 @@ private Q_SLOTS:
         QCOMPARE(f.view.itemAtIndex(3), dragged);
         QCOMPARE(f.view.itemAtIndex(2), third);
         QCOMPARE(dragged->geometry(), QRect(300, 0, 100, 100));
-        QCOMPARE(f.view.selectionIndexes(), QList<int>({ 3 }));
+        QCOMPARE(f.view.selectionIndexPaths(), QList<int>({ 3 }));
         // The data source has not moved: a reload of the moved place asks for its old index.
         f.source.asked.clear();
         f.view.reloadItems({ 3 });
@@ -393,29 +393,29 @@ private Q_SLOTS:
         Fixture f(10, QSize(400, 300));
         // The click lands on the item widget and travels up to the view.
         QTest::mouseClick(f.view.itemAtIndex(5), Qt::LeftButton, {}, QPoint(50, 50));
-        QCOMPARE(f.view.selectionIndexes(), QList<int>({ 5 }));
+        QCOMPARE(f.view.selectionIndexPaths(), QList<int>({ 5 }));
         QCOMPARE(f.source.log, QStringList({ "highlight 5 1", "select 5" }));
         QVERIFY(f.view.itemAtIndex(5)->isSelected());
         QCOMPARE(f.view.itemAtIndex(5)->highlightState(), HighlightState::None);
 
         f.source.log.clear();
         QTest::keyClick(&f.view, Qt::Key_Down);
-        QCOMPARE(f.view.selectionIndexes(), QList<int>({ 9 }));
+        QCOMPARE(f.view.selectionIndexPaths(), QList<int>({ 9 }));
         QTest::keyClick(&f.view, Qt::Key_Down); // no row below: stays
         QTest::keyClick(&f.view, Qt::Key_Left);
-        QCOMPARE(f.view.selectionIndexes(), QList<int>({ 8 }));
+        QCOMPARE(f.view.selectionIndexPaths(), QList<int>({ 8 }));
         QCOMPARE(f.source.log, QStringList({ "highlight 5 2", "highlight 9 1", "deselect 5", "select 9",
                                              "highlight 9 2", "highlight 8 1", "deselect 9", "select 8" }));
 
         f.source.log.clear();
         QTest::mouseClick(f.view.viewport(), Qt::LeftButton, {}, QPoint(350, 250)); // no item there
-        QVERIFY(f.view.selectionIndexes().isEmpty());
+        QVERIFY(f.view.selectionIndexPaths().isEmpty());
         QCOMPARE(f.source.log, QStringList({ "highlight 8 2", "deselect 8" }));
 
         f.source.log.clear();
         QTest::mouseDClick(f.view.viewport(), Qt::LeftButton, {}, f.centreOf(2));
         QVERIFY(f.source.log.contains(QStringLiteral("double 2")));
-        QCOMPARE(f.view.selectionIndexes(), QList<int>({ 2 }));
+        QCOMPARE(f.view.selectionIndexPaths(), QList<int>({ 2 }));
     }
 
     void typedAndComposedTextReachInsertText()
