@@ -16,6 +16,12 @@
 // tell the delegate. Indexes outside 0 to count - 1 are ignored everywhere. `reloadData` clears
 // the selection, since the indexes may now mean other things.
 //
+// Animation: deletions and moves glide the items to their new places through
+// `platform::Animator`, so under the virtual clock they are in place at once and the deleted
+// items go back to the pool when the clock has advanced by the animation's duration.
+//
+// Main thread only, like every widget.
+//
 // Drags: a drag resting near the start or end edge of the scrolling axis scrolls the view.
 //
 // Keys: arrows call the `move...` hooks (by default they step the selection through the grid),
