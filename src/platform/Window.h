@@ -32,7 +32,9 @@
 
 namespace platform {
 
+class MenuItem;
 class MenuRenderer;
+class UndoManager;
 
 class Window : public QMainWindow {
     Q_OBJECT
@@ -104,6 +106,18 @@ public:
     QObject* document() const { return m_document; }
     void setDocument(QObject* document) { m_document = document; }
 
+    // The undo manager whose steps the Edit menu's Undo and Redo act on (the document's); held
+    // weakly. The menu items take their titles from its title operations.
+    UndoManager* undoManager() const;
+    void setUndoManager(UndoManager* manager);
+    Q_INVOKABLE void undo(QObject* sender);
+    Q_INVOKABLE void redo(QObject* sender);
+    Q_INVOKABLE void performMiniaturize(QObject* sender);
+    Q_INVOKABLE void performZoom(QObject* sender);
+    // Enables and titles the window's own menu actions; subclasses that validate other items
+    // call this for the rest.
+    Q_INVOKABLE bool validateMenuItem(platform::MenuItem* item);
+
     QWidget* contentView() const { return centralWidget(); }
     void setContentView(QWidget* view) { setCentralWidget(view); }
     // The focused widget of this window (the window itself when nothing inside has focus).
@@ -132,6 +146,7 @@ private:
     void saveFrameSoon();
     void saveFrameNow();
 
+    QPointer<UndoManager> m_undoManager;
     int m_level = NormalLevel;
     bool m_fullscreenFlag = false;
     bool m_hidesOnDeactivate = false;

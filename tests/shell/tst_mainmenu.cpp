@@ -1,0 +1,81 @@
+// The main menu's Edit items act on the key window's undo manager and take its titles.
+#include "TestSupport.h"
+#include "model/MyUndoManager.h"
+#include "platform/Application.h"
+#include "platform/Menu.h"
+#include "platform/Window.h"
+#include "shell/MainMenu.h"
+
+#include <QtTest>
+
+using namespace platform;
+
+class TestMainMenu : public QObject {
+    Q_OBJECT
+private:
+    Menu* editMenu() { return Application::shared()->mainMenu()->itemWithTitle(QStringLiteral("Edit"))->submenu(); }
+
+private Q_SLOTS:
+    void initTestCase() { buildMainMenu(Application::shared()->mainMenu()); }
+
+    void undoAndRedoTitlesComeFromTheUndoManager()
+    {
+        Window window;
+        auto* undo = new MyUndoManager(&window);
+        window.setUndoManager(undo);
+        window.makeKeyAndOrderFront();
+        QTRY_COMPARE(Application::shared()->keyWindow(), &window);
+
+        int value = 0;
+        std::function<void(int)> setValue = [&](int newValue) {
+            const int old = value;
+            undo->registerUndo(nullptr, [&setValue, old] { setValue(old); });
+            value = newValue;
+        };
+        setValue(1);
+        undo->setActionName(QStringLiteral("CategoryAdded"));
+        testsupport::endEventLoopPass();
+
+        Menu* edit = editMenu();
+        MenuItem* undoItem = edit->itemAt(0);
+        MenuItem* redoItem = edit->itemAt(1);
+        QVERIFY(undoItem && redoItem);
+        edit->update();
+        QCOMPARE(undoItem->title(), QStringLiteral("Undo New Category"));
+        QVERIFY(undoItem->isEnabled());
+        QCOMPARE(redoItem->title(), QStringLiteral("Redo"));
+        QVERIFY(!redoItem->isEnabled());
+
+        QVERIFY(edit->performActionForItemAt(0));
+        QCOMPARE(value, 0);
+        edit->update();
+        QCOMPARE(undoItem->title(), QStringLiteral("Undo"));
+        QVERIFY(!undoItem->isEnabled());
+        QCOMPARE(redoItem->title(), QStringLiteral("Redo New Category"));
+        QVERIFY(redoItem->isEnabled());
+    }
+
+    void keyEquivalentsOfTheEditMenu_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QKeySequence>("shortcut");
+        QTest::newRow("undo") << "undo" << QKeySequence(Qt::CTRL | Qt::Key_Z);
+        QTest::newRow("redo") << "redo" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+        QTest::newRow("copy") << "copy" << QKeySequence(Qt::CTRL | Qt::Key_C);
+    }
+
+    void keyEquivalentsOfTheEditMenu()
+    {
+        QFETCH(QString, action);
+        QFETCH(QKeySequence, shortcut);
+        MenuItem* item = nullptr;
+        for (MenuItem* candidate : editMenu()->items())
+            if (candidate->action() == action)
+                item = candidate;
+        QVERIFY(item);
+        QCOMPARE(item->shortcut(), shortcut);
+    }
+};
+
+QTEST_MAIN(TestMainMenu)
+#include "tst_mainmenu.moc"
