@@ -108,7 +108,7 @@ std::optional<QString> Utility::scriptExistsAt(const QUrl& url) const
     const QString base = url.toLocalFile();
     if (base.isEmpty())
         return std::nullopt;
-    for (const QString ext : { QStringLiteral("applescript"), QStringLiteral("scpt") }) {
+    for (const QString& ext : { QStringLiteral("applescript"), QStringLiteral("scpt") }) {
         if (QFileInfo::exists(base + QLatin1Char('.') + ext))
             return ext;
     }
