@@ -251,6 +251,11 @@ bool SqliteStore::load(ManagedObjectContext& context, StoreError* error)
         return done(StoreError::Newer, QStringLiteral("format version %1").arg(version));
     if (version < 1)
         return done(StoreError::Damaged, QStringLiteral("format version %1").arg(version));
+    // A file shorter than the size its header records has lost its end.
+    const quint32 pageSize = (quint32(h[16]) << 8 | h[17]) == 1 ? 65536 : (quint32(h[16]) << 8 | h[17]);
+    if (bigEndian32(h + 92) == bigEndian32(h + 24)
+        && qint64(bigEndian32(h + 28)) * pageSize > info.size())
+        return done(StoreError::Damaged, QStringLiteral("truncated"));
 
     QString detail;
     if (!openConnection(m_path, false, &detail))
@@ -670,6 +675,9 @@ bool SqliteStore::create(ManagedObjectContext& context, StoreError* error)
     if (!temp.open())
         return failed(temp.errorString());
     temp.close();
+    // A replaced file keeps its permissions; a new one gets the usual ones for documents.
+    temp.setPermissions(target.exists() ? QFile::permissions(m_path)
+                                        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     const QString tempPath = temp.fileName();
     QString detail;
     if (!openConnection(tempPath, true, &detail))
