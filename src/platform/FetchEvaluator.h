@@ -9,6 +9,7 @@
 namespace platform {
 
 class ManagedObject;
+class ManagedObjectContext;
 
 struct CompiledPredicate {
     Predicate::Node::Kind kind = Predicate::Node::True;
@@ -27,10 +28,15 @@ class FetchEvaluator {
 public:
     static bool compile(const ManagedObjectModel& model, const EntityDescription& entity,
                         const Predicate& predicate, CompiledPredicate* out, QString* error);
+    // `entity` and `slot` place the object in its context's lists; the object itself is only
+    // read when the predicate needs more than kept folded texts.
     static bool evaluate(const CompiledPredicate& p, const ManagedObject& object);
+    static bool evaluate(const CompiledPredicate& p, const ManagedObject* object,
+                         const ManagedObjectContext& context, int entity, int slot);
 
 private:
-    static bool compareAttribute(const CompiledPredicate& p, const ManagedObject& object);
+    static bool compareAttribute(const CompiledPredicate& p, const ManagedObject* object,
+                                 const ManagedObjectContext& context, int entity, int slot);
 };
 
 } // namespace platform

@@ -132,16 +132,4 @@ void ManagedObject::setDataAt(int index, const QByteArray& value)
     setAttributeValue(index, value.isNull() ? QVariant() : QVariant(value));
 }
 
-const QString& ManagedObject::foldedString(int index) const
-{
-    if (!m_folded)
-        m_folded.reset(new QString[m_values.size()]);
-    if (!(m_foldedValid & (1u << index))) {
-        const QVariant v = attributeValue(index);
-        m_folded[index] = v.isValid() ? foldText(v.toString(), Predicate::CaseDiacriticInsensitive) : QString();
-        m_foldedValid |= 1u << index;
-    }
-    return m_folded[index];
-}
-
 } // namespace platform

@@ -78,12 +78,10 @@ private:
     friend struct StoreAccess;
     friend class FetchEvaluator;
 
-    // Case- and diacritic-folded text of a string attribute, kept until the value changes.
-    const QString& foldedString(int index) const;
-
     ManagedObjectContext* m_context = nullptr;
     const EntityDescription* m_entity = nullptr;
     int m_entityIndex = -1;
+    int m_slot = -1;                   // place in the context's list of the entity's objects
     qint64 m_number = 0;
     std::vector<QVariant> m_values;
     std::vector<QList<ManagedObject*>> m_relations;
@@ -92,8 +90,6 @@ private:
     uint32_t m_changedRelationships = 0;
     bool m_persisted = false;          // the file has a row for it
     bool m_deleted = false;
-    mutable std::unique_ptr<QString[]> m_folded;
-    mutable uint32_t m_foldedValid = 0;
 };
 
 } // namespace platform

@@ -136,6 +136,10 @@ void ManagedObjectContext::resetGraph()
     m_byEntity.assign(n, {});
     m_byNumber.assign(n, {});
     m_lastNumber.assign(n, 0);
+    m_folded.assign(n, {});
+    m_deletedFlags.assign(n, {});
+    for (int e = 0; e < n; ++e)
+        m_folded[e].resize(m_model->entities[e].attributes.size());
     m_dirty.clear();
     m_pendingInserted.clear();
     m_pendingUpdated.clear();
@@ -176,8 +180,11 @@ bool ManagedObjectContext::open(const QString& path, StoreType type, StoreError*
             *error = e;
         return false;
     }
-    for (auto& list : m_byEntity)
+    for (auto& list : m_byEntity) {
         std::sort(list.begin(), list.end(), byEntityAndNumber);
+        for (size_t i = 0; i < list.size(); ++i)
+            list[i]->m_slot = int(i);
+    }
     m_store = std::move(store);
     return true;
 }
@@ -276,6 +283,47 @@ QVariant ManagedObjectContext::loadLazy(const ManagedObject* object, int index) 
     return m_store->loadLazyValue(*object, index, object->m_values[index]);
 }
 
+bool ManagedObjectContext::foldedText(int entity, int slot, int index, const ManagedObject* o, QStringView* out) const
+{
+    FoldColumn& column = m_folded[entity][index];
+    const size_t at = size_t(slot);
+    if (at >= column.state.size()) {
+        const size_t n = std::max(at + 1, m_byEntity[entity].size());
+        column.state.resize(n, 0);
+        column.start.resize(n, 0);
+        column.length.resize(n, 0);
+    }
+    uint8_t& state = column.state[at];
+    if (state == 0) {
+        const QVariant v = o->attributeValue(index);
+        state = 1;
+        if (v.isValid()) {
+            // Changed texts leave their old form behind: start afresh when most is stale.
+            if (column.chars.size() > 1024 * 1024 && column.chars.size() > 4 * column.liveChars) {
+                column.chars.clear();
+                column.liveChars = 0;
+                std::fill(column.state.begin(), column.state.end(), 0);
+            }
+            const QString folded = foldText(v.toString(), Predicate::CaseDiacriticInsensitive);
+            column.start[at] = uint32_t(column.chars.size());
+            column.length[at] = uint32_t(folded.size());
+            column.chars.insert(column.chars.end(), folded.utf16(), folded.utf16() + folded.size());
+            column.liveChars += size_t(folded.size());
+            state = 2;
+        }
+    }
+    if (state == 1)
+        return false;
+    *out = QStringView(column.chars.data() + column.start[at], qsizetype(column.length[at]));
+    return true;
+}
+
+void ManagedObjectContext::setDeletedFlag(ManagedObject* o, bool deleted)
+{
+    o->m_deleted = deleted;
+    m_deletedFlags[o->m_entityIndex][o->m_slot] = deleted;
+}
+
 // --- objects
 
 ManagedObject* ManagedObjectContext::makeObject(int entityIndex, qint64 number)
@@ -289,7 +337,9 @@ ManagedObject* ManagedObjectContext::makeObject(int entityIndex, qint64 number)
     o->m_number = number;
     o->m_values.resize(e.attributes.size());
     o->m_relations.resize(e.relationships.size());
+    o->m_slot = int(m_byEntity[entityIndex].size());
     m_byEntity[entityIndex].push_back(o);
+    m_deletedFlags[entityIndex].push_back(0);
     m_byNumber[entityIndex].insert(number, o);
     if (number > m_lastNumber[entityIndex])
         m_lastNumber[entityIndex] = number;
@@ -319,7 +369,7 @@ void ManagedObjectContext::deleteObject(ManagedObject* o)
     for (int r = 0; r < int(o->m_relations.size()); ++r)
         while (!o->m_relations[r].isEmpty())
             unlink(o, r, o->m_relations[r].last());
-    o->m_deleted = true;
+    setDeletedFlag(o, true);
     m_dirty.insert(o);
     noteDeleted(o);
     registerUndo([this, o] { undelete(o); });
@@ -329,7 +379,7 @@ void ManagedObjectContext::undelete(ManagedObject* o)
 {
     if (!o->m_deleted)
         return;
-    o->m_deleted = false;
+    setDeletedFlag(o, false);
     m_dirty.insert(o);
     noteInserted(o);
     registerUndo([this, o] { deleteObject(o); });
@@ -346,7 +396,12 @@ bool ManagedObjectContext::setAttribute(ManagedObject* o, int index, const QVari
     if (sameValue(old, v))
         return true;
     o->m_values[index] = v;
-    o->m_foldedValid &= ~(1u << index);
+    FoldColumn& folded = m_folded[o->m_entityIndex][index];
+    if (size_t(o->m_slot) < folded.state.size() && folded.state[o->m_slot] != 0) {
+        if (folded.state[o->m_slot] == 2)
+            folded.liveChars -= folded.length[o->m_slot];
+        folded.state[o->m_slot] = 0;
+    }
     o->m_changedAttributes |= 1u << index;
     m_dirty.insert(o);
     noteUpdated(o);
@@ -524,9 +579,11 @@ std::optional<QList<ManagedObject*>> ManagedObjectContext::execute(const FetchRe
     }
 
     QList<ManagedObject*> found;
-    for (ManagedObject* o : m_byEntity[e])
-        if (!o->m_deleted && FetchEvaluator::evaluate(predicate, *o))
-            found.append(o);
+    const std::vector<ManagedObject*>& objects = m_byEntity[e];
+    const std::vector<uint8_t>& deleted = m_deletedFlags[e];
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (!deleted[i] && FetchEvaluator::evaluate(predicate, objects[i], *this, e, int(i)))
+            found.append(objects[i]);
 
     if (!keys.empty() && found.size() > 1) {
         std::vector<Row> rows(found.size());

@@ -111,6 +111,7 @@ private:
     friend class MutableSet;
     friend class MutableOrderedSet;
     friend struct StoreAccess;
+    friend class FetchEvaluator;
 
     // Edits; each records its inverse.
     bool setAttribute(ManagedObject* object, int index, const QVariant& value);
@@ -121,6 +122,12 @@ private:
     void registerUndo(std::function<void()> inverse);
 
     QVariant loadLazy(const ManagedObject* object, int index) const;
+    // Case- and diacritic-folded text of a string attribute (false when absent), kept by
+    // attribute in one buffer per entity so that a fetch over many objects reads memory in
+    // order. `object` is only read when the text is not known yet.
+    bool foldedText(int entity, int slot, int index, const ManagedObject* object, QStringView* out) const;
+    bool isDeletedAt(int entity, int slot) const { return m_deletedFlags[entity][slot]; }
+    void setDeletedFlag(ManagedObject* o, bool deleted);
     ManagedObject* makeObject(int entityIndex, qint64 number);
     void noteInserted(ManagedObject* o);
     void noteUpdated(ManagedObject* o);
@@ -141,6 +148,15 @@ private:
     std::vector<QHash<qint64, ManagedObject*>> m_byNumber;
     std::vector<qint64> m_lastNumber;                        // never reused, even after deletes
     QSet<ManagedObject*> m_dirty;                            // objects with something to save
+
+    struct FoldColumn {
+        std::vector<char16_t> chars;
+        std::vector<uint32_t> start, length;
+        std::vector<uint8_t> state; // 0 unknown, 1 absent, 2 known
+        size_t liveChars = 0;
+    };
+    std::vector<std::vector<uint8_t>> m_deletedFlags;      // by entity and slot
+    mutable std::vector<std::vector<FoldColumn>> m_folded; // [entity][attribute]
 
     QSet<ManagedObject*> m_pendingInserted, m_pendingUpdated, m_pendingDeleted;
     bool m_pendingScheduled = false;

@@ -216,8 +216,10 @@ bool ordered(Predicate::Operator op, const T& a, const T& b)
 }
 } // namespace
 
-bool FetchEvaluator::compareAttribute(const CompiledPredicate& p, const ManagedObject& o)
+bool FetchEvaluator::compareAttribute(const CompiledPredicate& p, const ManagedObject* object,
+                                      const ManagedObjectContext& context, int entity, int slot)
 {
+    const ManagedObject& o = *object;
     switch (p.type) {
     case AttributeType::Int16:
     case AttributeType::Int32:
@@ -243,66 +245,65 @@ bool FetchEvaluator::compareAttribute(const CompiledPredicate& p, const ManagedO
     case AttributeType::String:
         break;
     }
-    // Text: compare folded forms. The fully folded form is kept by the object.
+    // Text: compare folded forms; the fully folded forms are kept by the context.
     QString scratch;
-    const QString* text;
+    QStringView view;
+    bool present;
     if (p.options == Predicate::CaseDiacriticInsensitive) {
-        if (!o.m_values[p.attribute].isValid() && o.isAttributeLoaded(p.attribute))
-            text = nullptr;
-        else
-            text = &o.foldedString(p.attribute);
-        if (text && text->isNull())
-            text = nullptr;
+        present = context.foldedText(entity, slot, p.attribute, object, &view);
     } else {
         const QVariant v = o.attributeValue(p.attribute);
-        if (v.isValid()) {
+        present = v.isValid();
+        if (present) {
             scratch = foldText(v.toString(), p.options);
-            if (scratch.isNull())
-                scratch = QStringLiteral("");
-            text = &scratch;
-        } else {
-            text = nullptr;
+            view = scratch;
         }
     }
-    if (!text || !p.value.isValid()) {
-        const bool same = !text && !p.value.isValid();
+    if (!present || !p.value.isValid()) {
+        const bool same = !present && !p.value.isValid();
         return p.op == Predicate::Equal ? same : p.op == Predicate::NotEqual ? !same : false;
     }
     switch (p.op) {
-    case Predicate::Contains: return text->contains(p.text);
-    case Predicate::BeginsWith: return text->startsWith(p.text);
-    case Predicate::EndsWith: return text->endsWith(p.text);
-    case Predicate::Like: return likeMatch(*text, p.text);
-    default: return ordered<QString>(p.op, *text, p.text);
+    case Predicate::Contains: return view.contains(p.text);
+    case Predicate::BeginsWith: return view.startsWith(p.text);
+    case Predicate::EndsWith: return view.endsWith(p.text);
+    case Predicate::Like: return likeMatch(view, p.text);
+    default: return ordered<QStringView>(p.op, view, QStringView(p.text));
     }
 }
 
 bool FetchEvaluator::evaluate(const CompiledPredicate& p, const ManagedObject& o)
 {
+    return evaluate(p, &o, *o.managedObjectContext(), o.m_entityIndex, o.m_slot);
+}
+
+bool FetchEvaluator::evaluate(const CompiledPredicate& p, const ManagedObject* o,
+                              const ManagedObjectContext& context, int entity, int slot)
+{
     switch (p.kind) {
     case Predicate::Node::True: return true;
     case Predicate::Node::False: return false;
-    case Predicate::Node::Block: return p.test && p.test(o);
-    case Predicate::Node::Compare: return compareAttribute(p, o);
+    case Predicate::Node::Block: return p.test && p.test(*o);
+    case Predicate::Node::Compare: return compareAttribute(p, o, context, entity, slot);
     case Predicate::Node::Any:
-        for (const ManagedObject* r : o.relatedObjects(p.relationship))
-            if (compareAttribute(p, *r))
+        for (const ManagedObject* r : o->relatedObjects(p.relationship))
+            if (compareAttribute(p, r, context, r->m_entityIndex, r->m_slot))
                 return true;
         return false;
     case Predicate::Node::Count:
-        return ordered<qint64>(p.op, o.relatedObjects(p.relationship).size(), p.value.toLongLong());
+        return ordered<qint64>(p.op, o->relatedObjects(p.relationship).size(), p.value.toLongLong());
     case Predicate::Node::And:
         for (const CompiledPredicate& part : p.parts)
-            if (!evaluate(part, o))
+            if (!evaluate(part, o, context, entity, slot))
                 return false;
         return true;
     case Predicate::Node::Or:
         for (const CompiledPredicate& part : p.parts)
-            if (evaluate(part, o))
+            if (evaluate(part, o, context, entity, slot))
                 return true;
         return false;
     case Predicate::Node::Not:
-        return !evaluate(p.parts.front(), o);
+        return !evaluate(p.parts.front(), o, context, entity, slot);
     }
     return false;
 }
