@@ -706,14 +706,10 @@ void StoreAccess::setLoadedValue(ManagedObject* o, int index, const QVariant& va
         o->m_faults &= ~(1u << index);
 }
 
-bool StoreAccess::linkLoaded(ManagedObject* a, int relationship, ManagedObject* b)
+void StoreAccess::linkLoaded(ManagedObject* a, int relationship, ManagedObject* b, int inverse)
 {
-    const RelationshipDescription& rd = a->m_entity->relationships[relationship];
-    if (b->m_entity->name != rd.destination)
-        return false;
     a->m_relations[relationship].append(b);
-    b->m_relations[b->m_entity->relationshipIndex(rd.inverse)].append(a);
-    return true;
+    b->m_relations[inverse].append(a);
 }
 
 qint64 StoreAccess::number(const ManagedObject* o) { return o->m_number; }

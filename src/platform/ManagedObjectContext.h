@@ -177,9 +177,9 @@ struct StoreAccess {
         return c.m_byNumber[entityIndex].value(number);
     }
     static void setLoadedValue(ManagedObject* o, int index, const QVariant& value, bool lazy);
-    // Appends `b` to a.relationship and `a` to the inverse on b; false for the wrong entity.
-    // The caller makes sure the pair is not linked yet.
-    static bool linkLoaded(ManagedObject* a, int relationship, ManagedObject* b);
+    // Appends `b` to a.relationship and `a` to b.inverse. The caller makes sure `b` is of the
+    // destination entity and the pair is not linked yet.
+    static void linkLoaded(ManagedObject* a, int relationship, ManagedObject* b, int inverse);
     static qint64 number(const ManagedObject* o);
     static int entityIndex(const ManagedObject* o);
     static uint32_t changedAttributes(const ManagedObject* o);

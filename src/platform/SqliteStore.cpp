@@ -78,6 +78,8 @@ struct SqliteStore::Layout {
         int entity;      // owning side (the ordered one, when there is one)
         int relationship;
         int destination;
+        int inverse;     // relationship index on the destination
+        bool ordered;
         QString table;
     };
     QList<Entity> entities;
@@ -125,7 +127,8 @@ struct SqliteStore::Layout {
                     || (!back.ordered && ed.name + QLatin1Char('.') + rd.name < dest->name + QLatin1Char('.') + back.name);
                 if (!owner)
                     continue;
-                Join j { e, r, model.entityIndex(rd.destination), ed.name + QLatin1Char('_') + rd.name };
+                Join j { e, r, model.entityIndex(rd.destination), dest->relationshipIndex(rd.inverse), rd.ordered,
+                         ed.name + QLatin1Char('_') + rd.name };
                 schema << QStringLiteral("CREATE TABLE %1 (\"owner\" INTEGER NOT NULL, \"member\" INTEGER NOT NULL, "
                                          "\"position\" INTEGER NOT NULL, PRIMARY KEY (\"owner\", \"member\")) WITHOUT ROWID")
                               .arg(quoted(j.table));
@@ -415,23 +418,41 @@ bool SqliteStore::readObjects(ManagedObjectContext& context, StoreError* error)
         }
     }
     for (const Layout::Join& j : m_layout->joins) {
-        sqlite3_stmt* s = statement(QStringLiteral("SELECT \"owner\", \"member\" FROM %1 ORDER BY \"owner\", \"position\", \"member\"").arg(quoted(j.table)));
+        // Rows come in key order; an ordered relationship is put in order by position after.
+        sqlite3_stmt* s = statement(QStringLiteral("SELECT \"owner\", \"member\", \"position\" FROM %1 ORDER BY \"owner\", \"member\"").arg(quoted(j.table)));
         if (!s) {
             *error = fail(StoreError::Damaged, lastError());
             return false;
         }
         Reset reset { s };
+        ManagedObject* owner = nullptr;
+        std::vector<std::pair<qint64, ManagedObject*>> members; // position, member
+        auto flush = [&] {
+            if (j.ordered)
+                std::stable_sort(members.begin(), members.end(),
+                                 [](const auto& x, const auto& y) { return x.first < y.first; });
+            for (const auto& m : members)
+                StoreAccess::linkLoaded(owner, j.relationship, m.second, j.inverse);
+            members.clear();
+        };
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            ManagedObject* a = sqlite3_column_type(s, 0) == SQLITE_INTEGER
-                ? StoreAccess::object(context, j.entity, sqlite3_column_int64(s, 0)) : nullptr;
+            const qint64 ownerNumber = sqlite3_column_int64(s, 0);
+            if (!owner || StoreAccess::number(owner) != ownerNumber) {
+                if (owner)
+                    flush();
+                owner = sqlite3_column_type(s, 0) == SQLITE_INTEGER ? StoreAccess::object(context, j.entity, ownerNumber) : nullptr;
+            }
             ManagedObject* b = sqlite3_column_type(s, 1) == SQLITE_INTEGER
                 ? StoreAccess::object(context, j.destination, sqlite3_column_int64(s, 1)) : nullptr;
-            if (!a || !b || !StoreAccess::linkLoaded(a, j.relationship, b)) {
+            if (!owner || !b || sqlite3_column_type(s, 2) != SQLITE_INTEGER) {
                 *error = fail(StoreError::Damaged, QStringLiteral("dangling row in %1").arg(j.table));
                 return false;
             }
+            members.emplace_back(sqlite3_column_int64(s, 2), b);
         }
+        if (owner)
+            flush();
         if (rc != SQLITE_DONE) {
             *error = fail(StoreError::Damaged, lastError());
             return false;

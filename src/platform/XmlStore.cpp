@@ -261,7 +261,7 @@ bool XmlStore::read(QIODevice& device, ManagedObjectContext& context, StoreError
                 if (b->relatedObjects(inv).contains(link.owner))
                     return bad(StoreError::Damaged, QStringLiteral("relationship %1 given twice").arg(rd.name));
                 seen.insert(m);
-                StoreAccess::linkLoaded(link.owner, link.relationship, b);
+                StoreAccess::linkLoaded(link.owner, link.relationship, b, inv);
             }
         }
         return true;
