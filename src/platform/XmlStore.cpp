@@ -48,6 +48,22 @@ bool isBase64Text(QStringView s)
     return true;
 }
 
+// Base64 text as bytes, in one pass; false when it holds anything else.
+bool base64Bytes(QStringView text, QByteArray* out)
+{
+    out->resize(text.size());
+    char* p = out->data();
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+'
+            || u == '/' || u == '=' || u == ' ' || u == '\n' || u == '\t';
+        if (!ok)
+            return false;
+        *p++ = char(u);
+    }
+    return true;
+}
+
 bool decodeBase64(QStringView text, QByteArray* out)
 {
     if (!isBase64Text(text))
@@ -79,6 +95,32 @@ bool parseInteger(QStringView text, qint64 lo, qint64 hi, qint64* out)
 QString dateText(const QDateTime& d)
 {
     return d.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
+}
+
+// The text of the current element as base64 bytes, without building a string of it first.
+// False on anything but text, comments and processing instructions inside.
+bool readBase64Element(QXmlStreamReader& xml, QByteArray* out)
+{
+    QByteArray bytes;
+    QByteArray chunk;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::Characters:
+            if (!base64Bytes(xml.text(), &chunk))
+                return false;
+            bytes += chunk;
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+            break;
+        case QXmlStreamReader::EndElement:
+            *out = bytes.isNull() ? QByteArray("") : bytes;
+            return true;
+        default:
+            return false;
+        }
+    }
+    return false;
 }
 
 struct PendingLink {
@@ -178,10 +220,21 @@ bool XmlStore::read(QIODevice& device, ManagedObjectContext& context, StoreError
                         return bad(StoreError::Damaged, QStringLiteral("bad attribute %1").arg(name));
                     seenAttributes |= 1u << a;
                     const bool base64 = xml.attributes().value(QLatin1String("encoding")) == QLatin1String("base64");
+                    const AttributeType type = ed.attributes[a].type;
+                    if (type == AttributeType::Data) {
+                        // Kept as text; decoded when the value is first read.
+                        QByteArray bytes;
+                        if (!readBase64Element(xml, &bytes)) {
+                            if (xml.hasError())
+                                return false;
+                            return bad(StoreError::Damaged, QStringLiteral("bad value of %1.%2").arg(ed.name, name));
+                        }
+                        StoreAccess::setLoadedValue(o, a, bytes, true);
+                        continue;
+                    }
                     const QString text = xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
                     if (xml.hasError())
                         return false;
-                    const AttributeType type = ed.attributes[a].type;
                     QVariant v;
                     bool good = true;
                     qint64 n = 0;
@@ -209,14 +262,11 @@ bool XmlStore::read(QIODevice& device, ManagedObjectContext& context, StoreError
                         break;
                     }
                     case AttributeType::Data:
-                        // Kept as text; decoded when the value is first read.
-                        good = isBase64Text(text);
-                        v = text.toLatin1();
                         break;
                     }
                     if (!good)
                         return bad(StoreError::Damaged, QStringLiteral("bad value of %1.%2").arg(ed.name, name));
-                    StoreAccess::setLoadedValue(o, a, v, type == AttributeType::Data);
+                    StoreAccess::setLoadedValue(o, a, v, false);
                 } else if (xml.name() == QLatin1String("relationship")) {
                     const int r = ed.relationshipIndex(name);
                     if (r < 0 || (seenRelationships & (1u << r)))
