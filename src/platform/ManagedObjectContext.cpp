@@ -365,6 +365,10 @@ void ManagedObjectContext::deleteObject(ManagedObject* o)
 {
     if (!o || o->m_context != this || o->m_deleted)
         return;
+    // Undo may bring the object back after its rows are gone: keep its lazy values in memory.
+    for (int i = 0; i < int(o->m_values.size()); ++i)
+        if (!o->isAttributeLoaded(i))
+            o->attributeValue(i);
     // Nullify: every membership goes, each recorded with its places so undo restores them.
     for (int r = 0; r < int(o->m_relations.size()); ++r)
         while (!o->m_relations[r].isEmpty())

@@ -8,6 +8,7 @@
 #include "model/Tag.h"
 #include "platform/ManagedObjectContext.h"
 #include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -235,6 +236,36 @@ private Q_SLOTS:
         QVERIFY(!d.existingObject(d.objectIDForURIRepresentation(deletedUri)));
         App* next = d.insertNew<App>();
         QCOMPARE(next->objectID().number(), 5);
+    }
+
+    void undoingASavedDeleteKeepsTheIcon_data() { formats_data(); }
+    void undoingASavedDeleteKeepsTheIcon()
+    {
+        QFETCH(StoreType, type);
+        QFETCH(QString, name);
+        const QString path = file(QStringLiteral("undo-") + name);
+        {
+            ManagedObjectContext c(CollectionModel::shared());
+            fill(c);
+            QVERIFY(c.saveAs(path, type));
+        }
+        UndoManager undo;
+        ManagedObjectContext c(CollectionModel::shared());
+        c.setUndoManager(&undo);
+        QVERIFY(c.open(path, type));
+        App* full = c.fetch<App>(App::fetchRequest())->first();
+        const QList<Category*> categories = full->categories().toList();
+        c.deleteObject(full);
+        QVERIFY(c.save());
+        testsupport::endEventLoopPass();
+        undo.undo();
+        QVERIFY(c.save());
+        ManagedObjectContext d(CollectionModel::shared());
+        QVERIFY(d.open(path, type));
+        App* back = qobject_cast<App*>(d.existingObject(full->objectID()));
+        QVERIFY(back);
+        QCOMPARE(back->icon().size(), 3000);
+        QCOMPARE(back->categories().count(), categories.size());
     }
 
     void convertsBetweenFormats()
