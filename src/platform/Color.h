@@ -25,6 +25,22 @@ struct Color {
     static constexpr Color whiteColor() { return white(1); }
     static constexpr Color clearColor() { return white(0, 0); }
 
+    // Hue, saturation and brightness (HSB, also called HSV), each in 0..1; hue 1 is hue 0.
+    struct HSB {
+        double hue = 0, saturation = 0, brightness = 0, alpha = 1;
+    };
+    HSB hsb() const;
+    double hueComponent() const { return hsb().hue; }
+    double saturationComponent() const { return hsb().saturation; }
+    double brightnessComponent() const { return hsb().brightness; }
+    // A colour from HSB components. Components outside 0..1 are clamped (a hue of 1 is red
+    // again), so the result is always a colour that can be shown.
+    static Color fromHSB(double hue, double saturation, double brightness, double alpha = 1.0);
+
+    // `fraction` of `other` mixed into this colour, alpha included; the fraction is clamped to
+    // 0..1 (0 gives this colour, 1 gives `other`).
+    Color blended(double fraction, const Color& other) const;
+
     QColor toQColor() const { return QColor::fromRgbF(float(red), float(green), float(blue), float(alpha)); }
     static Color fromQColor(const QColor& c) { return rgb(c.redF(), c.greenF(), c.blueF(), c.alphaF()); }
 

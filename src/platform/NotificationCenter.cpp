@@ -30,9 +30,11 @@ NotificationCenter::Token NotificationCenter::addObserver(QObject* context, cons
     Q_ASSERT(context);
     const Token token = m_nextToken++;
     entries().push_back(Entry{token, context, name, object, std::make_shared<Handler>(std::move(handler))});
-    // One destroyed-connection per context is enough; a duplicate is harmless.
-    connect(context, &QObject::destroyed, this, [this, context] { contextDestroyed(context); },
-            Qt::UniqueConnection);
+    // One destroyed-connection per context is enough.
+    if (!m_watchedContexts.contains(context)) {
+        m_watchedContexts.insert(context);
+        connect(context, &QObject::destroyed, this, [this, context] { contextDestroyed(context); });
+    }
     return token;
 }
 
@@ -57,6 +59,7 @@ void NotificationCenter::removeObservers(QObject* context, const QString& name)
 void NotificationCenter::contextDestroyed(QObject* context)
 {
     auto& list = entries();
+    m_watchedContexts.remove(context);
     // The QPointer is already null here; compare against the raw pointer we remembered.
     list.erase(std::remove_if(list.begin(), list.end(),
                               [context](const Entry& e) { return e.context.isNull() || e.context == context; }),

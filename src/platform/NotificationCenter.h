@@ -3,6 +3,7 @@
 // object and typed user info. Observers run in registration order; an observer registered for
 // one object only hears that object's posts; an observer goes away with its context object.
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
 #include <cstdint>
@@ -44,6 +45,7 @@ private:
     void contextDestroyed(QObject* context);
     std::vector<Entry>& entries() { return m_entries; }
     std::vector<Entry> m_entries;
+    QSet<QObject*> m_watchedContexts;
     uint64_t m_nextToken = 1;
 };
 

@@ -1,0 +1,261 @@
+// Desktop entries, file types, icons and the handlers of link schemes, in the test's own XDG
+// world (fresh XDG_DATA_HOME, XDG_DATA_DIRS and XDG_CONFIG_HOME, explicit icon theme path).
+#include "platform/DesktopEntry.h"
+#include "platform/IconTheme.h"
+#include "platform/Workspace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using namespace platform;
+
+namespace {
+
+QString env(const char* name)
+{
+    return qEnvironmentVariable(name);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+QByteArray entry(const QByteArray& name, const QByteArray& extra = {}, const QByteArray& type = "Application")
+{
+    return "[Desktop Entry]\nType=" + type + "\nName=" + name + "\nExec=true %u\n" + extra;
+}
+
+QString userApps()
+{
+    return env("XDG_DATA_HOME") + QStringLiteral("/applications/");
+}
+QString systemApps()
+{
+    return env("XDG_DATA_DIRS").split(QLatin1Char(':')).first() + QStringLiteral("/applications/");
+}
+
+QImage solid(QColor c)
+{
+    QImage img(48, 48, QImage::Format_ARGB32);
+    img.fill(c);
+    return img;
+}
+
+QStringList ids(const QList<DesktopEntry>& entries)
+{
+    QStringList out;
+    for (const DesktopEntry& e : entries)
+        out << e.id;
+    return out;
+}
+
+} // namespace
+
+class TestWorkspace : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Everything is written before GIO first looks, as a program finds an installed system.
+    void initTestCase()
+    {
+        QVERIFY(!env("XDG_DATA_HOME").isEmpty() && !env("MAVU_ICON_THEME_PATH").isEmpty());
+        const QString sys = systemApps(), user = userApps();
+        const QByteArray web = "MimeType=x-scheme-handler/web;\n";
+        writeFile(sys + "zeta.desktop", entry("Zeta", web));
+        writeFile(sys + "Alpha.desktop", entry("Alpha", web));
+        writeFile(sys + "vendor/sub.desktop", entry("Sub", web));
+        writeFile(sys + "quiet.desktop", entry("Quiet", web + "NoDisplay=true\n"));
+        writeFile(sys + "gone.desktop", entry("Gone", web + "Hidden=true\n"));
+        writeFile(sys + "uninstalled.desktop", entry("Uninstalled", web + "TryExec=/nonexistent/tool\n"));
+        writeFile(sys + "removed.desktop", entry("Removed", web));
+        writeFile(sys + "added.desktop", entry("Added"));
+        writeFile(sys + "link.desktop", entry("Link", web + "URL=https://example.com\n", "Link"));
+        // The user's entry of the same ID replaces the system's one, which listed the scheme.
+        writeFile(sys + "shadowed.desktop", entry("Shadowed", web));
+        writeFile(user + "shadowed.desktop", entry("Shadowed (mine)"));
+        // The user's own handler.
+        writeFile(user + "mine.desktop", entry("Mine", web));
+        writeFile(env("XDG_CONFIG_HOME") + "/mimeapps.list",
+                  "[Default Applications]\nx-scheme-handler/web=zeta.desktop;\n"
+                  "[Added Associations]\nx-scheme-handler/web=added.desktop;\n"
+                  "x-scheme-handler/layer=layered.desktop;\n"
+                  "[Removed Associations]\nx-scheme-handler/web=removed.desktop;\n");
+        // A removal in a less important list does not undo an addition in a more important one.
+        writeFile(sys + "layered.desktop", entry("Layered"));
+        writeFile(sys + "mimeapps.list", "[Removed Associations]\nx-scheme-handler/layer=layered.desktop;\n");
+
+        // Entries and icons read as data.
+        writeFile(user + "editor.desktop",
+                  "[Desktop Entry]\nType=Application\nName=Editor\nName[fr]=\xc3\x89" "diteur\n"
+                  "Icon=test-editor\nExec=editor %F\nTryExec=/nonexistent/editor\n"
+                  "MimeType=text/plain;text/markdown;\nNoDisplay=true\n");
+        writeFile(user + "pathicon.desktop", entry("Path icon", "Icon=" + QFile::encodeName(user) + "pic.png\n"));
+        solid(Qt::green).save(user + "pic.png");
+        writeFile(user + "noicon.desktop", entry("No icon", "Icon=no-such-icon\n"));
+
+        // A tiny icon theme in the explicit search path.
+        const QString theme = env("MAVU_ICON_THEME_PATH") + QStringLiteral("/hicolor/");
+        writeFile(theme + "index.theme",
+                  "[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps,48x48/mimetypes,48x48/places\n\n"
+                  "[48x48/apps]\nSize=48\nContext=Applications\nType=Threshold\n\n"
+                  "[48x48/mimetypes]\nSize=48\nContext=MimeTypes\nType=Threshold\n\n"
+                  "[48x48/places]\nSize=48\nContext=Places\nType=Threshold\n");
+        QDir().mkpath(theme + "48x48/apps");
+        QDir().mkpath(theme + "48x48/mimetypes");
+        QDir().mkpath(theme + "48x48/places");
+        solid(Qt::red).save(theme + "48x48/apps/test-editor.png");
+        solid(Qt::blue).save(theme + "48x48/mimetypes/text-x-generic.png");
+        solid(Qt::yellow).save(theme + "48x48/places/folder.png");
+        solid(Qt::cyan).save(theme + "48x48/apps/application-x-executable.png");
+    }
+
+    void handlersFollowTheMimeAppsRules()
+    {
+        const QStringList found = ids(Workspace::handlersForURLScheme(QStringLiteral("web")));
+        // The default first, then the added association, then the rest in any order.
+        QVERIFY2(found.size() >= 2, qPrintable(found.join(u',')));
+        QCOMPARE(found.at(0), QStringLiteral("zeta.desktop"));
+        QCOMPARE(found.at(1), QStringLiteral("added.desktop"));
+        QStringList rest = found.mid(2);
+        rest.sort();
+        QCOMPARE(rest, QStringList({ "Alpha.desktop", "mine.desktop", "quiet.desktop", "vendor-sub.desktop" }));
+    }
+
+    void handlersCarryTheirEntries()
+    {
+        const auto handlers = Workspace::handlersForURLScheme(QStringLiteral("WEB"));
+        const auto it = std::find_if(handlers.begin(), handlers.end(),
+                                     [](const DesktopEntry& e) { return e.id == QLatin1String("vendor-sub.desktop"); });
+        QVERIFY(it != handlers.end());
+        QCOMPARE(it->name, QStringLiteral("Sub"));
+        QCOMPARE(it->path, systemApps() + QStringLiteral("vendor/sub.desktop"));
+        QCOMPARE(Workspace::pathForDesktopId(QStringLiteral("vendor-sub.desktop")), it->path);
+        QCOMPARE(Workspace::pathForDesktopId(QStringLiteral("shadowed.desktop")), userApps() + "shadowed.desktop");
+        QVERIFY(Workspace::pathForDesktopId(QStringLiteral("nothing.desktop")).isEmpty());
+    }
+
+    void aRemovalDoesNotReachAMoreImportantAddition()
+    {
+        QCOMPARE(ids(Workspace::handlersForURLScheme(QStringLiteral("layer"))), QStringList({ "layered.desktop" }));
+    }
+
+    void noHandlerInstalled()
+    {
+        QVERIFY(Workspace::handlersForURLScheme(QStringLiteral("nothing-handles-this")).isEmpty());
+        QVERIFY(Workspace::handlersForURLScheme(QString()).isEmpty());
+    }
+
+    void entriesAreReadAsData()
+    {
+        const auto e = DesktopEntry::read(userApps() + QStringLiteral("editor.desktop"));
+        QVERIFY(e);
+        QCOMPARE(e->id, QStringLiteral("editor.desktop"));
+        QCOMPARE(e->name, QStringLiteral("Editor")); // en_US in the test world
+        QCOMPARE(e->icon, QStringLiteral("test-editor"));
+        QCOMPARE(e->exec, QStringLiteral("editor %F"));
+        QCOMPARE(e->mimeTypes, QStringList({ "text/plain", "text/markdown" }));
+        QVERIFY(e->isApplication());
+        QVERIFY(e->noDisplay);
+        QVERIFY(!e->hidden);
+        QVERIFY(!e->isInstalled()); // its TryExec program is missing
+        QVERIFY(DesktopEntry::read(systemApps() + QStringLiteral("zeta.desktop"))->isInstalled());
+        QVERIFY(DesktopEntry::read(systemApps() + QStringLiteral("gone.desktop"))->hidden);
+        QVERIFY(!DesktopEntry::read(systemApps() + QStringLiteral("link.desktop"))->isApplication());
+    }
+
+    void notDesktopEntries_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("no group") << QByteArray("Type=Application\nName=X\n");
+        QTest::newRow("no name") << QByteArray("[Desktop Entry]\nType=Application\n");
+        QTest::newRow("no type") << QByteArray("[Desktop Entry]\nName=X\n");
+        QTest::newRow("garbage") << QByteArray("\x01\x02[[[\n==\n");
+    }
+    void notDesktopEntries()
+    {
+        QFETCH(QByteArray, contents);
+        const QString path = env("HOME") + QStringLiteral("/broken.desktop");
+        writeFile(path, contents);
+        QVERIFY(!DesktopEntry::read(path));
+        QVERIFY(!Workspace::isApplication(path));
+        QVERIFY(!Workspace::iconForFile(path).isNull());
+    }
+
+    void typesAndApplications_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("application");
+        QTest::newRow("application entry") << "app.desktop" << entry("App") << 0644 << "application/x-desktop" << true;
+        QTest::newRow("link entry") << "link.desktop" << entry("L", {}, "Link") << 0644 << "application/x-desktop" << false;
+        QTest::newRow("executable") << "tool" << QByteArray("#!/bin/sh\n") << 0755 << "application/x-shellscript" << true;
+        QTest::newRow("plain text") << "notes.txt" << QByteArray("hello") << 0644 << "text/plain" << false;
+        QTest::newRow("text marked executable") << "run.txt" << QByteArray("hello") << 0755 << "text/plain" << true;
+    }
+    void typesAndApplications()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, contents);
+        QFETCH(int, mode);
+        QFETCH(QString, type);
+        QFETCH(bool, application);
+        const QString path = env("HOME") + QStringLiteral("/files/") + name;
+        writeFile(path, contents);
+        ::chmod(QFile::encodeName(path).constData(), mode_t(mode));
+        QCOMPARE(Workspace::typeOfFile(path), type);
+        QCOMPARE(Workspace::isApplication(path), application);
+    }
+
+    void folders()
+    {
+        QCOMPARE(Workspace::typeOfFile(env("HOME")), QStringLiteral("inode/directory"));
+        QVERIFY(!Workspace::isApplication(env("HOME")));
+        QVERIFY(Workspace::typeOfFile(env("HOME") + QStringLiteral("/missing")).isEmpty());
+    }
+
+    // The colour each icon's centre shows tells where it came from.
+    void icons_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QColor>("centre");
+        QTest::newRow("application, theme icon") << userApps() + "editor.desktop" << QColor(Qt::red);
+        QTest::newRow("application, icon file") << userApps() + "pathicon.desktop" << QColor(Qt::green);
+        QTest::newRow("application, icon missing") << userApps() + "noicon.desktop" << QColor(Qt::cyan);
+        QTest::newRow("text file, type icon") << env("HOME") + "/files/notes.txt" << QColor(Qt::blue);
+        QTest::newRow("folder") << env("HOME") << QColor(Qt::yellow);
+        QTest::newRow("missing file") << env("HOME") + "/nothing-here.xyz" << QColor(Qt::blue);
+    }
+    void icons()
+    {
+        QFETCH(QString, path);
+        QFETCH(QColor, centre);
+        writeFile(env("HOME") + QStringLiteral("/files/notes.txt"), "hello");
+        const Image icon = Workspace::iconForFile(path);
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.toQImage(QSize(32, 32)).pixelColor(16, 16), centre);
+    }
+
+    void withNoThemeAtAllAnIconIsStillDrawn()
+    {
+        IconTheme::setSearchPaths({ env("HOME") + QStringLiteral("/no-themes-here") });
+        const Image icon = Workspace::iconForFile(env("HOME") + QStringLiteral("/files/notes.txt"));
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.size(), QSizeF(256, 256));
+        QVERIFY(icon.firstBitmap().pixelColor(128, 128).alpha() > 0);
+        IconTheme::setSearchPaths({});
+        QCOMPARE(IconTheme::searchPaths(), QStringList{ env("MAVU_ICON_THEME_PATH") });
+    }
+};
+
+QTEST_MAIN(TestWorkspace)
+#include "tst_workspace.moc"
