@@ -156,10 +156,32 @@ void BM_TitleContainsFetch100000Apps(benchmark::State& state)
     state.counters["found"] = double(found);
 }
 
+// The first search after opening also folds every title once.
+void BM_TitleContainsFirstFetch100000Apps(benchmark::State& state)
+{
+    FetchRequest r = App::fetchRequest();
+    r.predicate = Predicate::compare(QStringLiteral("title"), Predicate::Contains, QStringLiteral("zilla"),
+                                     Predicate::CaseDiacriticInsensitive);
+    r.sortDescriptors = { SortDescriptor(QStringLiteral("title")) };
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto c = std::make_unique<ManagedObjectContext>(CollectionModel::shared());
+        quint32 seed = 11;
+        for (int i = 0; i < 100000; ++i)
+            c->insertNew<App>()->setTitle(word(seed) + QLatin1Char(' ') + word(seed));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(c->execute(r)->size());
+        state.PauseTiming();
+        c.reset();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_OpenSqlite10000Apps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenXml10000Apps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveOneChangedAppSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleContainsFetch100000Apps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleContainsFirstFetch100000Apps)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_MAIN();

@@ -295,7 +295,8 @@ bool ManagedObjectContext::foldedText(int entity, int slot, int index, const Man
     }
     uint8_t& state = column.state[at];
     if (state == 0) {
-        const QVariant v = o->attributeValue(index);
+        // Text attributes are never lazy: read the stored value in place.
+        const QVariant& v = o->m_values[size_t(index)];
         state = 1;
         if (v.isValid()) {
             // Changed texts leave their old form behind: start afresh when most is stale.
@@ -303,12 +304,27 @@ bool ManagedObjectContext::foldedText(int entity, int slot, int index, const Man
                 column.chars.clear();
                 column.liveChars = 0;
                 std::fill(column.state.begin(), column.state.end(), 0);
+                state = 1;
             }
-            const QString folded = foldText(v.toString(), Predicate::CaseDiacriticInsensitive);
-            column.start[at] = uint32_t(column.chars.size());
-            column.length[at] = uint32_t(folded.size());
-            column.chars.insert(column.chars.end(), folded.utf16(), folded.utf16() + folded.size());
-            column.liveChars += size_t(folded.size());
+            const QString& text = *static_cast<const QString*>(v.constData());
+            const size_t begin = column.chars.size();
+            bool ascii = true;
+            for (QChar c : text) {
+                const char16_t u = c.unicode();
+                if (u >= 0x80) {
+                    ascii = false;
+                    break;
+                }
+                column.chars.push_back(u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u);
+            }
+            if (!ascii) {
+                column.chars.resize(begin);
+                const QString folded = foldText(text, Predicate::CaseDiacriticInsensitive);
+                column.chars.insert(column.chars.end(), folded.utf16(), folded.utf16() + folded.size());
+            }
+            column.start[at] = uint32_t(begin);
+            column.length[at] = uint32_t(column.chars.size() - begin);
+            column.liveChars += column.length[at];
             state = 2;
         }
     }

@@ -192,7 +192,10 @@ private Q_SLOTS:
         QCOMPARE(titlesOf(context->fetch<App>(r)), QStringList({ "Finder", "Mail", "Safari Finder" }));
         context->deleteObject(a);
         QCOMPARE(titlesOf(context->fetch<App>(r)), QStringList({ "Mail", "Safari Finder" }));
-        Q_UNUSED(b);
+        // A new title is searched at once, whatever the fetches before it saw.
+        b->setTitle(QStringLiteral("Safari"));
+        app(QStringLiteral("ÉFINÈ"));
+        QCOMPARE(titlesOf(context->fetch<App>(r)), QStringList({ "Mail", "ÉFINÈ" }));
     }
 
     void predicates_data()
