@@ -254,9 +254,11 @@ bool SqliteStore::load(ManagedObjectContext& context, StoreError* error)
         return done(StoreError::Newer, QStringLiteral("format version %1").arg(version));
     if (version < 1)
         return done(StoreError::Damaged, QStringLiteral("format version %1").arg(version));
-    // A file shorter than the size its header records has lost its end.
+    // A file shorter than the size its header records has lost its end, unless a save was
+    // cut short: then the journal beside it puts the old state back when SQLite opens it.
     const quint32 pageSize = (quint32(h[16]) << 8 | h[17]) == 1 ? 65536 : (quint32(h[16]) << 8 | h[17]);
-    if (bigEndian32(h + 92) == bigEndian32(h + 24)
+    const bool hotJournal = QFileInfo(m_path + QStringLiteral("-journal")).size() > 0;
+    if (!hotJournal && bigEndian32(h + 92) == bigEndian32(h + 24)
         && qint64(bigEndian32(h + 28)) * pageSize > info.size())
         return done(StoreError::Damaged, QStringLiteral("truncated"));
 

@@ -176,6 +176,15 @@ private Q_SLOTS:
         QVERIFY(!context->hasChanges());
     }
 
+    void undoOutlivingItsContextDoesNothing()
+    {
+        app(QStringLiteral("A"))->setRating(3);
+        endPass();
+        context.reset();
+        QVERIFY(!undo->canUndo());
+        undo->undo();
+    }
+
     void fetchSeesUnsavedInsertsAndHidesDeletes()
     {
         App* a = app(QStringLiteral("Finder"));
