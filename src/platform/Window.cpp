@@ -1,0 +1,378 @@
+#include "platform/Window.h"
+
+#include "platform/Application.h"
+#include "platform/Dispatch.h"
+#include "platform/MenuRenderer.h"
+#include "platform/NotificationCenter.h"
+#include "platform/WindowFrameStore.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHash>
+#include <QMenuBar>
+#include <QScreen>
+#include <QWindow>
+#include <cmath>
+
+namespace platform {
+
+// Autosave names in use, one window each.
+static QHash<QString, Window*>& autosaveNames()
+{
+    static QHash<QString, Window*> names;
+    return names;
+}
+
+Window::Window(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags | Qt::Window)
+{
+    Application* app = Application::shared();
+    app->windowCreated(this);
+    m_menuRenderer = new MenuRenderer(app->mainMenu(), menuBar(), this, this);
+}
+
+Window::~Window()
+{
+    // Going away hands key status on like ordering out does.
+    if (isVisible() && Application::existing()) {
+        m_ordering = false;
+        hide();
+    }
+    if (m_frameSavePending)
+        saveFrameNow();
+    if (!m_autosaveName.isEmpty() && autosaveNames().value(m_autosaveName) == this)
+        autosaveNames().remove(m_autosaveName);
+    delete m_menuRenderer;
+    m_menuRenderer = nullptr;
+    if (Application* app = Application::existing())
+        app->windowDestroyed(this);
+}
+
+// --- frame
+
+Rect Window::frame() const
+{
+    return rectFromQt(frameGeometry());
+}
+
+void Window::setFrame(const Rect& frame, bool display)
+{
+    // Qt places the client area; the decorations, once known, lie around it.
+    const QRect outer = rectToQtRounded(frame);
+    const QRect inner = geometry();
+    const QRect decorated = frameGeometry();
+    const QMargins margins(inner.left() - decorated.left(), inner.top() - decorated.top(),
+                           decorated.right() - inner.right(), decorated.bottom() - inner.bottom());
+    setGeometry(outer.marginsRemoved(margins));
+    // Until the window manager has framed the window its decorations are unknown; the frame is
+    // applied again then.
+    if (margins.isNull())
+        m_frameBeforeDecorations = frame;
+    else
+        m_frameBeforeDecorations.reset();
+    if (display && isVisible())
+        repaint();
+    frameChanged();
+}
+
+void Window::setFrameOrigin(const Point& origin)
+{
+    Rect f = frame();
+    f.origin = origin;
+    setFrame(f, false);
+}
+
+void Window::setFrameTopLeftPoint(const Point& topLeft)
+{
+    Rect f = frame();
+    f.origin = Point{topLeft.x, topLeft.y - f.height()};
+    setFrame(f, false);
+}
+
+void Window::center()
+{
+    const std::optional<Screen> s = screen();
+    if (!s)
+        return;
+    const Rect visible = s->visibleFrame();
+    const Rect f = frame();
+    const double freeHeight = visible.height() - f.height();
+    setFrameOrigin(Point{std::round(visible.midX() - f.width() / 2),
+                         std::round(visible.minY() + freeHeight * 2 / 3)});
+}
+
+std::optional<Screen> Window::screen() const
+{
+    // The screen holding the larger part of the frame.
+    const QRect f = frameGeometry();
+    QScreen* best = nullptr;
+    qint64 bestArea = 0;
+    for (QScreen* candidate : QGuiApplication::screens()) {
+        const QRect overlap = candidate->geometry().intersected(f);
+        const qint64 area = qint64(overlap.width()) * overlap.height();
+        if (area > bestArea) {
+            best = candidate;
+            bestArea = area;
+        }
+    }
+    if (!best)
+        best = QWidget::screen();
+    if (!best)
+        return std::nullopt;
+    return Screen(best);
+}
+
+// --- level and ordering
+
+void Window::setLevel(int level)
+{
+    if (level == m_level)
+        return;
+    m_level = level;
+    applyLevelFlags();
+    Application::shared()->windowLevelChanged(this);
+}
+
+void Window::applyLevelFlags()
+{
+    const bool onTop = m_level > NormalLevel;
+    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    const bool wasVisible = isVisible();
+    m_ordering = true;
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop); // hides the window; show it again
+    if (wasVisible)
+        show();
+    m_ordering = false;
+    // The window system sees a new window: a key window takes the focus back.
+    if (wasVisible && isKeyWindow()) {
+        Application::shared()->expectActivation(this);
+        activateWindow();
+    }
+}
+
+bool Window::showForOrdering()
+{
+    if (isVisible())
+        return false;
+    m_ordering = true;
+    show();
+    m_ordering = false;
+    return true;
+}
+
+void Window::makeKeyAndOrderFront(QObject*)
+{
+    const bool shown = showForOrdering();
+    Application::shared()->windowOrderedFront(this, true, shown);
+}
+
+void Window::orderFront(QObject*)
+{
+    const bool shown = showForOrdering();
+    Application::shared()->windowOrderedFront(this, false, shown);
+}
+
+void Window::orderBack(QObject*)
+{
+    const bool shown = showForOrdering();
+    Application::shared()->windowOrderedBack(this, shown);
+}
+
+void Window::orderOut(QObject*)
+{
+    hide();
+}
+
+void Window::performClose(QObject*)
+{
+    close();
+}
+
+bool Window::isKeyWindow() const
+{
+    return Application::shared()->keyWindow() == this;
+}
+
+// --- full screen
+
+bool Window::isFullscreen() const
+{
+    return m_fullscreenFlag || (windowState() & Qt::WindowFullScreen);
+}
+
+void Window::setFullscreenFlag(bool on)
+{
+    m_fullscreenFlag = on;
+}
+
+void Window::toggleFullScreen(QObject*)
+{
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    if (windowState() & Qt::WindowFullScreen) {
+        center.post(WillExitFullScreenNotification, this);
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        center.post(DidExitFullScreenNotification, this);
+    } else {
+        center.post(WillEnterFullScreenNotification, this);
+        setWindowState(windowState() | Qt::WindowFullScreen);
+        center.post(DidEnterFullScreenNotification, this);
+    }
+}
+
+// --- frame autosave
+
+bool Window::setFrameAutosaveName(const QString& name)
+{
+    if (name == m_autosaveName)
+        return true;
+    if (!name.isEmpty()) {
+        Window* user = autosaveNames().value(name);
+        if (user && user != this)
+            return false;
+    }
+    if (!m_autosaveName.isEmpty())
+        autosaveNames().remove(m_autosaveName);
+    m_autosaveName = name;
+    if (name.isEmpty())
+        return true;
+    autosaveNames().insert(name, this);
+    if (!setFrameUsingName(name))
+        saveFrameSoon();
+    return true;
+}
+
+void Window::saveFrameUsingName(const QString& name) const
+{
+    if (!name.isEmpty())
+        WindowFrameStore::save(name, frame());
+}
+
+bool Window::setFrameUsingName(const QString& name)
+{
+    const std::optional<Rect> saved = WindowFrameStore::load(name);
+    if (!saved)
+        return false;
+    // A frame saved on a screen that is gone is not used.
+    bool onScreen = false;
+    for (const Screen& s : Screen::screens())
+        onScreen = onScreen || s.frame().intersects(*saved);
+    if (!onScreen)
+        return false;
+    setFrame(*saved, true);
+    return true;
+}
+
+void Window::frameChanged()
+{
+    if (!m_autosaveName.isEmpty())
+        saveFrameSoon();
+}
+
+// Moves come in bursts while the user drags; the last position is written a moment later.
+void Window::saveFrameSoon()
+{
+    if (m_frameSavePending)
+        return;
+    m_frameSavePending = true;
+    Dispatch::mainAfter(0.5, this, [this] { saveFrameNow(); });
+}
+
+void Window::saveFrameNow()
+{
+    m_frameSavePending = false;
+    saveFrameUsingName(m_autosaveName);
+}
+
+// --- first responder and menu bar
+
+QWidget* Window::firstResponder() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->window() == this)
+        return focus;
+    if (QWidget* last = focusWidget())
+        return last;
+    return const_cast<Window*>(this);
+}
+
+bool Window::makeFirstResponder(QWidget* widget)
+{
+    if (!widget)
+        widget = this;
+    if (widget->window() != this)
+        return false;
+    widget->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void Window::setMenuBarVisible(bool visible)
+{
+    menuBar()->setVisible(visible);
+}
+
+// --- events
+
+// A frame set before the window was shown counts its decorations once the window manager has
+// framed the window: at the show on some platforms, at the first paint on X11 (no event says
+// when the frame arrives). Undecorated windows keep it pending harmlessly.
+void Window::applyFrameWithDecorations()
+{
+    if (!m_frameBeforeDecorations || frameGeometry() == geometry())
+        return;
+    const Rect wanted = *m_frameBeforeDecorations;
+    m_frameBeforeDecorations.reset();
+    if (frame() != wanted)
+        setFrame(wanted, false);
+}
+
+bool Window::event(QEvent* event)
+{
+    if (event->type() == QEvent::Paint && m_frameBeforeDecorations && isVisible())
+        Dispatch::mainAsync(this, [this] { applyFrameWithDecorations(); });
+    return QMainWindow::event(event);
+}
+
+void Window::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted()) {
+        m_closed = true;
+        NotificationCenter::defaultCenter().post(WillCloseNotification, this);
+    }
+}
+
+void Window::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    m_closed = false;
+    applyFrameWithDecorations();
+    if (!m_ordering && !event->spontaneous())
+        Application::shared()->windowShownByQt(this);
+}
+
+void Window::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    if (event->spontaneous())
+        return; // minimised or moved to another desktop: still ordered in
+    if (m_frameSavePending)
+        saveFrameNow();
+    if (!m_ordering)
+        Application::shared()->windowHidden(this);
+}
+
+void Window::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    NotificationCenter::defaultCenter().post(DidMoveNotification, this);
+    frameChanged();
+}
+
+void Window::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    NotificationCenter::defaultCenter().post(DidResizeNotification, this);
+    frameChanged();
+}
+
+} // namespace platform

@@ -1,0 +1,149 @@
+#pragma once
+// The base of the program's top-level windows.
+//
+// Frames are in the y-up screen space of Geometry.h (origin at the bottom left of the primary
+// screen) and include the window manager's decorations once they are known.
+//
+// Levels: NormalLevel (0) stacks with other applications' windows. Any higher level keeps the
+// window above normal windows (Qt::WindowStaysOnTopHint, the window manager's "above" layer);
+// among our own windows a higher level stays in front of a lower one, so FloatingLevel - 1
+// (used by windows that float but must stay behind panels) lies above normal windows and below
+// FloatingLevel ones. The window manager knows only one "above" layer, so against other
+// applications' floating windows the two higher levels look the same.
+//
+// Full screen: `isFullscreen()` is true in real full screen and also while the window's own
+// full-screen flag is set, which the program sets for windows docked at a screen edge.
+//
+// Frame autosave: with a name set, the frame is restored from the saved one (when it still
+// lies on a screen) and saved whenever it changes (half a second after the last move, and at
+// once when the window hides or goes), in the user defaults under "WindowFrame <name>".
+//
+// Every window shows the application's main menu in its own menu bar (as is usual on Linux),
+// and the menu's key equivalents work in it also when the bar is hidden.
+//
+// Notifications, posted on the default NotificationCenter with the window as object: the key
+// notifications of Application.h and the ones below.
+#include "platform/Geometry.h"
+#include "platform/Screen.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <optional>
+
+namespace platform {
+
+class MenuRenderer;
+
+class Window : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int NormalLevel = 0;
+    static constexpr int FloatingLevel = 3;
+
+    static inline const QString WillCloseNotification = QStringLiteral("WindowWillClose");
+    static inline const QString DidResizeNotification = QStringLiteral("WindowDidResize");
+    static inline const QString DidMoveNotification = QStringLiteral("WindowDidMove");
+    static inline const QString WillEnterFullScreenNotification = QStringLiteral("WindowWillEnterFullScreen");
+    static inline const QString DidEnterFullScreenNotification = QStringLiteral("WindowDidEnterFullScreen");
+    static inline const QString WillExitFullScreenNotification = QStringLiteral("WindowWillExitFullScreen");
+    static inline const QString DidExitFullScreenNotification = QStringLiteral("WindowDidExitFullScreen");
+
+    explicit Window(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    ~Window() override;
+
+    // --- frame and screen
+    Rect frame() const;
+    // `display` repaints at once instead of at the next pass. Before the window manager has
+    // framed the window the frame is taken as the client area and set again once the
+    // decorations are known, so the outer frame ends up as asked.
+    void setFrame(const Rect& frame, bool display = true);
+    void setFrameOrigin(const Point& origin);
+    void setFrameTopLeftPoint(const Point& topLeft);
+    // Centres horizontally and somewhat above the middle (a third of the free height above the
+    // window, two thirds below) on the window's screen.
+    void center();
+    // The screen showing most of the window (the primary screen before it is placed).
+    std::optional<Screen> screen() const;
+
+    // --- level and ordering
+    int level() const { return m_level; }
+    void setLevel(int level);
+    Q_INVOKABLE void makeKeyAndOrderFront(QObject* sender = nullptr);
+    Q_INVOKABLE void orderFront(QObject* sender = nullptr);
+    Q_INVOKABLE void orderBack(QObject* sender = nullptr);
+    Q_INVOKABLE void orderOut(QObject* sender = nullptr);
+    // Closing hides the window (deleted only with Qt::WA_DeleteOnClose) and posts
+    // WillCloseNotification; a closed window leaves the ordered windows until shown again.
+    Q_INVOKABLE void performClose(QObject* sender = nullptr);
+    bool isClosed() const { return m_closed; }
+    bool isKeyWindow() const;
+    virtual bool canBecomeKeyWindow() const { return true; }
+
+    // --- full screen
+    bool isFullscreen() const;
+    bool isFullscreenFlagSet() const { return m_fullscreenFlag; }
+    void setFullscreenFlag(bool on);
+    Q_INVOKABLE void toggleFullScreen(QObject* sender = nullptr);
+
+    // --- frame autosave
+    // False (and nothing changes) when another window uses the name already. An empty name
+    // stops autosaving.
+    bool setFrameAutosaveName(const QString& name);
+    QString frameAutosaveName() const { return m_autosaveName; }
+    void saveFrameUsingName(const QString& name) const;
+    bool setFrameUsingName(const QString& name);
+
+    bool hidesOnDeactivate() const { return m_hidesOnDeactivate; }
+    void setHidesOnDeactivate(bool hides) { m_hidesOnDeactivate = hides; }
+
+    // --- responder chain hooks (held weakly)
+    QObject* windowController() const { return m_windowController; }
+    void setWindowController(QObject* controller) { m_windowController = controller; }
+    QObject* contentViewController() const { return m_contentViewController; }
+    void setContentViewController(QObject* controller) { m_contentViewController = controller; }
+    QObject* document() const { return m_document; }
+    void setDocument(QObject* document) { m_document = document; }
+
+    QWidget* contentView() const { return centralWidget(); }
+    void setContentView(QWidget* view) { setCentralWidget(view); }
+    // The focused widget of this window (the window itself when nothing inside has focus).
+    QWidget* firstResponder() const;
+    bool makeFirstResponder(QWidget* widget);
+
+    QString title() const { return windowTitle(); }
+    void setTitle(const QString& title) { setWindowTitle(title); }
+    void setMenuBarVisible(bool visible);
+    MenuRenderer* menuRenderer() const { return m_menuRenderer; }
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    friend class Application;
+    void applyLevelFlags();
+    bool showForOrdering(); // true when it was hidden
+    void frameChanged();
+    void applyFrameWithDecorations();
+    void saveFrameSoon();
+    void saveFrameNow();
+
+    int m_level = NormalLevel;
+    bool m_fullscreenFlag = false;
+    bool m_hidesOnDeactivate = false;
+    bool m_ordering = false; // a show coming from our own ordering call
+    bool m_closed = false;   // closed and not shown since
+    bool m_frameSavePending = false;
+    std::optional<Rect> m_frameBeforeDecorations; // set while the decorations are unknown
+    QString m_autosaveName;
+    QPointer<QObject> m_windowController;
+    QPointer<QObject> m_contentViewController;
+    QPointer<QObject> m_document;
+    MenuRenderer* m_menuRenderer = nullptr;
+};
+
+} // namespace platform

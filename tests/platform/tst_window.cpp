@@ -1,0 +1,317 @@
+// Key window and its notifications, front-to-back order with levels, frames in the y-up space,
+// frame autosave and the full-screen flag.
+#include "platform/Application.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Window.h"
+
+#include "TestSupport.h"
+
+#include <QtTest>
+
+using namespace platform;
+
+namespace QTest {
+template<> char* toString(const platform::Rect& r)
+{
+    return qstrdup(QStringLiteral("Rect(%1, %2, %3, %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toUtf8());
+}
+}
+
+class TestWindow : public QObject {
+    Q_OBJECT
+private:
+    static Application* app() { return Application::shared(); }
+
+    // Lets Qt report what the window system did (activation and focus changes).
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    static QStringList names(const QList<Window*>& windows)
+    {
+        QStringList result;
+        for (Window* w : windows)
+            result << w->objectName();
+        return result;
+    }
+
+    static std::unique_ptr<Window> makeWindow(const char* name, int level = Window::NormalLevel)
+    {
+        auto w = std::make_unique<Window>();
+        w->setObjectName(QString::fromLatin1(name));
+        w->setLevel(level);
+        w->setFrame(Rect(100, 100, 300, 200));
+        return w;
+    }
+
+private Q_SLOTS:
+    void keyNotificationsComeInOrder()
+    {
+        auto a = makeWindow("a");
+        auto b = makeWindow("b");
+        QStringList log;
+        QObject observer;
+        auto note = [&](const Notification& n) {
+            const Window* key = app()->keyWindow();
+            log << QStringLiteral("%1 %2, key %3")
+                       .arg(n.name, n.object->objectName(), key ? key->objectName() : QStringLiteral("none"));
+        };
+        NotificationCenter::defaultCenter().addObserver(&observer, Application::WindowDidBecomeKeyNotification, nullptr, note);
+        NotificationCenter::defaultCenter().addObserver(&observer, Application::WindowDidResignKeyNotification, nullptr, note);
+
+        a->makeKeyAndOrderFront();
+        settle();
+        QCOMPARE(log, QStringList{ "WindowDidBecomeKey a, key a" });
+        QVERIFY(a->isKeyWindow());
+
+        log.clear();
+        b->makeKeyAndOrderFront();
+        settle();
+        QCOMPARE(log, QStringList({ "WindowDidResignKey a, key b", "WindowDidBecomeKey b, key b" }));
+
+        // Ordering out the key window gives key status to the next window in front.
+        log.clear();
+        b->orderOut();
+        settle();
+        QCOMPARE(log, QStringList({ "WindowDidResignKey b, key a", "WindowDidBecomeKey a, key a" }));
+
+        // Showing a window without making it key leaves the key window alone.
+        log.clear();
+        b->orderFront();
+        settle();
+        QVERIFY(log.isEmpty());
+        QCOMPARE(app()->keyWindow(), a.get());
+
+        log.clear();
+        a->close();
+        settle();
+        QCOMPARE(log, QStringList({ "WindowDidResignKey a, key b", "WindowDidBecomeKey b, key b" }));
+        QVERIFY(a->isClosed());
+        QCOMPARE(names(app()->orderedWindows()), QStringList{ "b" }); // closed windows leave the order
+
+        log.clear();
+        b.reset();
+        QCOMPARE(log, QStringList{ "WindowDidResignKey b, key none" });
+        QCOMPARE(app()->keyWindow(), nullptr);
+    }
+
+    void userActivationMakesKeyAndFront()
+    {
+        auto a = makeWindow("a");
+        auto b = makeWindow("b");
+        a->makeKeyAndOrderFront();
+        settle();
+        a->makeKeyAndOrderFront(); // already focused: nothing to wait for
+        b->makeKeyAndOrderFront();
+        settle();
+        QCOMPARE(names(app()->orderedWindows()), QStringList({ "b", "a" }));
+        // The window system activates a (the user clicked it).
+        a->windowHandle()->requestActivate();
+        settle();
+        QCOMPARE(app()->keyWindow(), a.get());
+        QCOMPARE(names(app()->orderedWindows()), QStringList({ "a", "b" }));
+        b->windowHandle()->requestActivate();
+        settle();
+        QCOMPARE(app()->keyWindow(), b.get());
+    }
+
+    // The window system's reports are replayed through the application's own signals.
+    void deactivationHidesAndResignsKey()
+    {
+        auto panel = makeWindow("panel");
+        panel->setHidesOnDeactivate(true);
+        auto main = makeWindow("main");
+        panel->orderFront();
+        main->makeKeyAndOrderFront();
+        settle();
+        QStringList log;
+        QObject observer;
+        for (const QString& name : { Application::WindowDidResignKeyNotification, Application::WindowDidBecomeKeyNotification,
+                                     Application::DidResignActiveNotification, Application::DidBecomeActiveNotification,
+                                     Application::WillTerminateNotification })
+            NotificationCenter::defaultCenter().addObserver(&observer, name, nullptr, [&](const Notification& n) {
+                log << n.name + u' ' + n.object->objectName();
+            });
+        app()->setObjectName(QStringLiteral("app"));
+
+        Q_EMIT qApp->focusWindowChanged(nullptr);
+        Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
+        QCOMPARE(app()->keyWindow(), nullptr);
+        QVERIFY(!app()->isActive());
+        QVERIFY(!panel->isVisible());
+        QVERIFY(main->isVisible());
+
+        Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
+        Q_EMIT qApp->focusWindowChanged(main->windowHandle());
+        QVERIFY(app()->isActive());
+        QVERIFY(panel->isVisible());
+        QCOMPARE(app()->keyWindow(), main.get());
+        QCOMPARE(log, QStringList({ "WindowDidResignKey main", "ApplicationDidResignActive app",
+                                    "ApplicationDidBecomeActive app", "WindowDidBecomeKey main" }));
+
+        log.clear();
+        app()->terminate(nullptr); // no event loop runs here, so only the notification shows
+        QCOMPARE(log, QStringList{ "ApplicationWillTerminate app" });
+        settle();
+    }
+
+    void frontToBackOrderKeepsLevels()
+    {
+        auto normal1 = makeWindow("normal1");
+        auto normal2 = makeWindow("normal2");
+        auto floating = makeWindow("floating", Window::FloatingLevel);
+        auto belowFloating = makeWindow("belowFloating", Window::FloatingLevel - 1);
+        auto hidden = makeWindow("hidden");
+
+        normal1->makeKeyAndOrderFront();
+        normal2->makeKeyAndOrderFront();
+        floating->orderFront();
+        belowFloating->orderFront();
+        settle();
+        QCOMPARE(names(app()->orderedWindows()),
+                 QStringList({ "floating", "belowFloating", "normal2", "normal1", "hidden" }));
+        QCOMPARE(app()->keyWindow(), normal2.get());
+
+        normal1->makeKeyAndOrderFront();
+        QCOMPARE(names(app()->orderedWindows()),
+                 QStringList({ "floating", "belowFloating", "normal1", "normal2", "hidden" }));
+
+        // To the back of its own level only.
+        floating->orderBack();
+        QCOMPARE(names(app()->orderedWindows()),
+                 QStringList({ "floating", "belowFloating", "normal1", "normal2", "hidden" }));
+        normal1->orderBack();
+        QCOMPARE(names(app()->orderedWindows()),
+                 QStringList({ "floating", "belowFloating", "normal2", "normal1", "hidden" }));
+
+        // Ordered-out windows follow the visible ones, the latest first.
+        belowFloating->orderOut();
+        QCOMPARE(names(app()->orderedWindows()),
+                 QStringList({ "floating", "normal2", "normal1", "belowFloating", "hidden" }));
+        QCOMPARE(app()->windows().size(), 5);
+        settle();
+    }
+
+    void levelsMapToStaysOnTop_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("onTop");
+        QTest::newRow("normal") << int(Window::NormalLevel) << false;
+        QTest::newRow("floating minus one") << Window::FloatingLevel - 1 << true;
+        QTest::newRow("floating") << int(Window::FloatingLevel) << true;
+    }
+
+    void levelsMapToStaysOnTop()
+    {
+        QFETCH(int, level);
+        QFETCH(bool, onTop);
+        auto w = makeWindow("w");
+        w->makeKeyAndOrderFront();
+        settle();
+        int keyChanges = 0;
+        QObject observer;
+        NotificationCenter::defaultCenter().addObserver(&observer, QString(), w.get(), [&](const Notification& n) {
+            keyChanges += n.name.endsWith(QLatin1String("Key"));
+        });
+        w->setLevel(level);
+        settle();
+        QCOMPARE(w->level(), level);
+        QCOMPARE(bool(w->windowFlags() & Qt::WindowStaysOnTopHint), onTop);
+        QVERIFY(w->isVisible()); // changing the flag does not hide the window
+        QCOMPARE(keyChanges, 0);  // nor take key status away
+        QVERIFY(w->isKeyWindow());
+        w->setLevel(Window::NormalLevel);
+        QVERIFY(!(w->windowFlags() & Qt::WindowStaysOnTopHint));
+    }
+
+    void framesAreYUp()
+    {
+        const QRect primary = QGuiApplication::primaryScreen()->geometry();
+        const int bottom = primary.y() + primary.height();
+        auto w = makeWindow("w");
+        w->setFrame(Rect(100, 50, 300, 200));
+        QCOMPARE(w->geometry(), QRect(primary.x() + 100, bottom - 250, 300, 200));
+        QCOMPARE(w->frame(), Rect(100, 50, 300, 200));
+        // Shown, the window manager's decorations become part of the same frame.
+        w->makeKeyAndOrderFront();
+        settle();
+        QCOMPARE(w->frame(), Rect(100, 50, 300, 200));
+
+        w->setFrameTopLeftPoint(Point{10, 590});
+        QCOMPARE(w->frame(), Rect(10, 390, 300, 200));
+        w->setFrameOrigin(Point{0, 0});
+        QCOMPARE(w->frameGeometry(), QRect(primary.x(), bottom - 200, 300, 200));
+
+        QVERIFY(w->screen().has_value());
+        QCOMPARE(w->screen()->frame(), Rect(0, 0, primary.width(), primary.height()));
+        const Rect visible = w->screen()->visibleFrame();
+        QVERIFY(!visible.isEmpty());
+
+        // Centred horizontally, a third of the free height above, two thirds below.
+        w->center();
+        QCOMPARE(w->frame(), Rect(std::round(visible.midX() - 150),
+                                  std::round(visible.minY() + (visible.height() - 200) * 2 / 3), 300, 200));
+    }
+
+    void frameAutosaveRoundTrip()
+    {
+        testsupport::VirtualClock clock;
+        const Rect saved(40, 60, 320, 240);
+        {
+            auto first = makeWindow("first");
+            QVERIFY(first->setFrameAutosaveName(QStringLiteral("Panel")));
+            first->setFrame(saved);
+            clock.advance(1);
+            auto rival = makeWindow("rival");
+            QVERIFY(!rival->setFrameAutosaveName(QStringLiteral("Panel"))); // in use
+            QCOMPARE(rival->frameAutosaveName(), QString());
+        }
+        auto second = makeWindow("second");
+        QVERIFY(second->setFrameAutosaveName(QStringLiteral("Panel")));
+        QCOMPARE(second->frame(), saved);
+
+        // A change not yet written when the window goes is written then.
+        const Rect moved(80, 90, 300, 200);
+        second->setFrame(moved);
+        second.reset();
+        auto third = makeWindow("third");
+        QVERIFY(third->setFrameAutosaveName(QStringLiteral("Panel")));
+        QCOMPARE(third->frame(), moved);
+
+        // Another name keeps its own frame; a window without saved frame stays where it is.
+        auto other = makeWindow("other");
+        QVERIFY(other->setFrameAutosaveName(QStringLiteral("Other")));
+        QCOMPARE(other->frame(), Rect(100, 100, 300, 200));
+    }
+
+    void fullscreenFlagCountsAsFullScreen()
+    {
+        auto w = makeWindow("w");
+        QVERIFY(!w->isFullscreen());
+        w->setFullscreenFlag(true);
+        QVERIFY(w->isFullscreen());
+        QVERIFY(w->isFullscreenFlagSet());
+        w->setFullscreenFlag(false);
+        QVERIFY(!w->isFullscreen());
+
+        QStringList log;
+        QObject observer;
+        NotificationCenter::defaultCenter().addObserver(&observer, QString(), w.get(), [&](const Notification& n) {
+            if (n.name.contains(QLatin1String("FullScreen")))
+                log << n.name;
+        });
+        w->makeKeyAndOrderFront();
+        w->toggleFullScreen();
+        QVERIFY(w->isFullscreen());
+        w->toggleFullScreen();
+        QVERIFY(!w->isFullscreen());
+        QCOMPARE(log, QStringList({ "WindowWillEnterFullScreen", "WindowDidEnterFullScreen",
+                                    "WindowWillExitFullScreen", "WindowDidExitFullScreen" }));
+        settle();
+    }
+};
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
