@@ -268,6 +268,30 @@ private Q_SLOTS:
         QCOMPARE(back->categories().count(), categories.size());
     }
 
+    void saveAsOverTheOpenFile_data() { formats_data(); }
+    void saveAsOverTheOpenFile()
+    {
+        QFETCH(StoreType, type);
+        QFETCH(QString, name);
+        const QString path = file(QStringLiteral("over-") + name);
+        {
+            ManagedObjectContext c(CollectionModel::shared());
+            fill(c);
+            QVERIFY(c.saveAs(path, type));
+        }
+        ManagedObjectContext c(CollectionModel::shared());
+        QVERIFY(c.open(path, type));
+        c.fetch<App>(App::fetchRequest())->last()->setTitle(QStringLiteral("Changed"));
+        StoreError error;
+        QVERIFY2(c.saveAs(path, type, &error), qPrintable(error.detail));
+        QVERIFY(c.save());
+        ManagedObjectContext d(CollectionModel::shared());
+        QVERIFY(d.open(path, type));
+        compareGraphs(c, d);
+        QCOMPARE(d.fetch<App>(App::fetchRequest())->first()->icon().size(), 3000);
+        QCOMPARE(QDir(dir.path()).entryList({ QStringLiteral("*over-") + name + QLatin1Char('*') }, QDir::Files | QDir::Hidden).size(), 1);
+    }
+
     void convertsBetweenFormats()
     {
         ManagedObjectContext c(CollectionModel::shared());
