@@ -1,5 +1,5 @@
 #pragma once
-// Conditions of a fetch request, built from small pieces:
+// Conditions of a fetch request, combined from simple conditions:
 //   Predicate::compare("path", Predicate::Equal, path)
 //   Predicate::compare("title", Predicate::Contains, text, Predicate::CaseDiacriticInsensitive)
 //   Predicate::any("tags.name", Predicate::Contains, text, Predicate::CaseDiacriticInsensitive)
