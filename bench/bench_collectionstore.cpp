@@ -127,7 +127,7 @@ void BM_SaveOneChangedAppSqlite(benchmark::State& state)
         return;
     }
     const QList<App*> apps = *c.fetch<App>(App::fetchRequest());
-    int n = 0;
+    static int n = 0; // every run writes new titles
     for (auto _ : state) {
         apps[n % apps.size()]->setTitle(QStringLiteral("Edited %1").arg(n));
         ++n;

@@ -181,7 +181,8 @@ bool ManagedObjectContext::open(const QString& path, StoreType type, StoreError*
         return false;
     }
     for (auto& list : m_byEntity) {
-        std::sort(list.begin(), list.end(), byEntityAndNumber);
+        if (!std::is_sorted(list.begin(), list.end(), byEntityAndNumber))
+            std::sort(list.begin(), list.end(), byEntityAndNumber);
         for (size_t i = 0; i < list.size(); ++i)
             list[i]->m_slot = int(i);
     }
