@@ -248,6 +248,9 @@ private Q_SLOTS:
         FetchRequest r = App::fetchRequest();
         r.predicate = predicate;
         QCOMPARE(titlesOf(context->fetch<App>(r)), expected);
+        // Evaluating one object agrees with the fetch.
+        for (App* a : { ete, web, none })
+            QCOMPARE(predicate.evaluate(*a), expected.contains(titles({ a }).first()));
     }
 
     void sorting_data()
