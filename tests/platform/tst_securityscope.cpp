@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 using namespace platform;
 
 namespace {
@@ -122,6 +124,19 @@ private Q_SLOTS:
         QVERIFY(!SecurityScope::isAccessing(folder));
         SecurityScope::stopAccessing(folder); // an unmatched stop does nothing
         QVERIFY(!SecurityScope::isAccessing(folder));
+    }
+
+    void lockedFolderIsNotReadable()
+    {
+        if (::geteuid() == 0)
+            QSKIP("the superuser reads every folder");
+        const QString folder = m_dir->filePath(QStringLiteral("locked"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(SecurityScope::isReadable(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner)); // listed, not searchable
+        QVERIFY(!SecurityScope::isReadable(folder));
+        QVERIFY(!SecurityScope::startAccessing(QUrl::fromLocalFile(folder)));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     }
 
     void archiveRoundTrip()
