@@ -6,9 +6,6 @@
 #include "platform/ManagedObjectContext.h"
 #include "platform/UndoManager.h"
 
-#include <QAbstractButton>
-#include <QLabel>
-#include <QSplitter>
 
 ViewController::ViewController(QObject* parent)
     : QObject(parent)

@@ -78,7 +78,6 @@ public:
     // The apps the grid shows: the current category's live apps or search results. Assigning
     // announces `appsDidChange`.
     const std::optional<ShownApps>& apps() const { return m_apps; }
-    std::optional<ShownApps>& mutableApps() { return m_apps; }
     void setApps(const std::optional<ShownApps>& apps);
     // The category shown. Assigning announces `currentCategoryDidChange`.
     Category* currentCategory() const;

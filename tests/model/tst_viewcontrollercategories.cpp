@@ -7,6 +7,7 @@
 #include "model/Category.h"
 #include "model/CollectionModel.h"
 #include "model/MyUndoManager.h"
+#include "platform/Dispatch.h"
 #include "platform/ManagedObjectContext.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -341,11 +342,16 @@ private Q_SLOTS:
     {
         vc->fetchCategories();
         MyUndoManager another;
+        auto check = std::make_shared<platform::WorkItem>([](platform::WorkItem&) {});
+        vc->checkAppAvailabilityTasks().append(check);
         QSignalSpy categoryChanged(vc.get(), &ViewController::currentCategoryDidChange);
         QSignalSpy reload(vc.get(), &ViewController::collectionViewReloadRequested);
         vc->undoManagerNotification({platform::UndoManager::DidUndoChangeNotification, &another, {}});
         QCOMPARE(categoryChanged.size(), 0);
         QCOMPARE(reload.size(), 1);
+        // Pending availability checks are cancelled first.
+        QVERIFY(check->isCancelled());
+        QVERIFY(vc->checkAppAvailabilityTasks().isEmpty());
     }
 };
 

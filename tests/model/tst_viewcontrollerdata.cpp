@@ -333,6 +333,11 @@ private Q_SLOTS:
         QCOMPARE(toast->icon().standard, platform::ToastIcon::Completed);
         QCOMPARE(undo->undoMenuItemTitle(), QStringLiteral("Undo Add App"));
         platform::Toasts::shared().dismissAll();
+        undo->undo();
+        QVERIFY(web->isDeleted());
+        QCOMPARE(titles(work->apps().toList()), QStringLiteral("A"));
+        undo->redo();
+        QCOMPARE(titles(work->apps().toList()), QStringLiteral("A Mail"));
 
         // The same address again: the app found is kept as it is; it is in the category already.
         const QByteArray icon = web->icon();
