@@ -1,0 +1,28 @@
+#include "kit/TextExtensions.h"
+
+#include "platform/DateText.h"
+#include "platform/Random.h"
+#include "platform/TextCase.h"
+#include "platform/UrlText.h"
+
+std::optional<QString> queryItemValue(const QUrl& url, const QString& name)
+{
+    if (!url.isValid())
+        return std::nullopt;
+    return platform::queryItemValue(url, name);
+}
+
+QString randomString(int length)
+{
+    return platform::randomString(length);
+}
+
+QString capitalizingFirstLetter(const QString& text)
+{
+    return platform::capitalizingFirstGrapheme(text);
+}
+
+QString formattedDateString(const QDateTime& date)
+{
+    return platform::formattedDateString(date);
+}
