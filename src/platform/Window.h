@@ -21,6 +21,18 @@
 // Every window shows the application's main menu in its own menu bar (as is usual on Linux),
 // and the menu's key equivalents work in it also when the bar is hidden.
 //
+// Closing: `performClose` (the close button, the Close menu item) and a close asked by the
+// window manager first ask `windowShouldClose()`, which consults the handler set with
+// `setShouldCloseHandler` (a document's close confirmation); a plain `close()` from the program
+// always closes. Subclasses hear an accepted close in `windowWillClose()`.
+//
+// Own title bar: `setTitleBar` makes the window undecorated (frameless) and shows the given
+// bar above the menu bar (TitleBar.h), for windows that put controls into their title bar.
+// Such a window keeps a thin border of its background around its contents, by which the user
+// resizes it as the window manager's frame would let him.
+// `setMovableByWindowBackground(true)` lets the user move the window by dragging any part of
+// its background that does not take the mouse itself.
+//
 // Notifications, posted on the default NotificationCenter with the window as object: the key
 // notifications of Application.h and the ones below.
 #include "platform/Geometry.h"
@@ -28,16 +40,20 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <optional>
 
 namespace platform {
 
 class MenuItem;
 class MenuRenderer;
+class TitleBar;
 class UndoManager;
+class WindowDrag;
 
 class Window : public QMainWindow {
     Q_OBJECT
+    Q_PROPERTY(bool hidesOnDeactivate READ hidesOnDeactivate WRITE setHidesOnDeactivate)
 public:
     static constexpr int NormalLevel = 0;
     static constexpr int FloatingLevel = 3;
@@ -78,6 +94,12 @@ public:
     // WillCloseNotification; a closed window leaves the ordered windows until shown again.
     Q_INVOKABLE void performClose(QObject* sender = nullptr);
     bool isClosed() const { return m_closed; }
+    // True while a change of window flags (level, frameless) hides and shows the window again;
+    // views ignore that hide and show (no disappearing and appearing).
+    bool isChangingFlags() const { return m_changingFlags; }
+    // Whether a close asked by the user may go ahead (true without a handler).
+    bool windowShouldClose();
+    void setShouldCloseHandler(std::function<bool()> handler) { m_shouldClose = std::move(handler); }
     bool isKeyWindow() const;
     virtual bool canBecomeKeyWindow() const { return true; }
 
@@ -129,7 +151,21 @@ public:
     void setMenuBarVisible(bool visible);
     MenuRenderer* menuRenderer() const { return m_menuRenderer; }
 
+    // --- own title bar (owned by the window once set; none by default)
+    void setTitleBar(TitleBar* bar);
+    TitleBar* titleBar() const;
+    // The window edges a point of an undecorated window lies on (within the resize border).
+    static Qt::Edges resizeEdgesAt(const QSize& size, const QPoint& point);
+    static constexpr int ResizeBorder = 4;
+    bool isMovableByWindowBackground() const { return m_movableByBackground; }
+    void setMovableByWindowBackground(bool movable) { m_movableByBackground = movable; }
+
 protected:
+    // An accepted close is about to happen (before WillCloseNotification).
+    virtual void windowWillClose() {}
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -152,6 +188,7 @@ private:
     bool m_hidesOnDeactivate = false;
     bool m_ordering = false; // a show coming from our own ordering call
     bool m_closed = false;   // closed and not shown since
+    bool m_changingFlags = false;
     bool m_frameSavePending = false;
     std::optional<Rect> m_frameBeforeDecorations; // set while the decorations are unknown
     QString m_autosaveName;
@@ -159,6 +196,10 @@ private:
     QPointer<QObject> m_contentViewController;
     QPointer<QObject> m_document;
     MenuRenderer* m_menuRenderer = nullptr;
+    std::function<bool()> m_shouldClose;
+    QPointer<QWidget> m_titleBar; // a TitleBar
+    bool m_movableByBackground = false;
+    WindowDrag* m_drag = nullptr;
 };
 
 } // namespace platform
