@@ -8,7 +8,7 @@
 
 
 ViewController::ViewController(QObject* parent)
-    : QObject(parent)
+    : platform::ViewController(parent)
 {
 }
 

@@ -8,10 +8,11 @@
 //   src/model/ViewControllerData.cpp        adding, placing, removing apps; tags; book-keeping
 //   src/collection/ViewControllerRefresh.cpp  refreshing after undo, redo and saves
 //
-// The window, its grid and the side bar are wired by the window code; until then the points
-// where the grid, the touch bar or the running-applications view must follow a change are
-// announced as signals (see Q_SIGNALS below), so the data operations work with a context and
-// an undo manager alone.
+// Its view lifecycle (view did load, will and did appear) comes from the platform's view
+// controller. The window, its grid and the side bar are wired by the window code; until then
+// the points where the grid, the touch bar or the running-applications view must follow a
+// change are announced as signals (see Q_SIGNALS below), so the data operations work with a
+// context and an undo manager alone.
 //
 // Main thread only.
 #include "kit/Constants.h"
@@ -19,6 +20,7 @@
 #include "platform/CollectionViewFlowLayout.h"
 #include "platform/Image.h"
 #include "platform/Predicate.h"
+#include "platform/ViewController.h"
 
 #include <QList>
 #include <QObject>
@@ -57,7 +59,7 @@ class WorkItem;
 struct Notification;
 } // namespace platform
 
-class ViewController : public QObject {
+class ViewController : public platform::ViewController {
     Q_OBJECT
 public:
     explicit ViewController(QObject* parent = nullptr);
