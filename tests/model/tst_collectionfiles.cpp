@@ -1,0 +1,447 @@
+// Collection files: every attribute type, the order of a category's apps and both sides of
+// every relationship survive saving and reopening in both formats; saves write what changed;
+// broken, truncated, foreign and newer files are refused with a clear error and left as they were.
+#include "TestSupport.h"
+#include "model/App.h"
+#include "model/Category.h"
+#include "model/CollectionModel.h"
+#include "model/Tag.h"
+#include "platform/ManagedObjectContext.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sqlite3.h>
+
+using namespace platform;
+
+Q_DECLARE_METATYPE(platform::StoreType)
+
+namespace {
+
+QDateTime utc(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs); }
+
+void rawSql(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    QVERIFY2(rc == SQLITE_OK, message);
+    sqlite3_close(db);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// Same value, telling absent from empty.
+bool same(const QVariant& a, const QVariant& b)
+{
+    if (a.isValid() != b.isValid())
+        return false;
+    if (!a.isValid())
+        return true;
+    if (a.typeId() == QMetaType::QString)
+        return a.toString().isNull() == b.toString().isNull() && a.toString() == b.toString();
+    if (a.typeId() == QMetaType::QByteArray)
+        return a.toByteArray().isNull() == b.toByteArray().isNull() && a.toByteArray() == b.toByteArray();
+    if (a.typeId() == QMetaType::QDateTime)
+        return a.toDateTime() == b.toDateTime();
+    return a == b;
+}
+
+} // namespace
+
+class TestCollectionFiles : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    QString file(const QString& name) const { return dir.filePath(name); }
+
+    // A small collection with every kind of value, edge cases included.
+    static void fill(ManagedObjectContext& c)
+    {
+        App* full = c.insertNew<App>();
+        full->setAgent(-32768);
+        full->setAvailable(false);
+        full->setColor(QStringLiteral("FF0000FF"));
+        full->setDatecreated(utc("2026-01-02T03:04:05.678Z"));
+        full->setDatemodified(utc("1970-01-01T00:00:00.000Z"));
+        full->setDownload(QStringLiteral(""));
+        full->setFrame(QStringLiteral("{{0, 0}, {800, 600}}"));
+        QByteArray icon;
+        for (int i = 0; i < 3000; ++i)
+            icon.append(char(i * 7));
+        full->setIcon(icon);
+        full->setIsolate(true);
+        full->setLaunch(std::numeric_limits<qint32>::max());
+        full->setLicence(QStringLiteral("one\r\ntwo\tthree \x01 four"));
+        full->setNote(QStringLiteral("  spaced  \n"));
+        full->setPath(QStringLiteral("/apps/Ünïcødé 😀.desktop"));
+        full->setRating(32767);
+        full->setTitle(QStringLiteral("<&>\"' ]]>"));
+        full->setWebsite(QStringLiteral("https://example.org/?a=1&b=2"));
+
+        App* bare = c.insertNew<App>(); // defaults only: every text absent
+        App* third = c.insertNew<App>();
+        third->setTitle(QStringLiteral("Third"));
+        third->setDatecreated(utc("9999-12-31T23:59:59.999Z"));
+
+        Category* work = c.insertNew<Category>();
+        work->setName(QStringLiteral(""));
+        work->setIcon(QByteArray(""));
+        work->setSpecial(true);
+        Category* home = c.insertNew<Category>();
+        for (App* a : { third, full, bare })
+            work->apps().append(a);
+        home->apps().append(full);
+
+        Tag* tag = c.insertNew<Tag>();
+        tag->setName(QStringLiteral("Ünï"));
+        tag->setColor(7);
+        Tag* plain = c.insertNew<Tag>();
+        full->tags().add(tag);
+        bare->tags().add(tag);
+        third->tags().add(plain);
+    }
+
+    static void compareGraphs(ManagedObjectContext& a, ManagedObjectContext& b)
+    {
+        QCOMPARE(b.storeUUID(), a.storeUUID());
+        for (const QString& entity : { App::entityName(), Category::entityName(), Tag::entityName() }) {
+            FetchRequest r(entity);
+            const auto left = a.execute(r);
+            const auto right = b.execute(r);
+            QVERIFY(left && right);
+            QCOMPARE(right->size(), left->size());
+            for (int i = 0; i < left->size(); ++i) {
+                ManagedObject* x = left->at(i);
+                ManagedObject* y = right->at(i);
+                QCOMPARE(y->objectID(), x->objectID());
+                for (int k = 0; k < x->entity().attributes.size(); ++k)
+                    QVERIFY2(same(x->attributeValue(k), y->attributeValue(k)),
+                             qPrintable(entity + QLatin1Char('.') + x->entity().attributes[k].name));
+                for (int r = 0; r < x->entity().relationships.size(); ++r) {
+                    QStringList ids, idsBack;
+                    for (ManagedObject* o : x->relatedObjects(r))
+                        ids << a.uriRepresentation(o->objectID()).toString();
+                    for (ManagedObject* o : y->relatedObjects(r))
+                        idsBack << b.uriRepresentation(o->objectID()).toString();
+                    if (!x->entity().relationships[r].ordered) {
+                        ids.sort();
+                        idsBack.sort();
+                    }
+                    QCOMPARE(idsBack, ids);
+                }
+            }
+        }
+    }
+
+private Q_SLOTS:
+    void formats_data()
+    {
+        QTest::addColumn<StoreType>("type");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("sqlite") << StoreType::Sqlite << QStringLiteral("c.mavulibrary");
+        QTest::newRow("xml") << StoreType::Xml << QStringLiteral("c.mavuxmllibrary");
+    }
+
+    void everyValueSurvivesAReopen_data() { formats_data(); }
+    void everyValueSurvivesAReopen()
+    {
+        QFETCH(StoreType, type);
+        QFETCH(QString, name);
+        ManagedObjectContext original(CollectionModel::shared());
+        fill(original);
+        StoreError error;
+        QVERIFY2(original.saveAs(file(name), type, &error), qPrintable(error.detail));
+        QVERIFY(!original.hasChanges());
+
+        ManagedObjectContext reopened(CollectionModel::shared());
+        QVERIFY2(reopened.open(file(name), type, &error), qPrintable(error.message + error.detail));
+        // Icons stay in the file until asked for.
+        App* first = *reopened.fetch<App>(App::fetchRequest())->begin();
+        QVERIFY(!first->isAttributeLoaded(App::Icon));
+        compareGraphs(original, reopened);
+        QVERIFY(first->isAttributeLoaded(App::Icon));
+
+        // URIs made before saving resolve after the reopen.
+        Category* work = original.fetch<Category>(Category::fetchRequest())->first();
+        const QUrl uri = original.uriRepresentation(work->objectID());
+        auto* again = qobject_cast<Category*>(reopened.existingObject(reopened.objectIDForURIRepresentation(uri)));
+        QVERIFY(again);
+        QCOMPARE(again->apps().at(0)->title(), QStringLiteral("Third"));
+        ManagedObjectContext stranger(CollectionModel::shared());
+        fill(stranger);
+        QVERIFY(!stranger.existingObject(stranger.objectIDForURIRepresentation(uri)));
+    }
+
+    void savesWriteChangesAndKeepNumbers_data() { formats_data(); }
+    void savesWriteChangesAndKeepNumbers()
+    {
+        QFETCH(StoreType, type);
+        QFETCH(QString, name);
+        const QString path = file(QStringLiteral("inc-") + name);
+        {
+            ManagedObjectContext c(CollectionModel::shared());
+            fill(c);
+            QVERIFY(c.saveAs(path, type));
+        }
+        ManagedObjectContext c(CollectionModel::shared());
+        QVERIFY(c.open(path, type));
+        const auto apps = *c.fetch<App>(App::fetchRequest());
+        Category* work = c.fetch<Category>(Category::fetchRequest())->first();
+        const QUrl deletedUri = c.uriRepresentation(apps[2]->objectID());
+        apps[0]->setTitle(QStringLiteral("Renamed"));
+        apps[0]->setIcon(QByteArray("new icon"));
+        c.deleteObject(apps[2]);
+        App* added = c.insertNew<App>();
+        added->setTitle(QStringLiteral("Added"));
+        work->apps().insert(0, added);
+        work->apps().move(2, 1);
+        QObject listener;
+        int saves = 0;
+        NotificationCenter::defaultCenter().addObserver(&listener, ManagedObjectContext::DidSaveNotification, &c,
+            [&](const Notification& n) {
+                ++saves;
+                QCOMPARE(ManagedObjectContext::objectsIn(n, ManagedObjectContext::InsertedKey).size(), 1);
+                QCOMPARE(ManagedObjectContext::objectsIn(n, ManagedObjectContext::DeletedKey).size(), 1);
+            });
+        StoreError error;
+        QVERIFY2(c.save(&error), qPrintable(error.detail));
+        QCOMPARE(saves, 1);
+        QVERIFY(!c.hasChanges());
+        QCOMPARE(added->objectID().number(), 4); // numbers are never reused
+
+        ManagedObjectContext d(CollectionModel::shared());
+        QVERIFY(d.open(path, type));
+        compareGraphs(c, d);
+        Category* workAgain = d.fetch<Category>(Category::fetchRequest())->first();
+        QStringList order;
+        for (App* a : workAgain->apps().toList())
+            order << a->title();
+        QCOMPARE(order, QStringList({ "Added", QString(), "Renamed" }));
+        QVERIFY(!d.existingObject(d.objectIDForURIRepresentation(deletedUri)));
+        App* next = d.insertNew<App>();
+        QCOMPARE(next->objectID().number(), 5);
+    }
+
+    void undoingASavedDeleteKeepsTheIcon_data() { formats_data(); }
+    void undoingASavedDeleteKeepsTheIcon()
+    {
+        QFETCH(StoreType, type);
+        QFETCH(QString, name);
+        const QString path = file(QStringLiteral("undo-") + name);
+        {
+            ManagedObjectContext c(CollectionModel::shared());
+            fill(c);
+            QVERIFY(c.saveAs(path, type));
+        }
+        UndoManager undo;
+        ManagedObjectContext c(CollectionModel::shared());
+        c.setUndoManager(&undo);
+        QVERIFY(c.open(path, type));
+        App* full = c.fetch<App>(App::fetchRequest())->first();
+        const QList<Category*> categories = full->categories().toList();
+        c.deleteObject(full);
+        QVERIFY(c.save());
+        testsupport::endEventLoopPass();
+        undo.undo();
+        QVERIFY(c.save());
+        ManagedObjectContext d(CollectionModel::shared());
+        QVERIFY(d.open(path, type));
+        App* back = qobject_cast<App*>(d.existingObject(full->objectID()));
+        QVERIFY(back);
+        QCOMPARE(back->icon().size(), 3000);
+        QCOMPARE(back->categories().count(), categories.size());
+    }
+
+    void saveAsOverTheOpenFile_data() { formats_data(); }
+    void saveAsOverTheOpenFile()
+    {
+        QFETCH(StoreType, type);
+        QFETCH(QString, name);
+        const QString path = file(QStringLiteral("over-") + name);
+        {
+            ManagedObjectContext c(CollectionModel::shared());
+            fill(c);
+            QVERIFY(c.saveAs(path, type));
+        }
+        ManagedObjectContext c(CollectionModel::shared());
+        QVERIFY(c.open(path, type));
+        c.fetch<App>(App::fetchRequest())->last()->setTitle(QStringLiteral("Changed"));
+        StoreError error;
+        QVERIFY2(c.saveAs(path, type, &error), qPrintable(error.detail));
+        QVERIFY(c.save());
+        ManagedObjectContext d(CollectionModel::shared());
+        QVERIFY(d.open(path, type));
+        compareGraphs(c, d);
+        QCOMPARE(d.fetch<App>(App::fetchRequest())->first()->icon().size(), 3000);
+        QCOMPARE(QDir(dir.path()).entryList({ QStringLiteral("*over-") + name + QLatin1Char('*') }, QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    void convertsBetweenFormats()
+    {
+        ManagedObjectContext c(CollectionModel::shared());
+        fill(c);
+        QVERIFY(c.saveAs(file(QStringLiteral("a.mavulibrary")), StoreType::Sqlite));
+        ManagedObjectContext fromSqlite(CollectionModel::shared());
+        QVERIFY(fromSqlite.open(file(QStringLiteral("a.mavulibrary")), StoreType::Sqlite));
+        QVERIFY(fromSqlite.saveAs(file(QStringLiteral("a.mavuxmllibrary")), StoreType::Xml));
+        ManagedObjectContext fromXml(CollectionModel::shared());
+        QVERIFY(fromXml.open(file(QStringLiteral("a.mavuxmllibrary")), StoreType::Xml));
+        QVERIFY(fromXml.saveAs(file(QStringLiteral("b.mavulibrary")), StoreType::Sqlite));
+        ManagedObjectContext last(CollectionModel::shared());
+        QVERIFY(last.open(file(QStringLiteral("b.mavulibrary")), StoreType::Sqlite));
+        compareGraphs(c, last);
+    }
+
+    void saveWithoutFileFails()
+    {
+        ManagedObjectContext c(CollectionModel::shared());
+        c.insertNew<App>();
+        StoreError error;
+        QVERIFY(!c.save(&error));
+        QCOMPARE(error.kind, StoreError::NoFile);
+    }
+
+    void badFilesAreRefusedAndLeftAlone_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<StoreType>("type");
+        QTest::addColumn<int>("kind");
+        const auto S = StoreType::Sqlite;
+        const auto X = StoreType::Xml;
+        QTest::newRow("sqlite missing") << "missing" << S << int(StoreError::NotFound);
+        QTest::newRow("sqlite folder") << "folder" << S << int(StoreError::NotReadable);
+        QTest::newRow("sqlite empty") << "empty" << S << int(StoreError::Damaged);
+        QTest::newRow("sqlite text") << "text" << S << int(StoreError::Foreign);
+        QTest::newRow("sqlite foreign database") << "foreign db" << S << int(StoreError::Foreign);
+        QTest::newRow("sqlite newer") << "newer db" << S << int(StoreError::Newer);
+        QTest::newRow("sqlite truncated") << "truncated db" << S << int(StoreError::Damaged);
+        QTest::newRow("sqlite garbage inside") << "garbage db" << S << int(StoreError::Damaged);
+        QTest::newRow("sqlite trigger") << "trigger" << S << int(StoreError::Damaged);
+        QTest::newRow("sqlite view") << "view" << S << int(StoreError::Damaged);
+        QTest::newRow("sqlite extra table") << "extra table" << S << int(StoreError::Damaged);
+        QTest::newRow("sqlite text in a number") << "bad value" << S << int(StoreError::Damaged);
+        QTest::newRow("sqlite 16-bit overflow") << "overflow" << S << int(StoreError::Damaged);
+        QTest::newRow("sqlite dangling member") << "dangling" << S << int(StoreError::Damaged);
+        QTest::newRow("xml missing") << "missing" << X << int(StoreError::NotFound);
+        QTest::newRow("xml empty") << "empty" << X << int(StoreError::Damaged);
+        QTest::newRow("xml text") << "text" << X << int(StoreError::Foreign);
+        QTest::newRow("xml other root") << "<html><body/></html>" << X << int(StoreError::Foreign);
+        QTest::newRow("xml truncated") << "truncated xml" << X << int(StoreError::Damaged);
+        QTest::newRow("xml newer") << "<mavu-collection version=\"2\" uuid=\"0b8a3cc4-8f59-4e5b-9d4c-0a9e2c61c5b1\"/>"
+                                   << X << int(StoreError::Newer);
+        QTest::newRow("xml no uuid") << "<mavu-collection version=\"1\"/>" << X << int(StoreError::Damaged);
+        QTest::newRow("xml entity expansion")
+            << "<?xml version=\"1.0\"?><!DOCTYPE m [<!ENTITY a \"aaaa\">]><mavu-collection version=\"1\" "
+               "uuid=\"0b8a3cc4-8f59-4e5b-9d4c-0a9e2c61c5b1\">&a;</mavu-collection>" << X << int(StoreError::Damaged);
+        const QString head = QStringLiteral("<mavu-collection version=\"1\" uuid=\"0b8a3cc4-8f59-4e5b-9d4c-0a9e2c61c5b1\">");
+        QTest::newRow("xml bad number") << head + "<object entity=\"App\" number=\"1\"><attribute name=\"launch\">12x</attribute></object></mavu-collection>"
+                                        << X << int(StoreError::Damaged);
+        QTest::newRow("xml 32-bit overflow") << head + "<object entity=\"App\" number=\"1\"><attribute name=\"launch\">2147483648</attribute></object></mavu-collection>"
+                                             << X << int(StoreError::Damaged);
+        QTest::newRow("xml bad base64") << head + "<object entity=\"App\" number=\"1\"><attribute name=\"icon\">@@@</attribute></object></mavu-collection>"
+                                        << X << int(StoreError::Damaged);
+        QTest::newRow("xml dangling reference") << head + "<object entity=\"Category\" number=\"1\"><relationship name=\"apps\">4</relationship></object></mavu-collection>"
+                                                << X << int(StoreError::Damaged);
+        QTest::newRow("xml number twice") << head + "<object entity=\"Tag\" number=\"1\"/><object entity=\"Tag\" number=\"1\"/></mavu-collection>"
+                                          << X << int(StoreError::Damaged);
+        QTest::newRow("xml unknown attribute") << head + "<object entity=\"Tag\" number=\"1\"><attribute name=\"x\">1</attribute></object></mavu-collection>"
+                                               << X << int(StoreError::Damaged);
+        QTest::newRow("xml trailing junk") << head + "</mavu-collection><more/>" << X << int(StoreError::Damaged);
+    }
+
+    void badFilesAreRefusedAndLeftAlone()
+    {
+        QFETCH(QString, setup);
+        QFETCH(StoreType, type);
+        QFETCH(int, kind);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(type == StoreType::Sqlite ? QStringLiteral("Bad One.mavulibrary")
+                                                                       : QStringLiteral("Bad One.mavuxmllibrary"));
+        auto valid = [&](StoreType t) {
+            ManagedObjectContext c(CollectionModel::shared());
+            fill(c);
+            QVERIFY(c.saveAs(path, t));
+        };
+        if (setup == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (setup == QLatin1String("empty")) {
+            writeAll(path, QByteArray());
+        } else if (setup == QLatin1String("text")) {
+            writeAll(path, "just some words\n");
+        } else if (setup == QLatin1String("foreign db")) {
+            rawSql(path, QStringLiteral("CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('hi')"));
+        } else if (setup == QLatin1String("newer db")) {
+            valid(StoreType::Sqlite);
+            rawSql(path, QStringLiteral("PRAGMA user_version = 2"));
+        } else if (setup == QLatin1String("truncated db")) {
+            valid(StoreType::Sqlite);
+            const QByteArray bytes = readAll(path);
+            writeAll(path, bytes.left(bytes.size() / 2));
+        } else if (setup == QLatin1String("garbage db")) {
+            valid(StoreType::Sqlite);
+            QByteArray bytes = readAll(path);
+            for (qsizetype i = 4096; i < bytes.size(); ++i)
+                bytes[i] = char(0xA5);
+            writeAll(path, bytes);
+        } else if (setup == QLatin1String("trigger")) {
+            valid(StoreType::Sqlite);
+            rawSql(path, QStringLiteral("CREATE TRIGGER t AFTER UPDATE ON \"App\" BEGIN DELETE FROM \"Tag\"; END"));
+        } else if (setup == QLatin1String("view")) {
+            valid(StoreType::Sqlite);
+            rawSql(path, QStringLiteral("CREATE VIEW v AS SELECT * FROM \"App\""));
+        } else if (setup == QLatin1String("extra table")) {
+            valid(StoreType::Sqlite);
+            rawSql(path, QStringLiteral("CREATE TABLE extra (x)"));
+        } else if (setup == QLatin1String("bad value")) {
+            valid(StoreType::Sqlite);
+            rawSql(path, QStringLiteral("UPDATE \"App\" SET \"launch\" = 'many'"));
+        } else if (setup == QLatin1String("overflow")) {
+            valid(StoreType::Sqlite);
+            rawSql(path, QStringLiteral("UPDATE \"App\" SET \"rating\" = 70000"));
+        } else if (setup == QLatin1String("dangling")) {
+            valid(StoreType::Sqlite);
+            rawSql(path, QStringLiteral("INSERT INTO \"Category_apps\" VALUES (1, 999, 9)"));
+        } else if (setup == QLatin1String("truncated xml")) {
+            valid(StoreType::Xml);
+            const QByteArray bytes = readAll(path);
+            writeAll(path, bytes.left(bytes.size() / 2));
+        } else if (setup != QLatin1String("missing")) {
+            writeAll(path, setup.toUtf8());
+        }
+        const QByteArray before = readAll(path);
+        const QStringList entriesBefore = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+        ManagedObjectContext c(CollectionModel::shared());
+        const QUuid fresh = c.storeUUID();
+        StoreError error;
+        QVERIFY(!c.open(path, type, &error));
+        QCOMPARE(int(error.kind), kind);
+        QVERIFY2(error.message.contains(QStringLiteral("“Bad One.mavu")), qPrintable(error.message));
+        QCOMPARE(error.filePath, path);
+        // Nothing of the file stays in the context, and the file and its folder are unchanged.
+        QVERIFY(!c.hasFile());
+        QCOMPARE(c.count(App::fetchRequest()), 0);
+        QCOMPARE(c.storeUUID(), fresh);
+        QCOMPARE(readAll(path), before);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), entriesBefore);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCollectionFiles)
+#include "tst_collectionfiles.moc"
