@@ -1,0 +1,320 @@
+#include "model/Document.h"
+
+#include "kit/CenterTitleButton.h"
+#include "kit/Constants.h"
+#include "kit/StyledView.h"
+#include "kit/Utility.h"
+#include "model/CollectionModel.h"
+#include "model/MyUndoManager.h"
+#include "platform/Application.h"
+#include "platform/Color.h"
+#include "platform/Dispatch.h"
+#include "platform/ManagedObject.h"
+#include "platform/ManagedObjectContext.h"
+#include "platform/Menu.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "platform/Window.h"
+#include "shell/AppDelegate.h"
+
+#include <QFileInfo>
+#include <QLabel>
+
+using platform::Notification;
+using platform::NotificationCenter;
+using platform::Window;
+
+namespace {
+
+Document::WindowFactory& windowFactory()
+{
+    static Document::WindowFactory factory;
+    return factory;
+}
+
+// The collection window as long as the window controller's scene is not there: a window with
+// the collection's title.
+Window* plainCollectionWindow(Document* document)
+{
+    auto* window = new Window;
+    QString title = document->displayName();
+    title.remove(QStringLiteral(".mavulibrary"));
+    title.replace(QStringLiteral(".mavuxmllibrary"), QStringLiteral(" (XML)"));
+    window->setTitle(title);
+    auto* label = new QLabel(title);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    window->setContentView(label);
+    window->resize(800, 520);
+    QObject::connect(document, &platform::Document::fileURLChanged, window, [window, document] {
+        QString t = document->displayName();
+        t.remove(QStringLiteral(".mavulibrary"));
+        t.replace(QStringLiteral(".mavuxmllibrary"), QStringLiteral(" (XML)"));
+        window->setTitle(t);
+    });
+    return window;
+}
+
+} // namespace
+
+Document::Document(QObject* parent)
+    : platform::PersistentDocument(CollectionModel::shared(), parent)
+{
+}
+
+Document::~Document()
+{
+    NotificationCenter::defaultCenter().removeObservers(this);
+    delete m_editedIndicator;
+    delete m_centerTitleButton;
+}
+
+platform::Window* Document::defaultWindow() const
+{
+    return m_defaultWindow;
+}
+
+void Document::setWindowFactory(WindowFactory factory)
+{
+    windowFactory() = std::move(factory);
+}
+
+StyledView* Document::editedIndicator()
+{
+    if (!m_editedIndicator) {
+        m_editedIndicator = new StyledView;
+        m_editedIndicator->setGeometry(0, 5, 12, 12);
+        m_editedIndicator->setBackgroundColor(platform::Color::white(1.0, 0.1));
+        m_editedIndicator->setBorderRadius(8);
+        m_editedIndicator->setBorderWidth(1);
+        m_editedIndicator->setPaddingX(1);
+        m_editedIndicator->setPaddingY(1);
+        m_editedIndicator->setBorderColor(platform::Color::white(1.0, 0.15));
+        m_editedIndicator->setToolTip(QStringLiteral("Collection has unsaved changes."));
+        m_editedIndicator->setHidden(true);
+    }
+    return m_editedIndicator;
+}
+
+CenterTitleButton* Document::centerTitleButton()
+{
+    if (!m_centerTitleButton)
+        m_centerTitleButton = new CenterTitleButton;
+    return m_centerTitleButton;
+}
+
+platform::StoreType Document::storeTypeForFileType(const QString& type) const
+{
+    return type == XmlLibraryType ? platform::StoreType::Xml : platform::StoreType::Sqlite;
+}
+
+// --- the window
+
+void Document::makeWindowControllers()
+{
+    Window* window = windowFactory() ? windowFactory()(this) : plainCollectionWindow(this);
+    if (!window)
+        return;
+    addWindow(window);
+    m_defaultWindow = window;
+    m_viewcontroller = window->contentViewController();
+    const auto& themes = ThemeColors();
+    if (!themes.isEmpty()) {
+        QPalette palette = window->palette();
+        palette.setColor(QPalette::Window, themes.first().toQColor());
+        window->setPalette(palette);
+    }
+    configureWindow();
+
+    // Window hides on deactivation as the user default says, and follows its changes.
+    auto& defaults = platform::UserDefaults::standard();
+    window->setHidesOnDeactivate(defaults.boolForKey(HidesOnDeactivateKey(), false));
+    QPointer<Window> weakWindow(window);
+    m_hidesOnDeactivateBinding = connect(&defaults, &platform::UserDefaults::valueChanged, window,
+                                         [weakWindow](const QString& key) {
+                                             if (weakWindow && key == HidesOnDeactivateKey())
+                                                 weakWindow->setHidesOnDeactivate(
+                                                     platform::UserDefaults::standard().boolForKey(key, false));
+                                         });
+
+    auto& center = NotificationCenter::defaultCenter();
+    center.addObserver(this, platform::Application::WindowDidBecomeKeyNotification, window,
+                       [this](const Notification& n) { windowBecomeOrResignKey(n); });
+    center.addObserver(this, platform::Application::WindowDidResignKeyNotification, window,
+                       [this](const Notification& n) { windowBecomeOrResignKey(n); });
+    center.addObserver(this, platform::Document::WillEnterVersionBrowserNotification, nullptr,
+                       [this](const Notification& n) { willBeginBrowsingVersions(n); });
+    center.addObserver(this, platform::Document::DidExitVersionBrowserNotification, nullptr,
+                       [this](const Notification& n) { didEndBrowsingVersions(n); });
+
+    // One context per collection and no other writer, so no merge conflicts can arise.
+    auto* undo = new MyUndoManager(this);
+    managedObjectContext()->setUndoManager(undo);
+    setUndoManager(undo);
+    window->setUndoManager(undo);
+    connect(this, &platform::PersistentDocument::contextReplaced, this,
+            [undo](platform::ManagedObjectContext* context) { context->setUndoManager(undo); });
+}
+
+void Document::configureWindow()
+{
+    Window* window = m_defaultWindow;
+    if (!window)
+        return;
+    window->setLevel(Utility::shared().floatWindowLevel());
+    if (!m_windowInitialized) {
+        m_windowInitialized = true;
+        CenterTitleButton* button = centerTitleButton();
+        button->setGeometry(0, 4, 14, 14);
+        button->setText(QString());
+        button->setAction(QStringLiteral("centerWindowOnScreen"));
+        button->setTarget(nullptr);
+        if (m_viewcontroller)
+            button->setAlternateAction(QStringLiteral("scrollingDockUpdated"));
+        editedIndicator();
+    }
+}
+
+void Document::centerWindowOnScreen(QObject*)
+{
+    if (m_defaultWindow)
+        m_defaultWindow->center();
+}
+
+void Document::updateEditedIndicator()
+{
+    editedIndicator()->setHidden(!hasUnautosavedChanges());
+}
+
+void Document::updateChangeCount(platform::ChangeType change)
+{
+    platform::PersistentDocument::updateChangeCount(change);
+    updateEditedIndicator();
+}
+
+bool Document::writeToURL(const QUrl& url, const QString& type, platform::SaveOperation operation, QString* error)
+{
+    if (!platform::PersistentDocument::writeToURL(url, type, operation, error))
+        return false;
+    platform::Dispatch::mainAfter(1.0, this, [this] { updateEditedIndicator(); });
+    return true;
+}
+
+void Document::autosaveWithImplicitCancellability(bool implicitlyCancellable, std::function<void(bool)> completion)
+{
+    platform::PersistentDocument::autosaveWithImplicitCancellability(implicitlyCancellable, std::move(completion));
+}
+
+// --- closing
+
+QString Document::collectionNameForDisplayName(const QString& displayName)
+{
+    const QString name = QFileInfo(displayName).completeBaseName();
+    return name.isEmpty() ? QStringLiteral("Untitled") : name;
+}
+
+void Document::canCloseDocument(std::function<void(bool)> reply)
+{
+    if (m_importInProgress) {
+        reply(false);
+        return;
+    }
+    const QString name = collectionNameForDisplayName(displayName());
+    platform::Alert alert = Utility::shared().alert(
+        QStringLiteral("Do you want to close the collection ") + name + QStringLiteral("?"),
+        QStringLiteral("The last recent library will reopen automatically when you click the icon in the dock or "
+                       "when you return to Mavu."),
+        platform::AlertStyle::Critical, {QStringLiteral("Hide"), QStringLiteral("Close"), QStringLiteral("Cancel")});
+    const int answer = alert.runModal();
+    if (answer == platform::Alert::FirstButtonReturn) {
+        if (auto* app = platform::Application::existing())
+            if (auto* delegate = qobject_cast<AppDelegate*>(app->delegate()))
+                delegate->hideCollectionWindows();
+        reply(false);
+        return;
+    }
+    if (answer == platform::Alert::SecondButtonReturn) {
+        platform::PersistentDocument::canCloseDocument(std::move(reply));
+        return;
+    }
+    reply(false);
+}
+
+void Document::close()
+{
+    if (isClosed())
+        return;
+    disconnect(m_hidesOnDeactivateBinding);
+    if (m_centerTitleButton)
+        m_centerTitleButton->setParent(nullptr);
+    if (m_editedIndicator)
+        m_editedIndicator->setParent(nullptr);
+    if (auto* app = platform::Application::existing())
+        if (auto* delegate = qobject_cast<AppDelegate*>(app->delegate()))
+            delegate->removeStatusItem();
+    platform::PersistentDocument::close();
+}
+
+// --- notifications
+
+void Document::windowBecomeOrResignKey(const Notification&)
+{
+    if (m_centerTitleButton)
+        m_centerTitleButton->update();
+    if (m_defaultWindow && m_defaultWindow->isKeyWindow() && !fileURL().isEmpty())
+        platform::UserDefaults::standard().set(CollectionCurrentKey(), fileURL().adjusted(QUrl::NormalizePathSegments));
+}
+
+void Document::willBeginBrowsingVersions(const Notification&)
+{
+    Utility::shared().setBrowsingVersions(true);
+    if (!m_defaultWindow)
+        return;
+    m_defaultWindow->setLevel(Utility::shared().normalWindowLevel());
+    if (!m_defaultWindow->isKeyWindow())
+        m_defaultWindow->orderBack();
+    if (Utility::shared().isDockMode()) {
+        Utility::shared().setIsDockMode(false);
+        if (m_viewcontroller)
+            QMetaObject::invokeMethod(m_viewcontroller, "scrollingDockWithAdd", Q_ARG(int, 0), Q_ARG(bool, false));
+    }
+}
+
+void Document::didEndBrowsingVersions(const Notification&)
+{
+    Utility::shared().setBrowsingVersions(false);
+    // Held until then, so the window gets its level back even if the collection closes.
+    QPointer<Window> window = m_defaultWindow;
+    platform::Dispatch::mainAfter(1.0, [window] {
+        if (window)
+            window->setLevel(Utility::shared().floatWindowLevel());
+    });
+}
+
+// --- menus
+
+bool Document::validateMenuItem(platform::MenuItem* item)
+{
+    const QString action = item->action();
+    if (action.isEmpty())
+        return true;
+    const bool browsing = Utility::shared().browsingVersions();
+    if (action == QStringLiteral("restoreWindowPosition"))
+        return m_windowFrame.has_value();
+    if (action == QStringLiteral("dockWindowOnTop") || action == QStringLiteral("dockWindowOnBottom")
+        || action == QStringLiteral("centerWindowOnScreen")) {
+        if (m_defaultWindow && m_defaultWindow->isFullscreen())
+            return false;
+        return !browsing;
+    }
+    if (action == QStringLiteral("printDocument") || action == QStringLiteral("runPageLayout"))
+        return false;
+    if (action == QStringLiteral("renameDocument")) {
+        item->setHidden(true);
+        return false;
+    }
+    if (action == QStringLiteral("saveDocument") || action == QStringLiteral("duplicateDocument")
+        || action == QStringLiteral("moveDocument") || action == QStringLiteral("revertDocumentToSaved"))
+        return !browsing;
+    return platform::PersistentDocument::validateMenuItem(item);
+}
