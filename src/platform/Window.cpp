@@ -4,12 +4,16 @@
 #include "platform/Dispatch.h"
 #include "platform/MenuRenderer.h"
 #include "platform/NotificationCenter.h"
+#include "platform/TitleBar.h"
+#include "platform/WindowDrag.h"
 #include "platform/WindowFrameStore.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHash>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QVBoxLayout>
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
@@ -43,6 +47,8 @@ Window::~Window()
         autosaveNames().remove(m_autosaveName);
     delete m_menuRenderer;
     m_menuRenderer = nullptr;
+    delete m_drag;
+    m_drag = nullptr;
     if (Application* app = Application::existing())
         app->windowDestroyed(this);
 }
@@ -185,7 +191,13 @@ void Window::orderOut(QObject*)
 
 void Window::performClose(QObject*)
 {
-    close();
+    if (windowShouldClose())
+        close();
+}
+
+bool Window::windowShouldClose()
+{
+    return !m_shouldClose || m_shouldClose();
 }
 
 bool Window::isKeyWindow() const
@@ -307,7 +319,76 @@ bool Window::makeFirstResponder(QWidget* widget)
 
 void Window::setMenuBarVisible(bool visible)
 {
-    menuBar()->setVisible(visible);
+    // The bar the renderer fills (menuBar() would make a new one once the bar sits below an own
+    // title bar).
+    if (QWidget* bar = m_menuRenderer ? m_menuRenderer->container() : nullptr)
+        bar->setVisible(visible);
+}
+
+// --- own title bar
+
+TitleBar* Window::titleBar() const
+{
+    return static_cast<TitleBar*>(m_titleBar.data());
+}
+
+void Window::setTitleBar(TitleBar* bar)
+{
+    if (m_titleBar || !bar)
+        return; // set once
+    m_titleBar = bar;
+    QWidget* menuBarWidget = m_menuRenderer ? m_menuRenderer->container() : nullptr;
+    // The layout lets go of the menu bar first, so that the new menu widget does not delete it.
+    layout()->setMenuBar(nullptr);
+    auto* top = new QWidget(this);
+    top->setObjectName(QStringLiteral("titleBarContainer"));
+    auto* column = new QVBoxLayout(top);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(bar);
+    if (menuBarWidget)
+        column->addWidget(menuBarWidget);
+    setMenuWidget(top);
+    bar->setWindow(this);
+    const bool wasVisible = isVisible();
+    m_ordering = true;
+    setWindowFlag(Qt::FramelessWindowHint, true); // hides the window; show it again
+    if (wasVisible)
+        show();
+    m_ordering = false;
+}
+
+// --- moving by the background
+
+void Window::mousePressEvent(QMouseEvent* event)
+{
+    QMainWindow::mousePressEvent(event);
+    if (!m_movableByBackground || event->button() != Qt::LeftButton)
+        return;
+    if (!m_drag)
+        m_drag = new WindowDrag(this);
+    m_drag->begin(event->globalPosition().toPoint());
+    event->accept();
+}
+
+void Window::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_drag && m_drag->isDragging()) {
+        m_drag->moveTo(event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
+    QMainWindow::mouseMoveEvent(event);
+}
+
+void Window::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_drag && m_drag->isDragging()) {
+        m_drag->end();
+        event->accept();
+        return;
+    }
+    QMainWindow::mouseReleaseEvent(event);
 }
 
 // --- events
@@ -334,6 +415,12 @@ bool Window::event(QEvent* event)
 
 void Window::closeEvent(QCloseEvent* event)
 {
+    // The window manager's close button asks like ours does; the program's own close() does not.
+    if (event->spontaneous() && !windowShouldClose()) {
+        event->ignore();
+        return;
+    }
+    windowWillClose();
     QMainWindow::closeEvent(event);
     if (event->isAccepted()) {
         m_closed = true;

@@ -21,6 +21,16 @@
 // Every window shows the application's main menu in its own menu bar (as is usual on Linux),
 // and the menu's key equivalents work in it also when the bar is hidden.
 //
+// Closing: `performClose` (the close button, the Close menu item) and a close asked by the
+// window manager first ask `windowShouldClose()`, which consults the handler set with
+// `setShouldCloseHandler` (a document's close confirmation); a plain `close()` from the program
+// always closes. Subclasses hear an accepted close in `windowWillClose()`.
+//
+// Own title bar: `setTitleBar` makes the window undecorated (frameless) and shows the given
+// bar above the menu bar (TitleBar.h), for windows that put controls into their title bar.
+// `setMovableByWindowBackground(true)` lets the user move the window by dragging any part of
+// its background that does not take the mouse itself.
+//
 // Notifications, posted on the default NotificationCenter with the window as object: the key
 // notifications of Application.h and the ones below.
 #include "platform/Geometry.h"
@@ -28,16 +38,20 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <optional>
 
 namespace platform {
 
 class MenuItem;
 class MenuRenderer;
+class TitleBar;
 class UndoManager;
+class WindowDrag;
 
 class Window : public QMainWindow {
     Q_OBJECT
+    Q_PROPERTY(bool hidesOnDeactivate READ hidesOnDeactivate WRITE setHidesOnDeactivate)
 public:
     static constexpr int NormalLevel = 0;
     static constexpr int FloatingLevel = 3;
@@ -78,6 +92,9 @@ public:
     // WillCloseNotification; a closed window leaves the ordered windows until shown again.
     Q_INVOKABLE void performClose(QObject* sender = nullptr);
     bool isClosed() const { return m_closed; }
+    // Whether a close asked by the user may go ahead (true without a handler).
+    bool windowShouldClose();
+    void setShouldCloseHandler(std::function<bool()> handler) { m_shouldClose = std::move(handler); }
     bool isKeyWindow() const;
     virtual bool canBecomeKeyWindow() const { return true; }
 
@@ -129,7 +146,18 @@ public:
     void setMenuBarVisible(bool visible);
     MenuRenderer* menuRenderer() const { return m_menuRenderer; }
 
+    // --- own title bar (owned by the window once set; none by default)
+    void setTitleBar(TitleBar* bar);
+    TitleBar* titleBar() const;
+    bool isMovableByWindowBackground() const { return m_movableByBackground; }
+    void setMovableByWindowBackground(bool movable) { m_movableByBackground = movable; }
+
 protected:
+    // An accepted close is about to happen (before WillCloseNotification).
+    virtual void windowWillClose() {}
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -159,6 +187,10 @@ private:
     QPointer<QObject> m_contentViewController;
     QPointer<QObject> m_document;
     MenuRenderer* m_menuRenderer = nullptr;
+    std::function<bool()> m_shouldClose;
+    QPointer<QWidget> m_titleBar; // a TitleBar
+    bool m_movableByBackground = false;
+    WindowDrag* m_drag = nullptr;
 };
 
 } // namespace platform

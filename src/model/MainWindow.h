@@ -1,0 +1,34 @@
+#pragma once
+// The window of a collection. The program recognises collection windows by this class: the
+// application delegate shows, hides and orders them, and the collection's own code tests
+// windows for it.
+//
+// It is undecorated and carries our own title bar (platform/TitleBar.h) so that the document
+// can put its centre button and edited indicator into it; the document decides the bar's look
+// (transparent, title hidden) and the window's level.
+//
+// Closing it resets the main menu's "Categories" menu to a single disabled "No Collection
+// Open" item; the next collection window that rebuilds its category menus fills it again.
+#include "platform/Window.h"
+
+#include <QList>
+
+namespace platform {
+class Menu;
+}
+
+class MainWindow : public platform::Window {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+
+    // The collection windows among the application's ordered windows, front to back.
+    static QList<MainWindow*> orderedCollectionWindows();
+
+    // Empties the "Categories" submenu of `mainMenu` and leaves the disabled "No Collection
+    // Open" item in it; a menu without such an item or submenu is left alone.
+    static void resetCategoriesMenu(platform::Menu* mainMenu);
+
+protected:
+    void windowWillClose() override;
+};

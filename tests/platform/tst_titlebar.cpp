@@ -1,0 +1,158 @@
+// The own title bar: window buttons, the title as plain text, accessories on either side,
+// moving the window by the bar or by its background, and the menu bar kept below the bar.
+#include "platform/Application.h"
+#include "platform/MenuRenderer.h"
+#include "platform/TitleBar.h"
+#include "platform/Window.h"
+
+#include "TestSupport.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QtTest>
+
+using namespace platform;
+
+class TestTitleBar : public QObject {
+    Q_OBJECT
+private:
+    static std::unique_ptr<Window> makeWindow()
+    {
+        auto w = std::make_unique<Window>();
+        w->setTitleBar(new TitleBar);
+        w->setFrame(Rect(100, 100, 400, 300), false);
+        w->orderFront();
+        QCoreApplication::processEvents();
+        return w;
+    }
+
+    static void press(QWidget* widget, QPoint at, QEvent::Type type, Qt::MouseButtons buttons)
+    {
+        const QPointF global = widget->mapToGlobal(QPointF(at));
+        QMouseEvent event(type, QPointF(at), global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &event);
+    }
+
+    static void drag(QWidget* widget, QPoint from, QPoint by)
+    {
+        press(widget, from, QEvent::MouseButtonPress, Qt::LeftButton);
+        press(widget, from + by, QEvent::MouseMove, Qt::LeftButton);
+        press(widget, from + by, QEvent::MouseButtonRelease, Qt::NoButton);
+    }
+
+private Q_SLOTS:
+    void barIsFramelessAndAboveTheMenuBar()
+    {
+        auto window = makeWindow();
+        TitleBar* bar = window->titleBar();
+        QVERIFY(bar);
+        QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(window->isVisible()); // still shown after the flag change
+        auto* menuBar = qobject_cast<QMenuBar*>(window->menuRenderer()->container());
+        QVERIFY(menuBar);
+        QCOMPARE(menuBar->window(), window.get());
+        QVERIFY(bar->mapTo(window.get(), QPoint()).y() < menuBar->mapTo(window.get(), QPoint()).y());
+        window->setMenuBarVisible(false);
+        QVERIFY(menuBar->isHidden());
+        QCOMPARE(window->menuRenderer()->container(), menuBar); // no second bar was made
+        window->setTitleBar(new TitleBar(window.get())); // set once
+        QCOMPARE(window->titleBar(), bar);
+    }
+
+    void buttonsActOnTheWindow()
+    {
+        auto window = makeWindow();
+        TitleBar* bar = window->titleBar();
+        bar->standardWindowButton(TitleBar::ButtonKind::Zoom)->click();
+        QVERIFY(window->isMaximized());
+        bar->standardWindowButton(TitleBar::ButtonKind::Zoom)->click();
+        QVERIFY(!window->isMaximized());
+        bar->standardWindowButton(TitleBar::ButtonKind::Miniaturize)->click();
+        QVERIFY(window->isMinimized());
+        window->showNormal();
+
+        bool allow = false;
+        window->setShouldCloseHandler([&] { return allow; });
+        bar->standardWindowButton(TitleBar::ButtonKind::Close)->click();
+        QVERIFY(window->isVisible());
+        allow = true;
+        bar->standardWindowButton(TitleBar::ButtonKind::Close)->click();
+        QVERIFY(window->isClosed());
+    }
+
+    void titleIsPlainTextAndFollowsTheWindow()
+    {
+        auto window = makeWindow();
+        TitleBar* bar = window->titleBar();
+        window->setTitle(QStringLiteral("<b>Work</b> & Play"));
+        QCOMPARE(bar->title(), QStringLiteral("<b>Work</b> & Play"));
+        QCOMPARE(bar->titleLabel()->textFormat(), Qt::PlainText);
+        QCOMPARE(bar->titleLabel()->text(), QStringLiteral("<b>Work</b> & Play"));
+        bar->setTitleVisible(false);
+        QVERIFY(bar->titleLabel()->isHidden());
+        bar->setTitleVisible(true);
+        QVERIFY(!bar->titleLabel()->isHidden());
+    }
+
+    void accessoriesSitOnTheirSides()
+    {
+        auto window = makeWindow();
+        TitleBar* bar = window->titleBar();
+        auto* centre = new QWidget;
+        centre->setFixedSize(30, 22);
+        auto* indicator = new QWidget;
+        indicator->setFixedSize(20, 22);
+        bar->addAccessory(centre, TitleBar::Side::Left);
+        bar->addAccessory(indicator, TitleBar::Side::Right);
+        QCoreApplication::sendPostedEvents(); // the row lays out
+        bar->layout()->activate();
+        QCOMPARE(bar->accessories(TitleBar::Side::Left), QList<QWidget*>{ centre });
+        QCOMPARE(bar->accessories(TitleBar::Side::Right), QList<QWidget*>{ indicator });
+        const int zoomRight = bar->standardWindowButton(TitleBar::ButtonKind::Zoom)->geometry().right();
+        QVERIFY(centre->geometry().left() > zoomRight);
+        QVERIFY(indicator->geometry().left() > bar->width() / 2);
+        QVERIFY(indicator->geometry().right() < bar->width());
+
+        bar->removeAccessory(centre);
+        QVERIFY(!centre->parent());
+        QVERIFY(bar->accessories(TitleBar::Side::Left).isEmpty());
+        delete centre;
+    }
+
+    void transparentBarShowsTheWindowBackground()
+    {
+        auto window = makeWindow();
+        TitleBar* bar = window->titleBar();
+        QVERIFY(bar->autoFillBackground());
+        bar->setAppearsTransparent(true);
+        QVERIFY(bar->appearsTransparent());
+        QVERIFY(!bar->autoFillBackground());
+    }
+
+    // Without the window manager's move (offscreen), the window follows the pointer itself.
+    void draggingMovesTheWindow()
+    {
+        auto window = makeWindow();
+        TitleBar* bar = window->titleBar();
+        const Rect start = window->frame();
+        drag(bar, QPoint(bar->width() / 2, 10), QPoint(30, 20));
+        QCOMPARE(window->frame().origin.x, start.x() + 30);
+        QCOMPARE(window->frame().origin.y, start.y() - 20); // down on screen is down in y-up space
+
+        // The background moves the window only when asked to.
+        auto* content = new QWidget;
+        window->setContentView(content);
+        QCoreApplication::processEvents();
+        const Rect before = window->frame();
+        drag(content, QPoint(50, 50), QPoint(10, 10));
+        QCOMPARE(window->frame(), before);
+        window->setMovableByWindowBackground(true);
+        drag(content, QPoint(50, 50), QPoint(10, 10));
+        QCOMPARE(window->frame().origin.x, before.x() + 10);
+    }
+};
+
+QTEST_MAIN(TestTitleBar)
+#include "tst_titlebar.moc"
