@@ -2,6 +2,7 @@
 
 #include "kit/Utility.h"
 #include "model/Document.h"
+#include "model/MainWindow.h"
 #include "platform/Application.h"
 #include "platform/Bundle.h"
 #include "platform/Timer.h"
@@ -86,16 +87,8 @@ void DocController::noteNewRecentDocumentURL(const QUrl& url)
 void DocController::clearRecentDocuments(QObject* sender)
 {
     platform::DocumentController::clearRecentDocuments(sender);
-    auto* app = platform::Application::existing();
-    if (!app)
-        return;
     // The front collection: the document of the front-most collection window.
-    for (platform::Window* window : app->orderedWindows()) {
-        if (auto* document = qobject_cast<Document*>(window->document())) {
-            if (!window->isClosed() && window->isVisible()) {
-                noteNewRecentDocument(document);
-                return;
-            }
-        }
-    }
+    const auto windows = MainWindow::orderedCollectionWindows();
+    if (!windows.isEmpty())
+        noteNewRecentDocument(qobject_cast<platform::Document*>(windows.first()->document()));
 }

@@ -5,8 +5,15 @@
 #include "kit/StyledView.h"
 #include "kit/Utility.h"
 #include "model/CollectionModel.h"
+#include "model/MainWindow.h"
+#include "model/MainWindowController.h"
 #include "model/MyUndoManager.h"
 #include "platform/Application.h"
+#include "platform/Binding.h"
+#include "platform/Storyboard.h"
+#include "platform/TitleBar.h"
+#include "platform/ViewController.h"
+#include "platform/WindowController.h"
 #include "platform/Color.h"
 #include "platform/Dispatch.h"
 #include "platform/ManagedObject.h"
@@ -18,7 +25,7 @@
 #include "shell/AppDelegate.h"
 
 #include <QFileInfo>
-#include <QLabel>
+#include <QPalette>
 
 using platform::Notification;
 using platform::NotificationCenter;
@@ -26,33 +33,15 @@ using platform::Window;
 
 namespace {
 
-Document::WindowFactory& windowFactory()
+// A container of the given size holding `child` at `origin`, for the title bar.
+QWidget* accessoryView(QWidget* child, QSize size, QPoint origin)
 {
-    static Document::WindowFactory factory;
-    return factory;
-}
-
-// The collection window as long as the window controller's scene is not there: a window with
-// the collection's title.
-Window* plainCollectionWindow(Document* document)
-{
-    auto* window = new Window;
-    QString title = document->displayName();
-    title.remove(QStringLiteral(".mavulibrary"));
-    title.replace(QStringLiteral(".mavuxmllibrary"), QStringLiteral(" (XML)"));
-    window->setTitle(title);
-    auto* label = new QLabel(title);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    window->setContentView(label);
-    window->resize(800, 520);
-    QObject::connect(document, &platform::Document::fileURLChanged, window, [window, document] {
-        QString t = document->displayName();
-        t.remove(QStringLiteral(".mavulibrary"));
-        t.replace(QStringLiteral(".mavuxmllibrary"), QStringLiteral(" (XML)"));
-        window->setTitle(t);
-    });
-    return window;
+    auto* view = new QWidget;
+    view->setFixedSize(size);
+    child->setParent(view);
+    child->move(origin);
+    child->show();
+    return view;
 }
 
 } // namespace
@@ -65,18 +54,13 @@ Document::Document(QObject* parent)
 Document::~Document()
 {
     NotificationCenter::defaultCenter().removeObservers(this);
-    delete m_editedIndicator;
-    delete m_centerTitleButton;
+    delete m_editedIndicator.data();
+    delete m_centerTitleButton.data();
 }
 
 platform::Window* Document::defaultWindow() const
 {
     return m_defaultWindow;
-}
-
-void Document::setWindowFactory(WindowFactory factory)
-{
-    windowFactory() = std::move(factory);
 }
 
 StyledView* Document::editedIndicator()
@@ -112,36 +96,43 @@ platform::StoreType Document::storeTypeForFileType(const QString& type) const
 
 void Document::makeWindowControllers()
 {
-    Window* window = windowFactory() ? windowFactory()(this) : plainCollectionWindow(this);
-    if (!window)
+    auto& storyboard = platform::Storyboard::main();
+    if (!storyboard.hasScene(WindowControllerScene))
+        storyboard.registerScene(WindowControllerScene, [] { return new MainWindowController; });
+    auto* controller = storyboard.instantiateController<platform::WindowController>(WindowControllerScene);
+    if (!controller)
         return;
+    controller->setParent(this); // the document owns its window controller
+    controller->setShouldCloseDocument(true);
+    controller->setShouldCascadeWindows(true);
+    controller->setDocument(this);
+    Window* window = controller->window();
     addWindow(window);
-    m_defaultWindow = window;
-    m_viewcontroller = window->contentViewController();
-    const auto& themes = ThemeColors();
-    if (!themes.isEmpty()) {
-        QPalette palette = window->palette();
-        palette.setColor(QPalette::Window, themes.first().toQColor());
-        window->setPalette(palette);
+    connect(this, &platform::Document::fileURLChanged, controller,
+            &platform::WindowController::synchronizeWindowTitleWithDocumentName);
+    m_defaultWindow = qobject_cast<MainWindow*>(window);
+    window = m_defaultWindow;
+    if (window) {
+        const auto& themes = ThemeColors();
+        if (!themes.isEmpty()) {
+            QPalette palette = window->palette();
+            palette.setColor(QPalette::Window, themes.first().toQColor());
+            window->setPalette(palette);
+        }
     }
+    QObject* content = controller->contentViewController();
+    m_viewcontroller = content && content->inherits("ViewController") ? content : nullptr;
     configureWindow();
 
-    // Window hides on deactivation as the user default says, and follows its changes.
-    auto& defaults = platform::UserDefaults::standard();
-    window->setHidesOnDeactivate(defaults.boolForKey(HidesOnDeactivateKey(), false));
-    QPointer<Window> weakWindow(window);
-    m_hidesOnDeactivateBinding = connect(&defaults, &platform::UserDefaults::valueChanged, window,
-                                         [weakWindow](const QString& key) {
-                                             if (weakWindow && key == HidesOnDeactivateKey())
-                                                 weakWindow->setHidesOnDeactivate(
-                                                     platform::UserDefaults::standard().boolForKey(key, false));
-                                         });
-
     auto& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, platform::Application::WindowDidBecomeKeyNotification, window,
-                       [this](const Notification& n) { windowBecomeOrResignKey(n); });
-    center.addObserver(this, platform::Application::WindowDidResignKeyNotification, window,
-                       [this](const Notification& n) { windowBecomeOrResignKey(n); });
+    if (window) {
+        platform::Binding::bind(window, QStringLiteral("hidesOnDeactivate"), &platform::UserDefaults::standard(),
+                                HidesOnDeactivateKey());
+        center.addObserver(this, platform::Application::WindowDidBecomeKeyNotification, window,
+                           [this](const Notification& n) { windowBecomeOrResignKey(n); });
+        center.addObserver(this, platform::Application::WindowDidResignKeyNotification, window,
+                           [this](const Notification& n) { windowBecomeOrResignKey(n); });
+    }
     center.addObserver(this, platform::Document::WillEnterVersionBrowserNotification, nullptr,
                        [this](const Notification& n) { willBeginBrowsingVersions(n); });
     center.addObserver(this, platform::Document::DidExitVersionBrowserNotification, nullptr,
@@ -151,7 +142,8 @@ void Document::makeWindowControllers()
     auto* undo = new MyUndoManager(this);
     managedObjectContext()->setUndoManager(undo);
     setUndoManager(undo);
-    window->setUndoManager(undo);
+    if (window)
+        window->setUndoManager(undo);
     connect(this, &platform::PersistentDocument::contextReplaced, this,
             [undo](platform::ManagedObjectContext* context) { context->setUndoManager(undo); });
 }
@@ -162,16 +154,31 @@ void Document::configureWindow()
     if (!window)
         return;
     window->setLevel(Utility::shared().floatWindowLevel());
+    platform::TitleBar* bar = window->titleBar();
+    if (bar) {
+        bar->setAppearsTransparent(true);
+        bar->setTitleVisible(false);
+    }
+    window->setMovableByWindowBackground(true);
     if (!m_windowInitialized) {
         m_windowInitialized = true;
         CenterTitleButton* button = centerTitleButton();
-        button->setGeometry(0, 4, 14, 14);
+        button->setFixedSize(14, 14);
         button->setText(QString());
         button->setAction(QStringLiteral("centerWindowOnScreen"));
-        button->setTarget(nullptr);
-        if (m_viewcontroller)
+        button->setTarget(nullptr); // the responder chain leads it here
+        if (m_viewcontroller) {
             button->setAlternateAction(QStringLiteral("scrollingDockUpdated"));
-        editedIndicator();
+            if (auto* label = m_viewcontroller->property("windowTitle").value<QObject*>())
+                platform::Binding::bind(label, QStringLiteral("text"), window, QStringLiteral("windowTitle"));
+        }
+        StyledView* indicator = editedIndicator();
+        indicator->setFixedSize(12, 12);
+        if (bar) {
+            bar->addAccessory(accessoryView(button, QSize(30, 22), QPoint(0, 4)), platform::TitleBar::Side::Left);
+            bar->addAccessory(accessoryView(indicator, QSize(20, 22), QPoint(0, 5)), platform::TitleBar::Side::Right);
+            indicator->setHidden(!hasUnautosavedChanges());
+        }
     }
 }
 
@@ -244,7 +251,9 @@ void Document::close()
 {
     if (isClosed())
         return;
-    disconnect(m_hidesOnDeactivateBinding);
+    if (m_defaultWindow)
+        platform::Binding::unbind(m_defaultWindow, QStringLiteral("hidesOnDeactivate"));
+    // Taken out of the title bar; the document keeps them until it goes.
     if (m_centerTitleButton)
         m_centerTitleButton->setParent(nullptr);
     if (m_editedIndicator)

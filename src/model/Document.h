@@ -8,6 +8,7 @@
 // both, like a close asked during an import, answer "no" to the one who asked, so closing all
 // documents or quitting never waits for an answer that does not come.
 #include "kit/CollectionDocumentSaving.h"
+#include "model/WindowPlacement.h"
 #include "platform/Geometry.h"
 #include "platform/PersistentDocument.h"
 
@@ -20,8 +21,6 @@ namespace platform {
 class Window;
 struct Notification;
 }
-
-enum class DocumentDocked : int { top = 0, bottom = 1, none = 2 };
 
 class Document : public platform::PersistentDocument, public CollectionDocumentSaving {
     Q_OBJECT
@@ -75,10 +74,8 @@ public:
     // extension, "Untitled" when that is empty.
     static QString collectionNameForDisplayName(const QString& displayName);
 
-    // Makes the collection window until the collection window controller's scene exists (tests
-    // may set their own). The window is not shown.
-    using WindowFactory = std::function<platform::Window*(Document*)>;
-    static void setWindowFactory(WindowFactory factory);
+    // The scene of the main storyboard that makes a collection window's controller.
+    static inline const QString WindowControllerScene = QStringLiteral("Document Window Controller");
 
 private:
     QPointer<platform::Window> m_defaultWindow;
@@ -87,7 +84,6 @@ private:
     std::optional<platform::Rect> m_windowFrame;
     bool m_importInProgress = false;
     DocumentDocked m_docked = DocumentDocked::none;
-    StyledView* m_editedIndicator = nullptr;
-    CenterTitleButton* m_centerTitleButton = nullptr;
-    QMetaObject::Connection m_hidesOnDeactivateBinding;
+    QPointer<StyledView> m_editedIndicator;
+    QPointer<CenterTitleButton> m_centerTitleButton;
 };

@@ -9,6 +9,7 @@
 #include "platform/UndoManager.h"
 #include "platform/VersionBrowser.h"
 #include "platform/Window.h"
+#include "platform/WindowController.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -39,10 +40,8 @@ Document::~Document()
     delete m_versionBrowser;
     NotificationCenter::defaultCenter().removeObservers(this);
     // The document owns its windows.
-    for (Window* w : windows()) {
-        w->removeEventFilter(this);
+    for (Window* w : windows())
         delete w;
-    }
 }
 
 void Document::setFileURL(const QUrl& url)
@@ -217,7 +216,27 @@ void Document::addWindow(Window* window)
         return;
     m_windows.append(window);
     window->setDocument(this);
-    window->installEventFilter(this);
+    // A close the user asks for goes through the document's confirmation.
+    QPointer<Document> self(this);
+    auto shouldClose = [self]() {
+        if (!self || self->m_closed)
+            return true;
+        if (!self->m_closeRequestPending) {
+            self->m_closeRequestPending = true;
+            self->canCloseDocument([self](bool ok) {
+                if (!self)
+                    return;
+                self->m_closeRequestPending = false;
+                if (ok)
+                    self->close(); // closes the windows in its turn
+            });
+        }
+        return false;
+    };
+    if (auto* controller = qobject_cast<WindowController*>(window->windowController()))
+        controller->setWindowShouldCloseHandler(shouldClose);
+    else
+        window->setShouldCloseHandler(shouldClose);
 }
 
 QList<Window*> Document::windows() const
@@ -239,26 +258,6 @@ void Document::showWindows()
 {
     for (Window* w : windows())
         w->makeKeyAndOrderFront();
-}
-
-bool Document::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Close && !m_closingWindows && !m_closed && qobject_cast<Window*>(watched)) {
-        event->ignore();
-        if (!m_closeRequestPending) {
-            m_closeRequestPending = true;
-            QPointer<Document> self(this);
-            canCloseDocument([self](bool shouldClose) {
-                if (!self)
-                    return;
-                self->m_closeRequestPending = false;
-                if (shouldClose)
-                    self->close();
-            });
-        }
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 // --- closing
@@ -358,12 +357,8 @@ void Document::close()
     }
     closeVersionBrowser();
     Q_EMIT willClose();
-    m_closingWindows = true;
-    for (Window* w : windows()) {
-        w->removeEventFilter(this);
+    for (Window* w : windows())
         w->close();
-    }
-    m_closingWindows = false;
     if (auto* controller = DocumentController::shared())
         controller->removeDocument(this);
     deleteLater();

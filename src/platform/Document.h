@@ -14,8 +14,9 @@
 // that holds changes is closed, `canCloseDocument` asks whether to save it to a file, delete it
 // or cancel. The save panel is `savePanelHook` (a QFileDialog unless a test sets a hook).
 //
-// Closing a window of the document asks the document first (`canCloseDocument`); when it
-// answers yes the document closes, which closes its windows.
+// Closing a window of the document (its close button, File > Close, the window manager) asks
+// the document first (`canCloseDocument`, through the window's or its controller's close
+// handler); when it answers yes the document closes, which closes its windows.
 //
 // Versions: subclasses that can keep snapshots of their file answer `versions()` and
 // `restoreVersion`; File > "Browse All Versions…" (`browseDocumentVersions:`) opens a window
@@ -62,7 +63,7 @@ public:
     void setFileType(const QString& type) { m_fileType = type; }
     // The file's name with its extension, or the draft name (numbered by the controller) of an
     // untitled document.
-    virtual QString displayName() const;
+    Q_INVOKABLE virtual QString displayName() const;
     void setDraftName(const QString& name) { m_draftName = name; }
     virtual QString defaultDraftName() const { return QStringLiteral("Untitled"); }
     bool isUntitled() const { return m_fileURL.isEmpty(); }
@@ -110,7 +111,7 @@ public:
     virtual void canCloseDocument(std::function<void(bool)> reply);
     // Saves what is left, closes the windows and leaves the document controller; the object is
     // deleted later.
-    virtual void close();
+    Q_INVOKABLE virtual void close();
     bool isClosed() const { return m_closed; }
 
     // The save panel: answers the chosen file path, or none when cancelled.
@@ -137,7 +138,6 @@ Q_SIGNALS:
     void willClose();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void scheduleAutosave();
     bool writeSafely(const QUrl& url, const QString& type, SaveOperation operation, QString* error);
 
@@ -155,7 +155,6 @@ private:
     bool m_unautosaved = false;
     bool m_everChanged = false;
     bool m_closed = false;
-    bool m_closingWindows = false;
     bool m_closeRequestPending = false;
     uint64_t m_autosaveTimer = 0;
     QPointer<QObject> m_versionBrowser; // the version browser window

@@ -5,6 +5,7 @@
 #include "kit/Utility.h"
 #include "model/DocController.h"
 #include "model/Document.h"
+#include "model/MainWindow.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
@@ -32,10 +33,8 @@ AppDelegate::~AppDelegate() = default;
 QList<Window*> AppDelegate::collectionWindows() const
 {
     QList<Window*> out;
-    if (auto* app = platform::Application::existing())
-        for (Window* w : app->orderedWindows())
-            if (qobject_cast<Document*>(w->document()))
-                out.append(w);
+    for (MainWindow* w : MainWindow::orderedCollectionWindows())
+        out.append(w);
     return out;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The application delegate: one per process, made by main. Its first act is to make the
 // document controller (DocController), which thereby becomes the application's. It finds the
-// collection windows (windows whose document is a collection), hides and shows them together,
+// collection windows (MainWindow), hides and shows them together,
 // decides what opens at start, and answers the option actions of collection windows and touch
 // bars.
 #include <QDateTime>

@@ -7,6 +7,9 @@
 #include "model/CollectionModel.h"
 #include "model/DocController.h"
 #include "model/Document.h"
+#include "model/MainWindow.h"
+#include "platform/TitleBar.h"
+#include "kit/CenterTitleButton.h"
 #include "platform/Application.h"
 #include "platform/ManagedObject.h"
 #include "platform/ManagedObjectContext.h"
@@ -240,6 +243,54 @@ private Q_SLOTS:
         untitled->defaultWindow()->makeKeyAndOrderFront();
         untitled->windowBecomeOrResignKey({});
         QCOMPARE(defaults.urlForKey(CollectionCurrentKey()), d->fileURL());
+    }
+
+    void theWindowIsAConfiguredCollectionWindow()
+    {
+        DocController controller;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Shelf.mavuxmllibrary"));
+        {
+            platform::ManagedObjectContext c(CollectionModel::shared());
+            c.saveAs(path, platform::StoreType::Xml);
+        }
+        Document* d = openShown(controller, path);
+        QVERIFY(d);
+        auto* window = qobject_cast<MainWindow*>(d->defaultWindow());
+        QVERIFY(window);
+        QCOMPARE(window->title(), QStringLiteral("Shelf (XML)"));
+        QCOMPARE(window->level(), Utility::shared().floatWindowLevel());
+        platform::TitleBar* bar = window->titleBar();
+        QVERIFY(bar->appearsTransparent());
+        QVERIFY(!bar->isTitleVisible());
+        QCOMPARE(bar->accessories(platform::TitleBar::Side::Left).size(), 1);
+        QCOMPARE(bar->accessories(platform::TitleBar::Side::Right).size(), 1);
+        QVERIFY(d->centerTitleButton()->parentWidget() == bar->accessories(platform::TitleBar::Side::Left).first());
+        QVERIFY(d->editedIndicator()->parentWidget() == bar->accessories(platform::TitleBar::Side::Right).first());
+        QCOMPARE(window->undoManager(), d->undoManager());
+    }
+
+    void closingTheWindowAsksTheDocument_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("Close") << int(Alert::SecondButtonReturn) << true;
+        QTest::newRow("Cancel") << int(Alert::ThirdButtonReturn) << false;
+    }
+
+    void closingTheWindowAsksTheDocument()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        testsupport::AlertResponder answers(answer);
+        DocController controller;
+        QTemporaryDir dir;
+        Document* d = openShown(controller, makeCollection(dir, QStringLiteral("W.mavulibrary")));
+        d->defaultWindow()->performClose(nullptr);
+        QCOMPARE(answers.alerts().size(), 1);
+        QCOMPARE(d->isClosed(), closed);
+        QCOMPARE(d->defaultWindow()->isClosed(), closed);
+        QCOMPARE(controller.documents().size(), closed ? 0 : 1);
     }
 
     void theEditedIndicatorGoesOneSecondAfterASave()
