@@ -8,6 +8,7 @@
 #include "model/MainWindow.h"
 #include "model/MainWindowController.h"
 #include "model/MyUndoManager.h"
+#include "platform/Animator.h"
 #include "platform/Application.h"
 #include "platform/Binding.h"
 #include "platform/Storyboard.h"
@@ -42,6 +43,12 @@ QWidget* accessoryView(QWidget* child, QSize size, QPoint origin)
     child->move(origin);
     child->show();
     return view;
+}
+
+// The collection window's controller answers these once it has them; until then nothing runs.
+bool hasMethod(QObject* object, const char* signature)
+{
+    return object && object->metaObject()->indexOfMethod(signature) >= 0;
 }
 
 } // namespace
@@ -182,10 +189,112 @@ void Document::configureWindow()
     }
 }
 
+// --- placement
+
+std::optional<platform::Rect> Document::visibleFrame() const
+{
+    if (!m_defaultWindow)
+        return std::nullopt;
+    const auto screen = m_defaultWindow->screen();
+    if (!screen)
+        return std::nullopt;
+    return screen->visibleFrame();
+}
+
+platform::Point Document::snapPoint(const std::optional<platform::Rect>& frame) const
+{
+    if (!m_defaultWindow)
+        return {};
+    const platform::Rect f = frame ? *frame : m_defaultWindow->frame();
+    return ::snapPoint(f.size, visibleFrame());
+}
+
+bool Document::isWindowCentered() const
+{
+    return m_defaultWindow && m_defaultWindow->frame().origin == snapPoint();
+}
+
 void Document::centerWindowOnScreen(QObject*)
 {
+    Window* window = m_defaultWindow;
+    if (!window)
+        return;
+    const WindowPlacement::Centering centering = m_placement.center(
+        window->frame(), visibleFrame(), window->isFullscreen(), Utility::shared().browsingVersions());
+    if (centering.refused)
+        return;
+    if (centering.frameFirst)
+        window->setFrame(*centering.frameFirst, true);
+    if (centering.usePlatformCenter) {
+        window->center();
+        return;
+    }
+    const platform::Point from = window->frame().origin;
+    const platform::Point to = centering.origin;
+    QPointer<Window> weak(window);
+    platform::Animator::run(window, 0.25, [weak, from, to](double t) {
+        if (weak)
+            weak->setFrameOrigin(platform::Point{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+    });
+}
+
+void Document::makeDockeableWindow()
+{
+    if (!Utility::shared().isDockMode()) {
+        Utility::shared().setIsDockMode(true);
+        NotificationCenter::defaultCenter().post(PreferencesUpdatedNotification(), nullptr,
+                                                 {{PreferencesOptionKey(), rawValue(PreferencesOptions::scrollingDock)}});
+    }
+    if (!m_defaultWindow) {
+        m_placement.windowFrame.reset();
+        return;
+    }
+    m_placement.makeDockable(m_defaultWindow->frame());
+    m_defaultWindow->setFullscreenFlag(true);
+}
+
+void Document::dockWindow(DocumentDocked edge)
+{
+    Window* window = m_defaultWindow;
+    const auto visible = visibleFrame();
+    if (!window || !visible || window->isFullscreen())
+        return;
+    makeDockeableWindow();
+    window->setFrame(m_placement.dock(edge, *visible, window->frame()), false);
+    if (m_viewcontroller) {
+        if (auto* label = qobject_cast<QWidget*>(m_viewcontroller->property("windowTitle").value<QObject*>()))
+            label->setHidden(true);
+        if (hasMethod(m_viewcontroller, "configureFlowLayoutWithDockMode(bool)"))
+            QMetaObject::invokeMethod(m_viewcontroller, "configureFlowLayoutWithDockMode", Q_ARG(bool, true));
+    }
+}
+
+void Document::dockWindowOnTop(QObject*)
+{
+    dockWindow(DocumentDocked::top);
+}
+
+void Document::dockWindowOnBottom(QObject*)
+{
+    dockWindow(DocumentDocked::bottom);
+}
+
+void Document::restoreWindowPosition(QObject*)
+{
+    const std::optional<platform::Rect> saved = m_placement.restore();
+    if (!saved)
+        return;
     if (m_defaultWindow)
-        m_defaultWindow->center();
+        m_defaultWindow->setFullscreenFlag(false);
+    configureWindow();
+    if (m_defaultWindow)
+        m_defaultWindow->setFrame(*saved, true);
+    if (m_viewcontroller) {
+        if (hasMethod(m_viewcontroller, "toggleTitleShown(QObject*)"))
+            QMetaObject::invokeMethod(m_viewcontroller, "toggleTitleShown", Q_ARG(QObject*, nullptr));
+        if (hasMethod(m_viewcontroller, "configureFlowLayoutWithDockMode(bool)"))
+            QMetaObject::invokeMethod(m_viewcontroller, "configureFlowLayoutWithDockMode", Q_ARG(bool, true));
+    }
 }
 
 void Document::updateEditedIndicator()
@@ -284,7 +393,7 @@ void Document::willBeginBrowsingVersions(const Notification&)
         m_defaultWindow->orderBack();
     if (Utility::shared().isDockMode()) {
         Utility::shared().setIsDockMode(false);
-        if (m_viewcontroller)
+        if (hasMethod(m_viewcontroller, "scrollingDockWithAdd(int,bool)"))
             QMetaObject::invokeMethod(m_viewcontroller, "scrollingDockWithAdd", Q_ARG(int, 0), Q_ARG(bool, false));
     }
 }
@@ -309,7 +418,7 @@ bool Document::validateMenuItem(platform::MenuItem* item)
         return true;
     const bool browsing = Utility::shared().browsingVersions();
     if (action == QStringLiteral("restoreWindowPosition"))
-        return m_windowFrame.has_value();
+        return m_placement.windowFrame.has_value();
     if (action == QStringLiteral("dockWindowOnTop") || action == QStringLiteral("dockWindowOnBottom")
         || action == QStringLiteral("centerWindowOnScreen")) {
         if (m_defaultWindow && m_defaultWindow->isFullscreen())

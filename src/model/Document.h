@@ -38,12 +38,12 @@ public:
     platform::Window* defaultWindow() const;
     QObject* viewcontroller() const { return m_viewcontroller; }
     bool windowInitialized() const { return m_windowInitialized; }
-    std::optional<platform::Rect> windowFrame() const { return m_windowFrame; }
-    void setWindowFrame(const std::optional<platform::Rect>& frame) { m_windowFrame = frame; }
+    std::optional<platform::Rect> windowFrame() const { return m_placement.windowFrame; }
+    void setWindowFrame(const std::optional<platform::Rect>& frame) { m_placement.windowFrame = frame; }
     bool importInProgress() const override { return m_importInProgress; }
     void setImportInProgress(bool on) { m_importInProgress = on; }
-    DocumentDocked docked() const { return m_docked; }
-    void setDocked(DocumentDocked docked) { m_docked = docked; }
+    DocumentDocked docked() const { return m_placement.docked; }
+    void setDocked(DocumentDocked docked) { m_placement.docked = docked; }
     StyledView* editedIndicator();
     CenterTitleButton* centerTitleButton();
 
@@ -65,7 +65,16 @@ public:
     // --- own operations
     void updateEditedIndicator();
     void configureWindow();
+    // --- placement: centring, docking along the top or bottom edge, and back
+    // The origin that centres a frame of `frame`'s size (none: the window's frame) on the
+    // window's screen; (0, 0) without a window or screen.
+    platform::Point snapPoint(const std::optional<platform::Rect>& frame = std::nullopt) const;
+    bool isWindowCentered() const;
     Q_INVOKABLE void centerWindowOnScreen(QObject* sender);
+    void makeDockeableWindow();
+    Q_INVOKABLE void dockWindowOnTop(QObject* sender);
+    Q_INVOKABLE void dockWindowOnBottom(QObject* sender);
+    Q_INVOKABLE void restoreWindowPosition(QObject* sender);
     void windowBecomeOrResignKey(const platform::Notification& notification);
     void willBeginBrowsingVersions(const platform::Notification& notification);
     void didEndBrowsingVersions(const platform::Notification& notification);
@@ -78,12 +87,14 @@ public:
     static inline const QString WindowControllerScene = QStringLiteral("Document Window Controller");
 
 private:
+    void dockWindow(DocumentDocked edge);
+    std::optional<platform::Rect> visibleFrame() const;
+
     QPointer<platform::Window> m_defaultWindow;
     QPointer<QObject> m_viewcontroller;
     bool m_windowInitialized = false;
-    std::optional<platform::Rect> m_windowFrame;
+    WindowPlacement m_placement; // docked position and the frame saved before docking
     bool m_importInProgress = false;
-    DocumentDocked m_docked = DocumentDocked::none;
     QPointer<StyledView> m_editedIndicator;
     QPointer<CenterTitleButton> m_centerTitleButton;
 };

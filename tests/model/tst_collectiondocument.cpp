@@ -293,6 +293,69 @@ private Q_SLOTS:
         QCOMPARE(controller.documents().size(), closed ? 0 : 1);
     }
 
+    void dockingAndRestoring_data()
+    {
+        QTest::addColumn<bool>("top");
+        QTest::newRow("top") << true;
+        QTest::newRow("bottom") << false;
+    }
+
+    void dockingAndRestoring()
+    {
+        QFETCH(bool, top);
+        testsupport::VirtualClock clock;
+        DocController controller;
+        QTemporaryDir dir;
+        Document* d = openShown(controller, makeCollection(dir, QStringLiteral("D.mavulibrary")));
+        platform::Window* window = d->defaultWindow();
+        const platform::Rect before(40, 60, 500, 300);
+        window->setFrame(before);
+        const platform::Rect saved = window->frame();
+        QList<QVariant> options;
+        QObject context;
+        platform::NotificationCenter::defaultCenter().addObserver(
+            &context, PreferencesUpdatedNotification(), nullptr,
+            [&](const platform::Notification& n) { options << n.userInfo.value(PreferencesOptionKey()); });
+
+        if (top)
+            d->dockWindowOnTop(nullptr);
+        else
+            d->dockWindowOnBottom(nullptr);
+        const platform::Rect visible = window->screen()->visibleFrame();
+        QCOMPARE(d->docked(), top ? DocumentDocked::top : DocumentDocked::bottom);
+        QVERIFY(window->isFullscreen());
+        QVERIFY(Utility::shared().isDockMode());
+        QCOMPARE(options, QList<QVariant>{QVariant(4)});
+        QCOMPARE(window->frame().x(), visible.x());
+        QCOMPARE(window->frame().width(), visible.width());
+        QCOMPARE(window->frame().y(), top ? visible.y() + visible.height() - saved.height() : visible.y() - 4);
+
+        // Docked: no other placement, only restoring.
+        platform::MenuItem center(QStringLiteral("Center"), QStringLiteral("centerWindowOnScreen"));
+        platform::MenuItem restore(QStringLiteral("Restore"), QStringLiteral("restoreWindowPosition"));
+        QVERIFY(!d->validateMenuItem(&center));
+        QVERIFY(d->validateMenuItem(&restore));
+        const platform::Rect docked = window->frame();
+        d->centerWindowOnScreen(nullptr);
+        QCOMPARE(window->frame(), docked);
+
+        d->restoreWindowPosition(nullptr);
+        QCOMPARE(d->docked(), DocumentDocked::none);
+        QVERIFY(!window->isFullscreen());
+        QVERIFY(!d->windowFrame());
+        QCOMPARE(window->frame(), saved);
+        QVERIFY(Utility::shared().isDockMode()); // dock mode stays on
+
+        // Centring goes to the snap point, then the platform's centre, then back.
+        d->centerWindowOnScreen(nullptr);
+        QCOMPARE(window->frame().origin, d->snapPoint());
+        QVERIFY(d->isWindowCentered());
+        d->centerWindowOnScreen(nullptr);
+        QVERIFY(!d->isWindowCentered());
+        d->centerWindowOnScreen(nullptr);
+        QVERIFY(d->isWindowCentered());
+    }
+
     void theEditedIndicatorGoesOneSecondAfterASave()
     {
         testsupport::VirtualClock clock;
