@@ -8,16 +8,23 @@ function(mavu_use_pch target)
     <functional> <memory> <optional> <vector>)
 endfunction()
 
-# One QtTest executable per source file; each run gets a fresh HOME and XDG folders.
-function(mavu_add_test src)
-  get_filename_component(name ${src} NAME_WE)
-  add_executable(${name} ${src})
-  target_link_libraries(${name} PRIVATE mavu_testsupport)
-  if(NOT name STREQUAL "tst_pch_anchor")
-    target_precompile_headers(${name} REUSE_FROM mavu_testsupport)
-  endif()
-  add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/test-env $<TARGET_FILE:${name}>)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+# The test files of one folder form one executable; each file's test class is a ctest test of
+# its own, named after the file, run through scripts/test-env (fresh HOME and XDG folders).
+function(mavu_add_test_area area)
+  set(target tests_${area})
+  add_executable(${target} ${ARGN} ${CMAKE_SOURCE_DIR}/tests/main/TestMain.cpp)
+  target_link_libraries(${target} PRIVATE mavu_testsupport)
+  target_precompile_headers(${target} REUSE_FROM mavu_testsupport)
+  mavu_moc_new_headers(${target} ${ARGN})
+  foreach(src ${ARGN})
+    get_filename_component(name ${src} NAME_WE)
+    file(STRINGS ${src} main_lines REGEX "^QTEST_[A-Z_]*MAIN\\(")
+    if(NOT main_lines MATCHES "MAIN\\(([A-Za-z_0-9:]+)\\)")
+      message(FATAL_ERROR "${src}: no QTEST_MAIN(TestClass) line")
+    endif()
+    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/test-env $<TARGET_FILE:${target}> ${CMAKE_MATCH_1})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  endforeach()
 endfunction()
 
 # A header added to a globbed target must be moc'ed on the next incremental build, but Ninja

@@ -713,6 +713,22 @@ ManagedObject* StoreAccess::makeObject(ManagedObjectContext& c, int entityIndex,
     return o;
 }
 
+ManagedObject* StoreAccess::object(const ManagedObjectContext& c, int entityIndex, qint64 number)
+{
+    // Numbers are mostly dense and objects are kept in number order: try the direct place first.
+    const std::vector<ManagedObject*>& list = c.m_byEntity[entityIndex];
+    if (number >= 1 && number <= qint64(list.size()) && list[size_t(number - 1)]->m_number == number)
+        return list[size_t(number - 1)];
+    return c.m_byNumber[entityIndex].value(number);
+}
+
+void StoreAccess::reserve(ManagedObjectContext& c, int entityIndex, qsizetype count)
+{
+    c.m_byEntity[entityIndex].reserve(size_t(count));
+    c.m_deletedFlags[entityIndex].reserve(size_t(count));
+    c.m_byNumber[entityIndex].reserve(count);
+}
+
 void StoreAccess::setLastNumber(ManagedObjectContext& c, int entityIndex, qint64 n)
 {
     c.m_lastNumber[entityIndex] = std::max(c.m_lastNumber[entityIndex], n);

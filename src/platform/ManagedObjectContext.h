@@ -172,10 +172,9 @@ struct StoreAccess {
     {
         return c.m_byEntity[entityIndex];
     }
-    static ManagedObject* object(const ManagedObjectContext& c, int entityIndex, qint64 number)
-    {
-        return c.m_byNumber[entityIndex].value(number);
-    }
+    static ManagedObject* object(const ManagedObjectContext& c, int entityIndex, qint64 number);
+    // Room for `count` objects of the entity, before a store reads them.
+    static void reserve(ManagedObjectContext& c, int entityIndex, qsizetype count);
     static void setLoadedValue(ManagedObject* o, int index, const QVariant& value, bool lazy);
     // Appends `b` to a.relationship and `a` to b.inverse. The caller makes sure `b` is of the
     // destination entity and the pair is not linked yet.

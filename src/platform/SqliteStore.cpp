@@ -372,6 +372,11 @@ bool SqliteStore::readObjects(ManagedObjectContext& context, StoreError* error)
             return false;
         }
         Reset reset { s };
+        if (sqlite3_stmt* c = statement(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(le.table)))) {
+            Reset resetCount { c };
+            if (sqlite3_step(c) == SQLITE_ROW)
+                StoreAccess::reserve(context, e, qsizetype(std::clamp<qint64>(sqlite3_column_int64(c, 0), 0, 1 << 24)));
+        }
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
             if (sqlite3_column_type(s, 0) != SQLITE_INTEGER || sqlite3_column_int64(s, 0) <= 0) {
