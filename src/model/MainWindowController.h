@@ -7,6 +7,10 @@
 class MainWindowController : public platform::WindowController {
     Q_OBJECT
 public:
+    // The storyboard scene that makes a collection window's controller (registered by the
+    // program with its content view controller).
+    static inline const QString SceneIdentifier = QStringLiteral("Document Window Controller");
+
     explicit MainWindowController(QObject* parent = nullptr);
     ~MainWindowController() override;
 

@@ -70,6 +70,9 @@ Window* ViewController::viewWindow() const
 bool ViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_view) {
+        const Window* window = viewWindow();
+        if (window && window->isChangingFlags())
+            return QObject::eventFilter(watched, event); // the window stays on screen
         if (event->type() == QEvent::Show)
             appear();
         else if (event->type() == QEvent::Hide)

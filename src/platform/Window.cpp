@@ -145,9 +145,11 @@ void Window::applyLevelFlags()
         return;
     const bool wasVisible = isVisible();
     m_ordering = true;
+    m_changingFlags = true;
     setWindowFlag(Qt::WindowStaysOnTopHint, onTop); // hides the window; show it again
     if (wasVisible)
         show();
+    m_changingFlags = false;
     m_ordering = false;
     // The window system sees a new window: a key window takes the focus back.
     if (wasVisible && isKeyWindow()) {
@@ -352,9 +354,11 @@ void Window::setTitleBar(TitleBar* bar)
     bar->setWindow(this);
     const bool wasVisible = isVisible();
     m_ordering = true;
+    m_changingFlags = true;
     setWindowFlag(Qt::FramelessWindowHint, true); // hides the window; show it again
     if (wasVisible)
         show();
+    m_changingFlags = false;
     m_ordering = false;
 }
 

@@ -92,6 +92,9 @@ public:
     // WillCloseNotification; a closed window leaves the ordered windows until shown again.
     Q_INVOKABLE void performClose(QObject* sender = nullptr);
     bool isClosed() const { return m_closed; }
+    // True while a change of window flags (level, frameless) hides and shows the window again;
+    // views ignore that hide and show (no disappearing and appearing).
+    bool isChangingFlags() const { return m_changingFlags; }
     // Whether a close asked by the user may go ahead (true without a handler).
     bool windowShouldClose();
     void setShouldCloseHandler(std::function<bool()> handler) { m_shouldClose = std::move(handler); }
@@ -180,6 +183,7 @@ private:
     bool m_hidesOnDeactivate = false;
     bool m_ordering = false; // a show coming from our own ordering call
     bool m_closed = false;   // closed and not shown since
+    bool m_changingFlags = false;
     bool m_frameSavePending = false;
     std::optional<Rect> m_frameBeforeDecorations; // set while the decorations are unknown
     QString m_autosaveName;

@@ -6,6 +6,7 @@
 #include "platform/Binding.h"
 #include "platform/Menu.h"
 #include "platform/Responder.h"
+#include "platform/Storyboard.h"
 #include "platform/TitleBar.h"
 #include "platform/ViewController.h"
 
@@ -77,7 +78,13 @@ private Q_SLOTS:
 
     void controllerMakesACollectionWindowWithOwnTitleBar()
     {
-        MainWindowController controller;
+        Storyboard board;
+        board.registerScene(MainWindowController::SceneIdentifier, [] { return new MainWindowController; });
+        std::unique_ptr<MainWindowController> made(
+            board.instantiateController<MainWindowController>(QStringLiteral("Document Window Controller")));
+        QVERIFY(made);
+        QCOMPARE(made->sceneIdentifier(), QStringLiteral("Document Window Controller"));
+        MainWindowController& controller = *made;
         auto* window = qobject_cast<MainWindow*>(controller.window());
         QVERIFY(window);
         QCOMPARE(window->windowController(), &controller);

@@ -102,6 +102,14 @@ private Q_SLOTS:
         window.orderFront();
         testsupport::endEventLoopPass();
         QCOMPARE(controller.log.mid(3), QStringList({ "willAppear", "didAppear" }));
+
+        // A level change re-creates the window on screen: the view neither goes nor comes.
+        controller.log.clear();
+        window.setLevel(Window::FloatingLevel - 1);
+        window.setLevel(Window::NormalLevel);
+        testsupport::endEventLoopPass();
+        QVERIFY(window.isVisible());
+        QCOMPARE(controller.log, QStringList());
     }
 
     void controllerOwnsAViewOutsideAWindow()
