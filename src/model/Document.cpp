@@ -104,9 +104,9 @@ platform::StoreType Document::storeTypeForFileType(const QString& type) const
 void Document::makeWindowControllers()
 {
     auto& storyboard = platform::Storyboard::main();
-    if (!storyboard.hasScene(WindowControllerScene))
-        storyboard.registerScene(WindowControllerScene, [] { return new MainWindowController; });
-    auto* controller = storyboard.instantiateController<platform::WindowController>(WindowControllerScene);
+    if (!storyboard.hasScene(MainWindowController::SceneIdentifier))
+        storyboard.registerScene(MainWindowController::SceneIdentifier, [] { return new MainWindowController; });
+    auto* controller = storyboard.instantiateController<platform::WindowController>(MainWindowController::SceneIdentifier);
     if (!controller)
         return;
     controller->setParent(this); // the document owns its window controller

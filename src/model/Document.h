@@ -83,8 +83,6 @@ public:
     // extension, "Untitled" when that is empty.
     static QString collectionNameForDisplayName(const QString& displayName);
 
-    // The scene of the main storyboard that makes a collection window's controller.
-    static inline const QString WindowControllerScene = QStringLiteral("Document Window Controller");
 
 private:
     void dockWindow(DocumentDocked edge);

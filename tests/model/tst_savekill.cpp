@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 
 namespace {
@@ -51,6 +52,14 @@ int saveForever(const QString& path)
 class TestSaveKill : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Started again as the child (the variable names the collection), it saves until killed.
+    void initTestCase()
+    {
+        const QByteArray childPath = qgetenv(childVariable);
+        if (!childPath.isEmpty())
+            std::_Exit(saveForever(QString::fromLocal8Bit(childPath)));
+    }
+
     void killedMidSave_data()
     {
         QTest::addColumn<int>("savesBeforeKill");
@@ -71,7 +80,7 @@ private Q_SLOTS:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(childVariable), path);
         child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {});
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("TestSaveKill")});
         QVERIFY(child.waitForStarted());
         int reported = -1;
         while (reported < savesBeforeKill * batch) {
@@ -94,16 +103,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    const QByteArray childPath = qgetenv(childVariable);
-    if (!childPath.isEmpty()) {
-        QApplication app(argc, argv);
-        return saveForever(QString::fromLocal8Bit(childPath));
-    }
-    QApplication app(argc, argv);
-    TestSaveKill test;
-    return QTest::qExec(&test, argc, argv);
-}
-
+QTEST_MAIN(TestSaveKill)
 #include "tst_savekill.moc"
