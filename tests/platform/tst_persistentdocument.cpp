@@ -137,6 +137,28 @@ private Q_SLOTS:
         QVERIFY(controller.documents().isEmpty());
     }
 
+    void autosavesOnDeactivationAndAtQuit_data()
+    {
+        QTest::addColumn<QString>("notification");
+        QTest::newRow("deactivation") << platform::Application::DidResignActiveNotification;
+        QTest::newRow("quit") << platform::Application::WillTerminateNotification;
+    }
+
+    void autosavesOnDeactivationAndAtQuit()
+    {
+        QFETCH(QString, notification);
+        testsupport::VirtualClock clock;
+        DocController controller;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("c.mavulibrary"));
+        makeCollection(path, 1);
+        Document* d = open(controller, path);
+        addApp(d);
+        QCOMPARE(appsInFile(path), 1);
+        platform::NotificationCenter::defaultCenter().post(notification, platform::Application::shared());
+        QCOMPARE(appsInFile(path), 2);
+    }
+
     void untitledCollectionsAutosaveUnderTheStateFolder()
     {
         testsupport::VirtualClock clock;
