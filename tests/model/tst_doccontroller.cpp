@@ -168,6 +168,9 @@ private Q_SLOTS:
         QCOMPARE(openRecent->itemAt(0)->title(), QStringLiteral("5.mavulibrary"));
         QCOMPARE(openRecent->itemAt(0)->representedObject().toUrl(), urls.at(5));
         QCOMPARE(openRecent->items().last()->title(), QStringLiteral("Clear Menu"));
+        QVERIFY(openRecent->performActionForItemAt(0)); // opens it
+        QCOMPARE(later.documents().size(), 1);
+        QCOMPARE(later.documents().first()->fileURL(), urls.at(5));
     }
 
     void clearingKeepsTheFrontCollection()
