@@ -181,6 +181,27 @@ public:
     // After a save of the context: remembers the current category.
     void managedContextDidSave(const platform::Notification& notification);
 
+    // --- icon size, theme and grid layout (ViewControllerLayout.cpp)
+    // Reads the icon-size step of the mode in use ("AppIconsSize", in dock mode
+    // "AppIconsSizeDocked") and sizes the items; `refreshDock` also lays a docked window out again.
+    void setIconsSizeWithRefreshDock(bool refreshDock);
+    // Insets, spacings and direction of the flow layout, then hands it to the grid.
+    void configureFlowLayoutWithDockMode(bool dock);
+    void zoomIn();
+    void zoomOut();
+    void zoomImageToActualSize();
+    // Applies the "AppTheme" theme to the window, its labels and bars and the side-bar editor.
+    void appThemeUpdated();
+    void configureDragAndDrop();
+
+    // --- views of the window
+    AppCollectionView* appCollectionView() const;
+    void setAppCollectionView(AppCollectionView* view);
+    QLabel* windowTitle() const;
+    StyledView* bottomBar() const;
+    EditorViewController* editorController() const;
+    void setEditorController(EditorViewController* editor);
+
 Q_SIGNALS:
     // `apps` was assigned: the grid and the touch bar reload, availability is checked.
     void appsDidChange();
@@ -196,6 +217,8 @@ Q_SIGNALS:
     void touchBarScrubberReloadRequested();
     // The side-bar editor, when open, is to read its app again.
     void editorRefreshRequested();
+    // A docked window is to be laid out again, `add` points taller (the open side bar).
+    void scrollingDockRequested(double add, bool animated);
 
 private:
     void setUndoActionName(const QString& name);

@@ -1,0 +1,45 @@
+#pragma once
+// The apps grid of a collection window: a collection view that knows the window's controller and
+// the grid-wide settings its items read (icon-size step, label font size, search mode and the
+// running-applications view).
+#include "platform/CollectionView.h"
+
+#include <QPointer>
+
+class ViewController;
+
+class AppCollectionView : public platform::CollectionView {
+    Q_OBJECT
+public:
+    explicit AppCollectionView(QWidget* parent = nullptr);
+
+    ViewController* viewcontroller() const;
+    void setViewcontroller(ViewController* controller);
+
+    int appIconSize() const { return m_appIconSize; }
+    void setAppIconSize(int step) { m_appIconSize = step; }
+    double appIconFontSize() const { return m_appIconFontSize; }
+    void setAppIconFontSize(double points) { m_appIconFontSize = points; }
+    // The grid shows search results.
+    bool isSearching() const { return m_isSearching; }
+    void setIsSearching(bool on) { m_isSearching = on; }
+    bool runningAppCategory() const { return m_runningAppCategory; }
+    void setRunningAppCategory(bool on) { m_runningAppCategory = on; }
+    bool editMode() const { return m_editMode; }
+    void setEditMode(bool on) { m_editMode = on; }
+    bool allowsEmptySelection() const { return m_allowsEmptySelection; }
+    void setAllowsEmptySelection(bool on) { m_allowsEmptySelection = on; }
+
+    // Selects the item at `index`, scrolled into view; an index outside the grid (a delayed
+    // re-selection may meet an emptied grid) is ignored.
+    void selectItemAt(int index, platform::ScrollPositions position);
+
+private:
+    QPointer<QObject> m_viewcontroller;
+    int m_appIconSize = 2;
+    double m_appIconFontSize = 11;
+    bool m_isSearching = false;
+    bool m_runningAppCategory = false;
+    bool m_editMode = false;
+    bool m_allowsEmptySelection = true;
+};

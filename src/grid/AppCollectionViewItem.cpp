@@ -1,0 +1,59 @@
+#include "grid/AppCollectionViewItem.h"
+
+#include "model/App.h"
+#include "platform/Image.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+AppCollectionViewItem::AppCollectionViewItem(QWidget* parent)
+    : platform::CollectionViewItem(parent)
+    , m_icon(new QLabel(this))
+    , m_title(new QLabel(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(2);
+    m_icon->setAlignment(Qt::AlignCenter);
+    m_title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // App titles come from outside: never rich text.
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setWordWrap(true);
+    layout->addWidget(m_icon, 1);
+    layout->addWidget(m_title);
+    setAutoFillBackground(false);
+}
+
+void AppCollectionViewItem::configure(App* app, double fontSize, bool showTitle)
+{
+    m_app = app;
+    const QString title = app ? app->title() : QString();
+    m_title->setText(title);
+    m_title->setVisible(showTitle);
+    QFont font = m_title->font();
+    font.setPointSizeF(fontSize);
+    m_title->setFont(font);
+    const int side = qMax(16, width() - 24);
+    const platform::Image image = app ? platform::Image::fromData(app->icon()) : platform::Image();
+    m_icon->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image.toQImage(QSize(side, side) * devicePixelRatioF())));
+}
+
+QString AppCollectionViewItem::shownTitle() const
+{
+    return m_title->text();
+}
+
+void AppCollectionViewItem::setSelected(bool selected)
+{
+    platform::CollectionViewItem::setSelected(selected);
+    setBackgroundRole(selected ? QPalette::Highlight : QPalette::Window);
+    setAutoFillBackground(selected);
+}
+
+void AppCollectionViewItem::prepareForReuse()
+{
+    m_app = nullptr;
+    m_icon->clear();
+    m_title->clear();
+}

@@ -1,0 +1,114 @@
+// A collection window's icon sizes from the stored steps, the zoom actions and the theme.
+#include "TestSupport.h"
+#include "collection/ViewController.h"
+#include "grid/AppCollectionView.h"
+#include "inspectors/EditorViewController.h"
+#include "kit/Utility.h"
+#include "platform/UserDefaults.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
+
+} // namespace
+
+class TestViewControllerLayout : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ViewController> vc;
+    std::unique_ptr<AppCollectionView> grid;
+
+private Q_SLOTS:
+    void init()
+    {
+        for (const char* key : {"AppIconsSize", "AppIconsSizeDocked", "ShowNames", "ScrollingDock", "AppTheme"})
+            defaults().remove(QString::fromLatin1(key));
+        vc = std::make_unique<ViewController>();
+        grid = std::make_unique<AppCollectionView>();
+        vc->setAppCollectionView(grid.get());
+    }
+    void cleanup()
+    {
+        vc.reset();
+        grid.reset();
+    }
+
+    void missingStepUsesTheMiddleSizeWhateverShowNamesSays()
+    {
+        defaults().set(QStringLiteral("ShowNames"), false);
+        grid->setAppIconSize(0);
+        vc->setIconsSizeWithRefreshDock(false);
+        QCOMPARE(vc->userIconSize(), 2);
+        QCOMPARE(grid->collectionViewLayout().itemSize(), QSizeF(130, 162));
+        QCOMPARE(grid->appIconFontSize(), 11.0);
+        QCOMPARE(grid->appIconSize(), 0); // the grid's own step is left alone
+    }
+
+    void zoom_data()
+    {
+        QTest::addColumn<bool>("dock");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("written");
+        QTest::newRow("in") << false << 1 << "in" << 2;
+        QTest::newRow("in at the largest") << false << 3 << "in" << 3;
+        QTest::newRow("out") << false << 2 << "out" << 1;
+        QTest::newRow("out at the smallest") << false << 0 << "out" << 0;
+        QTest::newRow("actual size") << false << 0 << "actual" << 2;
+        QTest::newRow("actual size docked") << true << 3 << "actual" << 0;
+        QTest::newRow("in docked") << true << 1 << "in" << 2;
+    }
+    void zoom()
+    {
+        QFETCH(bool, dock);
+        QFETCH(int, start);
+        QFETCH(QString, action);
+        QFETCH(int, written);
+        defaults().set(QStringLiteral("ScrollingDock"), dock);
+        const QString key = dock ? QStringLiteral("AppIconsSizeDocked") : QStringLiteral("AppIconsSize");
+        const QString other = dock ? QStringLiteral("AppIconsSize") : QStringLiteral("AppIconsSizeDocked");
+        defaults().set(key, qint64(start));
+        vc->setIconsSizeWithRefreshDock(false);
+        QSignalSpy dockLayout(vc.get(), &ViewController::scrollingDockRequested);
+        if (action == QLatin1String("in"))
+            vc->zoomIn();
+        else if (action == QLatin1String("out"))
+            vc->zoomOut();
+        else
+            vc->zoomImageToActualSize();
+        QCOMPARE(defaults().integerForKey(key, -1), qint64(written));
+        QVERIFY(!defaults().contains(other));
+        QCOMPARE(vc->userIconSize(), written);
+        QCOMPARE(grid->appIconSize(), written);
+        QCOMPARE(dockLayout.count(), dock ? 1 : 0);
+        QCOMPARE(grid->collectionViewLayout().scrollDirection() == platform::CollectionViewFlowLayout::ScrollDirection::Horizontal,
+                 dock);
+    }
+
+    void themeFlipsDarkAndReachesTheEditor_data()
+    {
+        QTest::addColumn<int>("theme");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light 0") << 0 << false;
+        QTest::newRow("light 1") << 1 << false;
+        QTest::newRow("dark 2") << 2 << true;
+        QTest::newRow("dark 6") << 6 << true;
+    }
+    void themeFlipsDarkAndReachesTheEditor()
+    {
+        QFETCH(int, theme);
+        QFETCH(bool, dark);
+        defaults().set(QStringLiteral("AppTheme"), qint64(theme));
+        EditorViewController editor;
+        vc->setEditorController(&editor);
+        vc->appThemeUpdated();
+        QCOMPARE(Utility::shared().isDarkTheme(), dark);
+        QCOMPARE(editor.darkTheme(), std::optional<bool>(dark));
+    }
+};
+
+QTEST_MAIN(TestViewControllerLayout)
+#include "tst_viewcontrollerlayout.moc"
