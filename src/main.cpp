@@ -1,4 +1,5 @@
 // Mavu's entry point.
+#include "collection/ViewController.h"
 #include "model/DocController.h"
 #include "platform/Application.h"
 #include "platform/Menu.h"
@@ -17,6 +18,9 @@ int main(int argc, char** argv)
 
     platform::Application* app = platform::Application::shared();
     buildMainMenu(app->mainMenu());
+
+    // Collection windows are made with their content controller.
+    ViewController::registerWindowScene();
 
     // The delegate makes the document controller before anything else.
     AppDelegate delegate;

@@ -17,6 +17,7 @@
 // Main thread only.
 #include "kit/Constants.h"
 #include "model/ShownApps.h"
+#include "platform/CollectionViewDataSource.h"
 #include "platform/CollectionViewFlowLayout.h"
 #include "platform/Image.h"
 #include "platform/Predicate.h"
@@ -59,9 +60,15 @@ class WorkItem;
 struct Notification;
 } // namespace platform
 
-class ViewController : public platform::ViewController {
+class MainWindow;
+
+class ViewController : public platform::ViewController, public platform::CollectionViewDataSource {
     Q_OBJECT
 public:
+    // Makes the storyboard scene of a collection window: its window controller with a
+    // ViewController as content. Safe to call more than once.
+    static void registerWindowScene();
+
     explicit ViewController(QObject* parent = nullptr);
     ~ViewController() override;
 
@@ -194,7 +201,54 @@ public:
     void appThemeUpdated();
     void configureDragAndDrop();
 
+    // --- showing the apps (ViewControllerLifecycle.cpp)
+    // The selected item is redrawn and, a moment later, selected again.
+    void refreshCollectionViewSelectedItem();
+    // Refresh: reloads the grid (or repeats the search, or rebuilds the running applications),
+    // then refuses further refreshes for 4 seconds. Refused too without a document or while it
+    // imports applications.
+    void reloadCollection();
+    // Applies the changed preference named by the "option" of a "PreferencesUpdated".
+    void preferencesUpdatedNotification(const platform::Notification& notification);
+    void windowBecomeKey(const platform::Notification& notification);
+    void windowResignKey(const platform::Notification& notification);
+    void willEnterFullscreen(const platform::Notification& notification);
+    void didExitFullscreen(const platform::Notification& notification);
+    // The category label and icon show the current category.
+    void configureCategoriesViews();
+    // Acknowledges a refresh (green) or a refusal (red); counted for the window's checks.
+    void blinkIndicatorWithSuccess(bool success);
+    int indicatorBlinks(bool success) const { return success ? m_greenBlinks : m_redBlinks; }
+    // The app of the selected grid item; none without a selection or in the running-apps view.
+    App* selectedApp() const;
+    // The window when it is a collection window.
+    MainWindow* theWindow() const;
+
+    // --- side bar and title (ViewControllerSideBar.cpp)
+    void openSideBar();
+    void closeSideBar();
+    void toggleSideBar();
+    bool isSidebarCollapsed() const;
+    double sideBarHeight() const;
+    void editSelectedApp();
+    void makeCollectionViewTheFirstResponder();
+    // A menu item as sender toggles "ShowTitle"; anything else applies it (missing: shown).
+    void toggleTitleShown(QObject* sender);
+    bool isTitleVisible() const;
+    double windowTitleAlphaValue() const;
+    double categoryLabelAlphaValue() const;
+    // Where the divider may go for a proposed position.
+    int constrainSplitPosition(int proposed) const;
+
+    // --- grid data source
+    int numberOfItems(platform::CollectionView* view) override;
+    platform::CollectionViewItem* itemForIndex(platform::CollectionView* view, int index) override;
+
     // --- views of the window
+    CategoryLabelTextField* categoryLabel() const;
+    QSplitter* splitView() const;
+    QWidget* sideBar() const;
+    QAbstractButton* prefsButton() const;
     AppCollectionView* appCollectionView() const;
     void setAppCollectionView(AppCollectionView* view);
     QLabel* windowTitle() const;
@@ -220,7 +274,16 @@ Q_SIGNALS:
     // A docked window is to be laid out again, `add` points taller (the open side bar).
     void scrollingDockRequested(double add, bool animated);
 
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear() override;
+    void viewDidAppear() override;
+
 private:
+    void appsObserver();
+    void categoryObserver();
+    void resolveDocument();
     void setUndoActionName(const QString& name);
     void showAlreadyExistsToast(App* app, Category* category);
 
@@ -269,4 +332,6 @@ private:
     QPointer<QWidget> m_indicatorView;
     QPointer<StyledView> m_bottomBar;
     QPointer<QLabel> m_windowTitle;
+    int m_greenBlinks = 0;
+    int m_redBlinks = 0;
 };

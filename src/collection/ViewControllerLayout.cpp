@@ -11,13 +11,13 @@
 #include "kit/StyledView.h"
 #include "kit/TemplateImageView.h"
 #include "kit/Utility.h"
+#include "platform/Animator.h"
 #include "platform/Bundle.h"
 #include "platform/Toasts.h"
 #include "platform/UserDefaults.h"
 #include "platform/Window.h"
 
 #include <QAbstractButton>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
@@ -29,14 +29,8 @@ const QString iconsSizeDockedKey = QStringLiteral("AppIconsSizeDocked");
 
 void setAlpha(QWidget* widget, double alpha)
 {
-    if (!widget)
-        return;
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(widget);
-        widget->setGraphicsEffect(effect);
-    }
-    effect->setOpacity(alpha);
+    if (widget)
+        platform::setAlphaValue(widget, alpha);
 }
 
 void setTextColor(QWidget* widget, const platform::Color& color)

@@ -1,0 +1,186 @@
+// A collection window's content: the grid follows the current category, Refresh is guarded for
+// 4 seconds, preference changes apply, the side bar opens and closes and the title toggles.
+#include "TestSupport.h"
+#include "collection/CategoryLabelTextField.h"
+#include "collection/ViewController.h"
+#include "grid/AppCollectionView.h"
+#include "kit/Constants.h"
+#include "model/App.h"
+#include "model/Category.h"
+#include "model/CollectionModel.h"
+#include "model/Document.h"
+#include "model/MyUndoManager.h"
+#include "platform/ManagedObjectContext.h"
+#include "platform/Menu.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+#include <QLabel>
+#include <QtTest>
+
+using platform::ManagedObjectContext;
+
+namespace {
+
+platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
+
+void postOption(const QVariant& option)
+{
+    platform::NotificationCenter::defaultCenter().post(PreferencesUpdatedNotification(), nullptr,
+                                                        {{PreferencesOptionKey(), option}});
+}
+
+} // namespace
+
+class TestCollectionWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::VirtualClock> clock;
+    std::unique_ptr<ManagedObjectContext> context;
+    std::unique_ptr<MyUndoManager> undo;
+    std::unique_ptr<ViewController> vc;
+
+    Category* category(const QString& name, const QStringList& appTitles)
+    {
+        undo->disableUndoRegistration();
+        auto* c = context->insertNew<Category>();
+        c->setName(name);
+        for (const QString& t : appTitles) {
+            App* a = context->insertNew<App>();
+            a->setTitle(t);
+            a->setPath(QStringLiteral("/apps/") + t);
+            c->apps().append(a);
+        }
+        undo->enableUndoRegistration();
+        return c;
+    }
+
+    void show(Category* c)
+    {
+        vc->setCurrentCategory(c);
+        vc->refreshAppsForCurrentCategory();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        for (const char* key : {"AppIconsSize", "ShowTitle", "ScrollingDock", "CategoryCurrent"})
+            defaults().remove(QString::fromLatin1(key));
+        clock = std::make_unique<testsupport::VirtualClock>();
+        context = std::make_unique<ManagedObjectContext>(CollectionModel::shared());
+        undo = std::make_unique<MyUndoManager>();
+        context->setUndoManager(undo.get());
+        vc = std::make_unique<ViewController>();
+        vc->setManagedObjectContext(context.get());
+        vc->setUndoManager(undo.get());
+        QVERIFY(vc->view());
+    }
+
+    void cleanup()
+    {
+        vc.reset();
+        context.reset();
+        undo.reset();
+        clock.reset();
+    }
+
+    void gridShowsTheCurrentCategoryAndSwitches()
+    {
+        Category* work = category(QStringLiteral("Work"), {"Mail", "Editor", "Terminal"});
+        Category* play = category(QStringLiteral("Play"), {"Chess"});
+        AppCollectionView* grid = vc->appCollectionView();
+        QVERIFY(grid);
+        show(work);
+        QCOMPARE(grid->numberOfItems(), 3);
+        QCOMPARE(vc->categoryLabel()->text(), QStringLiteral("Work"));
+        show(play);
+        QCOMPARE(grid->numberOfItems(), 1);
+        QCOMPARE(vc->categoryLabel()->text(), QStringLiteral("Play"));
+    }
+
+    void refreshIsGuardedForFourSeconds()
+    {
+        Document document;
+        vc->setDocument(&document);
+        vc->reloadCollection();
+        QCOMPARE(vc->indicatorBlinks(true), 1);
+        QVERIFY(vc->reloadInProgress());
+        clock->advance(3.9);
+        vc->reloadCollection();
+        QCOMPARE(vc->indicatorBlinks(false), 1);
+        QCOMPARE(vc->indicatorBlinks(true), 1);
+        clock->advance(0.2);
+        QVERIFY(!vc->reloadInProgress());
+        vc->reloadCollection();
+        QCOMPARE(vc->indicatorBlinks(true), 2);
+        vc->setDocument(nullptr);
+    }
+
+    void refreshIsRefusedDuringAnImportOrWithoutDocument()
+    {
+        vc->reloadCollection();
+        QCOMPARE(vc->indicatorBlinks(false), 1);
+        Document document;
+        document.setImportInProgress(true);
+        vc->setDocument(&document);
+        vc->reloadCollection();
+        QCOMPARE(vc->indicatorBlinks(false), 2);
+        QCOMPARE(vc->indicatorBlinks(true), 0);
+        QVERIFY(!vc->reloadInProgress());
+        vc->setDocument(nullptr);
+    }
+
+    void iconSizePreference_data()
+    {
+        QTest::addColumn<QVariant>("option");
+        QTest::addColumn<int>("step");
+        QTest::newRow("raw value") << QVariant(rawValue(PreferencesOptions::iconsSize)) << 0;
+        QTest::newRow("not a number") << QVariant(QStringLiteral("1")) << 2;
+        QTest::newRow("out of range") << QVariant(17) << 2;
+        QTest::newRow("missing") << QVariant() << 2;
+    }
+    void iconSizePreference()
+    {
+        QFETCH(QVariant, option);
+        QFETCH(int, step);
+        Category* work = category(QStringLiteral("Work"), {"Mail"});
+        vc->setCurrentCategory(work);
+        vc->setInitialized(false);
+        QWidget* view = vc->view();
+        view->show(); // first appearance registers the preference observer
+        defaults().set(QStringLiteral("AppIconsSize"), qint64(0));
+        postOption(option);
+        QCOMPARE(vc->userIconSize(), step);
+        view->hide();
+    }
+
+    void sideBarOpensAndCloses()
+    {
+        QVERIFY(vc->isSidebarCollapsed());
+        vc->closeSideBar(); // nothing to do
+        QVERIFY(vc->isSidebarCollapsed());
+        vc->toggleSideBar();
+        QVERIFY(!vc->isSidebarCollapsed());
+        QVERIFY(!vc->appCollectionView()->allowsEmptySelection());
+        vc->toggleSideBar();
+        QVERIFY(vc->isSidebarCollapsed());
+        QVERIFY(vc->appCollectionView()->allowsEmptySelection());
+    }
+
+    void titleMenuItemTogglesTwiceBackToTheStoredState()
+    {
+        vc->toggleTitleShown(nullptr);
+        QVERIFY(vc->isTitleVisible()); // "ShowTitle" missing: shown
+        platform::MenuItem item(QStringLiteral("Show Title"));
+        vc->toggleTitleShown(&item);
+        clock->advance(1);
+        QVERIFY(!vc->isTitleVisible());
+        QCOMPARE(defaults().object(QStringLiteral("ShowTitle")), QVariant(false));
+        vc->toggleTitleShown(&item);
+        QVERIFY(vc->isTitleVisible());
+        QCOMPARE(defaults().object(QStringLiteral("ShowTitle")), QVariant(true));
+    }
+};
+
+QTEST_MAIN(TestCollectionWindow)
+#include "tst_collectionwindow.moc"
