@@ -1,0 +1,85 @@
+// A collection document's window carries the collection window controller, which shows the
+// collection's categories and apps as soon as the window appears.
+#include "collection/CategoryLabelTextField.h"
+#include "collection/ViewController.h"
+#include "grid/AppCollectionView.h"
+#include "model/App.h"
+#include "model/Category.h"
+#include "model/CollectionModel.h"
+#include "model/DocController.h"
+#include "model/Document.h"
+#include "model/MainWindow.h"
+#include "platform/ManagedObjectContext.h"
+#include "platform/UndoManager.h"
+#include "shell/AppDelegate.h"
+
+#include "TestSupport.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString makeCollection(const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath(QStringLiteral("Work.mavulibrary"));
+    platform::ManagedObjectContext c(CollectionModel::shared());
+    auto* category = c.insertNew<Category>();
+    category->setName(QStringLiteral("Tools"));
+    for (const char* title : {"One", "Two"}) {
+        App* app = c.insertNew<App>();
+        app->setTitle(QString::fromLatin1(title));
+        app->setPath(QStringLiteral("/apps/") + QString::fromLatin1(title));
+        category->apps().append(app);
+    }
+    c.saveAs(path, platform::StoreType::Sqlite);
+    return path;
+}
+
+} // namespace
+
+class TestCollectionWindowDocument : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { ViewController::registerWindowScene(); }
+
+    void windowShowsTheCollection()
+    {
+        testsupport::VirtualClock clock;
+        QTemporaryDir dir;
+        AppDelegate delegate;
+        Document* document = nullptr;
+        delegate.documentController()->openDocumentWithContentsOfURL(
+            QUrl::fromLocalFile(makeCollection(dir)), true,
+            [&](platform::Document* d, bool, const QString&) { document = qobject_cast<Document*>(d); });
+        QVERIFY(document);
+        QVERIFY(document->defaultWindow());
+        auto* vc = qobject_cast<ViewController*>(document->defaultWindow()->contentViewController());
+        QVERIFY(vc);
+        testsupport::endEventLoopPass();
+        QVERIFY(vc->initialized());
+        QCOMPARE(vc->document(), document);
+        QVERIFY(vc->currentCategory());
+        QCOMPARE(vc->categoryLabel()->text(), QStringLiteral("Tools"));
+        QCOMPARE(vc->appCollectionView()->numberOfItems(), 2);
+        document->close();
+    }
+
+    void newCollectionShowsItsFirstCategory()
+    {
+        testsupport::VirtualClock clock;
+        AppDelegate delegate;
+        auto* document = qobject_cast<Document*>(delegate.documentController()->openUntitledDocumentAndDisplay(true, nullptr));
+        QVERIFY(document);
+        auto* vc = qobject_cast<ViewController*>(document->defaultWindow()->contentViewController());
+        QVERIFY(vc);
+        testsupport::endEventLoopPass();
+        QCOMPARE(vc->categoryLabel()->text(), QStringLiteral("My Collection"));
+        QCOMPARE(vc->appCollectionView()->numberOfItems(), 0);
+        QVERIFY(!vc->undoManager()->canUndo());
+        document->close();
+    }
+};
+
+QTEST_MAIN(TestCollectionWindowDocument)
+#include "tst_collectionwindowdocument.moc"
