@@ -3,6 +3,8 @@
 #include "collection/ViewController.h"
 
 #include "collection/CategoryLabelTextField.h"
+#include "collection/CollectionPanels.h"
+#include "inspectors/TagsPanelViewController.h"
 #include "grid/AppCollectionView.h"
 #include "grid/AppCollectionViewItem.h"
 #include "inspectors/EditorViewController.h"
@@ -349,6 +351,23 @@ void ViewController::windowBecomeKey(const platform::Notification& notification)
     configureCategoriesViews();
     m_displayDeleteAlertDialog = true;
     Utility::shared().mainMenuCloseShortcut(false);
+
+    // With several collections open, the shared tags panel follows the key one.
+    int collections = 0;
+    if (platform::DocumentController* controller = platform::DocumentController::shared()) {
+        for (platform::Document* document : controller->documents())
+            collections += qobject_cast<Document*>(document) ? 1 : 0;
+    }
+    if (collections < 2)
+        return;
+    auto& tagsWindow = collectionpanels::tagsPanelWindowController();
+    auto& tags = collectionpanels::tagsPanelViewController();
+    platform::Window* panel = tagsWindow ? tagsWindow->window() : nullptr;
+    if (panel && panel->isVisible() && tags) {
+        tags->setManagedObjectContext(managedObjectContext());
+        tags->setViewcontroller(this);
+        tags->fetchTags();
+    }
 }
 
 void ViewController::windowResignKey(const platform::Notification& notification)

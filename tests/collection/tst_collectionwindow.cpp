@@ -4,6 +4,7 @@
 #include "collection/CategoryLabelTextField.h"
 #include "collection/ViewController.h"
 #include "grid/AppCollectionView.h"
+#include "inspectors/EditorViewController.h"
 #include "kit/Constants.h"
 #include "model/App.h"
 #include "model/Category.h"
@@ -165,6 +166,39 @@ private Q_SLOTS:
         vc->toggleSideBar();
         QVERIFY(vc->isSidebarCollapsed());
         QVERIFY(vc->appCollectionView()->allowsEmptySelection());
+    }
+
+    void editSelectedAppOpensTheEditorAndClosesIt()
+    {
+        Category* work = category(QStringLiteral("Work"), {"Mail", "Editor"});
+        show(work);
+        EditorViewController editor;
+        editor.view();
+        vc->setEditorController(&editor);
+        vc->editSelectedApp(); // nothing selected
+        QVERIFY(vc->isSidebarCollapsed());
+        vc->appCollectionView()->selectItemAt(1, platform::ScrollPosition::TrailingEdge);
+        vc->appCollectionView()->selectItemAt(7, platform::ScrollPosition::TrailingEdge); // outside: ignored
+        vc->editSelectedApp();
+        QVERIFY(!vc->isSidebarCollapsed());
+        QCOMPARE(editor.app(), vc->selectedApp());
+        QCOMPARE(editor.app()->title(), QStringLiteral("Editor"));
+        QCOMPARE(editor.viewcontroller(), vc.get());
+        QCOMPARE(editor.managedObjectContext(), context.get());
+        QCOMPARE(editor.configureCount(), 1);
+        vc->editSelectedApp(); // open: closes whatever is selected
+        QVERIFY(vc->isSidebarCollapsed());
+        vc->setEditorController(nullptr);
+    }
+
+    void emptyAppsCloseTheSideBar()
+    {
+        Category* work = category(QStringLiteral("Work"), {"Mail"});
+        Category* empty = category(QStringLiteral("Empty"), {});
+        show(work);
+        vc->openSideBar();
+        show(empty);
+        QVERIFY(vc->isSidebarCollapsed());
     }
 
     void titleMenuItemTogglesTwiceBackToTheStoredState()
