@@ -21,6 +21,7 @@ StatusItem::StatusItem()
 
 StatusItem::~StatusItem()
 {
+    m_tray->setContextMenu(nullptr);
     delete m_qMenu.data();
 }
 

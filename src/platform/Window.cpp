@@ -352,6 +352,8 @@ void Window::setTitleBar(TitleBar* bar)
         column->addWidget(menuBarWidget);
     setMenuWidget(top);
     bar->setWindow(this);
+    setContentsMargins(ResizeBorder, ResizeBorder, ResizeBorder, ResizeBorder);
+    setMouseTracking(true); // the border shows resize cursors
     const bool wasVisible = isVisible();
     m_ordering = true;
     m_changingFlags = true;
@@ -364,8 +366,42 @@ void Window::setTitleBar(TitleBar* bar)
 
 // --- moving by the background
 
+Qt::Edges Window::resizeEdgesAt(const QSize& size, const QPoint& point)
+{
+    Qt::Edges edges;
+    if (point.x() < ResizeBorder)
+        edges |= Qt::LeftEdge;
+    if (point.x() >= size.width() - ResizeBorder)
+        edges |= Qt::RightEdge;
+    if (point.y() < ResizeBorder)
+        edges |= Qt::TopEdge;
+    if (point.y() >= size.height() - ResizeBorder)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+static Qt::CursorShape cursorForEdges(Qt::Edges edges)
+{
+    if (edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge))
+        return Qt::SizeFDiagCursor;
+    if (edges == (Qt::RightEdge | Qt::TopEdge) || edges == (Qt::LeftEdge | Qt::BottomEdge))
+        return Qt::SizeBDiagCursor;
+    if (edges & (Qt::LeftEdge | Qt::RightEdge))
+        return Qt::SizeHorCursor;
+    if (edges & (Qt::TopEdge | Qt::BottomEdge))
+        return Qt::SizeVerCursor;
+    return Qt::ArrowCursor;
+}
+
 void Window::mousePressEvent(QMouseEvent* event)
 {
+    if (m_titleBar && event->button() == Qt::LeftButton) {
+        const Qt::Edges edges = resizeEdgesAt(size(), event->position().toPoint());
+        if (edges && windowHandle() && windowHandle()->startSystemResize(edges)) {
+            event->accept();
+            return;
+        }
+    }
     QMainWindow::mousePressEvent(event);
     if (!m_movableByBackground || event->button() != Qt::LeftButton)
         return;
@@ -382,6 +418,8 @@ void Window::mouseMoveEvent(QMouseEvent* event)
         event->accept();
         return;
     }
+    if (m_titleBar && !(event->buttons() & Qt::LeftButton))
+        setCursor(cursorForEdges(resizeEdgesAt(size(), event->position().toPoint())));
     QMainWindow::mouseMoveEvent(event);
 }
 

@@ -28,6 +28,8 @@
 //
 // Own title bar: `setTitleBar` makes the window undecorated (frameless) and shows the given
 // bar above the menu bar (TitleBar.h), for windows that put controls into their title bar.
+// Such a window keeps a thin border of its background around its contents, by which the user
+// resizes it as the window manager's frame would let him.
 // `setMovableByWindowBackground(true)` lets the user move the window by dragging any part of
 // its background that does not take the mouse itself.
 //
@@ -152,6 +154,9 @@ public:
     // --- own title bar (owned by the window once set; none by default)
     void setTitleBar(TitleBar* bar);
     TitleBar* titleBar() const;
+    // The window edges a point of an undecorated window lies on (within the resize border).
+    static Qt::Edges resizeEdgesAt(const QSize& size, const QPoint& point);
+    static constexpr int ResizeBorder = 4;
     bool isMovableByWindowBackground() const { return m_movableByBackground; }
     void setMovableByWindowBackground(bool movable) { m_movableByBackground = movable; }
 

@@ -61,6 +61,27 @@ private Q_SLOTS:
         QCOMPARE(window->titleBar(), bar);
     }
 
+    void borderResizesTheWindow_data()
+    {
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<int>("edges");
+        QTest::newRow("inside") << QPoint(50, 50) << 0;
+        QTest::newRow("left") << QPoint(0, 50) << int(Qt::LeftEdge);
+        QTest::newRow("right") << QPoint(397, 50) << int(Qt::RightEdge);
+        QTest::newRow("bottom right") << QPoint(399, 299) << int(Qt::RightEdge | Qt::BottomEdge);
+        QTest::newRow("top left") << QPoint(3, 3) << int(Qt::LeftEdge | Qt::TopEdge);
+        QTest::newRow("just inside") << QPoint(4, 295) << 0;
+    }
+    void borderResizesTheWindow()
+    {
+        QFETCH(QPoint, point);
+        QFETCH(int, edges);
+        QCOMPARE(int(Window::resizeEdgesAt(QSize(400, 300), point)), edges);
+        // The contents leave the border free, so presses there reach the window.
+        auto window = makeWindow();
+        QCOMPARE(window->contentsMargins(), QMargins(4, 4, 4, 4));
+    }
+
     void buttonsActOnTheWindow()
     {
         auto window = makeWindow();

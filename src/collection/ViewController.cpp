@@ -1,0 +1,81 @@
+#include "collection/ViewController.h"
+
+#include "model/Category.h"
+#include "platform/Bundle.h"
+#include "platform/Dispatch.h"
+#include "platform/ManagedObjectContext.h"
+#include "platform/UndoManager.h"
+
+
+ViewController::ViewController(QObject* parent)
+    : platform::ViewController(parent)
+{
+}
+
+ViewController::~ViewController()
+{
+    cancelAppsAvailabilityCheckTasks();
+}
+
+platform::UndoManager* ViewController::undoManager() const
+{
+    return m_undoManager.data();
+}
+
+void ViewController::setUndoManager(platform::UndoManager* undoManager)
+{
+    m_undoManager = undoManager;
+}
+
+platform::ManagedObjectContext* ViewController::managedObjectContext() const
+{
+    return m_managedObjectContext.data();
+}
+
+void ViewController::setManagedObjectContext(platform::ManagedObjectContext* context)
+{
+    m_managedObjectContext = context;
+}
+
+void ViewController::setApps(const std::optional<ShownApps>& apps)
+{
+    m_apps = apps;
+    Q_EMIT appsDidChange();
+}
+
+Category* ViewController::currentCategory() const
+{
+    return m_currentCategory.data();
+}
+
+void ViewController::setCurrentCategory(Category* category)
+{
+    m_currentCategory = category;
+    Q_EMIT currentCategoryDidChange();
+}
+
+void ViewController::setIsRunningAppsCategory(bool on)
+{
+    m_isRunningAppsCategory = on;
+    Q_EMIT runningAppsCategoryDidChange(on);
+}
+
+platform::Image ViewController::httpLabelImage()
+{
+    if (!m_httpLabelImage)
+        m_httpLabelImage = platform::Bundle::main().image(QStringLiteral("LabelWebApp"));
+    return *m_httpLabelImage;
+}
+
+void ViewController::cancelAppsAvailabilityCheckTasks()
+{
+    for (const auto& task : std::as_const(m_checkAppAvailabilityTasks))
+        task->cancel();
+    m_checkAppAvailabilityTasks.clear();
+}
+
+void ViewController::setUndoActionName(const QString& name)
+{
+    if (m_undoManager)
+        m_undoManager->setActionName(name);
+}

@@ -1,0 +1,249 @@
+#pragma once
+// The controller of a collection window: one per open collection. It holds the whole state of
+// the window (the categories, the current category, the apps the grid shows, search state, the
+// running-applications view, the flags of the long operations) and carries the window's
+// operations, which live in the files of the folders that own them:
+//   src/model/ViewControllerCategories.cpp  loading, choosing, creating, renaming, deleting
+//                                           categories
+//   src/model/ViewControllerData.cpp        adding, placing, removing apps; tags; book-keeping
+//   src/collection/ViewControllerRefresh.cpp  refreshing after undo, redo and saves
+//
+// Its view lifecycle (view did load, will and did appear) comes from the platform's view
+// controller. The window, its grid and the side bar are wired by the window code; until then
+// the points where the grid, the touch bar or the running-applications view must follow a
+// change are announced as signals (see Q_SIGNALS below), so the data operations work with a
+// context and an undo manager alone.
+//
+// Main thread only.
+#include "kit/Constants.h"
+#include "model/ShownApps.h"
+#include "platform/CollectionViewFlowLayout.h"
+#include "platform/Image.h"
+#include "platform/Predicate.h"
+#include "platform/ViewController.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <memory>
+#include <optional>
+
+class App;
+class AppCollectionView;
+class AppCollectionViewItem;
+class Category;
+class CategoryLabelTextField;
+class CategorySelectorWindowController;
+class Document;
+class EditorViewController;
+class SearchMiniView;
+class SearchTextField;
+class StyledView;
+class Tag;
+class TemplateImageView;
+class QAbstractButton;
+class QLabel;
+class QSplitter;
+class QWidget;
+
+namespace platform {
+class ManagedObjectContext;
+class MetadataQuery;
+class RunningApplication;
+class Timer;
+class UndoManager;
+class WorkItem;
+struct Notification;
+} // namespace platform
+
+class ViewController : public platform::ViewController {
+    Q_OBJECT
+public:
+    explicit ViewController(QObject* parent = nullptr);
+    ~ViewController() override;
+
+    // --- the collection shown
+    // The collection document of this window. The undo manager below is the document's.
+    Document* document() const { return m_document; }
+    void setDocument(Document* document) { m_document = document; }
+    // The document's undo manager (a MyUndoManager); undo action names are set on it and book-
+    // keeping writes switch it off. None: the operations skip names and undo switches.
+    platform::UndoManager* undoManager() const;
+    void setUndoManager(platform::UndoManager* undoManager);
+    // The context of every fetch and edit of this window.
+    platform::ManagedObjectContext* managedObjectContext() const;
+    void setManagedObjectContext(platform::ManagedObjectContext* context);
+
+    // The apps the grid shows: the current category's live apps or search results. Assigning
+    // announces `appsDidChange`.
+    const std::optional<ShownApps>& apps() const { return m_apps; }
+    void setApps(const std::optional<ShownApps>& apps);
+    // The category shown. Assigning announces `currentCategoryDidChange`.
+    Category* currentCategory() const;
+    void setCurrentCategory(Category* category);
+    // The categories as last fetched, classic ones first.
+    const std::optional<QList<Category*>>& categories() const { return m_categories; }
+    void setCategories(const std::optional<QList<Category*>>& categories) { m_categories = categories; }
+
+    // --- search state
+    QString search() const { return m_search; }
+    void setSearch(const QString& text) { m_search = text; }
+    bool searchNoResult() const { return m_searchNoResult; }
+    void setSearchNoResult(bool on) { m_searchNoResult = on; }
+    int searchLastCount() const { return m_searchLastCount; }
+    void setSearchLastCount(int n) { m_searchLastCount = n; }
+    SearchMode searchCurrentMode() const { return m_searchCurrentMode; }
+    void setSearchCurrentMode(SearchMode mode) { m_searchCurrentMode = mode; }
+    QList<platform::Predicate>& searchSubpredicates() { return m_searchSubpredicates; }
+    std::optional<double> cachedSearchRetypeDelay() const { return m_searchRetypeDelay; }
+    void setCachedSearchRetypeDelay(std::optional<double> seconds) { m_searchRetypeDelay = seconds; }
+
+    // --- running applications, long operations, look
+    // The window shows the running applications; assigning announces `runningAppsCategoryDidChange`.
+    bool isRunningAppsCategory() const { return m_isRunningAppsCategory; }
+    void setIsRunningAppsCategory(bool on);
+    bool reloadInProgress() const { return m_reloadInProgress; }
+    void setReloadInProgress(bool on) { m_reloadInProgress = on; }
+    bool abortLaunch() const { return m_abortLaunch; }
+    void setAbortLaunch(bool on) { m_abortLaunch = on; }
+    bool launchInProgress() const { return m_launchInProgress; }
+    void setLaunchInProgress(bool on) { m_launchInProgress = on; }
+    // The badge of web apps in the grid ("LabelWebApp"), read on first use.
+    platform::Image httpLabelImage();
+    void setHttpLabelImage(const platform::Image& image) { m_httpLabelImage = image; }
+    int userIconSize() const { return m_userIconSize; }
+    void setUserIconSize(int step) { m_userIconSize = step; }
+    bool initialized() const { return m_initialized; }
+    void setInitialized(bool on) { m_initialized = on; }
+    bool renamingCategory() const { return m_renamingCategory; }
+    void setRenamingCategory(bool on) { m_renamingCategory = on; }
+    bool displayDeleteAlertDialog() const { return m_displayDeleteAlertDialog; }
+    void setDisplayDeleteAlertDialog(bool on) { m_displayDeleteAlertDialog = on; }
+    platform::CollectionViewFlowLayout& flowLayout() { return m_flowLayout; }
+    // Pending availability checks of the shown apps.
+    QList<std::shared_ptr<platform::WorkItem>>& checkAppAvailabilityTasks() { return m_checkAppAvailabilityTasks; }
+    // Cancels every scheduled or running availability check and forgets them.
+    void cancelAppsAvailabilityCheckTasks();
+
+    // --- categories (ViewControllerCategories.cpp)
+    // Loads the categories, restores the current one from "CategoryCurrent" (the first category
+    // when it cannot be resolved) and shows its apps. An empty collection gets "My Collection"
+    // and the special "RunningApps", with nothing to undo.
+    void fetchCategories();
+    void refreshAppsForCategory(Category* category);
+    void refreshAppsForCurrentCategory();
+    // A new category: a leading "@" makes it special and is dropped; an empty name gives
+    // "Untitled Category". Not listed, made current or saved here.
+    Category* newCategory(const QString& name);
+    // Renames the current category; a leading "@" makes it special, none makes it classic. Name
+    // and type undo together.
+    void renameCategoryWith(const QString& name);
+    void deleteCurrentCategory();
+    // Remembers the category (by its object URI) under "CategoryCurrent"; none: nothing.
+    void saveDefaultCategory(Category* category);
+
+    // --- apps and tags (ViewControllerData.cpp)
+    // The app of the application at `url` (one per path): a found app becomes available again
+    // and is touched; a new one gets title, icon and dates. In no category yet.
+    App* newAppAt(const QUrl& url, bool importing);
+    // A web app for `url` added to the current category. A null icon means "DefaultAppIcon".
+    App* newWebappWith(const QString& name, const QString& url, const platform::Image& icon = {});
+    void remove(App* app, Category* from);
+    void deleteWithApp(App* app);
+    // Puts the apps at `at` of the current category (negative: the end), in list order; apps
+    // already there move.
+    void insertApps(const QList<App*>& list, int at);
+    // Appends the app to the category; false (and a toast) when it is there already.
+    bool addApp(App* app, Category* to);
+    void insertTags(const QStringList& names, App* to);
+    void renameApp(App* app, const QString& with);
+    // A new tag; none for a name of fewer than two characters (as a person counts them).
+    Tag* newTag(const QString& name);
+    // Book-keeping writes: never an undo step of their own.
+    void incrementLaunchCounterFor(App* app);
+    void setLaunchCounterTo(qint32 value, App* app);
+    void setAvailability(bool available, App* app);
+    void updatedApp(App* app);
+    void disableContextUndo();
+    void enableContextUndo();
+    int totalAppsCount() const;
+
+    // --- refreshing (ViewControllerRefresh.cpp)
+    // The grid reloads its data, then the touch bar's apps scrubber.
+    void refreshCollectionView();
+    void refreshTouchBarCollectionScrubber();
+    // After an undo or redo of the document's undo manager: category edits refetch the
+    // categories, anything else reloads the grid; app edits refresh the open side-bar editor.
+    void undoManagerNotification(const platform::Notification& notification);
+    // After a save of the context: remembers the current category.
+    void managedContextDidSave(const platform::Notification& notification);
+
+Q_SIGNALS:
+    // `apps` was assigned: the grid and the touch bar reload, availability is checked.
+    void appsDidChange();
+    // `currentCategory` was assigned: search mode ends, category menus and label follow.
+    void currentCategoryDidChange();
+    // The grid's running-applications flag follows this value.
+    void runningAppsCategoryDidChange(bool on);
+    // The list of running applications is to be rebuilt (and the grid reloaded when `refresh`).
+    void runningAppsUpdateRequested(bool refresh);
+    // The grid is to reload its data.
+    void collectionViewReloadRequested();
+    // The touch bar's apps scrubber is to reload its data.
+    void touchBarScrubberReloadRequested();
+    // The side-bar editor, when open, is to read its app again.
+    void editorRefreshRequested();
+
+private:
+    void setUndoActionName(const QString& name);
+    void showAlreadyExistsToast(App* app, Category* category);
+
+    // Fields in the order of the window's state.
+    QPointer<EditorViewController> m_editorController;
+    QPointer<CategorySelectorWindowController> m_categorySelectorWindowController;
+    Document* m_document = nullptr;
+    QPointer<platform::UndoManager> m_undoManager;
+    QPointer<platform::ManagedObjectContext> m_managedObjectContext;
+    std::optional<ShownApps> m_apps;
+    QPointer<Category> m_currentCategory;
+    std::optional<QList<Category*>> m_categories;
+    QPointer<platform::Timer> m_selectDropTargetTimer;
+    QPointer<AppCollectionViewItem> m_draggedItem;
+    std::optional<int> m_draggedItemInitialPath;
+    QString m_search;
+    QPointer<platform::Timer> m_searchClearTimer;
+    bool m_searchNoResult = false;
+    int m_searchLastCount = -1;
+    SearchMode m_searchCurrentMode = SearchMode::none;
+    QPointer<platform::MetadataQuery> m_spotlight;
+    QList<platform::Predicate> m_searchSubpredicates;
+    std::optional<double> m_searchRetypeDelay;
+    bool m_isRunningAppsCategory = false;
+    std::optional<QList<std::shared_ptr<platform::RunningApplication>>> m_runningApps;
+    bool m_reloadInProgress = false;
+    bool m_abortLaunch = false;
+    bool m_launchInProgress = false;
+    std::optional<platform::Image> m_httpLabelImage;
+    int m_userIconSize = 2;
+    bool m_initialized = false;
+    QList<std::shared_ptr<platform::WorkItem>> m_checkAppAvailabilityTasks;
+    platform::CollectionViewFlowLayout m_flowLayout;
+    bool m_renamingCategory = false;
+    bool m_displayDeleteAlertDialog = true;
+
+    // Views of the window, set when the window builds them.
+    QPointer<AppCollectionView> m_appCollectionView;
+    QPointer<CategoryLabelTextField> m_categoryLabel;
+    QPointer<TemplateImageView> m_categoryIcon;
+    QPointer<SearchTextField> m_searchLabel;
+    QPointer<SearchMiniView> m_searchMiniView;
+    QPointer<QSplitter> m_splitView;
+    QPointer<QLabel> m_noAppImageView;
+    QPointer<QAbstractButton> m_prefsButton;
+    QPointer<QWidget> m_indicatorView;
+    QPointer<StyledView> m_bottomBar;
+    QPointer<QLabel> m_windowTitle;
+};
