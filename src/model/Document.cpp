@@ -1,5 +1,6 @@
 #include "model/Document.h"
 
+#include "collection/ViewController.h"
 #include "kit/CenterTitleButton.h"
 #include "kit/Constants.h"
 #include "kit/StyledView.h"
@@ -105,7 +106,11 @@ void Document::makeWindowControllers()
 {
     auto& storyboard = platform::Storyboard::main();
     if (!storyboard.hasScene(MainWindowController::SceneIdentifier))
-        storyboard.registerScene(MainWindowController::SceneIdentifier, [] { return new MainWindowController; });
+        storyboard.registerScene(MainWindowController::SceneIdentifier, [] {
+            auto* made = new MainWindowController;
+            made->setContentViewController(new ViewController(made));
+            return made;
+        });
     auto* controller = storyboard.instantiateController<platform::WindowController>(MainWindowController::SceneIdentifier);
     if (!controller)
         return;
@@ -151,8 +156,18 @@ void Document::makeWindowControllers()
     setUndoManager(undo);
     if (window)
         window->setUndoManager(undo);
+    if (auto* collection = qobject_cast<ViewController*>(m_viewcontroller.data())) {
+        collection->setDocument(this);
+        collection->setManagedObjectContext(managedObjectContext());
+        collection->setUndoManager(undo);
+    }
+    QPointer<QObject> shown = m_viewcontroller;
     connect(this, &platform::PersistentDocument::contextReplaced, this,
-            [undo](platform::ManagedObjectContext* context) { context->setUndoManager(undo); });
+            [undo, shown](platform::ManagedObjectContext* context) {
+                context->setUndoManager(undo);
+                if (auto* collection = qobject_cast<ViewController*>(shown.data()))
+                    collection->setManagedObjectContext(context);
+            });
 }
 
 void Document::configureWindow()

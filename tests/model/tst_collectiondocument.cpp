@@ -1,5 +1,6 @@
 // The collection document: its close confirmation, its menu items, the window while a version
 // browser is open, the remembered current collection and the edited indicator.
+#include "collection/ViewController.h"
 #include "kit/Constants.h"
 #include "kit/StyledView.h"
 #include "kit/Utility.h"
@@ -268,6 +269,11 @@ private Q_SLOTS:
         QVERIFY(d->centerTitleButton()->parentWidget() == bar->accessories(platform::TitleBar::Side::Left).first());
         QVERIFY(d->editedIndicator()->parentWidget() == bar->accessories(platform::TitleBar::Side::Right).first());
         QCOMPARE(window->undoManager(), d->undoManager());
+        auto* content = qobject_cast<ViewController*>(d->viewcontroller());
+        QVERIFY(content);
+        QCOMPARE(content->document(), d);
+        QCOMPARE(content->managedObjectContext(), d->managedObjectContext());
+        QCOMPARE(content->undoManager(), d->undoManager());
     }
 
     void closingTheWindowAsksTheDocument_data()
