@@ -1,5 +1,4 @@
 // Mavu's entry point.
-#include "collection/ViewController.h"
 #include "model/DocController.h"
 #include "platform/Application.h"
 #include "platform/Menu.h"
@@ -18,9 +17,6 @@ int main(int argc, char** argv)
 
     platform::Application* app = platform::Application::shared();
     buildMainMenu(app->mainMenu());
-
-    // Collection windows are made with their content controller.
-    ViewController::registerWindowScene();
 
     // The delegate makes the document controller before anything else.
     AppDelegate delegate;

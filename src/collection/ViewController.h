@@ -65,9 +65,6 @@ class MainWindow;
 class ViewController : public platform::ViewController, public platform::CollectionViewDataSource {
     Q_OBJECT
 public:
-    // Makes the storyboard scene of a collection window: its window controller with a
-    // ViewController as content. Safe to call more than once.
-    static void registerWindowScene();
 
     explicit ViewController(QObject* parent = nullptr);
     ~ViewController() override;

@@ -14,13 +14,11 @@
 #include "model/Category.h"
 #include "model/Document.h"
 #include "model/MainWindow.h"
-#include "model/MainWindowController.h"
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
 #include "platform/DocumentController.h"
 #include "platform/ManagedObjectContext.h"
 #include "platform/NotificationCenter.h"
-#include "platform/Storyboard.h"
 #include "platform/Toasts.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
@@ -33,15 +31,6 @@
 #include <QVBoxLayout>
 
 using platform::NotificationCenter;
-
-void ViewController::registerWindowScene()
-{
-    platform::Storyboard::main().registerScene(MainWindowController::SceneIdentifier, [] {
-        auto* controller = new MainWindowController;
-        controller->setContentViewController(new ViewController);
-        return controller;
-    });
-}
 
 // --- the view
 

@@ -41,8 +41,6 @@ QString makeCollection(const QTemporaryDir& dir)
 class TestCollectionWindowDocument : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { ViewController::registerWindowScene(); }
-
     void windowShowsTheCollection()
     {
         testsupport::VirtualClock clock;
