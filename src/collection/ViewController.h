@@ -64,6 +64,10 @@ class MainWindow;
 
 class ViewController : public platform::ViewController, public platform::CollectionViewDataSource {
     Q_OBJECT
+    // Reached by the document and the application delegate by name.
+    Q_PROPERTY(QObject* windowTitle READ windowTitleObject)
+    Q_PROPERTY(bool launchInProgress READ launchInProgress WRITE setLaunchInProgress)
+    Q_PROPERTY(bool abortLaunch READ abortLaunch WRITE setAbortLaunch)
 public:
 
     explicit ViewController(QObject* parent = nullptr);
@@ -190,7 +194,7 @@ public:
     // "AppIconsSizeDocked") and sizes the items; `refreshDock` also lays a docked window out again.
     void setIconsSizeWithRefreshDock(bool refreshDock);
     // Insets, spacings and direction of the flow layout, then hands it to the grid.
-    void configureFlowLayoutWithDockMode(bool dock);
+    Q_INVOKABLE void configureFlowLayoutWithDockMode(bool dock);
     void zoomIn();
     void zoomOut();
     void zoomImageToActualSize();
@@ -230,7 +234,7 @@ public:
     void editSelectedApp();
     void makeCollectionViewTheFirstResponder();
     // A menu item as sender toggles "ShowTitle"; anything else applies it (missing: shown).
-    void toggleTitleShown(QObject* sender);
+    Q_INVOKABLE void toggleTitleShown(QObject* sender);
     bool isTitleVisible() const;
     double windowTitleAlphaValue() const;
     double categoryLabelAlphaValue() const;
@@ -249,6 +253,7 @@ public:
     AppCollectionView* appCollectionView() const;
     void setAppCollectionView(AppCollectionView* view);
     QLabel* windowTitle() const;
+    QObject* windowTitleObject() const;
     StyledView* bottomBar() const;
     EditorViewController* editorController() const;
     void setEditorController(EditorViewController* editor);

@@ -167,6 +167,11 @@ QLabel* ViewController::windowTitle() const
     return m_windowTitle.data();
 }
 
+QObject* ViewController::windowTitleObject() const
+{
+    return m_windowTitle.data();
+}
+
 StyledView* ViewController::bottomBar() const
 {
     return m_bottomBar.data();

@@ -11,6 +11,8 @@
 #include "model/MainWindow.h"
 #include "platform/ManagedObjectContext.h"
 #include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+#include <QLabel>
 #include "shell/AppDelegate.h"
 
 #include "TestSupport.h"
@@ -60,6 +62,16 @@ private Q_SLOTS:
         QVERIFY(vc->currentCategory());
         QCOMPARE(vc->categoryLabel()->text(), QStringLiteral("Tools"));
         QCOMPARE(vc->appCollectionView()->numberOfItems(), 2);
+        // The title label inside the window shows the window's title.
+        QCOMPARE(vc->windowTitle()->text(), document->defaultWindow()->windowTitle());
+        QVERIFY(!vc->windowTitle()->text().isEmpty());
+        // A save remembers the category shown.
+        QVERIFY(document->managedObjectContext()->save());
+        platform::UserDefaults::standard().remove(QStringLiteral("CategoryCurrent"));
+        vc->currentCategory()->setName(QStringLiteral("Tools 2"));
+        QVERIFY(document->managedObjectContext()->save());
+        const QUrl remembered(platform::UserDefaults::standard().object(QStringLiteral("CategoryCurrent")).toString());
+        QCOMPARE(remembered, document->managedObjectContext()->uriRepresentation(vc->currentCategory()->objectID()));
         document->close();
     }
 
