@@ -3,6 +3,10 @@
 #include "model/Category.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
+#include "grid/AppCollectionView.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Toasts.h"
+#include <QWidget>
 #include "platform/ManagedObjectContext.h"
 #include "platform/UndoManager.h"
 
@@ -14,7 +18,20 @@ ViewController::ViewController(QObject* parent)
 
 ViewController::~ViewController()
 {
+    platform::NotificationCenter::defaultCenter().removeObservers(this);
     cancelAppsAvailabilityCheckTasks();
+    // Direct stores: the observers of the shown apps and category do not run on the way out.
+    m_apps.reset();
+    m_categories.reset();
+    m_currentCategory = nullptr;
+    m_document = nullptr;
+    auto& toasts = platform::Toasts::shared();
+    if (isViewLoaded() && toasts.contentView() && (toasts.contentView() == view() || view()->isAncestorOf(toasts.contentView())))
+        toasts.setContentView(nullptr);
+    if (m_appCollectionView) {
+        m_appCollectionView->setDataSource(nullptr);
+        m_appCollectionView->setDelegate(nullptr);
+    }
 }
 
 platform::UndoManager* ViewController::undoManager() const

@@ -11,6 +11,10 @@
 #include "model/MainWindow.h"
 #include "platform/ManagedObjectContext.h"
 #include "platform/UndoManager.h"
+#include "platform/Application.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Toasts.h"
+#include <QAbstractButton>
 #include "platform/UserDefaults.h"
 #include <QLabel>
 #include "shell/AppDelegate.h"
@@ -72,6 +76,56 @@ private Q_SLOTS:
         QVERIFY(document->managedObjectContext()->save());
         const QUrl remembered(platform::UserDefaults::standard().object(QStringLiteral("CategoryCurrent")).toString());
         QCOMPARE(remembered, document->managedObjectContext()->uriRepresentation(vc->currentCategory()->objectID()));
+        document->close();
+    }
+
+    void keyStateOfItsOwnWindowOnly()
+    {
+        testsupport::VirtualClock clock;
+        AppDelegate delegate;
+        auto* document = qobject_cast<Document*>(delegate.documentController()->openUntitledDocumentAndDisplay(true, nullptr));
+        QVERIFY(document);
+        auto* window = qobject_cast<MainWindow*>(document->defaultWindow());
+        QVERIFY(window);
+        auto* vc = qobject_cast<ViewController*>(window->contentViewController());
+        testsupport::endEventLoopPass();
+        auto& center = platform::NotificationCenter::defaultCenter();
+        vc->setDisplayDeleteAlertDialog(false);
+        MainWindow other;
+        center.post(platform::Application::WindowDidBecomeKeyNotification, &other);
+        center.post(platform::Application::WindowDidResignKeyNotification, &other);
+        QVERIFY(vc->isTitleVisible());
+        QVERIFY(!vc->displayDeleteAlertDialog());
+
+        center.post(platform::Application::WindowDidResignKeyNotification, window);
+        clock.advance(1);
+        QVERIFY(!vc->isTitleVisible());
+        QVERIFY(vc->prefsButton()->isHidden());
+        center.post(platform::Application::WindowDidBecomeKeyNotification, window);
+        clock.advance(1);
+        QVERIFY(vc->isTitleVisible());
+        QVERIFY(!vc->prefsButton()->isHidden());
+        QVERIFY(vc->displayDeleteAlertDialog());
+        QCOMPARE(platform::Toasts::shared().contentView(), window->contentView());
+        document->close();
+    }
+
+    void undoOfTheDocumentRefetchesCategories()
+    {
+        testsupport::VirtualClock clock;
+        AppDelegate delegate;
+        auto* document = qobject_cast<Document*>(delegate.documentController()->openUntitledDocumentAndDisplay(true, nullptr));
+        auto* vc = qobject_cast<ViewController*>(document->defaultWindow()->contentViewController());
+        testsupport::endEventLoopPass();
+        const int before = vc->categories()->size();
+        Category* made = vc->newCategory(QStringLiteral("Games"));
+        QVERIFY(made);
+        testsupport::endEventLoopPass();
+        vc->fetchCategories();
+        QCOMPARE(vc->categories()->size(), before + 1);
+        vc->undoManager()->undo();
+        testsupport::endEventLoopPass();
+        QCOMPARE(vc->categories()->size(), before);
         document->close();
     }
 
