@@ -1,0 +1,84 @@
+// Switching a collection window to a category of 10,000 apps (each with a 256 x 256 PNG icon):
+// the time from choosing the category to its painted first screen, offscreen, and the number of
+// item widgets that exist afterwards.
+#include "collection/ViewController.h"
+#include "grid/AppCollectionView.h"
+#include "grid/AppCollectionViewItem.h"
+#include "model/App.h"
+#include "model/Category.h"
+#include "model/CollectionModel.h"
+#include "platform/ManagedObjectContext.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+
+namespace {
+
+QByteArray makeIcon()
+{
+    QImage image(256, 256, QImage::Format_ARGB32);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            image.setPixel(x, y, qRgba(x, y, (x ^ y) & 0xFF, (x - 128) * (x - 128) + (y - 128) * (y - 128) < 12100 ? 255 : 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+Category* makeCategory(platform::ManagedObjectContext& context, const QString& name, int count, const QByteArray& icon)
+{
+    auto* category = context.insertNew<Category>();
+    category->setName(name);
+    QList<App*> apps;
+    for (int i = 0; i < count; ++i) {
+        App* app = context.insertNew<App>();
+        app->setTitle(QStringLiteral("%1 %2").arg(name).arg(i));
+        app->setPath(QStringLiteral("/apps/%1/%2").arg(name).arg(i));
+        app->setIcon(icon);
+        category->apps().append(app);
+    }
+    return category;
+}
+
+void BM_SwitchToCategoryFirstScreen(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    platform::ManagedObjectContext context(CollectionModel::shared());
+    const QByteArray icon = makeIcon();
+    Category* big = makeCategory(context, QStringLiteral("Big"), count, icon);
+    Category* other = makeCategory(context, QStringLiteral("Other"), count, icon);
+    ViewController vc;
+    vc.setManagedObjectContext(&context);
+    QWidget* view = vc.view();
+    view->resize(1200, 900);
+    view->show();
+    AppCollectionView* grid = vc.appCollectionView();
+    int round = 0;
+    for (auto _ : state) {
+        vc.setCurrentCategory(++round % 2 ? big : other);
+        vc.refreshAppsForCurrentCategory();
+        grid->layoutIfNeeded();
+        view->repaint();
+        QCoreApplication::processEvents();
+    }
+    state.counters["items"] = double(grid->numberOfItems());
+    state.counters["item_widgets"] = double(grid->viewport()->findChildren<AppCollectionViewItem*>().size());
+}
+BENCHMARK(BM_SwitchToCategoryFirstScreen)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
