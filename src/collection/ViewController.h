@@ -98,7 +98,8 @@ public:
 
     // --- search state
     QString search() const { return m_search; }
-    void setSearch(const QString& text) { m_search = text; }
+    // Assigning shows the text upper-cased in the search label.
+    void setSearch(const QString& text);
     bool searchNoResult() const { return m_searchNoResult; }
     void setSearchNoResult(bool on) { m_searchNoResult = on; }
     int searchLastCount() const { return m_searchLastCount; }
@@ -250,6 +251,7 @@ public:
     QSplitter* splitView() const;
     QWidget* sideBar() const;
     QAbstractButton* prefsButton() const;
+    SearchTextField* searchLabel() const;
     AppCollectionView* appCollectionView() const;
     void setAppCollectionView(AppCollectionView* view);
     QLabel* windowTitle() const;

@@ -4,6 +4,7 @@
 
 #include "collection/CategoryLabelTextField.h"
 #include "collection/CollectionPanels.h"
+#include "collection/SearchTextField.h"
 #include "inspectors/TagsPanelViewController.h"
 #include "grid/AppCollectionView.h"
 #include "grid/AppCollectionViewItem.h"
@@ -58,6 +59,9 @@ void ViewController::loadView()
     categoryRow->addWidget(m_categoryLabel);
     categoryRow->addStretch();
     column->addLayout(categoryRow);
+    m_searchLabel = new SearchTextField(root);
+    m_searchLabel->setObjectName(QStringLiteral("searchLabel"));
+    column->addWidget(m_searchLabel);
 
     m_splitView = new QSplitter(Qt::Vertical, root);
     m_splitView->setObjectName(QStringLiteral("splitView"));
@@ -186,6 +190,18 @@ void ViewController::viewWillAppear()
 void ViewController::viewDidAppear()
 {
     configureCategoriesViews();
+}
+
+void ViewController::setSearch(const QString& text)
+{
+    m_search = text;
+    if (m_searchLabel)
+        m_searchLabel->setText(text.toUpper());
+}
+
+SearchTextField* ViewController::searchLabel() const
+{
+    return m_searchLabel.data();
 }
 
 MainWindow* ViewController::theWindow() const

@@ -2,6 +2,7 @@
 // 4 seconds, preference changes apply, the side bar opens and closes and the title toggles.
 #include "TestSupport.h"
 #include "collection/CategoryLabelTextField.h"
+#include "collection/SearchTextField.h"
 #include "collection/ViewController.h"
 #include "grid/AppCollectionView.h"
 #include "inspectors/EditorViewController.h"
@@ -199,6 +200,25 @@ private Q_SLOTS:
         vc->openSideBar();
         show(empty);
         QVERIFY(vc->isSidebarCollapsed());
+    }
+
+    void searchTextShowsUpperCased()
+    {
+        vc->setSearch(QStringLiteral("mail straße"));
+        QCOMPARE(vc->search(), QStringLiteral("mail straße"));
+        QCOMPARE(vc->searchLabel()->text(), QStringLiteral("MAIL STRASSE"));
+    }
+
+    void showTitlePreferenceAppliesTheStoredState()
+    {
+        QWidget* view = vc->view();
+        view->show();
+        QVERIFY(vc->isTitleVisible());
+        defaults().set(QStringLiteral("ShowTitle"), false);
+        postOption(rawValue(PreferencesOptions::showTitle));
+        clock->advance(1);
+        QVERIFY(!vc->isTitleVisible());
+        view->hide();
     }
 
     void titleMenuItemTogglesTwiceBackToTheStoredState()
