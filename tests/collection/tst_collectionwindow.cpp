@@ -202,6 +202,34 @@ private Q_SLOTS:
         QVERIFY(vc->isSidebarCollapsed());
     }
 
+    void fullScreenLeavesDockModeOnlyForAFreeWindow_data()
+    {
+        QTest::addColumn<int>("docked");
+        QTest::addColumn<bool>("dockModeAfter");
+        QTest::newRow("free window") << int(DocumentDocked::none) << false;
+        QTest::newRow("docked on top") << int(DocumentDocked::top) << true;
+        QTest::newRow("docked at the bottom") << int(DocumentDocked::bottom) << true;
+    }
+    void fullScreenLeavesDockModeOnlyForAFreeWindow()
+    {
+        QFETCH(int, docked);
+        QFETCH(bool, dockModeAfter);
+        Document document;
+        document.setDocked(DocumentDocked(docked));
+        vc->setDocument(&document);
+        defaults().set(QStringLiteral("ScrollingDock"), true);
+        int posted = 0;
+        QObject context;
+        platform::NotificationCenter::defaultCenter().addObserver(
+            &context, PreferencesUpdatedNotification(), nullptr, [&](const platform::Notification& n) {
+                posted += n.userInfo.value(PreferencesOptionKey()) == QVariant(rawValue(PreferencesOptions::scrollingDock));
+            });
+        vc->willEnterFullscreen({});
+        QCOMPARE(defaults().boolForKey(QStringLiteral("ScrollingDock")), dockModeAfter);
+        QCOMPARE(posted, dockModeAfter ? 0 : 1);
+        vc->setDocument(nullptr);
+    }
+
     void searchTextShowsUpperCased()
     {
         vc->setSearch(QStringLiteral("mail straße"));
