@@ -220,6 +220,8 @@ public:
     void configureCategoriesViews();
     // Acknowledges a refresh (green) or a refusal (red); counted for the window's checks.
     void blinkIndicatorWithSuccess(bool success);
+    // The preferences button's greeting when the window appears.
+    void rotatePrefsButton();
     int indicatorBlinks(bool success) const { return success ? m_greenBlinks : m_redBlinks; }
     // The app of the selected grid item; none without a selection or in the running-apps view.
     App* selectedApp() const;

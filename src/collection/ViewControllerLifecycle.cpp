@@ -15,6 +15,7 @@
 #include "model/Category.h"
 #include "model/Document.h"
 #include "model/MainWindow.h"
+#include "platform/Animator.h"
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
 #include "platform/DocumentController.h"
@@ -190,6 +191,28 @@ void ViewController::viewWillAppear()
 void ViewController::viewDidAppear()
 {
     configureCategoriesViews();
+    rotatePrefsButton();
+}
+
+void ViewController::rotatePrefsButton()
+{
+    QWidget* button = m_prefsButton;
+    if (!button)
+        return;
+    // A fade from full to 0.2 over half a second, then the button's resting look again.
+    const double resting = platform::alphaValue(button);
+    QPointer<QWidget> guard = button;
+    platform::Animator::run(
+        button, 0.5,
+        [guard](double t) {
+            if (guard)
+                platform::setAlphaValue(guard, 1.0 - 0.8 * t);
+        },
+        [guard, resting] {
+            if (guard)
+                platform::setAlphaValue(guard, resting);
+        },
+        QEasingCurve(QEasingCurve::Linear));
 }
 
 void ViewController::setSearch(const QString& text)
@@ -285,6 +308,23 @@ void ViewController::refreshCollectionViewSelectedItem()
 void ViewController::blinkIndicatorWithSuccess(bool success)
 {
     ++(success ? m_greenBlinks : m_redBlinks);
+    QWidget* spot = m_indicatorView;
+    if (!spot)
+        return;
+    // Clear, then green or red at 0.3 of the way, then clear again; the spot's own colour is
+    // never changed, so it is clear afterwards.
+    const QColor colour = success ? QColor(Qt::green) : QColor(Qt::red);
+    QPointer<QWidget> guard = spot;
+    const auto paint = [guard, colour](double alpha) {
+        if (!guard)
+            return;
+        QColor shown = colour;
+        shown.setAlphaF(float(qBound(0.0, alpha, 1.0)));
+        guard->setStyleSheet(alpha > 0 ? QStringLiteral("background-color: %1; border-radius: 4px;").arg(shown.name(QColor::HexArgb))
+                                       : QString());
+    };
+    platform::Animator::run(spot, 0.3, [paint](double t) { paint(t < 0.3 ? t / 0.3 : (1 - t) / 0.7); }, {},
+                            QEasingCurve(QEasingCurve::Linear));
 }
 
 void ViewController::reloadCollection()
