@@ -12,5 +12,6 @@ public:
         setReadOnly(true);
         setFrame(false);
         setAlignment(Qt::AlignCenter);
+        setStyleSheet(QStringLiteral("background: transparent;"));
     }
 };

@@ -12,5 +12,14 @@ public:
         setFrame(false);
         setAlignment(Qt::AlignCenter);
         setFocusPolicy(Qt::NoFocus);
+        setStyleSheet(QStringLiteral("background: transparent;"));
+        setVisible(false);
+    }
+
+    // Shown only while there is text to show.
+    void showText(const QString& text)
+    {
+        setText(text);
+        setVisible(!text.isEmpty());
     }
 };

@@ -219,7 +219,7 @@ void ViewController::setSearch(const QString& text)
 {
     m_search = text;
     if (m_searchLabel)
-        m_searchLabel->setText(text.toUpper());
+        m_searchLabel->showText(text.toUpper());
 }
 
 SearchTextField* ViewController::searchLabel() const
@@ -277,6 +277,7 @@ platform::CollectionViewItem* ViewController::itemForIndex(platform::CollectionV
     const bool showNames = platform::UserDefaults::standard().boolForKey(QStringLiteral("ShowNames"), true);
     const double font = m_appCollectionView ? m_appCollectionView->appIconFontSize() : 11;
     item->configure(m_apps ? m_apps->at(index) : nullptr, font, showNames);
+    item->setTitleColor(Utility::shared().themeTextColor().toQColor());
     return item;
 }
 

@@ -44,6 +44,12 @@ QString AppCollectionViewItem::shownTitle() const
     return m_title->text();
 }
 
+void AppCollectionViewItem::setTitleColor(const QColor& color)
+{
+    // A style sheet, because the grid's own look would override a palette.
+    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
+}
+
 void AppCollectionViewItem::setSelected(bool selected)
 {
     platform::CollectionViewItem::setSelected(selected);

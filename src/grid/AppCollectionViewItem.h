@@ -16,6 +16,7 @@ public:
     void configure(App* app, double fontSize, bool showTitle);
     App* app() const { return m_app; }
     QString shownTitle() const;
+    void setTitleColor(const QColor& color);
 
     void setSelected(bool selected) override;
 
