@@ -62,7 +62,9 @@ struct Notification;
 
 class MainWindow;
 
-class ViewController : public platform::ViewController, public platform::CollectionViewDataSource {
+class ViewController : public platform::ViewController,
+                       public platform::CollectionViewDataSource,
+                       public platform::CollectionViewDelegate {
     Q_OBJECT
     // Reached by the document and the application delegate by name.
     Q_PROPERTY(QObject* windowTitle READ windowTitleObject)
@@ -247,6 +249,8 @@ public:
     // --- grid data source
     int numberOfItems(platform::CollectionView* view) override;
     platform::CollectionViewItem* itemForIndex(platform::CollectionView* view, int index) override;
+    // A newly selected app is shown in the side-bar editor.
+    void didSelectItems(platform::CollectionView* view, const QList<int>& indexes) override;
 
     // --- views of the window
     CategoryLabelTextField* categoryLabel() const;

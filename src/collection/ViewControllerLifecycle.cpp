@@ -122,6 +122,7 @@ void ViewController::viewDidLoad()
     if (m_appCollectionView) {
         m_appCollectionView->setViewcontroller(this);
         m_appCollectionView->setDataSource(this);
+        m_appCollectionView->setDelegate(this);
     }
     connect(this, &ViewController::appsDidChange, this, &ViewController::appsObserver, Qt::UniqueConnection);
     connect(this, &ViewController::currentCategoryDidChange, this, &ViewController::categoryObserver,
@@ -279,6 +280,16 @@ platform::CollectionViewItem* ViewController::itemForIndex(platform::CollectionV
     item->configure(m_apps ? m_apps->at(index) : nullptr, font, showNames);
     item->setTitleColor(Utility::shared().themeTextColor().toQColor());
     return item;
+}
+
+void ViewController::didSelectItems(platform::CollectionView*, const QList<int>&)
+{
+    App* app = selectedApp();
+    if (!app || !m_editorController)
+        return;
+    m_editorController->setViewcontroller(this);
+    m_editorController->setManagedObjectContext(managedObjectContext());
+    m_editorController->setApp(app);
 }
 
 App* ViewController::selectedApp() const

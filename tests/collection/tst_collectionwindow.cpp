@@ -187,6 +187,9 @@ private Q_SLOTS:
         QCOMPARE(editor.viewcontroller(), vc.get());
         QCOMPARE(editor.managedObjectContext(), context.get());
         QCOMPARE(editor.configureCount(), 1);
+        vc->appCollectionView()->selectItemAt(0, platform::ScrollPosition::TrailingEdge);
+        vc->didSelectItems(vc->appCollectionView(), {0}); // as a click tells it
+        QCOMPARE(editor.app()->title(), QStringLiteral("Mail")); // the editor follows the selection
         vc->editSelectedApp(); // open: closes whatever is selected
         QVERIFY(vc->isSidebarCollapsed());
         vc->setEditorController(nullptr);
