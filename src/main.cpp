@@ -1,11 +1,12 @@
 // Mavu's entry point.
-#include "model/MyUndoManager.h"
+#include "model/DocController.h"
 #include "platform/Application.h"
-#include "platform/Window.h"
+#include "platform/Menu.h"
+#include "shell/AppDelegate.h"
 #include "shell/MainMenu.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QDir>
 
 int main(int argc, char** argv)
 {
@@ -17,17 +18,25 @@ int main(int argc, char** argv)
     platform::Application* app = platform::Application::shared();
     buildMainMenu(app->mainMenu());
 
-    // Until collections open at start, the program shows one empty window with its menu bar.
-    auto* window = new platform::Window;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setTitle(QStringLiteral("Mavu"));
-    window->setUndoManager(new MyUndoManager(window));
-    auto* placeholder = new QLabel(QStringLiteral("No collection is open."));
-    placeholder->setTextFormat(Qt::PlainText);
-    placeholder->setAlignment(Qt::AlignCenter);
-    window->setContentView(placeholder);
-    window->resize(640, 400);
-    window->makeKeyAndOrderFront();
+    // The delegate makes the document controller before anything else.
+    AppDelegate delegate;
+    if (platform::MenuItem* file = app->mainMenu()->itemWithTitle(QStringLiteral("File")))
+        delegate.documentController()->installOpenRecentMenu(file->submenu());
 
+    // Files named on the command line open; otherwise the reopen decision.
+    bool opened = false;
+    for (int i = 1; i < argc; ++i) {
+        const QUrl url = QUrl::fromUserInput(QString::fromLocal8Bit(argv[i]), QDir::currentPath(), QUrl::AssumeLocalFile);
+        if (!url.isLocalFile())
+            continue;
+        delegate.documentController()->openDocumentWithContentsOfURL(
+            url, true, [&opened](platform::Document* d, bool, const QString&) { opened = opened || d; });
+    }
+    if (!opened)
+        delegate.openAtLaunch();
+
+    // Whatever ends the program, the collections are on disk first.
+    QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, &delegate,
+                     [&delegate] { delegate.documentController()->autosaveAllDocuments(); });
     return qtApp.exec();
 }

@@ -28,7 +28,14 @@ void buildMainMenu(Menu* mainMenu)
     app->addItem(QStringLiteral("Quit Mavu"), QStringLiteral("terminate"), QStringLiteral("q"));
 
     Menu* file = addSubmenu(mainMenu, QStringLiteral("File"));
+    file->addItem(QStringLiteral("New Collection"), QStringLiteral("newDocument"), QStringLiteral("n"));
+    file->addItem(QStringLiteral("Open…"), QStringLiteral("openDocument"), QStringLiteral("o"));
+    // "Open Recent" is filled by the document controller.
+    file->addItem(QStringLiteral("Open Recent"))->setSubmenu(new Menu(QStringLiteral("Open Recent")));
+    file->addSeparator();
     file->addItem(QStringLiteral("Close"), QStringLiteral("performClose"), QStringLiteral("w"));
+    file->addItem(QStringLiteral("Save"), QStringLiteral("saveDocument"), QStringLiteral("s"));
+    file->addItem(QStringLiteral("Browse All Versions…"), QStringLiteral("browseDocumentVersions"));
 
     Menu* edit = addSubmenu(mainMenu, QStringLiteral("Edit"));
     edit->addItem(QStringLiteral("Undo"), QStringLiteral("undo"), QStringLiteral("z"));

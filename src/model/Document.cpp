@@ -1,0 +1,453 @@
+#include "model/Document.h"
+
+#include "collection/ViewController.h"
+#include "kit/CenterTitleButton.h"
+#include "kit/Constants.h"
+#include "kit/StyledView.h"
+#include "kit/Utility.h"
+#include "model/CollectionModel.h"
+#include "model/MainWindow.h"
+#include "model/MainWindowController.h"
+#include "model/MyUndoManager.h"
+#include "platform/Animator.h"
+#include "platform/Application.h"
+#include "platform/Binding.h"
+#include "platform/Storyboard.h"
+#include "platform/TitleBar.h"
+#include "platform/ViewController.h"
+#include "platform/WindowController.h"
+#include "platform/Color.h"
+#include "platform/Dispatch.h"
+#include "platform/ManagedObject.h"
+#include "platform/ManagedObjectContext.h"
+#include "platform/Menu.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "platform/Window.h"
+#include "shell/AppDelegate.h"
+
+#include <QFileInfo>
+#include <QPalette>
+
+using platform::Notification;
+using platform::NotificationCenter;
+using platform::Window;
+
+namespace {
+
+// A container of the given size holding `child` at `origin`, for the title bar.
+QWidget* accessoryView(QWidget* child, QSize size, QPoint origin)
+{
+    auto* view = new QWidget;
+    view->setFixedSize(size);
+    child->setParent(view);
+    child->move(origin);
+    child->show();
+    return view;
+}
+
+// The collection window's controller answers these once it has them; until then nothing runs.
+bool hasMethod(QObject* object, const char* signature)
+{
+    return object && object->metaObject()->indexOfMethod(signature) >= 0;
+}
+
+} // namespace
+
+Document::Document(QObject* parent)
+    : platform::PersistentDocument(CollectionModel::shared(), parent)
+{
+}
+
+Document::~Document()
+{
+    NotificationCenter::defaultCenter().removeObservers(this);
+    delete m_editedIndicator.data();
+    delete m_centerTitleButton.data();
+}
+
+platform::Window* Document::defaultWindow() const
+{
+    return m_defaultWindow;
+}
+
+StyledView* Document::editedIndicator()
+{
+    if (!m_editedIndicator) {
+        m_editedIndicator = new StyledView;
+        m_editedIndicator->setGeometry(0, 5, 12, 12);
+        m_editedIndicator->setBackgroundColor(platform::Color::white(1.0, 0.1));
+        m_editedIndicator->setBorderRadius(8);
+        m_editedIndicator->setBorderWidth(1);
+        m_editedIndicator->setPaddingX(1);
+        m_editedIndicator->setPaddingY(1);
+        m_editedIndicator->setBorderColor(platform::Color::white(1.0, 0.15));
+        m_editedIndicator->setToolTip(QStringLiteral("Collection has unsaved changes."));
+        m_editedIndicator->setHidden(true);
+    }
+    return m_editedIndicator;
+}
+
+CenterTitleButton* Document::centerTitleButton()
+{
+    if (!m_centerTitleButton)
+        m_centerTitleButton = new CenterTitleButton;
+    return m_centerTitleButton;
+}
+
+platform::StoreType Document::storeTypeForFileType(const QString& type) const
+{
+    return type == XmlLibraryType ? platform::StoreType::Xml : platform::StoreType::Sqlite;
+}
+
+// --- the window
+
+void Document::makeWindowControllers()
+{
+    auto& storyboard = platform::Storyboard::main();
+    if (!storyboard.hasScene(MainWindowController::SceneIdentifier))
+        storyboard.registerScene(MainWindowController::SceneIdentifier, [] {
+            auto* made = new MainWindowController;
+            made->setContentViewController(new ViewController(made));
+            return made;
+        });
+    auto* controller = storyboard.instantiateController<platform::WindowController>(MainWindowController::SceneIdentifier);
+    if (!controller)
+        return;
+    controller->setParent(this); // the document owns its window controller
+    controller->setShouldCloseDocument(true);
+    controller->setShouldCascadeWindows(true);
+    controller->setDocument(this);
+    Window* window = controller->window();
+    addWindow(window);
+    connect(this, &platform::Document::fileURLChanged, controller,
+            &platform::WindowController::synchronizeWindowTitleWithDocumentName);
+    m_defaultWindow = qobject_cast<MainWindow*>(window);
+    window = m_defaultWindow;
+    if (window) {
+        const auto& themes = ThemeColors();
+        if (!themes.isEmpty()) {
+            QPalette palette = window->palette();
+            palette.setColor(QPalette::Window, themes.first().toQColor());
+            window->setPalette(palette);
+        }
+    }
+    QObject* content = controller->contentViewController();
+    m_viewcontroller = content && content->inherits("ViewController") ? content : nullptr;
+    configureWindow();
+
+    auto& center = NotificationCenter::defaultCenter();
+    if (window) {
+        platform::Binding::bind(window, QStringLiteral("hidesOnDeactivate"), &platform::UserDefaults::standard(),
+                                HidesOnDeactivateKey());
+        center.addObserver(this, platform::Application::WindowDidBecomeKeyNotification, window,
+                           [this](const Notification& n) { windowBecomeOrResignKey(n); });
+        center.addObserver(this, platform::Application::WindowDidResignKeyNotification, window,
+                           [this](const Notification& n) { windowBecomeOrResignKey(n); });
+    }
+    center.addObserver(this, platform::Document::WillEnterVersionBrowserNotification, nullptr,
+                       [this](const Notification& n) { willBeginBrowsingVersions(n); });
+    center.addObserver(this, platform::Document::DidExitVersionBrowserNotification, nullptr,
+                       [this](const Notification& n) { didEndBrowsingVersions(n); });
+
+    // One context per collection and no other writer, so no merge conflicts can arise.
+    auto* undo = new MyUndoManager(this);
+    managedObjectContext()->setUndoManager(undo);
+    setUndoManager(undo);
+    if (window)
+        window->setUndoManager(undo);
+    if (auto* collection = qobject_cast<ViewController*>(m_viewcontroller.data())) {
+        collection->setDocument(this);
+        collection->setManagedObjectContext(managedObjectContext());
+        collection->setUndoManager(undo);
+    }
+    QPointer<QObject> shown = m_viewcontroller;
+    connect(this, &platform::PersistentDocument::contextReplaced, this,
+            [undo, shown](platform::ManagedObjectContext* context) {
+                context->setUndoManager(undo);
+                if (auto* collection = qobject_cast<ViewController*>(shown.data()))
+                    collection->setManagedObjectContext(context);
+            });
+}
+
+void Document::configureWindow()
+{
+    Window* window = m_defaultWindow;
+    if (!window)
+        return;
+    window->setLevel(Utility::shared().floatWindowLevel());
+    platform::TitleBar* bar = window->titleBar();
+    if (bar) {
+        bar->setAppearsTransparent(true);
+        bar->setTitleVisible(false);
+    }
+    window->setMovableByWindowBackground(true);
+    if (!m_windowInitialized) {
+        m_windowInitialized = true;
+        CenterTitleButton* button = centerTitleButton();
+        button->setFixedSize(14, 14);
+        button->setText(QString());
+        button->setAction(QStringLiteral("centerWindowOnScreen"));
+        button->setTarget(nullptr); // the responder chain leads it here
+        if (m_viewcontroller) {
+            button->setAlternateAction(QStringLiteral("scrollingDockUpdated"));
+            if (auto* label = m_viewcontroller->property("windowTitle").value<QObject*>())
+                platform::Binding::bind(label, QStringLiteral("text"), window, QStringLiteral("windowTitle"));
+        }
+        StyledView* indicator = editedIndicator();
+        indicator->setFixedSize(12, 12);
+        if (bar) {
+            bar->addAccessory(accessoryView(button, QSize(30, 22), QPoint(0, 4)), platform::TitleBar::Side::Left);
+            bar->addAccessory(accessoryView(indicator, QSize(20, 22), QPoint(0, 5)), platform::TitleBar::Side::Right);
+            indicator->setHidden(!hasUnautosavedChanges());
+        }
+    }
+}
+
+// --- placement
+
+std::optional<platform::Rect> Document::visibleFrame() const
+{
+    if (!m_defaultWindow)
+        return std::nullopt;
+    const auto screen = m_defaultWindow->screen();
+    if (!screen)
+        return std::nullopt;
+    return screen->visibleFrame();
+}
+
+platform::Point Document::snapPoint(const std::optional<platform::Rect>& frame) const
+{
+    if (!m_defaultWindow)
+        return {};
+    const platform::Rect f = frame ? *frame : m_defaultWindow->frame();
+    return ::snapPoint(f.size, visibleFrame());
+}
+
+bool Document::isWindowCentered() const
+{
+    return m_defaultWindow && m_defaultWindow->frame().origin == snapPoint();
+}
+
+void Document::centerWindowOnScreen(QObject*)
+{
+    Window* window = m_defaultWindow;
+    if (!window)
+        return;
+    const WindowPlacement::Centering centering = m_placement.center(
+        window->frame(), visibleFrame(), window->isFullscreen(), Utility::shared().browsingVersions());
+    if (centering.refused)
+        return;
+    if (centering.frameFirst)
+        window->setFrame(*centering.frameFirst, true);
+    if (centering.usePlatformCenter) {
+        window->center();
+        return;
+    }
+    const platform::Point from = window->frame().origin;
+    const platform::Point to = centering.origin;
+    QPointer<Window> weak(window);
+    platform::Animator::run(window, 0.25, [weak, from, to](double t) {
+        if (weak)
+            weak->setFrameOrigin(platform::Point{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+    });
+}
+
+void Document::makeDockeableWindow()
+{
+    if (!Utility::shared().isDockMode()) {
+        Utility::shared().setIsDockMode(true);
+        NotificationCenter::defaultCenter().post(PreferencesUpdatedNotification(), nullptr,
+                                                 {{PreferencesOptionKey(), rawValue(PreferencesOptions::scrollingDock)}});
+    }
+    if (!m_defaultWindow) {
+        m_placement.windowFrame.reset();
+        return;
+    }
+    m_placement.makeDockable(m_defaultWindow->frame());
+    m_defaultWindow->setFullscreenFlag(true);
+}
+
+void Document::dockWindow(DocumentDocked edge)
+{
+    Window* window = m_defaultWindow;
+    const auto visible = visibleFrame();
+    if (!window || !visible || window->isFullscreen())
+        return;
+    makeDockeableWindow();
+    window->setFrame(m_placement.dock(edge, *visible, window->frame()), false);
+    if (m_viewcontroller) {
+        if (auto* label = qobject_cast<QWidget*>(m_viewcontroller->property("windowTitle").value<QObject*>()))
+            label->setHidden(true);
+        if (hasMethod(m_viewcontroller, "configureFlowLayoutWithDockMode(bool)"))
+            QMetaObject::invokeMethod(m_viewcontroller, "configureFlowLayoutWithDockMode", Q_ARG(bool, true));
+    }
+}
+
+void Document::dockWindowOnTop(QObject*)
+{
+    dockWindow(DocumentDocked::top);
+}
+
+void Document::dockWindowOnBottom(QObject*)
+{
+    dockWindow(DocumentDocked::bottom);
+}
+
+void Document::restoreWindowPosition(QObject*)
+{
+    const std::optional<platform::Rect> saved = m_placement.restore();
+    if (!saved)
+        return;
+    if (m_defaultWindow)
+        m_defaultWindow->setFullscreenFlag(false);
+    configureWindow();
+    if (m_defaultWindow)
+        m_defaultWindow->setFrame(*saved, true);
+    if (m_viewcontroller) {
+        if (hasMethod(m_viewcontroller, "toggleTitleShown(QObject*)"))
+            QMetaObject::invokeMethod(m_viewcontroller, "toggleTitleShown", Q_ARG(QObject*, nullptr));
+        if (hasMethod(m_viewcontroller, "configureFlowLayoutWithDockMode(bool)"))
+            QMetaObject::invokeMethod(m_viewcontroller, "configureFlowLayoutWithDockMode", Q_ARG(bool, true));
+    }
+}
+
+void Document::updateEditedIndicator()
+{
+    editedIndicator()->setHidden(!hasUnautosavedChanges());
+}
+
+void Document::updateChangeCount(platform::ChangeType change)
+{
+    platform::PersistentDocument::updateChangeCount(change);
+    updateEditedIndicator();
+}
+
+bool Document::writeToURL(const QUrl& url, const QString& type, platform::SaveOperation operation, QString* error)
+{
+    if (!platform::PersistentDocument::writeToURL(url, type, operation, error))
+        return false;
+    platform::Dispatch::mainAfter(1.0, this, [this] { updateEditedIndicator(); });
+    return true;
+}
+
+void Document::autosaveWithImplicitCancellability(bool implicitlyCancellable, std::function<void(bool)> completion)
+{
+    platform::PersistentDocument::autosaveWithImplicitCancellability(implicitlyCancellable, std::move(completion));
+}
+
+// --- closing
+
+QString Document::collectionNameForDisplayName(const QString& displayName)
+{
+    const QString name = QFileInfo(displayName).completeBaseName();
+    return name.isEmpty() ? QStringLiteral("Untitled") : name;
+}
+
+void Document::canCloseDocument(std::function<void(bool)> reply)
+{
+    if (m_importInProgress) {
+        reply(false);
+        return;
+    }
+    const QString name = collectionNameForDisplayName(displayName());
+    platform::Alert alert = Utility::shared().alert(
+        QStringLiteral("Do you want to close the collection ") + name + QStringLiteral("?"),
+        QStringLiteral("The last recent library will reopen automatically when you click the icon in the dock or "
+                       "when you return to Mavu."),
+        platform::AlertStyle::Critical, {QStringLiteral("Hide"), QStringLiteral("Close"), QStringLiteral("Cancel")});
+    const int answer = alert.runModal();
+    if (answer == platform::Alert::FirstButtonReturn) {
+        if (auto* app = platform::Application::existing())
+            if (auto* delegate = qobject_cast<AppDelegate*>(app->delegate()))
+                delegate->hideCollectionWindows();
+        reply(false);
+        return;
+    }
+    if (answer == platform::Alert::SecondButtonReturn) {
+        platform::PersistentDocument::canCloseDocument(std::move(reply));
+        return;
+    }
+    reply(false);
+}
+
+void Document::close()
+{
+    if (isClosed())
+        return;
+    if (m_defaultWindow)
+        platform::Binding::unbind(m_defaultWindow, QStringLiteral("hidesOnDeactivate"));
+    // Taken out of the title bar; the document keeps them until it goes.
+    if (m_centerTitleButton)
+        m_centerTitleButton->setParent(nullptr);
+    if (m_editedIndicator)
+        m_editedIndicator->setParent(nullptr);
+    if (auto* app = platform::Application::existing())
+        if (auto* delegate = qobject_cast<AppDelegate*>(app->delegate()))
+            delegate->removeStatusItem();
+    platform::PersistentDocument::close();
+}
+
+// --- notifications
+
+void Document::windowBecomeOrResignKey(const Notification&)
+{
+    if (m_centerTitleButton)
+        m_centerTitleButton->update();
+    if (m_defaultWindow && m_defaultWindow->isKeyWindow() && !fileURL().isEmpty())
+        platform::UserDefaults::standard().set(CollectionCurrentKey(), fileURL().adjusted(QUrl::NormalizePathSegments));
+}
+
+void Document::willBeginBrowsingVersions(const Notification&)
+{
+    Utility::shared().setBrowsingVersions(true);
+    if (!m_defaultWindow)
+        return;
+    m_defaultWindow->setLevel(Utility::shared().normalWindowLevel());
+    if (!m_defaultWindow->isKeyWindow())
+        m_defaultWindow->orderBack();
+    if (Utility::shared().isDockMode()) {
+        Utility::shared().setIsDockMode(false);
+        if (hasMethod(m_viewcontroller, "scrollingDockWithAdd(int,bool)"))
+            QMetaObject::invokeMethod(m_viewcontroller, "scrollingDockWithAdd", Q_ARG(int, 0), Q_ARG(bool, false));
+    }
+}
+
+void Document::didEndBrowsingVersions(const Notification&)
+{
+    Utility::shared().setBrowsingVersions(false);
+    // Held until then, so the window gets its level back even if the collection closes.
+    QPointer<Window> window = m_defaultWindow;
+    platform::Dispatch::mainAfter(1.0, [window] {
+        if (window)
+            window->setLevel(Utility::shared().floatWindowLevel());
+    });
+}
+
+// --- menus
+
+bool Document::validateMenuItem(platform::MenuItem* item)
+{
+    const QString action = item->action();
+    if (action.isEmpty())
+        return true;
+    const bool browsing = Utility::shared().browsingVersions();
+    if (action == QStringLiteral("restoreWindowPosition"))
+        return m_placement.windowFrame.has_value();
+    if (action == QStringLiteral("dockWindowOnTop") || action == QStringLiteral("dockWindowOnBottom")
+        || action == QStringLiteral("centerWindowOnScreen")) {
+        if (m_defaultWindow && m_defaultWindow->isFullscreen())
+            return false;
+        return !browsing;
+    }
+    if (action == QStringLiteral("printDocument") || action == QStringLiteral("runPageLayout"))
+        return false;
+    if (action == QStringLiteral("renameDocument")) {
+        item->setHidden(true);
+        return false;
+    }
+    if (action == QStringLiteral("saveDocument") || action == QStringLiteral("duplicateDocument")
+        || action == QStringLiteral("moveDocument") || action == QStringLiteral("revertDocumentToSaved"))
+        return !browsing;
+    return platform::PersistentDocument::validateMenuItem(item);
+}

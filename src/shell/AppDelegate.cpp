@@ -1,0 +1,170 @@
+#include "shell/AppDelegate.h"
+
+#include "kit/CenterTitleButton.h"
+#include "kit/Constants.h"
+#include "kit/Utility.h"
+#include "model/DocController.h"
+#include "model/Document.h"
+#include "model/MainWindow.h"
+#include "platform/Application.h"
+#include "platform/Clock.h"
+#include "platform/Dispatch.h"
+#include "platform/Menu.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "platform/Window.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+using platform::Window;
+
+AppDelegate::AppDelegate(QObject* parent)
+    : QObject(parent)
+    , m_documentController(new DocController(this))
+    , m_launchTime(platform::Clock::currentDateTime())
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        platform::Application::shared()->setDelegate(this);
+}
+
+AppDelegate::~AppDelegate() = default;
+
+QList<Window*> AppDelegate::collectionWindows() const
+{
+    QList<Window*> out;
+    for (MainWindow* w : MainWindow::orderedCollectionWindows())
+        out.append(w);
+    return out;
+}
+
+QObject* AppDelegate::collection() const
+{
+    const auto windows = collectionWindows();
+    if (windows.isEmpty())
+        return nullptr;
+    QObject* controller = windows.first()->contentViewController();
+    return controller && controller->inherits("ViewController") ? controller : nullptr;
+}
+
+void AppDelegate::hideCollectionWindows()
+{
+    if (Utility::shared().browsingVersions() || m_windowsHidden)
+        return;
+    QList<Window*> windows;
+    for (Window* w : collectionWindows())
+        if (w->isVisible())
+            windows.append(w);
+    m_hiddenWindows.clear();
+    for (Window* w : windows)
+        m_hiddenWindows.append(w);
+    m_windowsHidden = true;
+    // Back-most first, one every 0.1 s.
+    for (int i = 0; i < windows.size(); ++i) {
+        QPointer<Window> w = windows.at(windows.size() - 1 - i);
+        platform::Dispatch::mainAfter(0.1 * i, [w] {
+            if (w)
+                w->orderOut();
+        });
+    }
+}
+
+void AppDelegate::showCollectionWindows()
+{
+    QList<Window*> windows;
+    for (const auto& w : m_hiddenWindows)
+        if (w && !w->isClosed())
+            windows.append(w);
+    if (windows.isEmpty())
+        windows = collectionWindows();
+    m_hiddenWindows.clear();
+    m_windowsHidden = false;
+    for (int i = windows.size() - 1; i >= 0; --i)
+        windows.at(i)->makeKeyAndOrderFront();
+}
+
+void AppDelegate::openAtLaunch()
+{
+    if (!collectionWindows().isEmpty()) {
+        showCollectionWindows();
+        return;
+    }
+    auto open = [this](const QUrl& url) {
+        bool opened = false;
+        m_documentController->openDocumentWithContentsOfURL(
+            url, true, [&opened](platform::Document* d, bool, const QString&) { opened = d != nullptr; });
+        return opened;
+    };
+    for (const QUrl& url : m_documentController->recentDocumentURLs()) {
+        if (m_documentController->typeForURL(url).isEmpty())
+            continue;
+        if (open(url))
+            return;
+        break; // only the most recent collection is tried
+    }
+    const QUrl current = platform::UserDefaults::standard().urlForKey(CollectionCurrentKey());
+    if (current.isLocalFile() && QFileInfo::exists(current.toLocalFile())
+        && !m_documentController->typeForURL(current).isEmpty() && open(current))
+        return;
+    if (m_documentController->reopenAutosavedDocuments(true) > 0)
+        return;
+    QString error;
+    m_documentController->openUntitledDocumentAndDisplay(true, &error);
+}
+
+QObject* AppDelegate::openBrowserFor(const QUrl&)
+{
+    return nullptr;
+}
+
+void AppDelegate::abortLaunch(QObject*)
+{
+    QObject* controller = collection();
+    if (!controller)
+        return;
+    if (controller->property("launchInProgress").toBool())
+        controller->setProperty("abortLaunch", true);
+}
+
+static void postPreferencesUpdated(PreferencesOptions option)
+{
+    platform::NotificationCenter::defaultCenter().post(PreferencesUpdatedNotification(), nullptr,
+                                                       {{PreferencesOptionKey(), rawValue(option)}});
+}
+
+void AppDelegate::iconsSizeOptionUpdated(QObject*)
+{
+    postPreferencesUpdated(PreferencesOptions::iconsSize);
+}
+
+void AppDelegate::scrollingDockUpdated(QObject* sender)
+{
+    if (Utility::shared().browsingVersions())
+        return;
+    if (qobject_cast<platform::MenuItem*>(sender) || qobject_cast<CenterTitleButton*>(sender)
+        || (sender && sender->inherits("TouchBarButton")))
+        Utility::shared().setIsDockMode(!Utility::shared().isDockMode());
+    postPreferencesUpdated(PreferencesOptions::scrollingDock);
+}
+
+void AppDelegate::notifyTitleBarVisibilityValueChanged(QObject* sender)
+{
+    if (sender && sender->inherits("TouchBarButton")) {
+        auto& defaults = platform::UserDefaults::standard();
+        defaults.set(BrowserTitleBarHiddenKey(), !defaults.boolForKey(BrowserTitleBarHiddenKey(), true));
+    }
+    platform::Dispatch::mainAfter(0.1, [] {
+        platform::NotificationCenter::defaultCenter().post(TitleBarVisibilityValueChangedNotification());
+    });
+}
+
+void AppDelegate::notifyFloatOnTopValueChanged(QObject* sender)
+{
+    if (sender && sender->inherits("TouchBarButton")) {
+        auto& defaults = platform::UserDefaults::standard();
+        defaults.set(BrowserFloatOnTopKey(), !defaults.boolForKey(BrowserFloatOnTopKey(), true));
+    }
+    platform::Dispatch::mainAfter(0.1, [] {
+        platform::NotificationCenter::defaultCenter().post(FloatOnTopValueChangedNotification());
+    });
+}

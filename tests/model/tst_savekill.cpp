@@ -1,0 +1,107 @@
+// A collection whose program is killed while it saves still opens, with the state of the last
+// save or of the one that was cut short, never anything in between.
+#include "model/App.h"
+#include "model/CollectionModel.h"
+#include "model/DocController.h"
+#include "model/Document.h"
+#include "platform/ManagedObject.h"
+#include "platform/ManagedObjectContext.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstdio>
+
+namespace {
+
+constexpr int batch = 200;
+const char* childVariable = "MAVU_SAVE_FOREVER";
+
+// The child: adds a batch of apps and saves, again and again, reporting each finished save.
+int saveForever(const QString& path)
+{
+    DocController controller;
+    Document* document = nullptr;
+    controller.openDocumentWithContentsOfURL(QUrl::fromLocalFile(path), false,
+                                             [&](platform::Document* d, bool, const QString&) {
+                                                 document = qobject_cast<Document*>(d);
+                                             });
+    if (!document)
+        return 2;
+    const QByteArray icon(4096, 'x');
+    for (int saved = 0;; saved += batch) {
+        std::printf("%d\n", saved);
+        std::fflush(stdout);
+        for (int i = 0; i < batch; ++i) {
+            App* app = document->managedObjectContext()->insertNew<App>();
+            app->setTitle(QStringLiteral("App %1").arg(saved + i));
+            app->setIcon(icon);
+        }
+        document->updateChangeCount(platform::ChangeType::Done);
+        if (!document->autosaveNow())
+            return 3;
+    }
+}
+
+} // namespace
+
+class TestSaveKill : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Started again as the child (the variable names the collection), it saves until killed.
+    void initTestCase()
+    {
+        const QByteArray childPath = qgetenv(childVariable);
+        if (!childPath.isEmpty())
+            std::_Exit(saveForever(QString::fromLocal8Bit(childPath)));
+    }
+
+    void killedMidSave_data()
+    {
+        QTest::addColumn<int>("savesBeforeKill");
+        for (int n : {1, 2, 3, 5, 8})
+            QTest::addRow("after %d saves", n) << n;
+    }
+
+    void killedMidSave()
+    {
+        QFETCH(int, savesBeforeKill);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("k.mavulibrary"));
+        {
+            platform::ManagedObjectContext c(CollectionModel::shared());
+            QVERIFY(c.saveAs(path, platform::StoreType::Sqlite));
+        }
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(childVariable), path);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("TestSaveKill")});
+        QVERIFY(child.waitForStarted());
+        int reported = -1;
+        while (reported < savesBeforeKill * batch) {
+            if (!child.canReadLine())
+                QVERIFY2(child.waitForReadyRead(30000), "the child stopped reporting");
+            while (child.canReadLine())
+                reported = child.readLine().trimmed().toInt();
+        }
+        // Killed while it is busy with the next batch, most likely inside the save.
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(30000));
+
+        platform::ManagedObjectContext c(CollectionModel::shared());
+        platform::StoreError error;
+        QVERIFY2(c.open(path, platform::StoreType::Sqlite, &error), qPrintable(error.detail));
+        const int apps = c.count(App::fetchRequest());
+        QCOMPARE(apps % batch, 0);
+        QVERIFY(apps >= reported);
+        QVERIFY(apps <= reported + batch);
+    }
+};
+
+QTEST_MAIN(TestSaveKill)
+#include "tst_savekill.moc"

@@ -1,0 +1,351 @@
+// Documents kept in store files: change counting, autosave, untitled documents, closing them,
+// draft names, opening by type and versions.
+#include "model/App.h"
+#include "model/CollectionModel.h"
+#include "model/DocController.h"
+#include "model/Document.h"
+#include "platform/Application.h"
+#include "platform/Folders.h"
+#include "platform/ManagedObject.h"
+#include "platform/ManagedObjectContext.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
+#include "platform/VersionBrowser.h"
+#include "kit/Utility.h"
+
+#include "AlertResponder.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using platform::ManagedObjectContext;
+using platform::StoreType;
+
+namespace {
+
+void makeCollection(const QString& path, int apps, StoreType type = StoreType::Sqlite)
+{
+    ManagedObjectContext c(CollectionModel::shared());
+    for (int i = 0; i < apps; ++i)
+        c.insertNew<App>()->setTitle(QStringLiteral("App %1").arg(i));
+    QVERIFY(c.saveAs(path, type));
+}
+
+int appsInFile(const QString& path, StoreType type = StoreType::Sqlite)
+{
+    ManagedObjectContext c(CollectionModel::shared());
+    if (!c.open(path, type))
+        return -1;
+    return c.count(App::fetchRequest());
+}
+
+int appsIn(platform::PersistentDocument* d)
+{
+    return d->managedObjectContext()->count(App::fetchRequest());
+}
+
+void addApp(platform::PersistentDocument* d)
+{
+    d->managedObjectContext()->insertNew<App>()->setTitle(QStringLiteral("Added"));
+    testsupport::endEventLoopPass();
+}
+
+Document* open(DocController& controller, const QString& path)
+{
+    Document* result = nullptr;
+    controller.openDocumentWithContentsOfURL(QUrl::fromLocalFile(path), false,
+                                             [&](platform::Document* d, bool, const QString&) {
+                                                 result = qobject_cast<Document*>(d);
+                                             });
+    return result;
+}
+
+QString autosaveFolder()
+{
+    return platform::Folders::stateHome() + QStringLiteral("/io.brelmot.mavu/Autosaves");
+}
+
+} // namespace
+
+class TestPersistentDocument : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        QDir(autosaveFolder()).removeRecursively();
+        QDir(platform::Folders::stateHome() + QStringLiteral("/io.brelmot.mavu/versions")).removeRecursively();
+    }
+
+    void changesFollowTheUndoManager()
+    {
+        testsupport::VirtualClock clock;
+        DocController controller;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("c.mavulibrary"));
+        makeCollection(path, 1);
+        Document* d = open(controller, path);
+        QVERIFY(d);
+        QVERIFY(!d->isDocumentEdited());
+        addApp(d);
+        QVERIFY(d->isDocumentEdited());
+        QVERIFY(d->hasUnautosavedChanges());
+        d->undoManager()->undo();
+        QVERIFY(!d->isDocumentEdited());
+        // Back at the saved count but not what was last written either way: still autosaves.
+        QVERIFY(d->hasUnautosavedChanges());
+        d->undoManager()->redo();
+        QVERIFY(d->isDocumentEdited());
+        d->close();
+    }
+
+    void autosavesInPlaceOnceChangesSettle()
+    {
+        testsupport::VirtualClock clock;
+        DocController controller;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("c.mavulibrary"));
+        makeCollection(path, 1);
+        Document* d = open(controller, path);
+        addApp(d);
+        clock.advance(3.0);
+        addApp(d); // a new change starts the delay again
+        clock.advance(platform::Document::autosaveDelay() - 0.5);
+        QCOMPARE(appsInFile(path), 1);
+        clock.advance(1.0);
+        QCOMPARE(appsInFile(path), 3);
+        QVERIFY(!d->hasUnautosavedChanges());
+        d->close();
+    }
+
+    void autosavesWhenTheWindowCloses()
+    {
+        testsupport::VirtualClock clock;
+        testsupport::AlertResponder answers(platform::Alert::SecondButtonReturn); // "Close"
+        DocController controller;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("c.mavulibrary"));
+        makeCollection(path, 1);
+        Document* d = open(controller, path);
+        d->makeWindowControllers();
+        addApp(d);
+        d->defaultWindow()->close();
+        QVERIFY(d->isClosed());
+        QCOMPARE(appsInFile(path), 2);
+        QVERIFY(controller.documents().isEmpty());
+    }
+
+    void autosavesOnDeactivationAndAtQuit_data()
+    {
+        QTest::addColumn<QString>("notification");
+        QTest::newRow("deactivation") << platform::Application::DidResignActiveNotification;
+        QTest::newRow("quit") << platform::Application::WillTerminateNotification;
+    }
+
+    void autosavesOnDeactivationAndAtQuit()
+    {
+        QFETCH(QString, notification);
+        testsupport::VirtualClock clock;
+        DocController controller;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("c.mavulibrary"));
+        makeCollection(path, 1);
+        Document* d = open(controller, path);
+        addApp(d);
+        QCOMPARE(appsInFile(path), 1);
+        platform::NotificationCenter::defaultCenter().post(notification, platform::Application::shared());
+        QCOMPARE(appsInFile(path), 2);
+    }
+
+    void untitledCollectionsAutosaveUnderTheStateFolder()
+    {
+        testsupport::VirtualClock clock;
+        DocController controller;
+        Document* d = qobject_cast<Document*>(controller.openUntitledDocumentAndDisplay(false, nullptr));
+        QVERIFY(d);
+        QVERIFY(d->isUntitled());
+        addApp(d);
+        QVERIFY(d->autosaveNow());
+        QVERIFY(d->autosavedContentsPath().startsWith(autosaveFolder() + QLatin1Char('/')));
+        QVERIFY(d->autosavedContentsPath().endsWith(QStringLiteral(".mavulibrary")));
+        QCOMPARE(appsInFile(d->autosavedContentsPath()), 1);
+        // A later run gets it back as an untitled collection.
+        const QString autosaved = d->autosavedContentsPath();
+        delete d;
+        DocController later;
+        QCOMPARE(later.reopenAutosavedDocuments(false), 1);
+        auto* back = qobject_cast<Document*>(later.documents().value(0));
+        QVERIFY(back && back->isUntitled());
+        QCOMPARE(back->autosavedContentsPath(), autosaved);
+        QCOMPARE(appsIn(back), 1);
+    }
+
+    void closingAnEditedUntitledCollection_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("savedToFile");
+        QTest::addColumn<bool>("autosaveKept");
+        QTest::newRow("Save…") << int(platform::Alert::FirstButtonReturn) << true << true << false;
+        QTest::newRow("Delete") << int(platform::Alert::SecondButtonReturn) << true << false << false;
+        QTest::newRow("Cancel") << int(platform::Alert::ThirdButtonReturn) << false << false << true;
+    }
+
+    void closingAnEditedUntitledCollection()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        QFETCH(bool, savedToFile);
+        QFETCH(bool, autosaveKept);
+        testsupport::VirtualClock clock;
+        testsupport::AlertResponder answers(answer);
+        QTemporaryDir dir;
+        const QString chosen = dir.filePath(QStringLiteral("Kept"));
+        platform::Document::setSavePanelHook([&](platform::Document*) { return std::optional<QString>(chosen); });
+        DocController controller;
+        auto* d = qobject_cast<Document*>(controller.openUntitledDocumentAndDisplay(false, nullptr));
+        addApp(d);
+        QVERIFY(d->autosaveNow());
+        const QString autosaved = d->autosavedContentsPath();
+
+        std::optional<bool> reply;
+        // The platform's own question, not the collection's Hide/Close/Cancel.
+        d->platform::PersistentDocument::canCloseDocument([&](bool ok) { reply = ok; });
+        QCOMPARE(reply, std::optional<bool>(closes));
+        QCOMPARE(answers.alerts().size(), 1);
+        QCOMPARE(answers.alerts().first().messageText,
+                 QStringLiteral("Do you want to keep \"Untitled Mavu Collection\"?"));
+        QCOMPARE(answers.alerts().first().buttons,
+                 (QStringList{QStringLiteral("Save…"), QStringLiteral("Delete"), QStringLiteral("Cancel")}));
+        QCOMPARE(QFile::exists(chosen + QStringLiteral(".mavulibrary")), savedToFile);
+        if (savedToFile)
+            QCOMPARE(appsInFile(chosen + QStringLiteral(".mavulibrary")), 1);
+        QCOMPARE(QFile::exists(autosaved), autosaveKept);
+        platform::Document::setSavePanelHook({});
+        delete d;
+    }
+
+    void untitledDocumentsAreNumberedAfterTheFirst()
+    {
+        DocController controller;
+        QString error;
+        auto* first = controller.openUntitledDocumentAndDisplay(false, &error);
+        auto* second = controller.openUntitledDocumentAndDisplay(false, &error);
+        auto* third = controller.openUntitledDocumentAndDisplay(false, &error);
+        QCOMPARE(first->displayName(), QStringLiteral("Untitled Mavu Collection"));
+        QCOMPARE(second->displayName(), QStringLiteral("Untitled Mavu Collection 2"));
+        QCOMPARE(third->displayName(), QStringLiteral("Untitled Mavu Collection 3"));
+        controller.removeDocument(first);
+        auto* again = controller.openUntitledDocumentAndDisplay(false, &error);
+        QCOMPARE(again->displayName(), QStringLiteral("Untitled Mavu Collection"));
+    }
+
+    void opensByTheFileExtension_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("storeType"); // -1: not opened
+        QTest::newRow("SQLite") << QStringLiteral("a.mavulibrary") << int(StoreType::Sqlite);
+        QTest::newRow("XML") << QStringLiteral("a.mavuxmllibrary") << int(StoreType::Xml);
+        QTest::newRow("upper case") << QStringLiteral("a.MAVULIBRARY") << int(StoreType::Sqlite);
+        QTest::newRow("other") << QStringLiteral("a.txt") << -1;
+    }
+
+    void opensByTheFileExtension()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, storeType);
+        testsupport::AlertResponder answers;
+        DocController controller;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        makeCollection(path, 2, storeType == int(StoreType::Xml) ? StoreType::Xml : StoreType::Sqlite);
+        Document* d = open(controller, path);
+        if (storeType < 0) {
+            QVERIFY(!d);
+            QCOMPARE(answers.alerts().size(), 1);
+            QVERIFY(controller.documents().isEmpty());
+            return;
+        }
+        QVERIFY(d);
+        QCOMPARE(int(d->managedObjectContext()->fileType()), storeType);
+        QCOMPARE(appsIn(d), 2);
+        // A second request answers the open document.
+        bool alreadyOpen = false;
+        controller.openDocumentWithContentsOfURL(QUrl::fromLocalFile(path), false,
+                                                 [&](platform::Document*, bool already, const QString&) {
+                                                     alreadyOpen = already;
+                                                 });
+        QVERIFY(alreadyOpen);
+        QCOMPARE(controller.documents().size(), 1);
+    }
+
+    void eachSaveKeepsAVersionUpToTheCap()
+    {
+        testsupport::VirtualClock clock;
+        DocController controller;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("v.mavulibrary"));
+        makeCollection(path, 0);
+        Document* d = open(controller, path);
+        const int saves = platform::PersistentDocument::maximumVersionCount() + 3;
+        for (int i = 0; i < saves; ++i) {
+            addApp(d);
+            QVERIFY(d->autosaveNow());
+        }
+        const auto versions = d->versions();
+        QCOMPARE(versions.size(), platform::PersistentDocument::maximumVersionCount());
+        QVERIFY(versions.first().msecsSinceEpoch >= versions.last().msecsSinceEpoch);
+        QVERIFY(versions.first().path.startsWith(platform::Folders::stateHome()
+                                                 + QStringLiteral("/io.brelmot.mavu/versions/")));
+        // Snapshots are whole databases: the newest holds every app, the oldest kept three.
+        QCOMPARE(appsInFile(versions.first().path), saves);
+        QCOMPARE(appsInFile(versions.last().path), 4);
+
+        QSignalSpy replaced(d, &platform::PersistentDocument::contextReplaced);
+        QVERIFY(d->restoreVersion(versions.last(), nullptr));
+        QCOMPARE(replaced.size(), 1);
+        QCOMPARE(appsIn(d), 4);
+        QCOMPARE(appsInFile(path), 4);
+        QVERIFY(!d->isDocumentEdited());
+        // The state before restoring is a version of its own.
+        QCOMPARE(appsInFile(d->versions().first().path), saves);
+    }
+
+    void theVersionBrowserListsAndRestores()
+    {
+        testsupport::VirtualClock clock;
+        DocController controller;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("b.mavulibrary"));
+        makeCollection(path, 0);
+        Document* d = open(controller, path);
+        d->makeWindowControllers();
+        for (int i = 0; i < 3; ++i) {
+            addApp(d);
+            QVERIFY(d->autosaveNow());
+        }
+        QStringList posted;
+        auto& center = platform::NotificationCenter::defaultCenter();
+        QObject context;
+        for (const QString& name : {platform::Document::WillEnterVersionBrowserNotification,
+                                    platform::Document::DidExitVersionBrowserNotification})
+            center.addObserver(&context, name, nullptr, [&](const platform::Notification& n) { posted << n.name; });
+        d->browseDocumentVersions(nullptr);
+        QVERIFY(d->isBrowsingVersions());
+        QCOMPARE(posted, QStringList{platform::Document::WillEnterVersionBrowserNotification});
+        auto* browser = qobject_cast<platform::VersionBrowser*>(d->versionBrowser());
+        QVERIFY(browser);
+        QCOMPARE(browser->versionCount(), 3);
+        QVERIFY(browser->restoreRow(2)); // the oldest: one app
+        QCOMPARE(appsIn(d), 1);
+        QVERIFY(!d->isBrowsingVersions());
+        QCOMPARE(posted.size(), 2);
+        QCOMPARE(posted.last(), platform::Document::DidExitVersionBrowserNotification);
+        Utility::shared().setBrowsingVersions(false);
+    }
+};
+
+QTEST_MAIN(TestPersistentDocument)
+#include "tst_persistentdocument.moc"

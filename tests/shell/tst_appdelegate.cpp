@@ -1,0 +1,187 @@
+// The application delegate: what opens at start, hiding the collection windows together and the
+// option actions.
+#include "kit/CenterTitleButton.h"
+#include "kit/Constants.h"
+#include "kit/Utility.h"
+#include "model/App.h"
+#include "model/CollectionModel.h"
+#include "model/DocController.h"
+#include "model/Document.h"
+#include "platform/Application.h"
+#include "platform/Folders.h"
+#include "platform/ManagedObject.h"
+#include "platform/ManagedObjectContext.h"
+#include "platform/Menu.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "platform/Window.h"
+#include "shell/AppDelegate.h"
+
+#include "AlertResponder.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString makeCollection(const QString& path)
+{
+    platform::ManagedObjectContext c(CollectionModel::shared());
+    c.saveAs(path, platform::StoreType::Sqlite);
+    return path;
+}
+
+} // namespace
+
+class TestAppDelegate : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        auto& defaults = platform::UserDefaults::standard();
+        defaults.remove(platform::DocumentController::RecentDocumentsKey);
+        defaults.remove(CollectionCurrentKey());
+        defaults.remove(QStringLiteral("ScrollingDock"));
+        QDir(platform::Folders::stateHome() + QStringLiteral("/io.brelmot.mavu/Autosaves")).removeRecursively();
+    }
+
+    void theDelegateMakesTheDocumentController()
+    {
+        AppDelegate delegate;
+        QCOMPARE(platform::Application::shared()->delegate(), &delegate);
+        QCOMPARE(platform::DocumentController::shared(), delegate.documentController());
+        QCOMPARE(platform::Application::shared()->documentController(), delegate.documentController());
+        QVERIFY(!delegate.openBrowserFor(QUrl(QStringLiteral("https://example.org/"))));
+    }
+
+    void reopenDecision_data()
+    {
+        QTest::addColumn<bool>("recent");
+        QTest::addColumn<bool>("current");
+        QTest::addColumn<bool>("autosaved");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("most recent collection") << true << true << true << "Recent.mavulibrary";
+        QTest::newRow("the current collection") << false << true << true << "Current.mavulibrary";
+        QTest::newRow("the autosaved untitled one") << false << false << true << "Untitled Mavu Collection";
+        QTest::newRow("a new untitled one") << false << false << false << "Untitled Mavu Collection";
+    }
+
+    void reopenDecision()
+    {
+        QFETCH(bool, recent);
+        QFETCH(bool, current);
+        QFETCH(bool, autosaved);
+        QFETCH(QString, opened);
+        testsupport::VirtualClock clock;
+        QTemporaryDir dir;
+        if (autosaved) {
+            DocController earlier;
+            auto* d = qobject_cast<Document*>(earlier.openUntitledDocumentAndDisplay(false, nullptr));
+            d->managedObjectContext()->insertNew<App>();
+            testsupport::endEventLoopPass();
+            QVERIFY(d->autosaveNow());
+        }
+        if (current)
+            platform::UserDefaults::standard().set(
+                CollectionCurrentKey(), QUrl::fromLocalFile(makeCollection(dir.filePath(QStringLiteral("Current.mavulibrary")))));
+        AppDelegate delegate;
+        if (recent) {
+            delegate.documentController()->noteNewRecentDocumentURL(
+                QUrl::fromLocalFile(makeCollection(dir.filePath(QStringLiteral("Recent.mavulibrary")))));
+            // A more recent file of another kind is passed over.
+            QFile notes(dir.filePath(QStringLiteral("notes.md")));
+            QVERIFY(notes.open(QIODevice::WriteOnly));
+            notes.close();
+            delegate.documentController()->noteNewRecentDocumentURL(QUrl::fromLocalFile(notes.fileName()));
+        }
+        delegate.openAtLaunch();
+        QCOMPARE(delegate.documentController()->documents().size(), 1);
+        auto* d = qobject_cast<Document*>(delegate.documentController()->documents().first());
+        QCOMPARE(d->displayName(), opened);
+        QVERIFY(d->defaultWindow() && d->defaultWindow()->isVisible());
+        if (autosaved && !recent && !current)
+            QCOMPARE(d->managedObjectContext()->count(App::fetchRequest()), 1);
+
+        // Asked again, the open windows are shown and nothing more opens.
+        delegate.hideCollectionWindows();
+        clock.advance(1);
+        QVERIFY(!d->defaultWindow()->isVisible());
+        delegate.openAtLaunch();
+        QVERIFY(d->defaultWindow()->isVisible());
+        QCOMPARE(delegate.documentController()->documents().size(), 1);
+    }
+
+    void hidingGoesBackMostFirstOneTenthApart()
+    {
+        testsupport::VirtualClock clock;
+        AppDelegate delegate;
+        QString error;
+        QList<platform::Window*> windows;
+        for (int i = 0; i < 3; ++i) {
+            auto* d = qobject_cast<Document*>(delegate.documentController()->openUntitledDocumentAndDisplay(true, &error));
+            windows.prepend(d->defaultWindow()); // front-most first
+        }
+        delegate.hideCollectionWindows();
+        QVERIFY(windows.at(2)->isVisible()); // the first goes after this pass
+        clock.advance(0.01);
+        QVERIFY(!windows.at(2)->isVisible());
+        QVERIFY(windows.at(1)->isVisible());
+        clock.advance(0.1);
+        QVERIFY(!windows.at(1)->isVisible());
+        QVERIFY(windows.at(0)->isVisible());
+        clock.advance(0.1);
+        QVERIFY(!windows.at(0)->isVisible());
+        QVERIFY(delegate.collectionWindowsHidden());
+        delegate.showCollectionWindows();
+        for (auto* w : windows)
+            QVERIFY(w->isVisible());
+        QCOMPARE(platform::Application::shared()->keyWindow(), windows.at(0));
+
+        // Not while a version browser is open.
+        Utility::shared().setBrowsingVersions(true);
+        delegate.hideCollectionWindows();
+        clock.advance(1);
+        QVERIFY(windows.at(0)->isVisible());
+        Utility::shared().setBrowsingVersions(false);
+    }
+
+    void scrollingDockUpdated_data()
+    {
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<bool>("toggles");
+        QTest::newRow("menu item") << "menu" << true;
+        QTest::newRow("centre title button") << "button" << true;
+        QTest::newRow("other") << "other" << false;
+    }
+
+    void scrollingDockUpdated()
+    {
+        QFETCH(QString, sender);
+        QFETCH(bool, toggles);
+        AppDelegate delegate;
+        platform::MenuItem item;
+        CenterTitleButton button;
+        QObject other;
+        QObject* from = sender == QStringLiteral("menu") ? static_cast<QObject*>(&item)
+            : sender == QStringLiteral("button")           ? static_cast<QObject*>(&button)
+                                                           : &other;
+        QList<QVariant> options;
+        QObject context;
+        platform::NotificationCenter::defaultCenter().addObserver(
+            &context, PreferencesUpdatedNotification(), nullptr,
+            [&](const platform::Notification& n) { options << n.userInfo.value(PreferencesOptionKey()); });
+        delegate.scrollingDockUpdated(from);
+        QCOMPARE(Utility::shared().isDockMode(), toggles);
+        QCOMPARE(options, QList<QVariant>{QVariant(4)});
+
+        Utility::shared().setBrowsingVersions(true);
+        delegate.scrollingDockUpdated(from);
+        QCOMPARE(options.size(), 1);
+        Utility::shared().setBrowsingVersions(false);
+    }
+};
+
+QTEST_MAIN(TestAppDelegate)
+#include "tst_appdelegate.moc"
