@@ -1,5 +1,7 @@
 #include "platform/Alert.h"
 
+#include "platform/Display.h"
+
 #include "platform/AlertDialog.h"
 #include "platform/Dispatch.h"
 
@@ -43,12 +45,6 @@ TestHook& testHook()
     return hook;
 }
 
-// Without a display nobody could answer a dialog; a forgotten test responder must not hang.
-bool hasNoDisplay()
-{
-    const QString name = QGuiApplication::platformName();
-    return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
-}
 
 } // namespace
 
@@ -140,7 +136,7 @@ int Alert::runModal()
     Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
     if (d->buttons.isEmpty())
         addButton(QStringLiteral("OK"));
-    if (testHook().responder || hasNoDisplay())
+    if (testHook().responder || isHeadless())
         return answerWithoutDisplay(false);
 
     AlertDialog dialog(*this, QApplication::activeWindow());

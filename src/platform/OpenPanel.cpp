@@ -1,5 +1,7 @@
 #include "platform/OpenPanel.h"
 
+#include "platform/Display.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -22,12 +24,6 @@ TestHook& testHook()
     return hook;
 }
 
-// Without a display nobody could answer a dialog; a forgotten test responder must not hang.
-bool hasNoDisplay()
-{
-    const QString name = QGuiApplication::platformName();
-    return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
-}
 
 QFileDialog::FileMode fileMode(const OpenPanel& panel)
 {
@@ -44,7 +40,7 @@ std::optional<QUrl> OpenPanel::runModal()
     Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
     m_urls.clear();
 
-    if (testHook().responder || hasNoDisplay()) {
+    if (testHook().responder || isHeadless()) {
         OpenPanelRecord record{ title, message, prompt, directoryURL,
                                 canChooseFiles, canChooseDirectories, allowsMultipleSelection, {} };
         if (testHook().responder) {

@@ -1,5 +1,7 @@
 #include "platform/SecurityScope.h"
 
+#include "platform/SafeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -215,26 +217,12 @@ SecurityScopeArchive::Grants SecurityScopeArchive::load()
 
 bool SecurityScopeArchive::save(const Grants& grants)
 {
-    const QFileInfo info(m_filePath);
-    if (!QDir().mkpath(info.absolutePath()))
-        return false;
-    if (m_keepAsideBeforeWrite) {
-        if (info.exists() || info.isSymLink()) {
-            const QString aside = m_filePath + QStringLiteral(".broken");
-            QFile::remove(aside);
-            if (!QFile::rename(m_filePath, aside))
-                return false; // never overwrite the damaged file
-            qWarning("The unreadable folder grants file was kept as %s.", qPrintable(aside));
-        }
-        m_keepAsideBeforeWrite = false;
-    }
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = encode(grants);
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    SafeFile file(m_filePath);
+    if (m_keepAsideBeforeWrite)
+        file.keepAsideBeforeNextWrite();
+    const bool written = file.write(encode(grants));
+    m_keepAsideBeforeWrite = file.keepsAsideBeforeNextWrite();
+    return written;
 }
 
 } // namespace platform

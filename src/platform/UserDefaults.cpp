@@ -1,5 +1,7 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/SafeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -320,37 +322,17 @@ bool UserDefaults::write()
 
 bool UserDefaults::writeFile()
 {
-    QFileInfo info(m_filePath);
-    if (!QDir().mkpath(info.absolutePath()))
-        return false;
-
-    if (m_keepAsideBeforeWrite) {
-        if (info.exists() || info.isSymLink()) {
-            const QString aside = m_filePath + QStringLiteral(".broken");
-            QFile::remove(aside);
-            if (!QFile::rename(m_filePath, aside))
-                return false; // never overwrite the damaged file
-            qWarning("The unreadable settings file was kept as %s.", qPrintable(aside));
-        }
-        m_keepAsideBeforeWrite = false;
-    }
-
     QJsonObject values;
     for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
         values.insert(it.key(), encode(it.value()));
     const QJsonObject root{ { QStringLiteral("version"), kFormatVersion }, { QStringLiteral("values"), values } };
 
-    // A linked settings file (kept with someone's dotfiles) is written where the link points,
-    // so the link survives.
-    info.refresh();
-    const QString target = info.isSymLink() ? info.symLinkTarget() : m_filePath;
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    SafeFile file(m_filePath);
+    if (m_keepAsideBeforeWrite)
+        file.keepAsideBeforeNextWrite();
+    const bool written = file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
+    m_keepAsideBeforeWrite = file.keepsAsideBeforeNextWrite();
+    return written;
 }
 
 bool UserDefaults::set(const QString& key, const QVariant& value)

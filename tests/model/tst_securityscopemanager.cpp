@@ -249,7 +249,7 @@ private Q_SLOTS:
         PanelAnswer panel(path(QStringLiteral("docs")));
         SecurityScopeManager manager;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The folder grants file ")));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The unreadable folder grants file was kept as ")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The unreadable file .* was kept as ")));
         QVERIFY(manager.startAccess(url(QStringLiteral("docs/missing/readme.md"))));
         manager.stopAccess();
         QCOMPARE(readAll(archivePath() + QStringLiteral(".broken")), QByteArray("not a grants file"));

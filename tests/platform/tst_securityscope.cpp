@@ -199,7 +199,7 @@ private Q_SLOTS:
 
         SecurityScopeArchive::Grants grants;
         grants.insert(QUrl::fromLocalFile(QStringLiteral("/srv/b")), SecurityScopeGrant{ QStringLiteral("/srv/b"), true, 1, 2 });
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The unreadable folder grants file was kept as .*\\.broken\\.$")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The unreadable file .* was kept as .*\\.broken\\.$")));
         QVERIFY(archive.save(grants));
         QCOMPARE(readAll(path + QStringLiteral(".broken")), bytes);
         QCOMPARE(SecurityScopeArchive(path).load(), grants);
