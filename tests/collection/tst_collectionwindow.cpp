@@ -195,6 +195,23 @@ private Q_SLOTS:
         vc->setEditorController(nullptr);
     }
 
+    void delayedReselectionMeetsAnEmptiedGrid()
+    {
+        Category* work = category(QStringLiteral("Work"), {"Mail", "Editor"});
+        Category* empty = category(QStringLiteral("Empty"), {});
+        show(work);
+        AppCollectionView* grid = vc->appCollectionView();
+        grid->selectItemAt(1, platform::ScrollPosition::TrailingEdge);
+        vc->refreshCollectionViewSelectedItem();
+        grid->deselectAll();
+        clock->advance(0.3);
+        QCOMPARE(grid->selectionIndexPaths(), QList<int>{1}); // selected again a moment later
+        vc->refreshCollectionViewSelectedItem();
+        show(empty);
+        clock->advance(0.3);
+        QVERIFY(grid->selectionIndexPaths().isEmpty());
+    }
+
     void emptyAppsCloseTheSideBar()
     {
         Category* work = category(QStringLiteral("Work"), {"Mail"});
