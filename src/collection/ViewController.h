@@ -7,12 +7,16 @@
 //                                           categories
 //   src/model/ViewControllerData.cpp        adding, placing, removing apps; tags; book-keeping
 //   src/collection/ViewControllerRefresh.cpp  refreshing after undo, redo and saves
+//   src/collection/ViewControllerLifecycle.cpp  its views, first appearance, observers, the
+//                                           grid following the shown apps, Refresh
+//   src/collection/ViewControllerLayout.cpp   icon sizes, zoom, flow layout, theme
+//   src/collection/ViewControllerSideBar.cpp  side bar and title label
 //
 // Its view lifecycle (view did load, will and did appear) comes from the platform's view
-// controller. The window, its grid and the side bar are wired by the window code; until then
-// the points where the grid, the touch bar or the running-applications view must follow a
-// change are announced as signals (see Q_SIGNALS below), so the data operations work with a
-// context and an undo manager alone.
+// controller. The points where the grid, the touch bar or the running-applications view must
+// follow a change are announced as signals (see Q_SIGNALS below); the view connects the grid to
+// them when it loads, so the data operations also work with a context and an undo manager
+// alone, without a view.
 //
 // Main thread only.
 #include "kit/Constants.h"
