@@ -3,7 +3,12 @@
 #include "collection/ViewController.h"
 #include "grid/AppCollectionView.h"
 #include "inspectors/EditorViewController.h"
+#include "kit/ColorExtensions.h"
+#include "kit/Constants.h"
+#include "kit/StyledView.h"
 #include "kit/Utility.h"
+#include "platform/Animator.h"
+#include <QLabel>
 #include "platform/UserDefaults.h"
 
 #include <QSignalSpy>
@@ -107,6 +112,17 @@ private Q_SLOTS:
         vc->appThemeUpdated();
         QCOMPARE(Utility::shared().isDarkTheme(), dark);
         QCOMPARE(editor.darkTheme(), std::optional<bool>(dark));
+
+        // With its views: labels and bars follow the theme together.
+        ViewController shown;
+        shown.view();
+        shown.appThemeUpdated();
+        const platform::Color colour = ThemeColors().at(theme);
+        QCOMPARE(platform::alphaValue(shown.windowTitle()), dark ? 0.3 : 0.6);
+        QCOMPARE(shown.bottomBar()->backgroundColor(),
+                 std::optional<platform::Color>(dark ? lighterBy(colour, 0.08) : darkerBy(colour, 0.05)));
+        QCOMPARE(shown.bottomBar()->borderTopColor(),
+                 std::optional<platform::Color>(dark ? lighterBy(colour, 0.3) : lighterBy(colour, 0.1)));
     }
 };
 
