@@ -7,6 +7,9 @@
 MainWindow::MainWindow(QWidget* parent) : platform::Window(parent)
 {
     setTitleBar(new platform::TitleBar);
+    // The size of a collection window that has no saved "CollectionWindow" frame yet: room for
+    // a few rows of icons at the default icon size.
+    resize(720, 560);
 }
 
 QList<MainWindow*> MainWindow::orderedCollectionWindows()
