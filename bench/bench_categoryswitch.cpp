@@ -72,13 +72,3 @@ void BM_SwitchToCategoryFirstScreen(benchmark::State& state)
 BENCHMARK(BM_SwitchToCategoryFirstScreen)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

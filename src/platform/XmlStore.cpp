@@ -36,13 +36,18 @@ bool xmlSafe(const QString& s)
     return true;
 }
 
+// Base64 alphabet, padding and the white space we write between lines.
+bool isBase64Char(char16_t u)
+{
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/'
+        || u == '=' || u == ' ' || u == '\n' || u == '\t';
+}
+
 bool isBase64Text(QStringView s)
 {
     for (QChar c : s) {
         const char16_t u = c.unicode();
-        const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+'
-            || u == '/' || u == '=' || u == ' ' || u == '\n' || u == '\t';
-        if (!ok)
+        if (!isBase64Char(u))
             return false;
     }
     return true;
@@ -55,9 +60,7 @@ bool base64Bytes(QStringView text, QByteArray* out)
     char* p = out->data();
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+'
-            || u == '/' || u == '=' || u == ' ' || u == '\n' || u == '\t';
-        if (!ok)
+        if (!isBase64Char(u))
             return false;
         *p++ = char(u);
     }
