@@ -202,9 +202,9 @@ public:
     void setIconsSizeWithRefreshDock(bool refreshDock);
     // Insets, spacings and direction of the flow layout, then hands it to the grid.
     Q_INVOKABLE void configureFlowLayoutWithDockMode(bool dock);
-    void zoomIn();
-    void zoomOut();
-    void zoomImageToActualSize();
+    Q_INVOKABLE void zoomIn();
+    Q_INVOKABLE void zoomOut();
+    Q_INVOKABLE void zoomImageToActualSize();
     // Applies the "AppTheme" theme to the window, its labels and bars and the side-bar editor.
     void appThemeUpdated();
     void configureDragAndDrop();
@@ -237,10 +237,10 @@ public:
     // --- side bar and title (ViewControllerSideBar.cpp)
     void openSideBar();
     void closeSideBar();
-    void toggleSideBar();
+    Q_INVOKABLE void toggleSideBar();
     bool isSidebarCollapsed() const;
     double sideBarHeight() const;
-    void editSelectedApp();
+    Q_INVOKABLE void editSelectedApp();
     void makeCollectionViewTheFirstResponder();
     // A menu item as sender toggles "ShowTitle"; anything else applies it (missing: shown).
     Q_INVOKABLE void toggleTitleShown(QObject* sender);

@@ -47,6 +47,21 @@ void buildMainMenu(Menu* mainMenu)
     edit->addItem(QStringLiteral("Paste"), QStringLiteral("paste"), QStringLiteral("v"));
     edit->addItem(QStringLiteral("Select All"), QStringLiteral("selectAll"), QStringLiteral("a"));
 
+    // The collection window's own commands; the key collection window handles them (their titles
+    // follow its state when the menu opens).
+    Menu* view = addSubmenu(mainMenu, QStringLiteral("View"));
+    view->addItem(QStringLiteral("Hide Title"), QStringLiteral("toggleTitleShown"));
+    view->addItem(QStringLiteral("Edit"), QStringLiteral("editSelectedApp"), QStringLiteral("e"));
+    view->addItem(QStringLiteral("Toggle Side Bar"), QStringLiteral("toggleSideBar"));
+    view->addSeparator();
+    view->addItem(QStringLiteral("Actual Size"), QStringLiteral("zoomImageToActualSize"), QStringLiteral("0"));
+    view->addItem(QStringLiteral("Zoom In"), QStringLiteral("zoomIn"), QStringLiteral("+"));
+    view->addItem(QStringLiteral("Zoom Out"), QStringLiteral("zoomOut"), QStringLiteral("-"));
+
+    // Filled by the key collection window with its categories.
+    Menu* categories = addSubmenu(mainMenu, QStringLiteral("Categories"));
+    categories->addItem(QStringLiteral("No Collection Open"))->setEnabled(false);
+
     Menu* window = addSubmenu(mainMenu, QStringLiteral("Window"));
     window->addItem(QStringLiteral("Minimize"), QStringLiteral("performMiniaturize"), QStringLiteral("m"));
     window->addItem(QStringLiteral("Zoom"), QStringLiteral("performZoom"));
