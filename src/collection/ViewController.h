@@ -50,6 +50,7 @@ class StyledView;
 class Tag;
 class TemplateImageView;
 class QAbstractButton;
+class QBoxLayout;
 class QLabel;
 class QSplitter;
 class QWidget;
@@ -209,6 +210,21 @@ public:
     void appThemeUpdated();
     void configureDragAndDrop();
 
+    // --- dock-mode layout switch (ViewControllerDockSwitch.cpp)
+    // Brings the window into the layout "ScrollingDock" asks for: the low one-row strip of dock
+    // mode (`add` points taller, for a side bar about to open) or the large grid of normal mode;
+    // size limits, frame (gliding when `animated`), fonts and margins of the title area, and the
+    // flow layout. A window in real full screen refuses dock mode and a docked window (or one
+    // without a document) refuses normal mode: the setting is put back instead. Item animations
+    // are off during the switch and come back a second later, unless a search is shown.
+    Q_INVOKABLE void scrollingDockWithAdd(double add, bool animated);
+    // The space above the category label (the category row's top margin).
+    double categoryLabelTopConstraint() const;
+    void setCategoryLabelTopConstraint(double points);
+private:
+    QPointer<QBoxLayout> m_categoryRow; // the row of the category icon and label
+public:
+
     // --- showing the apps (ViewControllerLifecycle.cpp)
     // The selected item is redrawn and, a moment later, selected again.
     void refreshCollectionViewSelectedItem();
@@ -285,8 +301,6 @@ Q_SIGNALS:
     void touchBarScrubberReloadRequested();
     // The side-bar editor, when open, is to read its app again.
     void editorRefreshRequested();
-    // A docked window is to be laid out again, `add` points taller (the open side bar).
-    void scrollingDockRequested(double add, bool animated);
 
 protected:
     void loadView() override;

@@ -63,7 +63,7 @@ void ViewController::setIconsSizeWithRefreshDock(bool refreshDock)
     }
     configureFlowLayoutWithDockMode(dock);
     if (dock && refreshDock)
-        Q_EMIT scrollingDockRequested(0, true);
+        scrollingDockWithAdd(0, true);
 }
 
 void ViewController::configureFlowLayoutWithDockMode(bool dock)

@@ -60,6 +60,7 @@ void ViewController::loadView()
     categoryRow->addWidget(m_categoryLabel);
     categoryRow->addStretch();
     column->addLayout(categoryRow);
+    m_categoryRow = categoryRow; // its top margin follows the dock mode
     m_searchLabel = new SearchTextField(root);
     m_searchLabel->setObjectName(QStringLiteral("searchLabel"));
     column->addWidget(m_searchLabel);
@@ -159,7 +160,7 @@ void ViewController::viewWillAppear()
     if (!m_initialized) {
         resolveDocument();
         toggleTitleShown(nullptr);
-        Q_EMIT scrollingDockRequested(0, true);
+        scrollingDockWithAdd(0, true);
         appThemeUpdated();
         fetchCategories();
 
@@ -386,7 +387,7 @@ void ViewController::preferencesUpdatedNotification(const platform::Notification
         break;
     case PreferencesOptions::scrollingDock:
         closeSideBar();
-        Q_EMIT scrollingDockRequested(0, true);
+        scrollingDockWithAdd(0, true);
         break;
     case PreferencesOptions::showStatusBarMenu:
         break;
@@ -469,5 +470,5 @@ void ViewController::didExitFullscreen(const platform::Notification&)
         window->setHidesOnDeactivate(true);
     window->setLevel(Utility::shared().floatWindowLevel());
     window->center();
-    Q_EMIT scrollingDockRequested(0, true);
+    scrollingDockWithAdd(0, true);
 }

@@ -43,7 +43,7 @@ void ViewController::openSideBar()
     const double height = sideBarHeight();
     // In dock mode the docked window grows by the side bar.
     if (Utility::shared().isDockMode())
-        Q_EMIT scrollingDockRequested(height, false);
+        scrollingDockWithAdd(height, false);
     if (m_appCollectionView)
         m_appCollectionView->setAllowsEmptySelection(false);
     const int total = m_splitView->height();
@@ -58,7 +58,7 @@ void ViewController::closeSideBar()
     makeCollectionViewTheFirstResponder();
     sideBar()->hide();
     if (Utility::shared().isDockMode())
-        Q_EMIT scrollingDockRequested(0, false);
+        scrollingDockWithAdd(0, false);
     if (m_appCollectionView)
         m_appCollectionView->setAllowsEmptySelection(true);
 }

@@ -30,6 +30,20 @@ public:
     bool allowsEmptySelection() const { return m_allowsEmptySelection; }
     void setAllowsEmptySelection(bool on) { m_allowsEmptySelection = on; }
 
+    // Item animations are allowed. The window turns them off while it changes its layout
+    // (and during a search) so items jump instead of gliding across a resizing grid; deletions
+    // and moves then place the items at once.
+    bool canAnimate() const { return m_canAnimate; }
+    void setCanAnimate(bool on) { m_canAnimate = on; }
+    void deleteItems(const QList<int>& indexes, bool animated = true)
+    {
+        platform::CollectionView::deleteItems(indexes, animated && m_canAnimate);
+    }
+    void moveItem(int from, int to, bool animated = true)
+    {
+        platform::CollectionView::moveItem(from, to, animated && m_canAnimate);
+    }
+
     // Selects the item at `index`, scrolled into view; an index outside the grid (a delayed
     // re-selection may meet an emptied grid) is ignored.
     void selectItemAt(int index, platform::ScrollPositions position);
@@ -42,4 +56,5 @@ private:
     bool m_runningAppCategory = false;
     bool m_editMode = false;
     bool m_allowsEmptySelection = true;
+    bool m_canAnimate = true;
 };

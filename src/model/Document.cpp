@@ -408,8 +408,8 @@ void Document::willBeginBrowsingVersions(const Notification&)
         m_defaultWindow->orderBack();
     if (Utility::shared().isDockMode()) {
         Utility::shared().setIsDockMode(false);
-        if (hasMethod(m_viewcontroller, "scrollingDockWithAdd(int,bool)"))
-            QMetaObject::invokeMethod(m_viewcontroller, "scrollingDockWithAdd", Q_ARG(int, 0), Q_ARG(bool, false));
+        if (hasMethod(m_viewcontroller, "scrollingDockWithAdd(double,bool)"))
+            QMetaObject::invokeMethod(m_viewcontroller, "scrollingDockWithAdd", Q_ARG(double, 0.0), Q_ARG(bool, false));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/Window.h"
 
+#include "platform/Animator.h"
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
 #include "platform/MenuRenderer.h"
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -62,13 +64,95 @@ Rect Window::frame() const
 
 void Window::setFrame(const Rect& frame, bool display)
 {
+    stopFrameAnimation();
+    applyFrame(frame, display);
+}
+
+void Window::setFrame(const Rect& target, bool display, bool animate)
+{
+    if (!animate) {
+        setFrame(target, display);
+        return;
+    }
+    stopFrameAnimation();
+    const Rect from = frame();
+    m_frameAnimation = 1; // marks the glide as running while the animator starts
+    const uint64_t id = Animator::run(
+        this, animationResizeTime(target),
+        [this, from, target, display](double t) {
+            const auto mix = [t](double a, double b) { return a + (b - a) * t; };
+            const Rect step = t >= 1 ? target
+                                     : Rect(mix(from.x(), target.x()), mix(from.y(), target.y()),
+                                            mix(from.width(), target.width()), mix(from.height(), target.height()));
+            applyFrame(step, display && t >= 1);
+        },
+        [this] { m_frameAnimation = 0; });
+    if (m_frameAnimation)
+        m_frameAnimation = id; // 0 when it ended at once (instant animations)
+}
+
+double Window::animationResizeTime(const Rect&) const
+{
+    return 0.2;
+}
+
+void Window::stopFrameAnimation()
+{
+    if (!m_frameAnimation)
+        return;
+    const uint64_t id = m_frameAnimation;
+    m_frameAnimation = 0;
+    Animator::stop(id, false);
+}
+
+// --- content size limits
+
+void Window::setContentMinSize(const Size& size)
+{
+    m_contentMinSize = size;
+    m_hasContentLimits = true;
+    applyContentSizeLimits(geometry().size());
+}
+
+void Window::setContentMaxSize(const Size& size)
+{
+    m_contentMaxSize = size;
+    m_hasContentLimits = true;
+    applyContentSizeLimits(geometry().size());
+}
+
+// Qt's own limits of the widget carry the content limits; the window manager reads them as its
+// size hints. Qt also holds the program's own geometry to them, so they are widened to take in
+// `content`, the size the program gives the content now.
+void Window::applyContentSizeLimits(const QSize& content)
+{
+    if (!m_hasContentLimits)
+        return;
+    QSize minimum(0, 0);
+    QSize maximum(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (m_contentMinSize.width > 0)
+        minimum.setWidth(qMin(int(std::ceil(m_contentMinSize.width)), content.width()));
+    if (m_contentMinSize.height > 0)
+        minimum.setHeight(qMin(int(std::ceil(m_contentMinSize.height)), content.height()));
+    if (m_contentMaxSize.width > 0)
+        maximum.setWidth(std::max({minimum.width(), int(std::floor(m_contentMaxSize.width)), content.width()}));
+    if (m_contentMaxSize.height > 0)
+        maximum.setHeight(std::max({minimum.height(), int(std::floor(m_contentMaxSize.height)), content.height()}));
+    setMinimumSize(minimum);
+    setMaximumSize(maximum);
+}
+
+void Window::applyFrame(const Rect& frame, bool display)
+{
     // Qt places the client area; the decorations, once known, lie around it.
     const QRect outer = rectToQtRounded(frame);
     const QRect inner = geometry();
     const QRect decorated = frameGeometry();
     const QMargins margins(inner.left() - decorated.left(), inner.top() - decorated.top(),
                            decorated.right() - inner.right(), decorated.bottom() - inner.bottom());
-    setGeometry(outer.marginsRemoved(margins));
+    const QRect content = outer.marginsRemoved(margins);
+    applyContentSizeLimits(content.size());
+    setGeometry(content);
     // Until the window manager has framed the window its decorations are unknown; the frame is
     // applied again then.
     if (margins.isNull())
@@ -445,7 +529,7 @@ void Window::applyFrameWithDecorations()
     const Rect wanted = *m_frameBeforeDecorations;
     m_frameBeforeDecorations.reset();
     if (frame() != wanted)
-        setFrame(wanted, false);
+        applyFrame(wanted, false); // a running glide goes on
 }
 
 bool Window::event(QEvent* event)

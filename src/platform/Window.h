@@ -40,6 +40,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -75,6 +76,14 @@ public:
     // framed the window the frame is taken as the client area and set again once the
     // decorations are known, so the outer frame ends up as asked.
     void setFrame(const Rect& frame, bool display = true);
+    // As above; with `animate` the frame glides there through the platform Animator over
+    // `animationResizeTime(frame)` (instant under tests). A later frame change stops a running
+    // glide where it is.
+    void setFrame(const Rect& frame, bool display, bool animate);
+    // How long an animated frame change takes: a short fixed 0.2 s, whatever the distance (the
+    // desktop's own window animations are of that order).
+    double animationResizeTime(const Rect& frame) const;
+    bool isAnimatingFrame() const { return m_frameAnimation != 0; }
     void setFrameOrigin(const Point& origin);
     void setFrameTopLeftPoint(const Point& topLeft);
     // Centres horizontally and somewhat above the middle (a third of the free height above the
@@ -82,6 +91,17 @@ public:
     void center();
     // The screen showing most of the window (the primary screen before it is placed).
     std::optional<Screen> screen() const;
+
+    // --- content size limits
+    // The smallest and largest size the user may give the window's content: the area inside the
+    // window manager's decorations (for an undecorated window, its whole frame). An empty size
+    // means no limit. They bound the user's resizing only: a frame the program sets is taken as
+    // it is, and while it lies outside the limits they widen to take it in (as far as needed),
+    // so that neither Qt nor the window manager pushes it back.
+    Size contentMinSize() const { return m_contentMinSize; }
+    void setContentMinSize(const Size& size);
+    Size contentMaxSize() const { return m_contentMaxSize; }
+    void setContentMaxSize(const Size& size);
 
     // --- level and ordering
     int level() const { return m_level; }
@@ -179,6 +199,9 @@ private:
     bool showForOrdering(); // true when it was hidden
     void frameChanged();
     void applyFrameWithDecorations();
+    void applyFrame(const Rect& frame, bool display);
+    void applyContentSizeLimits(const QSize& content);
+    void stopFrameAnimation();
     void saveFrameSoon();
     void saveFrameNow();
 
@@ -191,6 +214,10 @@ private:
     bool m_changingFlags = false;
     bool m_frameSavePending = false;
     std::optional<Rect> m_frameBeforeDecorations; // set while the decorations are unknown
+    uint64_t m_frameAnimation = 0;                // the running frame glide (Animator id)
+    Size m_contentMinSize;
+    Size m_contentMaxSize;
+    bool m_hasContentLimits = false; // Qt's limits are left alone until limits are set
     QString m_autosaveName;
     QPointer<QObject> m_windowController;
     QPointer<QObject> m_contentViewController;

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include "platform/UserDefaults.h"
 
-#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -77,7 +76,7 @@ private Q_SLOTS:
         const QString other = dock ? QStringLiteral("AppIconsSize") : QStringLiteral("AppIconsSizeDocked");
         defaults().set(key, qint64(start));
         vc->setIconsSizeWithRefreshDock(false);
-        QSignalSpy dockLayout(vc.get(), &ViewController::scrollingDockRequested);
+        QVERIFY(grid->canAnimate());
         if (action == QLatin1String("in"))
             vc->zoomIn();
         else if (action == QLatin1String("out"))
@@ -88,7 +87,9 @@ private Q_SLOTS:
         QVERIFY(!defaults().contains(other));
         QCOMPARE(vc->userIconSize(), written);
         QCOMPARE(grid->appIconSize(), written);
-        QCOMPARE(dockLayout.count(), dock ? 1 : 0);
+        // In dock mode the zoom lays the dock out again, which turns item animations off for
+        // the switch.
+        QCOMPARE(grid->canAnimate(), !dock);
         QCOMPARE(grid->collectionViewLayout().scrollDirection() == platform::CollectionViewFlowLayout::ScrollDirection::Horizontal,
                  dock);
     }

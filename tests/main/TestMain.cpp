@@ -10,28 +10,38 @@
 
 namespace testsupport {
 namespace {
-std::map<std::string, std::function<std::unique_ptr<QObject>()>>& registry()
+struct TestClass {
+    std::function<std::unique_ptr<QObject>()> make;
+    bool wideScreen = false;
+};
+
+std::map<std::string, TestClass>& registry()
 {
-    static std::map<std::string, std::function<std::unique_ptr<QObject>()>> classes;
+    static std::map<std::string, TestClass> classes;
     return classes;
 }
 } // namespace
 
-bool registerTestClass(const char* name, std::function<std::unique_ptr<QObject>()> make)
+bool registerTestClass(const char* name, std::function<std::unique_ptr<QObject>()> make, bool wideScreen)
 {
-    registry().emplace(name, std::move(make));
+    registry().emplace(name, TestClass{std::move(make), wideScreen});
     return true;
 }
 } // namespace testsupport
 
 int main(int argc, char** argv)
 {
+    auto& classes = testsupport::registry();
+    const bool named = argc > 1 && argv[1][0] != '-';
+    const auto found = named ? classes.find(argv[1]) : classes.end();
+    // The screen is chosen before the application connects to the platform.
+    if (found != classes.end() && found->second.wideScreen && qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=" MAVU_TEST_FIXTURES "/screens/wide.json"));
+
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
 
-    auto& classes = testsupport::registry();
-    if (argc > 1 && argv[1][0] != '-') {
-        auto found = classes.find(argv[1]);
+    if (named) {
         if (found == classes.end()) {
             std::fprintf(stderr, "no test class named %s\n", argv[1]);
             return 2;
@@ -40,12 +50,12 @@ int main(int argc, char** argv)
         std::vector<char*> args{argv[0]};
         for (int i = 2; i < argc; ++i)
             args.push_back(argv[i]);
-        std::unique_ptr<QObject> test = found->second();
+        std::unique_ptr<QObject> test = found->second.make();
         return QTest::qExec(test.get(), int(args.size()), args.data());
     }
     int failures = 0;
-    for (auto& [name, make] : classes) {
-        std::unique_ptr<QObject> test = make();
+    for (auto& [name, testClass] : classes) {
+        std::unique_ptr<QObject> test = testClass.make();
         failures += QTest::qExec(test.get(), argc, argv);
     }
     return failures;

@@ -334,7 +334,13 @@ private Q_SLOTS:
         QCOMPARE(options, QList<QVariant>{QVariant(4)});
         QCOMPARE(window->frame().x(), visible.x());
         QCOMPARE(window->frame().width(), visible.width());
-        QCOMPARE(window->frame().y(), top ? visible.y() + visible.height() - saved.height() : visible.y() - 4);
+        // Turning dock mode on laid the window out as a strip first (the height of a row of
+        // items, 110 + 50 at the dock-mode step 0, centred on the old frame): that frame is the
+        // one saved, docked and given back.
+        const platform::Rect strip(saved.x(), saved.midY() - 80, saved.width(), 160);
+        QCOMPARE(d->windowFrame(), std::optional<platform::Rect>(strip));
+        QCOMPARE(window->frame().height(), strip.height());
+        QCOMPARE(window->frame().y(), top ? visible.y() + visible.height() - strip.height() : visible.y() - 4);
 
         // Docked: no other placement, only restoring.
         platform::MenuItem center(QStringLiteral("Center"), QStringLiteral("centerWindowOnScreen"));
@@ -349,7 +355,7 @@ private Q_SLOTS:
         QCOMPARE(d->docked(), DocumentDocked::none);
         QVERIFY(!window->isFullscreen());
         QVERIFY(!d->windowFrame());
-        QCOMPARE(window->frame(), saved);
+        QCOMPARE(window->frame(), strip);
         QVERIFY(Utility::shared().isDockMode()); // dock mode stays on
 
         // Centring goes to the snap point, then the platform's centre, then back.

@@ -1,5 +1,5 @@
 // Key window and its notifications, front-to-back order with levels, frames in the y-up space,
-// frame autosave and the full-screen flag.
+// frame autosave, frame glides and content size limits, and the full-screen flag.
 #include "platform/Application.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Window.h"
@@ -11,6 +11,10 @@
 using namespace platform;
 
 namespace QTest {
+template<> char* toString(const platform::Size& s)
+{
+    return qstrdup(QStringLiteral("Size(%1, %2)").arg(s.width).arg(s.height).toUtf8());
+}
 template<> char* toString(const platform::Rect& r)
 {
     return qstrdup(QStringLiteral("Rect(%1, %2, %3, %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toUtf8());
@@ -284,6 +288,53 @@ private Q_SLOTS:
         auto other = makeWindow("other");
         QVERIFY(other->setFrameAutosaveName(QStringLiteral("Other")));
         QCOMPARE(other->frame(), Rect(100, 100, 300, 200));
+    }
+
+    void contentLimitsBoundTheUserButNotTheProgram()
+    {
+        auto w = makeWindow("w"); // 300 x 200
+        w->setContentMinSize(Size{200, 100});
+        w->setContentMaxSize(Size{500, 150});
+        QCOMPARE(w->contentMinSize(), (Size{200, 100}));
+        QCOMPARE(w->contentMaxSize(), (Size{500, 150}));
+        // The window manager's limits take in the frame the program gave it.
+        QCOMPARE(w->minimumSize(), QSize(200, 100));
+        QCOMPARE(w->maximumSize(), QSize(500, 200));
+        w->setFrame(Rect(100, 100, 600, 300));
+        QCOMPARE(w->frame(), Rect(100, 100, 600, 300));
+        QCOMPARE(w->maximumSize(), QSize(600, 300));
+        w->setFrame(Rect(100, 100, 150, 50));
+        QCOMPARE(w->frame(), Rect(100, 100, 150, 50));
+        QCOMPARE(w->minimumSize(), QSize(150, 50));
+        w->setFrame(Rect(100, 100, 400, 120)); // inside: the limits as asked
+        QCOMPARE(w->minimumSize(), QSize(200, 100));
+        QCOMPARE(w->maximumSize(), QSize(500, 150));
+        // Empty sizes lift them.
+        w->setContentMinSize(Size{});
+        w->setContentMaxSize(Size{});
+        QCOMPARE(w->minimumSize(), QSize(0, 0));
+        QCOMPARE(w->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    }
+
+    void frameGlidesOverTheResizeTime()
+    {
+        testsupport::VirtualClock clock;
+        auto w = makeWindow("w");
+        QCOMPARE(w->animationResizeTime(Rect(0, 0, 2000, 2000)), 0.2);
+        w->setFrame(Rect(50, 60, 700, 120), false, true);
+        QCOMPARE(w->frame(), Rect(50, 60, 700, 120)); // virtual time: in place at once
+        QVERIFY(w->isAnimatingFrame());
+        clock.advance(0.19);
+        QVERIFY(w->isAnimatingFrame());
+        clock.advance(0.01);
+        QVERIFY(!w->isAnimatingFrame());
+
+        // A plain frame change stops a running glide where it is.
+        w->setFrame(Rect(10, 10, 300, 140), false, true);
+        w->setFrame(Rect(20, 20, 250, 110));
+        QVERIFY(!w->isAnimatingFrame());
+        clock.advance(1);
+        QCOMPARE(w->frame(), Rect(20, 20, 250, 110));
     }
 
     void fullscreenFlagCountsAsFullScreen()

@@ -9,7 +9,10 @@
 #include <memory>
 
 namespace testsupport {
-bool registerTestClass(const char* name, std::function<std::unique_ptr<QObject>()> make);
+// `wideScreen`: the class lays windows out against the screen and runs, on the offscreen
+// platform, on one wide screen of 2560 x 1600 (tests/fixtures/screens/wide.json) instead of the
+// platform's small default one.
+bool registerTestClass(const char* name, std::function<std::unique_ptr<QObject>()> make, bool wideScreen = false);
 }
 
 #undef QTEST_MAIN
@@ -19,5 +22,8 @@ bool registerTestClass(const char* name, std::function<std::unique_ptr<QObject>(
     static const bool mavuTestClassRegistered_##TestObject = ::testsupport::registerTestClass( \
         #TestObject, [] { return std::unique_ptr<QObject>(new TestObject); });
 #define QTEST_MAIN(TestObject) MAVU_REGISTER_TEST_CLASS(TestObject)
+#define QTEST_WIDESCREEN_MAIN(TestObject)                                                        \
+    static const bool mavuTestClassRegistered_##TestObject = ::testsupport::registerTestClass( \
+        #TestObject, [] { return std::unique_ptr<QObject>(new TestObject); }, true);
 #define QTEST_GUILESS_MAIN(TestObject) MAVU_REGISTER_TEST_CLASS(TestObject)
 #define QTEST_APPLESS_MAIN(TestObject) MAVU_REGISTER_TEST_CLASS(TestObject)

@@ -1,0 +1,360 @@
+// The switch of a collection window between normal mode and the dock strip: the height kept for
+// normal mode, the width it widens to, the refusals that put "ScrollingDock" back, the side bar's
+// extra height, docked edges that hold, the spread items of an animated switch and the item
+// animations that stay off during a search.
+#include "TestSupport.h"
+#include "collection/CategoryLabelTextField.h"
+#include "collection/SearchTextField.h"
+#include "collection/ViewController.h"
+#include "grid/AppCollectionView.h"
+#include "kit/StyledView.h"
+#include "model/DocController.h"
+#include "model/Document.h"
+#include "model/MainWindow.h"
+#include "platform/Animator.h"
+#include "platform/CollectionViewDataSource.h"
+#include "platform/CollectionViewItem.h"
+#include "platform/Document.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Screen.h"
+#include "platform/UserDefaults.h"
+#include "shell/AppDelegate.h"
+
+#include <QtTest>
+
+using platform::Rect;
+using platform::Size;
+
+namespace QTest {
+template<> char* toString(const platform::Rect& r)
+{
+    return qstrdup(QStringLiteral("Rect(%1, %2, %3, %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toUtf8());
+}
+template<> char* toString(const platform::Size& s)
+{
+    return qstrdup(QStringLiteral("Size(%1, %2)").arg(s.width).arg(s.height).toUtf8());
+}
+} // namespace QTest
+
+namespace {
+
+platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
+
+void setDockMode(bool on) { defaults().set(QStringLiteral("ScrollingDock"), on); }
+bool dockMode() { return defaults().boolForKey(QStringLiteral("ScrollingDock")); }
+
+const QString normalHeightKey = QStringLiteral("CollectionNormalModeHeight");
+
+// Dock strip height at the dock-mode step 0 (items 90 x 110): item height + 50.
+constexpr double stripHeight = 160;
+
+// A grid's data source of `count` plain items.
+struct PlainItems : platform::CollectionViewDataSource {
+    int count = 0;
+    int numberOfItems(platform::CollectionView*) override { return count; }
+    platform::CollectionViewItem* itemForIndex(platform::CollectionView* view, int index) override
+    {
+        return view->makeItem(QStringLiteral("plain"), index);
+    }
+};
+
+} // namespace
+
+class TestDockSwitch : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::VirtualClock> clock;
+    std::unique_ptr<Document> document;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<ViewController> vc;
+
+    Rect visible() const { return window->screen()->visibleFrame(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        for (const char* key : {"ScrollingDock", "CollectionNormalModeHeight", "AppIconsSize", "AppIconsSizeDocked",
+                                "ShowNames"})
+            defaults().remove(QString::fromLatin1(key));
+        clock = std::make_unique<testsupport::VirtualClock>();
+        document = std::make_unique<Document>();
+        vc = std::make_unique<ViewController>();
+        vc->setDocument(document.get());
+        window = std::make_unique<MainWindow>();
+        window->setContentView(vc->view());
+        QCOMPARE(vc->viewWindow(), window.get());
+        QVERIFY(visible().width() >= 2000 && visible().height() >= 1200); // the wide test screen
+    }
+
+    void cleanup()
+    {
+        vc.reset();
+        window.reset();
+        document.reset();
+        clock.reset();
+    }
+
+    void normalHeightIsKeptAboveSevenHundred_data()
+    {
+        QTest::addColumn<double>("height");
+        QTest::addColumn<QVariant>("storedBefore");
+        QTest::addColumn<double>("heightBack");
+        QTest::newRow("900 kept") << 900.0 << QVariant() << 900.0;
+        QTest::newRow("900 replaces an older value") << 900.0 << QVariant(1000.0) << 900.0;
+        QTest::newRow("700 not kept, default") << 700.0 << QVariant() << 800.0;
+        QTest::newRow("650 not kept, older value") << 650.0 << QVariant(1000.0) << 1000.0;
+        QTest::newRow("older value written as an integer") << 650.0 << QVariant(qint64(1100)) << 1100.0;
+        QTest::newRow("older value not a number") << 650.0 << QVariant(QStringLiteral("900")) << 800.0;
+    }
+    void normalHeightIsKeptAboveSevenHundred()
+    {
+        QFETCH(double, height);
+        QFETCH(QVariant, storedBefore);
+        QFETCH(double, heightBack);
+        if (storedBefore.isValid())
+            defaults().set(normalHeightKey, storedBefore);
+        window->setFrame(Rect(100, 200, 1300, height));
+        setDockMode(true);
+        vc->scrollingDockWithAdd(0, false);
+        QCOMPARE(window->frame().height(), stripHeight);
+        QCOMPARE(defaults().object(normalHeightKey), height > 700 ? QVariant(height) : storedBefore);
+
+        setDockMode(false);
+        vc->scrollingDockWithAdd(0, false);
+        QCOMPARE(window->frame().height(), heightBack);
+        // Centred on the strip's vertical middle, at the same x and width.
+        const double stripMiddle = 200 + height / 2;
+        QCOMPARE(window->frame(), Rect(100, stripMiddle - heightBack / 2, 1300, heightBack));
+    }
+
+    void normalModeWidensToTwelveHundred_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("widthAfter");
+        QTest::newRow("narrow window widened") << 800.0 << 1200.0;
+        QTest::newRow("wide window kept") << 1500.0 << 1500.0;
+    }
+    void normalModeWidensToTwelveHundred()
+    {
+        QFETCH(double, width);
+        QFETCH(double, widthAfter);
+        window->setFrame(Rect(50, 100, width, 600));
+        vc->scrollingDockWithAdd(0, false);
+        QVERIFY(!dockMode());
+        QCOMPARE(window->frame(), Rect(50, 100 + (600 - 800) / 2.0, widthAfter, 800));
+    }
+
+    void layoutOfEachMode_data()
+    {
+        QTest::addColumn<bool>("dock");
+        QTest::addColumn<double>("labelSize");
+        QTest::addColumn<double>("topMargin");
+        QTest::addColumn<double>("searchSize");
+        QTest::addColumn<int>("bottomBar");
+        QTest::addColumn<Size>("minimum");
+        QTest::addColumn<bool>("horizontal");
+        QTest::newRow("dock") << true << 15.0 << 0.0 << 15.0 << 25 << Size{900, stripHeight} << true;
+        QTest::newRow("normal") << false << 18.0 << 5.0 << 17.0 << 38 << Size{1000, 500} << false;
+    }
+    void layoutOfEachMode()
+    {
+        QFETCH(bool, dock);
+        QFETCH(double, labelSize);
+        QFETCH(double, topMargin);
+        QFETCH(double, searchSize);
+        QFETCH(int, bottomBar);
+        QFETCH(Size, minimum);
+        QFETCH(bool, horizontal);
+        window->setFrame(Rect(100, 100, 1300, 900));
+        setDockMode(dock);
+        vc->scrollingDockWithAdd(0, false);
+        clock->advance(0);
+        QCOMPARE(vc->categoryLabel()->font().pointSizeF(), labelSize);
+        QVERIFY(vc->categoryLabel()->font().bold());
+        QCOMPARE(vc->categoryLabelTopConstraint(), topMargin);
+        QCOMPARE(vc->searchLabel()->font().pointSizeF(), searchSize);
+        QCOMPARE(vc->bottomBar()->height(), bottomBar);
+        QCOMPARE(window->contentMinSize(), minimum);
+        QCOMPARE(window->contentMaxSize(), (Size{visible().width(), dock ? stripHeight : visible().height()}));
+        using Direction = platform::CollectionViewFlowLayout::ScrollDirection;
+        QCOMPARE(vc->appCollectionView()->collectionViewLayout().scrollDirection() == Direction::Horizontal, horizontal);
+    }
+
+    void fullScreenRefusesDockMode()
+    {
+        const Rect frame(100, 100, 1300, 900);
+        window->setFrame(frame);
+        window->setFullscreenFlag(true); // a free window in full screen
+        setDockMode(true);
+        vc->scrollingDockWithAdd(0, true);
+        QVERIFY(!dockMode());
+        QCOMPARE(window->frame(), frame);
+        QVERIFY(!defaults().contains(normalHeightKey));
+        clock->advance(2);
+        QVERIFY(!vc->appCollectionView()->canAnimate()); // off until the next completed switch
+    }
+
+    void dockedWindowRefusesNormalMode_data()
+    {
+        QTest::addColumn<int>("docked");
+        QTest::addColumn<bool>("withDocument");
+        QTest::newRow("docked at the top") << int(DocumentDocked::top) << true;
+        QTest::newRow("docked at the bottom") << int(DocumentDocked::bottom) << true;
+        QTest::newRow("without a document") << int(DocumentDocked::none) << false;
+    }
+    void dockedWindowRefusesNormalMode()
+    {
+        QFETCH(int, docked);
+        QFETCH(bool, withDocument);
+        document->setDocked(DocumentDocked(docked));
+        if (!withDocument)
+            vc->setDocument(nullptr);
+        const Rect frame(0, 0, visible().width(), stripHeight);
+        window->setFrame(frame);
+        window->setFullscreenFlag(withDocument); // docking sets it
+        vc->scrollingDockWithAdd(0, false);
+        QVERIFY(dockMode());
+        QCOMPARE(window->frame(), frame);
+    }
+
+    void sideBarMakesTheStripTaller()
+    {
+        window->setFrame(Rect(100, 400, 1300, 900));
+        setDockMode(true);
+        vc->scrollingDockWithAdd(0, false);
+        const double middle = window->frame().midY();
+        QCOMPARE(window->frame().height(), stripHeight);
+        vc->openSideBar(); // announces its height before it shows
+        QCOMPARE(window->frame().height(), stripHeight + 140);
+        vc->scrollingDockWithAdd(0, false); // open: counted without being announced
+        QCOMPARE(window->frame().height(), stripHeight + 140);
+        QCOMPARE(window->frame().midY(), middle);
+        vc->closeSideBar();
+        QCOMPARE(window->frame().height(), stripHeight);
+    }
+
+    void dockedEdgeHoldsWhenTheIconSizeChanges_data()
+    {
+        QTest::addColumn<int>("docked");
+        QTest::newRow("top") << int(DocumentDocked::top);
+        QTest::newRow("bottom") << int(DocumentDocked::bottom);
+    }
+    void dockedEdgeHoldsWhenTheIconSizeChanges()
+    {
+        QFETCH(int, docked);
+        const Rect v = visible();
+        const bool top = DocumentDocked(docked) == DocumentDocked::top;
+        setDockMode(true);
+        document->setDocked(DocumentDocked(docked));
+        document->setWindowFrame(Rect(300, 300, 1300, 900)); // saved when it docked
+        window->setFullscreenFlag(true);
+        window->setFrame(Rect(v.x(), top ? v.maxY() - stripHeight : v.y(), v.width(), stripHeight));
+
+        defaults().set(QStringLiteral("AppIconsSizeDocked"), qint64(3)); // items 150 x 170
+        vc->setIconsSizeWithRefreshDock(true);
+        const double height = 170 + 50;
+        QCOMPARE(window->frame(), Rect(v.x(), top ? v.maxY() - height : v.y(), v.width(), height));
+        QCOMPARE(document->windowFrame(), std::optional<Rect>(Rect(300, 300, 1300, height)));
+        QVERIFY(dockMode());
+    }
+
+    void animatedDockModeSpreadsItemsUntilTheGlideEnds()
+    {
+        window->setFrame(Rect(100, 100, 1300, 900));
+        setDockMode(true);
+        vc->scrollingDockWithAdd(0, true);
+        AppCollectionView* grid = vc->appCollectionView();
+        const double glide = window->animationResizeTime(window->frame());
+        QCOMPARE(window->frame().height(), stripHeight); // virtual time: in place at once
+        QCOMPARE(grid->collectionViewLayout().minimumInteritemSpacing(), 500.0);
+        clock->advance(glide - 0.01);
+        QCOMPARE(grid->collectionViewLayout().minimumInteritemSpacing(), 500.0);
+        QVERIFY(!grid->canAnimate());
+        clock->advance(0.01);
+        QCOMPARE(grid->collectionViewLayout().minimumInteritemSpacing(), 0.0); // dock-mode spacing
+        QCOMPARE(grid->collectionViewLayout().minimumLineSpacing(), 5.0);
+        clock->advance(1.0 - glide - 0.01);
+        QVERIFY(!grid->canAnimate());
+        clock->advance(0.01);
+        QVERIFY(grid->canAnimate()); // back a second after the switch
+
+        // Without animation the items are never spread.
+        vc->scrollingDockWithAdd(0, false);
+        QCOMPARE(grid->collectionViewLayout().minimumInteritemSpacing(), 0.0);
+    }
+
+    void searchKeepsItemAnimationsOff_data()
+    {
+        QTest::addColumn<bool>("searchingAtSwitch");
+        QTest::addColumn<bool>("searchingLater");
+        QTest::addColumn<bool>("canAnimate");
+        QTest::newRow("no search") << false << false << true;
+        QTest::newRow("search shown") << true << true << false;
+        QTest::newRow("search begins within the second") << false << true << false;
+    }
+    void searchKeepsItemAnimationsOff()
+    {
+        QFETCH(bool, searchingAtSwitch);
+        QFETCH(bool, searchingLater);
+        QFETCH(bool, canAnimate);
+        window->setFrame(Rect(100, 100, 1300, 900));
+        AppCollectionView* grid = vc->appCollectionView();
+        grid->setIsSearching(searchingAtSwitch);
+        vc->scrollingDockWithAdd(0, true);
+        QVERIFY(!grid->canAnimate());
+        grid->setIsSearching(searchingLater);
+        clock->advance(5);
+        QCOMPARE(grid->canAnimate(), canAnimate);
+    }
+
+    void gridGlidesOnlyWhileAnimationsAreOn_data()
+    {
+        QTest::addColumn<bool>("canAnimate");
+        QTest::newRow("animations on: the deleted item fades") << true;
+        QTest::newRow("animations off: it goes at once") << false;
+    }
+    void gridGlidesOnlyWhileAnimationsAreOn()
+    {
+        QFETCH(bool, canAnimate);
+        AppCollectionView grid;
+        PlainItems items;
+        items.count = 3;
+        grid.setDataSource(&items);
+        grid.resize(600, 300);
+        grid.show();
+        grid.reloadData();
+        grid.layoutIfNeeded();
+        QWidget* first = grid.itemAtIndex(0);
+        QVERIFY(first);
+        grid.setCanAnimate(canAnimate);
+        items.count = 2;
+        grid.deleteItems({0});
+        QCOMPARE(platform::alphaValue(first), canAnimate ? 0.0 : 1.0); // faded, or put away unfaded
+        clock->advance(1);
+        QCOMPARE(platform::alphaValue(first), 1.0);
+        grid.setDataSource(nullptr);
+    }
+
+    void versionBrowserTurnsTheWindowToNormalMode()
+    {
+        AppDelegate delegate;
+        auto* opened = qobject_cast<Document*>(delegate.documentController()->openUntitledDocumentAndDisplay(true, nullptr));
+        QVERIFY(opened);
+        platform::Window* collectionWindow = opened->defaultWindow();
+        testsupport::endEventLoopPass();
+        setDockMode(true);
+        collectionWindow->setFrame(Rect(100, 100, 1300, stripHeight));
+        defaults().set(normalHeightKey, 950.0);
+        platform::NotificationCenter::defaultCenter().post(platform::Document::WillEnterVersionBrowserNotification,
+                                                            collectionWindow);
+        QVERIFY(!dockMode());
+        QCOMPARE(collectionWindow->frame().height(), 950.0);
+        platform::NotificationCenter::defaultCenter().post(platform::Document::DidExitVersionBrowserNotification,
+                                                            collectionWindow);
+        opened->close();
+    }
+};
+
+// Normal-mode windows of 1200 x 800 and more must fit the screen's visible frame.
+QTEST_WIDESCREEN_MAIN(TestDockSwitch)
+#include "tst_dockswitch.moc"
