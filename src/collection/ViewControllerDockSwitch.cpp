@@ -160,7 +160,11 @@ void ViewController::scrollingDockWithAdd(double add, bool animated)
             applyTitleArea(*this, normalTitleArea);
             const double width = qMax(1200.0, frame.width());
             const double height = storedNormalModeHeight();
-            const platform::Rect target(frame.x(), frame.y() + (frame.height() - height) / 2, width, height);
+            platform::Rect target(frame.x(), frame.y() + (frame.height() - height) / 2, width, height);
+            // Growing about its middle must not push the top edge, where the window is taken
+            // to be moved, above the visible frame: it then hangs from the visible frame's top.
+            if (target.maxY() > visible.maxY())
+                target.origin.y = visible.maxY() - height;
             placeWindow(*window, target, animated, platform::Size{1000, 500},
                         platform::Size{visible.width(), visible.height()});
         }

@@ -32,7 +32,8 @@ public:
 
     // Item animations are allowed. The window turns them off while it changes its layout
     // (and during a search) so items jump instead of gliding across a resizing grid; deletions
-    // and moves then place the items at once.
+    // and moves asked of the grid itself then place the items at once (the collection view's
+    // own functions, reached through a base-class pointer, do not look at the flag).
     bool canAnimate() const { return m_canAnimate; }
     void setCanAnimate(bool on) { m_canAnimate = on; }
     void deleteItems(const QList<int>& indexes, bool animated = true)

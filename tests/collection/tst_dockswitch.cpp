@@ -144,6 +144,14 @@ private Q_SLOTS:
         QCOMPARE(window->frame(), Rect(50, 100 + (600 - 800) / 2.0, widthAfter, 800));
     }
 
+    void normalModeKeepsTheTopEdgeOnTheVisibleFrame()
+    {
+        const Rect v = visible();
+        window->setFrame(Rect(50, v.maxY() - 600, 1300, 600)); // top at the visible top
+        vc->scrollingDockWithAdd(0, false);
+        QCOMPARE(window->frame(), Rect(50, v.maxY() - 800, 1300, 800)); // grown downwards only
+    }
+
     void layoutOfEachMode_data()
     {
         QTest::addColumn<bool>("dock");
