@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QSplitter>
 #include <cmath>
 
 namespace {
@@ -85,6 +86,41 @@ void applyTitleArea(ViewController& controller, const TitleArea& area)
         bar->setFixedHeight(area.bottomBarHeight);
 }
 
+// The dock height is the room of the grid and the bottom bar: on a window whose see-through
+// title bar is drawn over its content, the title bar and the category label need none of it.
+// Our windows stack their bars above the grid instead (own title bar, menu bar, title and
+// category labels) and may have a border below it and the window manager's decorations around
+// it, so the strip grows by all of these and the grid keeps the room the dock height gives it.
+struct BarsAboveGrid {
+    double inContent = 0;   // inside the window, around the split view and the bottom bar
+    double decorations = 0; // the window manager's, outside the content
+};
+
+BarsAboveGrid barsAboveGrid(ViewController& controller, platform::Window& window)
+{
+    BarsAboveGrid bars;
+    bars.decorations = qMax(0.0, window.frame().height() - window.geometry().height());
+    QWidget* split = controller.splitView();
+    if (!split || !window.isAncestorOf(split))
+        return bars;
+    // Lay the window out now for the fonts and margins just set (a hidden window would wait).
+    QWidget* content = window.contentView();
+    for (QLayout* layout : {window.layout(), content ? content->layout() : nullptr}) {
+        if (layout) {
+            layout->invalidate();
+            layout->activate();
+        }
+    }
+    // Everything but the grid and the bottom bar: the bars above, the window's border below.
+    QWidget* bottom = controller.bottomBar();
+    if (!bottom || !window.isAncestorOf(bottom))
+        bottom = split;
+    const int above = split->mapTo(&window, QPoint(0, 0)).y();
+    const int below = window.height() - bottom->mapTo(&window, QPoint(0, bottom->height())).y();
+    bars.inContent = qMax(0, above) + qMax(0, below);
+    return bars;
+}
+
 // The limits of the content size (for the user's resizing), then the new frame.
 void placeWindow(platform::Window& window, const platform::Rect& frame, bool animated, const platform::Size& minimum,
                  const platform::Size& maximum)
@@ -125,9 +161,12 @@ void ViewController::scrollingDockWithAdd(double add, bool animated)
         setIconsSizeWithRefreshDock(false);
         if (utility.isDockMode()) {
             applyTitleArea(*this, dockTitleArea);
-            double height = m_flowLayout.itemSize().height() + 50 + add;
+            double dockHeight = m_flowLayout.itemSize().height() + 50 + add;
             if (!isSidebarCollapsed())
-                height += sideBarHeight();
+                dockHeight += sideBarHeight();
+            const BarsAboveGrid bars = barsAboveGrid(*this, *window);
+            const double contentHeight = dockHeight + bars.inContent;
+            const double height = contentHeight + bars.decorations;
             // The strip keeps the frame's x and width, centred on its vertical middle, or sits
             // on the visible frame's edge it is docked at.
             platform::Point origin{frame.x(), frame.y() + (frame.height() - height) / 2};
@@ -151,8 +190,8 @@ void ViewController::scrollingDockWithAdd(double add, bool animated)
                     m_appCollectionView->layoutIfNeeded();
                 }
             }
-            placeWindow(*window, target, animated, platform::Size{900, height},
-                        platform::Size{visible.width(), height});
+            placeWindow(*window, target, animated, platform::Size{900, contentHeight},
+                        platform::Size{visible.width(), contentHeight});
             // Weakly held: the controller's grid and layout go with it.
             platform::Dispatch::mainAfter(glide, this, [this] { configureFlowLayoutWithDockMode(true); });
         } else {

@@ -20,6 +20,8 @@
 #include "platform/UserDefaults.h"
 #include "shell/AppDelegate.h"
 
+#include <QLayout>
+#include <QSplitter>
 #include <QtTest>
 
 using platform::Rect;
@@ -45,7 +47,7 @@ bool dockMode() { return defaults().boolForKey(QStringLiteral("ScrollingDock"));
 
 const QString normalHeightKey = QStringLiteral("CollectionNormalModeHeight");
 
-// Dock strip height at the dock-mode step 0 (items 90 x 110): item height + 50.
+// Dock height at the dock-mode step 0 (items 90 x 110): item height + 50.
 constexpr double stripHeight = 160;
 
 // A grid's data source of `count` plain items.
@@ -69,6 +71,23 @@ class TestDockSwitch : public QObject {
     std::unique_ptr<ViewController> vc;
 
     Rect visible() const { return window->screen()->visibleFrame(); }
+
+    // Lays the hidden window out for its frame now (a shown one does so by itself).
+    void layOut()
+    {
+        for (QLayout* layout : {window->layout(), vc->view()->layout()}) {
+            layout->invalidate();
+            layout->activate();
+        }
+    }
+
+    // The window stacks its bars (title bar, menu bar, labels) above the grid and has a border
+    // below: a strip whose grid and bottom bar get `dockHeight` is that much taller.
+    double stripFrameHeight(double dockHeight)
+    {
+        layOut();
+        return dockHeight + window->height() - vc->splitView()->height() - vc->bottomBar()->height();
+    }
 
 private Q_SLOTS:
     void init()
@@ -116,7 +135,7 @@ private Q_SLOTS:
         window->setFrame(Rect(100, 200, 1300, height));
         setDockMode(true);
         vc->scrollingDockWithAdd(0, false);
-        QCOMPARE(window->frame().height(), stripHeight);
+        QCOMPARE(window->frame().height(), stripFrameHeight(stripHeight));
         QCOMPARE(defaults().object(normalHeightKey), height > 700 ? QVariant(height) : storedBefore);
 
         setDockMode(false);
@@ -159,10 +178,9 @@ private Q_SLOTS:
         QTest::addColumn<double>("topMargin");
         QTest::addColumn<double>("searchSize");
         QTest::addColumn<int>("bottomBar");
-        QTest::addColumn<Size>("minimum");
         QTest::addColumn<bool>("horizontal");
-        QTest::newRow("dock") << true << 15.0 << 0.0 << 15.0 << 25 << Size{900, stripHeight} << true;
-        QTest::newRow("normal") << false << 18.0 << 5.0 << 17.0 << 38 << Size{1000, 500} << false;
+        QTest::newRow("dock") << true << 15.0 << 0.0 << 15.0 << 25 << true;
+        QTest::newRow("normal") << false << 18.0 << 5.0 << 17.0 << 38 << false;
     }
     void layoutOfEachMode()
     {
@@ -171,7 +189,6 @@ private Q_SLOTS:
         QFETCH(double, topMargin);
         QFETCH(double, searchSize);
         QFETCH(int, bottomBar);
-        QFETCH(Size, minimum);
         QFETCH(bool, horizontal);
         window->setFrame(Rect(100, 100, 1300, 900));
         setDockMode(dock);
@@ -182,8 +199,13 @@ private Q_SLOTS:
         QCOMPARE(vc->categoryLabelTopConstraint(), topMargin);
         QCOMPARE(vc->searchLabel()->font().pointSizeF(), searchSize);
         QCOMPARE(vc->bottomBar()->height(), bottomBar);
-        QCOMPARE(window->contentMinSize(), minimum);
-        QCOMPARE(window->contentMaxSize(), (Size{visible().width(), dock ? stripHeight : visible().height()}));
+        const double strip = window->frame().height(); // undecorated: the content's height
+        QCOMPARE(window->contentMinSize(), (dock ? Size{900, strip} : Size{1000, 500}));
+        QCOMPARE(window->contentMaxSize(), (Size{visible().width(), dock ? strip : visible().height()}));
+        if (dock) { // the grid and the bottom bar get the dock height
+            layOut();
+            QCOMPARE(vc->splitView()->height() + vc->bottomBar()->height(), int(stripHeight));
+        }
         using Direction = platform::CollectionViewFlowLayout::ScrollDirection;
         QCOMPARE(vc->appCollectionView()->collectionViewLayout().scrollDirection() == Direction::Horizontal, horizontal);
     }
@@ -231,14 +253,15 @@ private Q_SLOTS:
         setDockMode(true);
         vc->scrollingDockWithAdd(0, false);
         const double middle = window->frame().midY();
-        QCOMPARE(window->frame().height(), stripHeight);
+        const double strip = stripFrameHeight(stripHeight);
+        QCOMPARE(window->frame().height(), strip);
         vc->openSideBar(); // announces its height before it shows
-        QCOMPARE(window->frame().height(), stripHeight + 140);
+        QCOMPARE(window->frame().height(), strip + 140);
         vc->scrollingDockWithAdd(0, false); // open: counted without being announced
-        QCOMPARE(window->frame().height(), stripHeight + 140);
+        QCOMPARE(window->frame().height(), strip + 140);
         QCOMPARE(window->frame().midY(), middle);
         vc->closeSideBar();
-        QCOMPARE(window->frame().height(), stripHeight);
+        QCOMPARE(window->frame().height(), strip);
     }
 
     void dockedEdgeHoldsWhenTheIconSizeChanges_data()
@@ -260,7 +283,7 @@ private Q_SLOTS:
 
         defaults().set(QStringLiteral("AppIconsSizeDocked"), qint64(3)); // items 150 x 170
         vc->setIconsSizeWithRefreshDock(true);
-        const double height = 170 + 50;
+        const double height = stripFrameHeight(170 + 50);
         QCOMPARE(window->frame(), Rect(v.x(), top ? v.maxY() - height : v.y(), v.width(), height));
         QCOMPARE(document->windowFrame(), std::optional<Rect>(Rect(300, 300, 1300, height)));
         QVERIFY(dockMode());
@@ -273,7 +296,7 @@ private Q_SLOTS:
         vc->scrollingDockWithAdd(0, true);
         AppCollectionView* grid = vc->appCollectionView();
         const double glide = window->animationResizeTime(window->frame());
-        QCOMPARE(window->frame().height(), stripHeight); // virtual time: in place at once
+        QCOMPARE(window->frame().height(), stripFrameHeight(stripHeight)); // virtual time: in place at once
         QCOMPARE(grid->collectionViewLayout().minimumInteritemSpacing(), 500.0);
         clock->advance(glide - 0.01);
         QCOMPARE(grid->collectionViewLayout().minimumInteritemSpacing(), 500.0);

@@ -334,11 +334,14 @@ private Q_SLOTS:
         QCOMPARE(options, QList<QVariant>{QVariant(4)});
         QCOMPARE(window->frame().x(), visible.x());
         QCOMPARE(window->frame().width(), visible.width());
-        // Turning dock mode on laid the window out as a strip first (the height of a row of
-        // items, 110 + 50 at the dock-mode step 0, centred on the old frame): that frame is the
-        // one saved, docked and given back.
-        const platform::Rect strip(saved.x(), saved.midY() - 80, saved.width(), 160);
-        QCOMPARE(d->windowFrame(), std::optional<platform::Rect>(strip));
+        // Turning dock mode on laid the window out as a low strip first (same x and width,
+        // centred on the old frame): that frame is the one saved, docked and given back.
+        QVERIFY(d->windowFrame());
+        const platform::Rect strip = *d->windowFrame();
+        QCOMPARE(strip.x(), saved.x());
+        QCOMPARE(strip.width(), saved.width());
+        QCOMPARE(strip.midY(), saved.midY());
+        QVERIFY(strip.height() < saved.height());
         QCOMPARE(window->frame().height(), strip.height());
         QCOMPARE(window->frame().y(), top ? visible.y() + visible.height() - strip.height() : visible.y() - 4);
 
