@@ -2,6 +2,7 @@
 #include "model/DocController.h"
 #include "platform/Application.h"
 #include "platform/Menu.h"
+#include "platform/TerminationSignals.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainMenu.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     QApplication qtApp(argc, argv);
 
     platform::Application* app = platform::Application::shared();
+    platform::installTerminationSignalHandlers();
     buildMainMenu(app->mainMenu());
 
     // The delegate makes the document controller before anything else.
