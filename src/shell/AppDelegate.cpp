@@ -1,5 +1,6 @@
 #include "shell/AppDelegate.h"
 
+#include "collection/CollectionPanels.h"
 #include "kit/CenterTitleButton.h"
 #include "kit/Constants.h"
 #include "kit/Utility.h"
@@ -135,6 +136,11 @@ static void postPreferencesUpdated(PreferencesOptions option)
 void AppDelegate::iconsSizeOptionUpdated(QObject*)
 {
     postPreferencesUpdated(PreferencesOptions::iconsSize);
+}
+
+void AppDelegate::removeStatusItem()
+{
+    collectionpanels::removeStatusBarItem();
 }
 
 void AppDelegate::scrollingDockUpdated(QObject* sender)

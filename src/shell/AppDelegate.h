@@ -41,8 +41,9 @@ public:
     // collections autosaved by the last run; else a new untitled collection.
     void openAtLaunch();
 
-    // Removes the program's status item (none yet until the status-bar menu exists).
-    void removeStatusItem() {}
+    // Removes the program's status item and forgets it and its menu; the next collection window
+    // that builds the status-bar menu makes them again.
+    void removeStatusItem();
 
     // None until the built-in browser exists.
     QObject* openBrowserFor(const QUrl& url);
