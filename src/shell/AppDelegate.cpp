@@ -113,6 +113,20 @@ void AppDelegate::openAtLaunch()
     m_documentController->openUntitledDocumentAndDisplay(true, &error);
 }
 
+void AppDelegate::openLaunchURLs(const QList<QUrl>& urls)
+{
+    bool opened = false;
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile())
+            continue;
+        m_documentController->openDocumentWithContentsOfURL(
+            url, true, [&opened](platform::Document* d, bool, const QString&) { opened = opened || d; });
+    }
+    if (!opened)
+        openAtLaunch();
+    platform::Application::shared()->activate();
+}
+
 QObject* AppDelegate::openBrowserFor(const QUrl&)
 {
     return nullptr;
