@@ -190,7 +190,8 @@ public:
     void controlTextDidEndEditing(QObject* object);
     // A command of the label's edit; "cancelOperation" (Esc) abandons the edit and answers true.
     bool control(QObject* control, QObject* textView, const QString& doCommandBySelector);
-    // Leaves search mode; with `reload` the categories are fetched again.
+    // Leaves search mode; with `reload` the categories are fetched again. The search code adds
+    // its own part (the grid's animations).
     void cancelSearchWithReload(bool reload);
     TemplateImageView* categoryIcon() const;
 

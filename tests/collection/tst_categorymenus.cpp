@@ -9,12 +9,16 @@
 #include "model/App.h"
 #include "model/Category.h"
 #include "model/CollectionModel.h"
+#include "model/DocController.h"
+#include "model/Document.h"
+#include "model/MainWindow.h"
 #include "model/MyUndoManager.h"
 #include "platform/Application.h"
 #include "platform/ManagedObjectContext.h"
 #include "platform/Menu.h"
 #include "platform/Responder.h"
 #include "platform/UserDefaults.h"
+#include "shell/AppDelegate.h"
 #include "shell/MainMenu.h"
 
 #include <QtTest>
@@ -243,6 +247,39 @@ private Q_SLOTS:
         for (const MenuItem* item : vc->appCollectionView()->menuAddTo()->items())
             QCOMPARE(item->state(), MenuItem::State::Off);
         QCOMPARE(vc->categoryLabel()->text(), QStringLiteral("MAIL"));
+    }
+
+    void menusReachTheKeyCollectionWindow()
+    {
+        AppDelegate delegate;
+        auto* document = qobject_cast<Document*>(delegate.documentController()->openUntitledDocumentAndDisplay(true, nullptr));
+        QVERIFY(document);
+        auto* window = qobject_cast<MainWindow*>(document->defaultWindow());
+        auto* controller = qobject_cast<ViewController*>(window->contentViewController());
+        testsupport::endEventLoopPass();
+        window->makeKeyAndOrderFront();
+        QTRY_COMPARE(platform::Application::shared()->keyWindow(), window);
+
+        Menu* menu = categoriesMenu();
+        QCOMPARE(describe(menu, false), (QStringList{"My Collection", "-", "Running Applications", "-", "Previous",
+                                                     "Next", "Refresh"}));
+        QVERIFY(!menu->performActionForItemAt(0)); // the current category's item is disabled
+        QVERIFY(menu->performActionForItemAt(2));
+        QCOMPARE(controller->currentCategory()->name(), QStringLiteral("RunningApps"));
+        QVERIFY(menu->performActionForItemAt(menu->indexOfItemWithTag(500)));
+        QCOMPARE(controller->currentCategory()->name(), QStringLiteral("My Collection"));
+
+        Menu* edit = platform::Application::shared()->mainMenu()->itemWithTitle(QStringLiteral("Edit"))->submenu();
+        const int create = edit->indexOfItemWithTitle(QStringLiteral("New Category"));
+        QVERIFY(edit->itemAt(create - 1)->isSeparatorItem());
+        QVERIFY(edit->performActionForItemAt(create));
+        QVERIFY(!controller->categoryLabel()->isReadOnly());
+        QCOMPARE(controller->categoryLabel()->text(), QStringLiteral("Untitled Category"));
+        QTest::keyClick(controller->categoryLabel(), Qt::Key_Escape);
+        QVERIFY(controller->categoryLabel()->isReadOnly());
+
+        document->close();
+        QCOMPARE(describe(categoriesMenu(), false), QStringList{"No Collection Open"});
     }
 
     void withoutCategoriesItemTheGridMenusStay()
