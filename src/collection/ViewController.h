@@ -56,6 +56,7 @@ class QWidget;
 
 namespace platform {
 class ManagedObjectContext;
+class MenuItem;
 class MetadataQuery;
 class RunningApplication;
 class Timer;
@@ -282,6 +283,11 @@ public:
     double categoryLabelAlphaValue() const;
     // Where the divider may go for a proposed position.
     int constrainSplitPosition(int proposed) const;
+
+    // --- menu validation (ViewControllerMenuValidation.cpp)
+    // Whether a menu item whose action reaches this window is enabled. The edit, show/hide
+    // title, copy path and convert category items also get the title that fits the state.
+    Q_INVOKABLE bool validateMenuItem(platform::MenuItem* item);
 
     // --- grid data source
     int numberOfItems(platform::CollectionView* view) override;

@@ -66,12 +66,18 @@ void ViewController::loadView()
 
     m_splitView = new QSplitter(Qt::Vertical, root);
     m_splitView->setObjectName(QStringLiteral("splitView"));
-    m_splitView->setHandleWidth(0); // the divider is never drawn
+    // The divider is never drawn, yet the user may drag it (within the controller's limits).
+    m_splitView->setHandleWidth(4);
+    m_splitView->setStyleSheet(QStringLiteral("QSplitter::handle { background: transparent; }"));
     m_appCollectionView = new AppCollectionView(m_splitView);
     m_appCollectionView->setObjectName(QStringLiteral("appCollectionView"));
     m_appCollectionView->registerItemFactory(AppCollectionViewItem::Identifier, [] { return new AppCollectionViewItem; });
+    // The picture of an empty grid fills the grid's visible area, centred, and lets the mouse
+    // through (drops on the empty grid still reach it).
     m_noAppImageView = new QLabel(m_appCollectionView->viewport());
     m_noAppImageView->setAlignment(Qt::AlignCenter);
+    m_noAppImageView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    (new QVBoxLayout(m_appCollectionView->viewport()))->addWidget(m_noAppImageView);
     m_noAppImageView->hide();
     auto* sideBar = new QWidget(m_splitView);
     sideBar->setObjectName(QStringLiteral("EditorContainerSegue")); // holds the embedded editor
@@ -146,6 +152,13 @@ void ViewController::viewDidLoad()
         connect(label, &CategoryLabelTextField::textDidEndEditing, this, [this, label] { controlTextDidEndEditing(label); });
         connect(label, &CategoryLabelTextField::cancelOperation, this,
                 [this, label] { control(label, nullptr, QStringLiteral("cancelOperation")); });
+    }
+    if (m_splitView) {
+        connect(m_splitView, &QSplitter::splitterMoved, this, [this](int position, int) {
+            const int allowed = constrainSplitPosition(position);
+            if (allowed != position)
+                m_splitView->setSizes({allowed, qMax(0, m_splitView->height() - allowed)});
+        });
     }
     configureDragAndDrop();
     closeSideBar();
