@@ -16,6 +16,7 @@
 #include "platform/Application.h"
 #include "platform/ManagedObjectContext.h"
 #include "platform/Menu.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Responder.h"
 #include "platform/UserDefaults.h"
 #include "shell/AppDelegate.h"
@@ -280,6 +281,28 @@ private Q_SLOTS:
 
         document->close();
         QCOMPARE(describe(categoriesMenu(), false), QStringList{"No Collection Open"});
+    }
+
+    void withTwoCollectionsTheKeyOneFillsTheMenu()
+    {
+        AppDelegate delegate;
+        auto open = [&] {
+            auto* document = qobject_cast<Document*>(delegate.documentController()->openUntitledDocumentAndDisplay(true, nullptr));
+            return std::pair(document, qobject_cast<ViewController*>(document->defaultWindow()->contentViewController()));
+        };
+        auto [first, firstController] = open();
+        auto [second, secondController] = open();
+        testsupport::endEventLoopPass();
+        secondController->newCategory(QStringLiteral("Games"));
+        secondController->fetchCategories();
+        QCOMPARE(categoriesMenu()->itemAt(0)->title(), QStringLiteral("Games"));
+
+        platform::NotificationCenter::defaultCenter().post(platform::Application::WindowDidBecomeKeyNotification,
+                                                           first->defaultWindow());
+        QCOMPARE(categoriesMenu()->indexOfItemWithTitle(QStringLiteral("Games")), -1);
+        QCOMPARE(categoriesMenu()->itemAt(0)->title(), QStringLiteral("My Collection"));
+        second->close();
+        first->close();
     }
 
     void withoutCategoriesItemTheGridMenusStay()
