@@ -67,16 +67,16 @@ class TestCategoryMenus : public QObject {
     std::unique_ptr<ViewController> vc;
 
     // "@Name" makes a special category; "Name:3" gives it three apps.
-    void makeCategories(const QStringList& specs)
+    void makeCategories(const QStringList& entries)
     {
         undo->disableUndoRegistration();
-        for (const QString& spec : specs) {
-            const QStringList parts = spec.split(QLatin1Char(':'));
+        for (const QString& entry : entries) {
+            const QStringList parts = entry.split(QLatin1Char(':'));
             Category* c = vc->newCategory(parts.first());
             for (int i = 0; i < (parts.size() > 1 ? parts.at(1).toInt() : 0); ++i) {
                 App* a = context->insertNew<App>();
                 a->setTitle(QStringLiteral("App %1").arg(i));
-                a->setPath(QStringLiteral("/apps/%1/%2").arg(spec).arg(i));
+                a->setPath(QStringLiteral("/apps/%1/%2").arg(entry).arg(i));
                 c->apps().append(a);
             }
         }
