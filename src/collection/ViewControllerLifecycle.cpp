@@ -147,6 +147,12 @@ void ViewController::viewDidLoad()
         if (m_editorController && !isSidebarCollapsed())
             m_editorController->configureEditor();
     });
+    if (m_categoryLabel) {
+        CategoryLabelTextField* label = m_categoryLabel;
+        connect(label, &CategoryLabelTextField::textDidEndEditing, this, [this, label] { controlTextDidEndEditing(label); });
+        connect(label, &CategoryLabelTextField::cancelOperation, this,
+                [this, label] { control(label, nullptr, QStringLiteral("cancelOperation")); });
+    }
     if (m_splitView) {
         connect(m_splitView, &QSplitter::splitterMoved, this, [this](int position, int) {
             const int allowed = constrainSplitPosition(position);
@@ -204,7 +210,7 @@ void ViewController::viewWillAppear()
 
 void ViewController::viewDidAppear()
 {
-    configureCategoriesViews();
+    animateCategoryLabelWithDelay(0.3);
     rotatePrefsButton();
 }
 
@@ -269,13 +275,6 @@ void ViewController::categoryObserver()
     if (m_appCollectionView)
         m_appCollectionView->setIsSearching(false);
     configureCategoriesViews();
-}
-
-void ViewController::configureCategoriesViews()
-{
-    Category* category = currentCategory();
-    if (m_categoryLabel && !m_renamingCategory)
-        m_categoryLabel->setText(category ? category->name() : QString());
 }
 
 int ViewController::numberOfItems(platform::CollectionView*)
@@ -418,7 +417,7 @@ void ViewController::windowBecomeKey(const platform::Notification& notification)
     toggleTitleShown(nullptr);
     if (m_prefsButton)
         m_prefsButton->show();
-    configureCategoriesViews();
+    animateCategoryLabelWithDelay(0.3);
     m_displayDeleteAlertDialog = true;
     Utility::shared().mainMenuCloseShortcut(false);
 
@@ -430,6 +429,8 @@ void ViewController::windowBecomeKey(const platform::Notification& notification)
     }
     if (collections < 2)
         return;
+    // The main menu's Categories menu is shared: the key collection shows its own.
+    configureCategoriesViews();
     auto& tagsWindow = collectionpanels::tagsPanelWindowController();
     auto& tags = collectionpanels::tagsPanelViewController();
     platform::Window* panel = tagsWindow ? tagsWindow->window() : nullptr;

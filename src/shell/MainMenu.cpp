@@ -46,6 +46,13 @@ void buildMainMenu(Menu* mainMenu)
     edit->addItem(QStringLiteral("Copy"), QStringLiteral("copy"), QStringLiteral("c"));
     edit->addItem(QStringLiteral("Paste"), QStringLiteral("paste"), QStringLiteral("v"));
     edit->addItem(QStringLiteral("Select All"), QStringLiteral("selectAll"), QStringLiteral("a"));
+    // The key collection window's category commands.
+    edit->addSeparator();
+    // Shift-Command-N.
+    edit->addItem(QStringLiteral("New Category"), QStringLiteral("createCategory"), QStringLiteral("N"));
+    edit->addItem(QStringLiteral("Rename Category"), QStringLiteral("renameCategory"));
+    edit->addItem(QStringLiteral("Convert to Special"), QStringLiteral("toggleTypeOfCurrentCategory"));
+    edit->addItem(QStringLiteral("Delete Category…"), QStringLiteral("removeCategory"));
 
     // The collection window's own commands; the key collection window handles them (their titles
     // follow its state when the menu opens).

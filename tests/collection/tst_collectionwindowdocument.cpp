@@ -18,6 +18,7 @@
 #include "platform/UserDefaults.h"
 #include <QLabel>
 #include "shell/AppDelegate.h"
+#include "shell/MainMenu.h"
 
 #include "TestSupport.h"
 
@@ -47,6 +48,10 @@ QString makeCollection(const QTemporaryDir& dir)
 class TestCollectionWindowDocument : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The category label follows the current category as the main menu's Categories menu is
+    // rebuilt, as in the program.
+    void initTestCase() { buildMainMenu(platform::Application::shared()->mainMenu()); }
+
     void windowShowsTheCollection()
     {
         testsupport::VirtualClock clock;

@@ -65,6 +65,7 @@ private Q_SLOTS:
         QTest::newRow("undo") << "undo" << QKeySequence(Qt::CTRL | Qt::Key_Z);
         QTest::newRow("redo") << "redo" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
         QTest::newRow("copy") << "copy" << QKeySequence(Qt::CTRL | Qt::Key_C);
+        QTest::newRow("new category") << "createCategory" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N);
     }
 
     void keyEquivalentsOfTheEditMenu()
