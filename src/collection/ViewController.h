@@ -334,6 +334,8 @@ protected:
     void viewDidAppear() override;
 
 private:
+    // Drops a fade of the category label that has not run yet (an inactive window stays dim).
+    void cancelCategoryLabelFade();
     void appsObserver();
     void categoryObserver();
     void resolveDocument();

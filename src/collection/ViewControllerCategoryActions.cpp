@@ -238,6 +238,11 @@ void ViewController::toggleTypeOfCurrentCategory(QObject*)
 
 // --- the label's fade
 
+void ViewController::cancelCategoryLabelFade()
+{
+    delete findChild<QObject*>(QLatin1String(FadeTokenName), Qt::FindDirectChildrenOnly);
+}
+
 void ViewController::animateCategoryLabelWithDelay(double delay)
 {
     QWidget* label = m_categoryLabel;
@@ -250,7 +255,7 @@ void ViewController::animateCategoryLabelWithDelay(double delay)
     const bool searching = m_appCollectionView && m_appCollectionView->isSearching();
     const double resting = searching ? 0.9 : (Utility::shared().isDarkTheme() ? 0.25 : 0.5);
 
-    delete findChild<QObject*>(QLatin1String(FadeTokenName), Qt::FindDirectChildrenOnly);
+    cancelCategoryLabelFade();
     auto* token = new QObject(this);
     token->setObjectName(QLatin1String(FadeTokenName));
     QPointer<QWidget> labelGuard = label;

@@ -453,6 +453,9 @@ void ViewController::windowResignKey(const platform::Notification& notification)
         m_windowTitle->hide();
     if (m_prefsButton)
         m_prefsButton->hide();
+    cancelCategoryLabelFade();
+    platform::setAlphaValue(m_categoryLabel.data(), 0.1);
+    platform::setAlphaValue(m_categoryIcon.data(), 0.1);
     if (m_appCollectionView)
         m_appCollectionView->setEditMode(false);
     if (m_document && !m_document->importInProgress())
