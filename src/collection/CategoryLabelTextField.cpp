@@ -1,6 +1,7 @@
 #include "collection/CategoryLabelTextField.h"
 
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 
 CategoryLabelTextField::CategoryLabelTextField(QWidget* parent)
@@ -10,6 +11,15 @@ CategoryLabelTextField::CategoryLabelTextField(QWidget* parent)
     setFrame(false);
     setAlignment(Qt::AlignCenter);
     setStyleSheet(QStringLiteral("background: transparent;"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    connect(this, &QLineEdit::textChanged, this, &QWidget::updateGeometry);
+}
+
+QSize CategoryLabelTextField::sizeHint() const
+{
+    const QSize base = QLineEdit::sizeHint();
+    const int room = isReadOnly() ? 8 : 40;
+    return {fontMetrics().horizontalAdvance(text()) + room, base.height()};
 }
 
 void CategoryLabelTextField::keyPressEvent(QKeyEvent* event)
@@ -40,4 +50,11 @@ void CategoryLabelTextField::focusOutEvent(QFocusEvent* event)
     const bool leftTheWindow = event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
     if (!isReadOnly() && !leftTheWindow)
         Q_EMIT textDidEndEditing();
+}
+
+void CategoryLabelTextField::changeEvent(QEvent* event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::ReadOnlyChange || event->type() == QEvent::FontChange)
+        updateGeometry(); // the room to type comes and goes with editing
 }

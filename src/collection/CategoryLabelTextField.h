@@ -10,6 +10,9 @@ class CategoryLabelTextField : public QLineEdit {
     Q_OBJECT
 public:
     explicit CategoryLabelTextField(QWidget* parent = nullptr);
+    // As wide as its text (with room to type), so the category icon sits right beside it.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 Q_SIGNALS:
     // The edit ended: Return or Enter, or the focus moved to another widget of the window.
@@ -20,4 +23,5 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 };
