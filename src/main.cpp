@@ -2,6 +2,8 @@
 #include "model/DocController.h"
 #include "platform/Application.h"
 #include "platform/Menu.h"
+#include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainMenu.h"
 
@@ -15,7 +17,24 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("io.brelmot.mavu"));
     QApplication qtApp(argc, argv);
 
+    // Files named on the command line, as absolute URLs (a running Mavu may get them).
+    QStringList launchURLs;
+    for (const QString& argument : qtApp.arguments().mid(1)) {
+        const QUrl url = QUrl::fromUserInput(argument, QDir::currentPath(), QUrl::AssumeLocalFile);
+        if (url.isLocalFile())
+            launchURLs << url.toString();
+    }
+    // One Mavu per session: a later launch hands its files to the running one and ends.
+    platform::SingleInstance instance(QStringLiteral("io.brelmot.mavu"));
+    if (!instance.claim()) {
+        if (instance.forward(launchURLs))
+            return 0;
+        qCritical("Mavu is already running but does not answer; try again in a moment.");
+        return 1;
+    }
+
     platform::Application* app = platform::Application::shared();
+    platform::installTerminationSignalHandlers();
     buildMainMenu(app->mainMenu());
 
     // The delegate makes the document controller before anything else.
@@ -23,17 +42,15 @@ int main(int argc, char** argv)
     if (platform::MenuItem* file = app->mainMenu()->itemWithTitle(QStringLiteral("File")))
         delegate.documentController()->installOpenRecentMenu(file->submenu());
 
-    // Files named on the command line open; otherwise the reopen decision.
-    bool opened = false;
-    for (int i = 1; i < argc; ++i) {
-        const QUrl url = QUrl::fromUserInput(QString::fromLocal8Bit(argv[i]), QDir::currentPath(), QUrl::AssumeLocalFile);
-        if (!url.isLocalFile())
-            continue;
-        delegate.documentController()->openDocumentWithContentsOfURL(
-            url, true, [&opened](platform::Document* d, bool, const QString&) { opened = opened || d; });
-    }
-    if (!opened)
-        delegate.openAtLaunch();
+    const auto toURLs = [](const QStringList& texts) {
+        QList<QUrl> urls;
+        for (const QString& text : texts)
+            urls << QUrl(text);
+        return urls;
+    };
+    QObject::connect(&instance, &platform::SingleInstance::reopenRequested, &delegate,
+                     [&delegate, toURLs](const QStringList& urls) { delegate.openLaunchURLs(toURLs(urls)); });
+    delegate.openLaunchURLs(toURLs(launchURLs));
 
     // Whatever ends the program, the collections are on disk first.
     QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, &delegate,

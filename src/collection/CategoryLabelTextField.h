@@ -1,17 +1,27 @@
 #pragma once
 // The name of the current category above the grid; read-only until a category is created or
-// given a new name.
+// given a new name. While it is editable, Return or moving the focus elsewhere in the window
+// ends the edit (`textDidEndEditing`) and Esc asks to abandon it (`cancelOperation`); the
+// window's controller decides what follows. Leaving the window (another window or a popup
+// takes the focus) does not end the edit: the person comes back to it.
 #include <QLineEdit>
 
 class CategoryLabelTextField : public QLineEdit {
     Q_OBJECT
 public:
-    explicit CategoryLabelTextField(QWidget* parent = nullptr)
-        : QLineEdit(parent)
-    {
-        setReadOnly(true);
-        setFrame(false);
-        setAlignment(Qt::AlignCenter);
-        setStyleSheet(QStringLiteral("background: transparent;"));
-    }
+    explicit CategoryLabelTextField(QWidget* parent = nullptr);
+    // As wide as its text (with room to type), so the category icon sits right beside it.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+Q_SIGNALS:
+    // The edit ended: Return or Enter, or the focus moved to another widget of the window.
+    void textDidEndEditing();
+    // Esc: the edit is to be abandoned. The field stays editable until its controller says.
+    void cancelOperation();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 };

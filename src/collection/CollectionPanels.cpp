@@ -2,6 +2,8 @@
 
 #include "inspectors/InfoPanelViewController.h"
 #include "inspectors/TagsPanelViewController.h"
+#include "platform/Menu.h"
+#include "platform/StatusItem.h"
 
 namespace collectionpanels {
 
@@ -27,6 +29,28 @@ QPointer<TagsPanelViewController>& tagsPanelViewController()
 {
     static QPointer<TagsPanelViewController> controller;
     return controller;
+}
+
+QPointer<platform::StatusItem>& statusBarItem()
+{
+    static QPointer<platform::StatusItem> item;
+    return item;
+}
+
+QPointer<platform::Menu>& statusBarMenu()
+{
+    static QPointer<platform::Menu> menu;
+    return menu;
+}
+
+void removeStatusBarItem()
+{
+    if (platform::StatusItem* item = statusBarItem())
+        platform::StatusBar::system().removeStatusItem(item);
+    statusBarItem() = nullptr;
+    if (platform::Menu* menu = statusBarMenu())
+        menu->deleteLater();
+    statusBarMenu() = nullptr;
 }
 
 } // namespace collectionpanels

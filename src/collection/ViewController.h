@@ -57,6 +57,7 @@ class QWidget;
 
 namespace platform {
 class ManagedObjectContext;
+class MenuItem;
 class MetadataQuery;
 class RunningApplication;
 class Timer;
@@ -161,6 +162,41 @@ public:
     // Remembers the category (by its object URI) under "CategoryCurrent"; none: nothing.
     void saveDefaultCategory(Category* category);
 
+    // --- category menus and actions (ViewControllerCategoryMenus.cpp, ...Actions.cpp)
+    // Rebuilds the main menu's Categories menu and the grid's Add To and Move To menus from the
+    // categories, shows the current category in the label and icon and gives the grid the
+    // focus. Called whenever the categories or the current category may have changed.
+    Q_INVOKABLE void configureCategoriesViews();
+    // Makes entry `index` of the categories current (remembered, search mode left, its apps
+    // shown, the label faded after 4 s). An index outside the list is ignored.
+    void switchToCategoryWithId(int index);
+    // A Categories menu item (tag 600 + index) chooses its category; ignored without a document
+    // or while it imports applications.
+    Q_INVOKABLE void selectCategory(QObject* sender);
+    // Next (tag 500) and Previous (501) among the classic categories; with the side bar open they
+    // move the grid's selection instead.
+    Q_INVOKABLE void navigateIntoCategories(QObject* sender);
+    // The category label becomes editable: "Untitled Category" to create a category, the current
+    // name ("@name" for a special one, the name selected) to rename it. The edit ends in
+    // `controlTextDidEndEditing`, Esc in `control`.
+    Q_INVOKABLE void createCategory(QObject* sender);
+    Q_INVOKABLE void renameCategory(QObject* sender);
+    // Deletes the current category after a confirmation.
+    Q_INVOKABLE void removeCategory(QObject* sender);
+    // Flips the current category between classic and special.
+    Q_INVOKABLE void toggleTypeOfCurrentCategory(QObject* sender);
+    // Label and icon at full alpha now, faded to their resting alpha after `delay` seconds.
+    void animateCategoryLabelWithDelay(double delay);
+    // The label's edit ended (Return or focus moved away): creates or renames the category.
+    // `object` is the field whose edit ended.
+    void controlTextDidEndEditing(QObject* object);
+    // A command of the label's edit; "cancelOperation" (Esc) abandons the edit and answers true.
+    bool control(QObject* control, QObject* textView, const QString& doCommandBySelector);
+    // Leaves search mode; with `reload` the categories are fetched again. The search code adds
+    // its own part (the grid's animations).
+    void cancelSearchWithReload(bool reload);
+    TemplateImageView* categoryIcon() const;
+
     // --- apps and tags (ViewControllerData.cpp)
     // The app of the application at `url` (one per path): a found app becomes available again
     // and is touched; a new one gets title, icon and dates. In no category yet.
@@ -231,15 +267,13 @@ public:
     // Refresh: reloads the grid (or repeats the search, or rebuilds the running applications),
     // then refuses further refreshes for 4 seconds. Refused too without a document or while it
     // imports applications.
-    void reloadCollection();
+    Q_INVOKABLE void reloadCollection();
     // Applies the changed preference named by the "option" of a "PreferencesUpdated".
     void preferencesUpdatedNotification(const platform::Notification& notification);
     void windowBecomeKey(const platform::Notification& notification);
     void windowResignKey(const platform::Notification& notification);
     void willEnterFullscreen(const platform::Notification& notification);
     void didExitFullscreen(const platform::Notification& notification);
-    // The category label and icon show the current category.
-    void configureCategoriesViews();
     // Acknowledges a refresh (green) or a refusal (red); counted for the window's checks.
     void blinkIndicatorWithSuccess(bool success);
     // The preferences button's greeting when the window appears.
@@ -265,6 +299,11 @@ public:
     double categoryLabelAlphaValue() const;
     // Where the divider may go for a proposed position.
     int constrainSplitPosition(int proposed) const;
+
+    // --- menu validation (ViewControllerMenuValidation.cpp)
+    // Whether a menu item whose action reaches this window is enabled. The edit, show/hide
+    // title, copy path and convert category items also get the title that fits the state.
+    Q_INVOKABLE bool validateMenuItem(platform::MenuItem* item);
 
     // --- grid data source
     int numberOfItems(platform::CollectionView* view) override;
@@ -309,6 +348,8 @@ protected:
     void viewDidAppear() override;
 
 private:
+    // Drops a fade of the category label that has not run yet (an inactive window stays dim).
+    void cancelCategoryLabelFade();
     void appsObserver();
     void categoryObserver();
     void resolveDocument();

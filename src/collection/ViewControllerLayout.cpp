@@ -12,6 +12,7 @@
 #include "kit/TemplateImageView.h"
 #include "kit/Utility.h"
 #include "platform/Animator.h"
+#include "platform/Appearance.h"
 #include "platform/Bundle.h"
 #include "platform/Toasts.h"
 #include "platform/UserDefaults.h"
@@ -118,11 +119,10 @@ void ViewController::appThemeUpdated()
     const platform::Image prefsImage = bundle.image(QStringLiteral("PrefsButton")).withTemplate(true);
     const platform::Image noAppsImage = bundle.image(QStringLiteral("NoAppsBg")).withTemplate(true);
 
-    if (platform::Window* window = viewWindow()) {
-        QPalette palette = window->palette();
-        palette.setColor(QPalette::Window, themeColor.toQColor());
-        window->setPalette(palette);
-    }
+    // The window's appearance and background: the menu bar and the standard controls inside
+    // take light text on a dark theme.
+    platform::setAppearance(viewWindow(), dark ? platform::Appearance::Dark : platform::Appearance::Light,
+                            themeColor.toQColor());
     utility.resetThemeTextColor();
     const platform::Color text = utility.themeTextColor();
     setTextColor(m_windowTitle, text);

@@ -67,12 +67,18 @@ void ViewController::loadView()
 
     m_splitView = new QSplitter(Qt::Vertical, root);
     m_splitView->setObjectName(QStringLiteral("splitView"));
-    m_splitView->setHandleWidth(0); // the divider is never drawn
+    // The divider is never drawn, yet the user may drag it (within the controller's limits).
+    m_splitView->setHandleWidth(4);
+    m_splitView->setStyleSheet(QStringLiteral("QSplitter::handle { background: transparent; }"));
     m_appCollectionView = new AppCollectionView(m_splitView);
     m_appCollectionView->setObjectName(QStringLiteral("appCollectionView"));
     m_appCollectionView->registerItemFactory(AppCollectionViewItem::Identifier, [] { return new AppCollectionViewItem; });
+    // The picture of an empty grid fills the grid's visible area, centred, and lets the mouse
+    // through (drops on the empty grid still reach it).
     m_noAppImageView = new QLabel(m_appCollectionView->viewport());
     m_noAppImageView->setAlignment(Qt::AlignCenter);
+    m_noAppImageView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    (new QVBoxLayout(m_appCollectionView->viewport()))->addWidget(m_noAppImageView);
     m_noAppImageView->hide();
     auto* sideBar = new QWidget(m_splitView);
     sideBar->setObjectName(QStringLiteral("EditorContainerSegue")); // holds the embedded editor
@@ -142,6 +148,19 @@ void ViewController::viewDidLoad()
         if (m_editorController && !isSidebarCollapsed())
             m_editorController->configureEditor();
     });
+    if (m_categoryLabel) {
+        CategoryLabelTextField* label = m_categoryLabel;
+        connect(label, &CategoryLabelTextField::textDidEndEditing, this, [this, label] { controlTextDidEndEditing(label); });
+        connect(label, &CategoryLabelTextField::cancelOperation, this,
+                [this, label] { control(label, nullptr, QStringLiteral("cancelOperation")); });
+    }
+    if (m_splitView) {
+        connect(m_splitView, &QSplitter::splitterMoved, this, [this](int position, int) {
+            const int allowed = constrainSplitPosition(position);
+            if (allowed != position)
+                m_splitView->setSizes({allowed, qMax(0, m_splitView->height() - allowed)});
+        });
+    }
     configureDragAndDrop();
     closeSideBar();
     setIconsSizeWithRefreshDock(false);
@@ -192,7 +211,7 @@ void ViewController::viewWillAppear()
 
 void ViewController::viewDidAppear()
 {
-    configureCategoriesViews();
+    animateCategoryLabelWithDelay(0.3);
     rotatePrefsButton();
 }
 
@@ -257,13 +276,6 @@ void ViewController::categoryObserver()
     if (m_appCollectionView)
         m_appCollectionView->setIsSearching(false);
     configureCategoriesViews();
-}
-
-void ViewController::configureCategoriesViews()
-{
-    Category* category = currentCategory();
-    if (m_categoryLabel && !m_renamingCategory)
-        m_categoryLabel->setText(category ? category->name() : QString());
 }
 
 int ViewController::numberOfItems(platform::CollectionView*)
@@ -406,7 +418,7 @@ void ViewController::windowBecomeKey(const platform::Notification& notification)
     toggleTitleShown(nullptr);
     if (m_prefsButton)
         m_prefsButton->show();
-    configureCategoriesViews();
+    animateCategoryLabelWithDelay(0.3);
     m_displayDeleteAlertDialog = true;
     Utility::shared().mainMenuCloseShortcut(false);
 
@@ -418,6 +430,8 @@ void ViewController::windowBecomeKey(const platform::Notification& notification)
     }
     if (collections < 2)
         return;
+    // The main menu's Categories menu is shared: the key collection shows its own.
+    configureCategoriesViews();
     auto& tagsWindow = collectionpanels::tagsPanelWindowController();
     auto& tags = collectionpanels::tagsPanelViewController();
     platform::Window* panel = tagsWindow ? tagsWindow->window() : nullptr;
@@ -440,6 +454,9 @@ void ViewController::windowResignKey(const platform::Notification& notification)
         m_windowTitle->hide();
     if (m_prefsButton)
         m_prefsButton->hide();
+    cancelCategoryLabelFade();
+    platform::setAlphaValue(m_categoryLabel.data(), 0.1);
+    platform::setAlphaValue(m_categoryIcon.data(), 0.1);
     if (m_appCollectionView)
         m_appCollectionView->setEditMode(false);
     if (m_document && !m_document->importInProgress())

@@ -7,6 +7,9 @@
 #include <QPointer>
 
 class ViewController;
+namespace platform {
+class Menu;
+}
 
 class AppCollectionView : public platform::CollectionView {
     Q_OBJECT
@@ -49,8 +52,21 @@ public:
     // re-selection may meet an emptied grid) is ignored.
     void selectItemAt(int index, platform::ScrollPositions position);
 
+    // The next item (or the previous one with `reverse`) becomes selected as if the person chose
+    // it, scrolled to the centre (`centered`) or the nearest edge; past the last item comes the
+    // first and before the first the last. Without a selection the first visible item is
+    // chosen. An empty grid: nothing.
+    void selectNextAppWithReverse(bool reverse, bool centered);
+
+    // The "Add To" and "Move To" menus of the selected app: one item per category, rebuilt by
+    // the window's controller. Created empty on first use; owned by the grid.
+    platform::Menu* menuAddTo();
+    platform::Menu* menuMoveTo();
+
 private:
     QPointer<QObject> m_viewcontroller;
+    platform::Menu* m_menuAddTo = nullptr;
+    platform::Menu* m_menuMoveTo = nullptr;
     int m_appIconSize = 2;
     double m_appIconFontSize = 11;
     bool m_isSearching = false;

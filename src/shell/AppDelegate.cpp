@@ -1,5 +1,6 @@
 #include "shell/AppDelegate.h"
 
+#include "collection/CollectionPanels.h"
 #include "kit/CenterTitleButton.h"
 #include "kit/Constants.h"
 #include "kit/Utility.h"
@@ -112,6 +113,20 @@ void AppDelegate::openAtLaunch()
     m_documentController->openUntitledDocumentAndDisplay(true, &error);
 }
 
+void AppDelegate::openLaunchURLs(const QList<QUrl>& urls)
+{
+    bool opened = false;
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile())
+            continue;
+        m_documentController->openDocumentWithContentsOfURL(
+            url, true, [&opened](platform::Document* d, bool, const QString&) { opened = opened || d; });
+    }
+    if (!opened)
+        openAtLaunch();
+    platform::Application::shared()->activate();
+}
+
 QObject* AppDelegate::openBrowserFor(const QUrl&)
 {
     return nullptr;
@@ -135,6 +150,11 @@ static void postPreferencesUpdated(PreferencesOptions option)
 void AppDelegate::iconsSizeOptionUpdated(QObject*)
 {
     postPreferencesUpdated(PreferencesOptions::iconsSize);
+}
+
+void AppDelegate::removeStatusItem()
+{
+    collectionpanels::removeStatusBarItem();
 }
 
 void AppDelegate::scrollingDockUpdated(QObject* sender)

@@ -40,9 +40,14 @@ public:
     // collection; else the one remembered under "CollectionCurrent"; else the untitled
     // collections autosaved by the last run; else a new untitled collection.
     void openAtLaunch();
+    // A launch of the program, the first or a later one handed over by it: the collection files
+    // among `urls` open; when none of them opens, the decision above runs. Then the program
+    // comes to the front.
+    void openLaunchURLs(const QList<QUrl>& urls);
 
-    // Removes the program's status item (none yet until the status-bar menu exists).
-    void removeStatusItem() {}
+    // Removes the program's status item and forgets it and its menu; the next collection window
+    // that builds the status-bar menu makes them again.
+    void removeStatusItem();
 
     // None until the built-in browser exists.
     QObject* openBrowserFor(const QUrl& url);

@@ -46,6 +46,13 @@ void buildMainMenu(Menu* mainMenu)
     edit->addItem(QStringLiteral("Copy"), QStringLiteral("copy"), QStringLiteral("c"));
     edit->addItem(QStringLiteral("Paste"), QStringLiteral("paste"), QStringLiteral("v"));
     edit->addItem(QStringLiteral("Select All"), QStringLiteral("selectAll"), QStringLiteral("a"));
+    // The key collection window's category commands.
+    edit->addSeparator();
+    // Shift-Command-N.
+    edit->addItem(QStringLiteral("New Category"), QStringLiteral("createCategory"), QStringLiteral("N"));
+    edit->addItem(QStringLiteral("Rename Category"), QStringLiteral("renameCategory"));
+    edit->addItem(QStringLiteral("Convert to Special"), QStringLiteral("toggleTypeOfCurrentCategory"));
+    edit->addItem(QStringLiteral("Delete Category…"), QStringLiteral("removeCategory"));
 
     // The collection window's own commands; the key collection window handles them (their titles
     // follow its state when the menu opens).
@@ -57,6 +64,9 @@ void buildMainMenu(Menu* mainMenu)
     view->addItem(QStringLiteral("Actual Size"), QStringLiteral("zoomImageToActualSize"), QStringLiteral("0"));
     view->addItem(QStringLiteral("Zoom In"), QStringLiteral("zoomIn"), QStringLiteral("+"));
     view->addItem(QStringLiteral("Zoom Out"), QStringLiteral("zoomOut"), QStringLiteral("-"));
+    view->addSeparator();
+    // Switches every collection window between the grid and the one-row dock.
+    view->addItem(QStringLiteral("Dock Mode"), QStringLiteral("scrollingDockUpdated"), QStringLiteral("D"));
 
     // Filled by the key collection window with its categories.
     Menu* categories = addSubmenu(mainMenu, QStringLiteral("Categories"));
@@ -65,4 +75,10 @@ void buildMainMenu(Menu* mainMenu)
     Menu* window = addSubmenu(mainMenu, QStringLiteral("Window"));
     window->addItem(QStringLiteral("Minimize"), QStringLiteral("performMiniaturize"), QStringLiteral("m"));
     window->addItem(QStringLiteral("Zoom"), QStringLiteral("performZoom"));
+    // Placing a collection window: its document handles these.
+    window->addSeparator();
+    window->addItem(QStringLiteral("Center on Screen"), QStringLiteral("centerWindowOnScreen"));
+    window->addItem(QStringLiteral("Dock on Top"), QStringLiteral("dockWindowOnTop"));
+    window->addItem(QStringLiteral("Dock on Bottom"), QStringLiteral("dockWindowOnBottom"));
+    window->addItem(QStringLiteral("Restore Position"), QStringLiteral("restoreWindowPosition"));
 }

@@ -12,10 +12,12 @@
 #include "model/CollectionModel.h"
 #include "model/Document.h"
 #include "model/MyUndoManager.h"
+#include "platform/Application.h"
 #include "platform/ManagedObjectContext.h"
 #include "platform/Menu.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "shell/MainMenu.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -54,6 +56,8 @@ class TestCollectionWindow : public QObject {
             c->apps().append(a);
         }
         undo->enableUndoRegistration();
+        QList<Category*> listed = vc->categories().value_or(QList<Category*>());
+        vc->setCategories(listed << c);
         return c;
     }
 
@@ -64,6 +68,10 @@ class TestCollectionWindow : public QObject {
     }
 
 private Q_SLOTS:
+    // The category label follows the current category as the main menu's Categories menu is
+    // rebuilt, as in the program.
+    void initTestCase() { buildMainMenu(platform::Application::shared()->mainMenu()); }
+
     void init()
     {
         for (const char* key : {"AppIconsSize", "ShowTitle", "ScrollingDock", "CategoryCurrent"})

@@ -4,6 +4,7 @@
 #include "collection/ViewController.h"
 #include "grid/AppCollectionView.h"
 #include "model/App.h"
+#include "kit/TemplateImageView.h"
 #include "model/Category.h"
 #include "model/CollectionModel.h"
 #include "model/DocController.h"
@@ -11,6 +12,7 @@
 #include "model/MainWindow.h"
 #include "platform/ManagedObjectContext.h"
 #include "platform/UndoManager.h"
+#include "platform/Animator.h"
 #include "platform/Application.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Toasts.h"
@@ -18,6 +20,7 @@
 #include "platform/UserDefaults.h"
 #include <QLabel>
 #include "shell/AppDelegate.h"
+#include "shell/MainMenu.h"
 
 #include "TestSupport.h"
 
@@ -47,6 +50,10 @@ QString makeCollection(const QTemporaryDir& dir)
 class TestCollectionWindowDocument : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The category label follows the current category as the main menu's Categories menu is
+    // rebuilt, as in the program.
+    void initTestCase() { buildMainMenu(platform::Application::shared()->mainMenu()); }
+
     void windowShowsTheCollection()
     {
         testsupport::VirtualClock clock;
@@ -101,9 +108,12 @@ private Q_SLOTS:
         clock.advance(1);
         QVERIFY(!vc->isTitleVisible());
         QVERIFY(vc->prefsButton()->isHidden());
+        QCOMPARE(platform::alphaValue(vc->categoryLabel()), 0.1);
+        QCOMPARE(platform::alphaValue(vc->categoryIcon()), 0.1);
         center.post(platform::Application::WindowDidBecomeKeyNotification, window);
         clock.advance(1);
         QVERIFY(vc->isTitleVisible());
+        QVERIFY(platform::alphaValue(vc->categoryLabel()) > 0.1); // lit, then at rest
         QVERIFY(!vc->prefsButton()->isHidden());
         QVERIFY(vc->displayDeleteAlertDialog());
         QCOMPARE(platform::Toasts::shared().contentView(), window->contentView());

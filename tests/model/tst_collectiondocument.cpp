@@ -1,5 +1,6 @@
 // The collection document: its close confirmation, its menu items, the window while a version
 // browser is open, the remembered current collection and the edited indicator.
+#include "collection/CollectionPanels.h"
 #include "collection/ViewController.h"
 #include "kit/Constants.h"
 #include "kit/StyledView.h"
@@ -16,6 +17,7 @@
 #include "platform/ManagedObjectContext.h"
 #include "platform/Menu.h"
 #include "platform/NotificationCenter.h"
+#include "platform/StatusItem.h"
 #include "platform/UserDefaults.h"
 #include "platform/Window.h"
 #include "shell/AppDelegate.h"
@@ -118,6 +120,22 @@ private Q_SLOTS:
         delegate.documentController()->closeAllDocuments([&](bool ok) { allClosed = ok; });
         QCOMPARE(allClosed, std::optional<bool>(false));
         QCOMPARE(answers.alerts().size(), 1);
+    }
+
+    void closingACollectionRemovesTheStatusItem()
+    {
+        AppDelegate delegate;
+        QTemporaryDir dir;
+        Document* d = openShown(*delegate.documentController(), makeCollection(dir, QStringLiteral("S.mavulibrary")));
+        QVERIFY(d);
+        QPointer<platform::StatusItem> item = platform::StatusBar::system().addStatusItem();
+        collectionpanels::statusBarItem() = item;
+        collectionpanels::statusBarMenu() = new platform::Menu(QStringLiteral("Status"));
+        d->close();
+        QVERIFY(!platform::StatusBar::system().statusItems().contains(item.data()));
+        QVERIFY(!collectionpanels::statusBarItem());
+        testsupport::endEventLoopPass();
+        QVERIFY(!collectionpanels::statusBarMenu());
     }
 
     void noQuestionDuringAnImport()

@@ -113,6 +113,31 @@ private Q_SLOTS:
         QCOMPARE(delegate.documentController()->documents().size(), 1);
     }
 
+    void aLaterLaunchOpensItsFilesOrShowsTheWindows()
+    {
+        testsupport::VirtualClock clock;
+        QTemporaryDir dir;
+        AppDelegate delegate;
+        const QUrl first = QUrl::fromLocalFile(makeCollection(dir.filePath(QStringLiteral("First.mavulibrary"))));
+        delegate.openLaunchURLs({first, QUrl(QStringLiteral("https://example.org/x.mavulibrary"))});
+        QCOMPARE(delegate.documentController()->documents().size(), 1);
+        auto* d = qobject_cast<Document*>(delegate.documentController()->documents().first());
+        QCOMPARE(d->fileURL(), first);
+
+        // A launch without files after "Hide" brings the same windows back.
+        delegate.hideCollectionWindows();
+        clock.advance(1);
+        QVERIFY(!d->defaultWindow()->isVisible());
+        delegate.openLaunchURLs({});
+        clock.advance(1);
+        QVERIFY(d->defaultWindow()->isVisible());
+        QCOMPARE(delegate.documentController()->documents().size(), 1);
+
+        // A second file opens beside it.
+        delegate.openLaunchURLs({QUrl::fromLocalFile(makeCollection(dir.filePath(QStringLiteral("Second.mavulibrary"))))});
+        QCOMPARE(delegate.documentController()->documents().size(), 2);
+    }
+
     void hidingGoesBackMostFirstOneTenthApart()
     {
         testsupport::VirtualClock clock;

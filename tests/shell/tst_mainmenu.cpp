@@ -1,9 +1,12 @@
 // The main menu's Edit items act on the key window's undo manager and take its titles.
 #include "TestSupport.h"
+#include "model/DocController.h"
+#include "model/Document.h"
 #include "model/MyUndoManager.h"
 #include "platform/Application.h"
 #include "platform/Menu.h"
 #include "platform/Window.h"
+#include "shell/AppDelegate.h"
 #include "shell/MainMenu.h"
 
 #include <QtTest>
@@ -62,6 +65,7 @@ private Q_SLOTS:
         QTest::newRow("undo") << "undo" << QKeySequence(Qt::CTRL | Qt::Key_Z);
         QTest::newRow("redo") << "redo" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
         QTest::newRow("copy") << "copy" << QKeySequence(Qt::CTRL | Qt::Key_C);
+        QTest::newRow("new category") << "createCategory" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N);
     }
 
     void keyEquivalentsOfTheEditMenu()
@@ -74,6 +78,26 @@ private Q_SLOTS:
                 item = candidate;
         QVERIFY(item);
         QCOMPARE(item->shortcut(), shortcut);
+    }
+
+    // Every command of the File, View and Window menus reaches something while a
+    // collection window is key: a misspelt action would leave its item dead.
+    void collectionCommandsReachAReceiver()
+    {
+        AppDelegate delegate;
+        auto* document = qobject_cast<::Document*>(delegate.documentController()->openUntitledDocumentAndDisplay(true, nullptr));
+        QVERIFY(document && document->defaultWindow());
+        document->defaultWindow()->makeKeyAndOrderFront();
+        QTRY_COMPARE(Application::shared()->keyWindow(), document->defaultWindow());
+        QStringList dead;
+        for (const QString& title : {QStringLiteral("File"), QStringLiteral("View"), QStringLiteral("Window")}) {
+            for (MenuItem* item : Application::shared()->mainMenu()->itemWithTitle(title)->submenu()->items()) {
+                if (!item->action().isEmpty() && !Application::shared()->targetForAction(item->action()))
+                    dead << item->action();
+            }
+        }
+        QCOMPARE(dead, QStringList());
+        document->close();
     }
 };
 

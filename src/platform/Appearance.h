@@ -1,0 +1,19 @@
+#pragma once
+// Light or dark look of one window: its palette, so that the standard widgets inside it (the
+// menu bar, line edits, buttons, labels without an own colour) read well on the window's own
+// background. The application palette stays as the desktop set it; pop-up menus and dialogs
+// keep it.
+class QColor;
+class QPalette;
+class QWidget;
+
+namespace platform {
+
+enum class Appearance { Light, Dark };
+
+// The palette of `appearance` on `background`: the desktop's palette with the window colour
+// replaced; a dark appearance also gets light text and dark fields.
+QPalette paletteFor(Appearance appearance, const QColor& background);
+void setAppearance(QWidget* window, Appearance appearance, const QColor& background);
+
+} // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+// One running program per user session. The first process owns a name on the user's session
+// bus; a later launch hands its arguments (absolute file URLs, or none) to that process and
+// ends, so two processes never edit the same collection. The owner hears them as
+// `reopenRequested`: it opens the files, or with none it brings its windows back as a click on
+// its launcher would.
+//
+// The session bus is the user's own, so only the same user's processes reach the owner. Without
+// a session bus every launch runs on its own.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "io.brelmot.mavu.Application")
+public:
+    // `connectionName` picks a bus connection made with QDBusConnection::connectToBus (tests);
+    // empty: the session bus.
+    explicit SingleInstance(const QString& serviceName, const QString& connectionName = QString(),
+                            QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // True when this process owns the name now, or when there is no session bus; false when
+    // another process owns it.
+    bool claim();
+    // Sends `arguments` to the owner and waits for its answer (at most a few seconds); false when
+    // it could not be reached.
+    bool forward(const QStringList& arguments) const;
+
+    static QString objectPath() { return QStringLiteral("/io/brelmot/mavu"); }
+
+public Q_SLOTS:
+    // Called over the bus by a later launch.
+    Q_SCRIPTABLE void Reopen(const QStringList& arguments);
+
+Q_SIGNALS:
+    void reopenRequested(const QStringList& arguments);
+
+private:
+    QString m_serviceName;
+    QString m_connectionName;
+    bool m_owner = false;
+};
+
+} // namespace platform

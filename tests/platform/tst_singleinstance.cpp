@@ -1,0 +1,50 @@
+// One program per session: a later launch hands its arguments to the first and ends.
+#include "platform/SingleInstance.h"
+
+#include <QDBusConnection>
+#include <QSignalSpy>
+#include <QtTest>
+
+using platform::SingleInstance;
+
+class TestSingleInstance : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void aLaterLaunchHandsItsArgumentsToTheFirst()
+    {
+        const QString name = QStringLiteral("io.brelmot.mavu.test%1").arg(QCoreApplication::applicationPid());
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("first"));
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("later"));
+        {
+            SingleInstance first(name, QStringLiteral("first"));
+            QVERIFY(first.claim());
+            QVERIFY(first.claim()); // claiming again keeps it
+
+            SingleInstance later(name, QStringLiteral("later"));
+            QVERIFY(!later.claim());
+            QSignalSpy reopened(&first, &SingleInstance::reopenRequested);
+            const QStringList files{QStringLiteral("file:///home/me/Work.mavulibrary")};
+            QVERIFY(later.forward(files));
+            QCOMPARE(reopened.size(), 1);
+            QCOMPARE(reopened.at(0).at(0).toStringList(), files);
+            QVERIFY(later.forward({}));
+            QCOMPARE(reopened.at(1).at(0).toStringList(), QStringList());
+        }
+        // The first one gone, the name is free for the next launch.
+        SingleInstance next(name, QStringLiteral("later"));
+        QVERIFY(next.claim());
+        QDBusConnection::disconnectFromBus(QStringLiteral("first"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("later"));
+    }
+
+    void nobodyToForwardToIsAFailure()
+    {
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("alone"));
+        SingleInstance alone(QStringLiteral("io.brelmot.mavu.nobody"), QStringLiteral("alone"));
+        QVERIFY(!alone.forward({}));
+        QDBusConnection::disconnectFromBus(QStringLiteral("alone"));
+    }
+};
+
+QTEST_MAIN(TestSingleInstance)
+#include "tst_singleinstance.moc"
