@@ -91,14 +91,14 @@ void applyTitleArea(ViewController& controller, const TitleArea& area)
 // Our windows stack their bars above the grid instead (own title bar, menu bar, title and
 // category labels) and may have a border below it and the window manager's decorations around
 // it, so the strip grows by all of these and the grid keeps the room the dock height gives it.
-struct BarsAboveGrid {
+struct BarsAroundGrid {
     double inContent = 0;   // inside the window, around the split view and the bottom bar
     double decorations = 0; // the window manager's, outside the content
 };
 
-BarsAboveGrid barsAboveGrid(ViewController& controller, platform::Window& window)
+BarsAroundGrid barsAroundGrid(ViewController& controller, platform::Window& window)
 {
-    BarsAboveGrid bars;
+    BarsAroundGrid bars;
     bars.decorations = qMax(0.0, window.frame().height() - window.geometry().height());
     QWidget* split = controller.splitView();
     if (!split || !window.isAncestorOf(split))
@@ -164,7 +164,7 @@ void ViewController::scrollingDockWithAdd(double add, bool animated)
             double dockHeight = m_flowLayout.itemSize().height() + 50 + add;
             if (!isSidebarCollapsed())
                 dockHeight += sideBarHeight();
-            const BarsAboveGrid bars = barsAboveGrid(*this, *window);
+            const BarsAroundGrid bars = barsAroundGrid(*this, *window);
             const double contentHeight = dockHeight + bars.inContent;
             const double height = contentHeight + bars.decorations;
             // The strip keeps the frame's x and width, centred on its vertical middle, or sits
