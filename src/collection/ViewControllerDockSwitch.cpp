@@ -204,6 +204,9 @@ void ViewController::scrollingDockWithAdd(double add, bool animated)
             // to be moved, above the visible frame: it then hangs from the visible frame's top.
             if (target.maxY() > visible.maxY())
                 target.origin.y = visible.maxY() - height;
+            // Widening keeps the window on the screen too: it grows leftwards where it must.
+            if (target.maxX() > visible.maxX())
+                target.origin.x = qMax(visible.x(), visible.maxX() - width);
             placeWindow(*window, target, animated, platform::Size{1000, 500},
                         platform::Size{visible.width(), visible.height()});
         }

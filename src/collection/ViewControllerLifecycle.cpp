@@ -9,6 +9,7 @@
 #include "grid/AppCollectionView.h"
 #include "grid/AppCollectionViewItem.h"
 #include "inspectors/EditorViewController.h"
+#include "kit/FittingImageLabel.h"
 #include "kit/StyledView.h"
 #include "kit/TemplateImageView.h"
 #include "kit/Utility.h"
@@ -73,10 +74,9 @@ void ViewController::loadView()
     m_appCollectionView = new AppCollectionView(m_splitView);
     m_appCollectionView->setObjectName(QStringLiteral("appCollectionView"));
     m_appCollectionView->registerItemFactory(AppCollectionViewItem::Identifier, [] { return new AppCollectionViewItem; });
-    // The picture of an empty grid fills the grid's visible area, centred, and lets the mouse
-    // through (drops on the empty grid still reach it).
-    m_noAppImageView = new QLabel(m_appCollectionView->viewport());
-    m_noAppImageView->setAlignment(Qt::AlignCenter);
+    // The picture of an empty grid fills the grid's visible area, centred and scaled down to fit
+    // a low dock strip, and lets the mouse through (drops on the empty grid still reach it).
+    m_noAppImageView = new FittingImageLabel(m_appCollectionView->viewport());
     m_noAppImageView->setAttribute(Qt::WA_TransparentForMouseEvents);
     (new QVBoxLayout(m_appCollectionView->viewport()))->addWidget(m_noAppImageView);
     m_noAppImageView->hide();

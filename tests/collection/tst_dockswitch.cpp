@@ -171,6 +171,14 @@ private Q_SLOTS:
         QCOMPARE(window->frame(), Rect(50, v.maxY() - 800, 1300, 800)); // grown downwards only
     }
 
+    void normalModeKeepsTheRightEdgeOnTheVisibleFrame()
+    {
+        const Rect v = visible();
+        window->setFrame(Rect(v.maxX() - 720, 100, 720, 800)); // right edge at the visible edge
+        vc->scrollingDockWithAdd(0, false);
+        QCOMPARE(window->frame(), Rect(v.maxX() - 1200, 100, 1200, 800)); // grown leftwards
+    }
+
     void layoutOfEachMode_data()
     {
         QTest::addColumn<bool>("dock");
