@@ -176,6 +176,7 @@ void ViewController::viewDidLoad()
 
 void ViewController::viewWillAppear()
 {
+    const bool firstAppearance = !m_initialized;
     if (!m_initialized) {
         resolveDocument();
         toggleTitleShown(nullptr);
@@ -204,7 +205,9 @@ void ViewController::viewWillAppear()
         m_initialized = true;
     }
     if (MainWindow* window = theWindow()) {
-        window->setFrameUsingName(QStringLiteral("CollectionWindow"));
+        // Without a saved frame (the very first collection window) it opens centred.
+        if (!window->setFrameUsingName(QStringLiteral("CollectionWindow")) && firstAppearance)
+            window->center();
         window->setFrameAutosaveName(QStringLiteral("CollectionWindow"));
     }
 }

@@ -76,6 +76,7 @@ void Window::setFrame(const Rect& target, bool display, bool animate)
     }
     stopFrameAnimation();
     const Rect from = frame();
+    m_frameAnimationTarget = target;
     m_frameAnimation = 1; // marks the glide as running while the animator starts
     const uint64_t id = Animator::run(
         this, animationResizeTime(target),
@@ -166,14 +167,14 @@ void Window::applyFrame(const Rect& frame, bool display)
 
 void Window::setFrameOrigin(const Point& origin)
 {
-    Rect f = frame();
+    Rect f = targetFrame();
     f.origin = origin;
     setFrame(f, false);
 }
 
 void Window::setFrameTopLeftPoint(const Point& topLeft)
 {
-    Rect f = frame();
+    Rect f = targetFrame();
     f.origin = Point{topLeft.x, topLeft.y - f.height()};
     setFrame(f, false);
 }
@@ -184,7 +185,7 @@ void Window::center()
     if (!s)
         return;
     const Rect visible = s->visibleFrame();
-    const Rect f = frame();
+    const Rect f = targetFrame();
     const double freeHeight = visible.height() - f.height();
     setFrameOrigin(Point{std::round(visible.midX() - f.width() / 2),
                          std::round(visible.minY() + freeHeight * 2 / 3)});

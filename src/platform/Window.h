@@ -84,6 +84,10 @@ public:
     // desktop's own window animations are of that order).
     double animationResizeTime(const Rect& frame) const;
     bool isAnimatingFrame() const { return m_frameAnimation != 0; }
+    // Where the window is going: the end of a running glide, else the frame itself. Moves that
+    // keep the size (origin, top left, centring) start from here, so they never freeze a glide
+    // half way.
+    Rect targetFrame() const { return isAnimatingFrame() ? m_frameAnimationTarget : frame(); }
     void setFrameOrigin(const Point& origin);
     void setFrameTopLeftPoint(const Point& topLeft);
     // Centres horizontally and somewhat above the middle (a third of the free height above the
@@ -215,6 +219,7 @@ private:
     bool m_frameSavePending = false;
     std::optional<Rect> m_frameBeforeDecorations; // set while the decorations are unknown
     uint64_t m_frameAnimation = 0;                // the running frame glide (Animator id)
+    Rect m_frameAnimationTarget;                  // where that glide ends
     Size m_contentMinSize;
     Size m_contentMaxSize;
     bool m_hasContentLimits = false; // Qt's limits are left alone until limits are set

@@ -324,6 +324,7 @@ private Q_SLOTS:
         w->setFrame(Rect(50, 60, 700, 120), false, true);
         QCOMPARE(w->frame(), Rect(50, 60, 700, 120)); // virtual time: in place at once
         QVERIFY(w->isAnimatingFrame());
+        QCOMPARE(w->targetFrame(), Rect(50, 60, 700, 120));
         clock.advance(0.19);
         QVERIFY(w->isAnimatingFrame());
         clock.advance(0.01);
@@ -335,6 +336,11 @@ private Q_SLOTS:
         QVERIFY(!w->isAnimatingFrame());
         clock.advance(1);
         QCOMPARE(w->frame(), Rect(20, 20, 250, 110));
+
+        // A move during a glide keeps the size the glide goes to.
+        w->setFrame(Rect(10, 10, 300, 140), false, true);
+        w->setFrameOrigin(Point{40, 40});
+        QCOMPARE(w->frame(), Rect(40, 40, 300, 140));
     }
 
     void fullscreenFlagCountsAsFullScreen()
