@@ -235,7 +235,7 @@ void Document::centerWindowOnScreen(QObject*)
     if (!window)
         return;
     const WindowPlacement::Centering centering = m_placement.center(
-        window->frame(), visibleFrame(), window->isFullscreen(), Utility::shared().browsingVersions());
+        window->targetFrame(), visibleFrame(), window->isFullscreen(), Utility::shared().browsingVersions());
     if (centering.refused)
         return;
     if (centering.frameFirst)
@@ -264,7 +264,8 @@ void Document::makeDockeableWindow()
         m_placement.windowFrame.reset();
         return;
     }
-    m_placement.makeDockable(m_defaultWindow->frame());
+    // The frame the dock layout glides to (a glide still running counts as done).
+    m_placement.makeDockable(m_defaultWindow->targetFrame());
     m_defaultWindow->setFullscreenFlag(true);
 }
 
@@ -275,7 +276,7 @@ void Document::dockWindow(DocumentDocked edge)
     if (!window || !visible || window->isFullscreen())
         return;
     makeDockeableWindow();
-    window->setFrame(m_placement.dock(edge, *visible, window->frame()), false);
+    window->setFrame(m_placement.dock(edge, *visible, window->targetFrame()), false);
     if (m_viewcontroller) {
         if (auto* label = qobject_cast<QWidget*>(m_viewcontroller->property("windowTitle").value<QObject*>()))
             label->setHidden(true);
