@@ -21,6 +21,8 @@
 #include "platform/UserDefaults.h"
 #include "shell/MainMenu.h"
 
+#include "CollectionFixtures.h"
+
 #include <QtTest>
 
 using platform::ManagedObjectContext;
@@ -60,22 +62,9 @@ class TestCategoryActions : public QObject {
     std::unique_ptr<Document> document;
     std::unique_ptr<ViewController> vc;
 
-    // "@Name" makes a special category; "Name:3" gives it three apps. Nothing to undo.
     void makeCategories(const QStringList& entries)
     {
-        undo->disableUndoRegistration();
-        for (const QString& entry : entries) {
-            const QStringList parts = entry.split(QLatin1Char(':'));
-            Category* c = vc->newCategory(parts.first());
-            for (int i = 0; i < (parts.size() > 1 ? parts.at(1).toInt() : 0); ++i) {
-                App* a = context->insertNew<App>();
-                a->setTitle(QStringLiteral("App %1").arg(i));
-                a->setPath(QStringLiteral("/apps/%1/%2").arg(entry).arg(i));
-                c->apps().append(a);
-            }
-        }
-        undo->enableUndoRegistration();
-        vc->fetchCategories();
+        testsupport::makeCategories(*vc, entries);
         testsupport::endEventLoopPass();
     }
 

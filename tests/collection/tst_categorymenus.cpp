@@ -22,6 +22,8 @@
 #include "shell/AppDelegate.h"
 #include "shell/MainMenu.h"
 
+#include "CollectionFixtures.h"
+
 #include <QtTest>
 
 using platform::KeyModifier;
@@ -66,31 +68,8 @@ class TestCategoryMenus : public QObject {
     std::unique_ptr<MyUndoManager> undo;
     std::unique_ptr<ViewController> vc;
 
-    // "@Name" makes a special category; "Name:3" gives it three apps.
-    void makeCategories(const QStringList& entries)
-    {
-        undo->disableUndoRegistration();
-        for (const QString& entry : entries) {
-            const QStringList parts = entry.split(QLatin1Char(':'));
-            Category* c = vc->newCategory(parts.first());
-            for (int i = 0; i < (parts.size() > 1 ? parts.at(1).toInt() : 0); ++i) {
-                App* a = context->insertNew<App>();
-                a->setTitle(QStringLiteral("App %1").arg(i));
-                a->setPath(QStringLiteral("/apps/%1/%2").arg(entry).arg(i));
-                c->apps().append(a);
-            }
-        }
-        undo->enableUndoRegistration();
-        vc->fetchCategories();
-    }
-
-    Category* categoryNamed(const QString& name) const
-    {
-        for (Category* c : *vc->categories())
-            if (c->name() == name)
-                return c;
-        return nullptr;
-    }
+    void makeCategories(const QStringList& entries) { testsupport::makeCategories(*vc, entries); }
+    Category* categoryNamed(const QString& name) const { return testsupport::categoryNamed(*vc, name); }
 
 private Q_SLOTS:
     void initTestCase() { buildMainMenu(platform::Application::shared()->mainMenu()); }

@@ -1,0 +1,17 @@
+#pragma once
+// Small collections for tests of the collection window's controller.
+#include <QString>
+#include <QStringList>
+
+class Category;
+class ViewController;
+
+namespace testsupport {
+
+// Adds categories to the controller's collection, with nothing to undo, then fetches them.
+// "@Name" makes a special category; "Name:3" gives it three apps.
+void makeCategories(ViewController& vc, const QStringList& entries);
+// The fetched category of that name; none when there is none.
+Category* categoryNamed(const ViewController& vc, const QString& name);
+
+} // namespace testsupport
