@@ -23,6 +23,8 @@
 
 #include "CollectionFixtures.h"
 
+#include "ControllerTest.h"
+
 #include <QtTest>
 
 using platform::ManagedObjectContext;
@@ -53,14 +55,10 @@ bool near(double a, double b) { return qAbs(a - b) < 1e-4; }
 
 } // namespace
 
-class TestCategoryActions : public QObject {
+class TestCategoryActions : public testsupport::ControllerTest {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::VirtualClock> clock;
-    std::unique_ptr<ManagedObjectContext> context;
-    std::unique_ptr<MyUndoManager> undo;
     std::unique_ptr<Document> document;
-    std::unique_ptr<ViewController> vc;
 
     void makeCategories(const QStringList& entries)
     {
@@ -101,26 +99,16 @@ private Q_SLOTS:
     void init()
     {
         platform::UserDefaults::standard().remove(CategoryCurrent);
-        clock = std::make_unique<testsupport::VirtualClock>();
-        context = std::make_unique<ManagedObjectContext>(CollectionModel::shared());
-        undo = std::make_unique<MyUndoManager>();
-        context->setUndoManager(undo.get());
         document = std::make_unique<Document>();
-        vc = std::make_unique<ViewController>();
-        vc->setManagedObjectContext(context.get());
-        vc->setUndoManager(undo.get());
+        makeController();
         vc->setDocument(document.get());
-        QVERIFY(vc->view());
     }
 
     void cleanup()
     {
         platform::Toasts::shared().dismissAll();
-        vc.reset();
+        releaseController();
         document.reset();
-        context.reset();
-        undo.reset();
-        clock.reset();
         platform::UserDefaults::standard().remove(CategoryCurrent);
     }
 

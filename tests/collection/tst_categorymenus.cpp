@@ -24,6 +24,8 @@
 
 #include "CollectionFixtures.h"
 
+#include "ControllerTest.h"
+
 #include <QtTest>
 
 using platform::KeyModifier;
@@ -60,13 +62,9 @@ const QStringList MenuCommands{QStringLiteral("-"), QStringLiteral("Previous/\u2
 
 } // namespace
 
-class TestCategoryMenus : public QObject {
+class TestCategoryMenus : public testsupport::ControllerTest {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::VirtualClock> clock;
-    std::unique_ptr<ManagedObjectContext> context;
-    std::unique_ptr<MyUndoManager> undo;
-    std::unique_ptr<ViewController> vc;
 
     void makeCategories(const QStringList& entries) { testsupport::makeCategories(*vc, entries); }
     Category* categoryNamed(const QString& name) const { return testsupport::categoryNamed(*vc, name); }
@@ -77,22 +75,12 @@ private Q_SLOTS:
     void init()
     {
         platform::UserDefaults::standard().remove(QStringLiteral("CategoryCurrent"));
-        clock = std::make_unique<testsupport::VirtualClock>();
-        context = std::make_unique<ManagedObjectContext>(CollectionModel::shared());
-        undo = std::make_unique<MyUndoManager>();
-        context->setUndoManager(undo.get());
-        vc = std::make_unique<ViewController>();
-        vc->setManagedObjectContext(context.get());
-        vc->setUndoManager(undo.get());
-        QVERIFY(vc->view());
+        makeController();
     }
 
     void cleanup()
     {
-        vc.reset();
-        context.reset();
-        undo.reset();
-        clock.reset();
+        releaseController();
     }
 
     void keysSeparatorsAndAlternates_data()

@@ -20,6 +20,8 @@
 #include "shell/MainMenu.h"
 
 #include <QLabel>
+#include "ControllerTest.h"
+
 #include <QtTest>
 
 using platform::ManagedObjectContext;
@@ -36,13 +38,9 @@ void postOption(const QVariant& option)
 
 } // namespace
 
-class TestCollectionWindow : public QObject {
+class TestCollectionWindow : public testsupport::ControllerTest {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::VirtualClock> clock;
-    std::unique_ptr<ManagedObjectContext> context;
-    std::unique_ptr<MyUndoManager> undo;
-    std::unique_ptr<ViewController> vc;
 
     Category* category(const QString& name, const QStringList& appTitles)
     {
@@ -76,22 +74,12 @@ private Q_SLOTS:
     {
         for (const char* key : {"AppIconsSize", "ShowTitle", "ScrollingDock", "CategoryCurrent"})
             defaults().remove(QString::fromLatin1(key));
-        clock = std::make_unique<testsupport::VirtualClock>();
-        context = std::make_unique<ManagedObjectContext>(CollectionModel::shared());
-        undo = std::make_unique<MyUndoManager>();
-        context->setUndoManager(undo.get());
-        vc = std::make_unique<ViewController>();
-        vc->setManagedObjectContext(context.get());
-        vc->setUndoManager(undo.get());
-        QVERIFY(vc->view());
+        makeController();
     }
 
     void cleanup()
     {
-        vc.reset();
-        context.reset();
-        undo.reset();
-        clock.reset();
+        releaseController();
     }
 
     void gridShowsTheCurrentCategoryAndSwitches()

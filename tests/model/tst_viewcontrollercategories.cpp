@@ -13,6 +13,8 @@
 #include "platform/UserDefaults.h"
 
 #include <QSignalSpy>
+#include "ControllerTest.h"
+
 #include <QtTest>
 
 using platform::ManagedObjectContext;
@@ -37,12 +39,9 @@ QString uriOf(Category* c)
 
 } // namespace
 
-class TestViewControllerCategories : public QObject {
+class TestViewControllerCategories : public testsupport::ControllerTest {
     Q_OBJECT
 
-    std::unique_ptr<ManagedObjectContext> context;
-    std::unique_ptr<MyUndoManager> undo;
-    std::unique_ptr<ViewController> vc;
 
     // Ends the event-loop pass so that the edits made so far form one undo step.
     void step() { testsupport::endEventLoopPass(); }
@@ -51,19 +50,12 @@ private Q_SLOTS:
     void init()
     {
         platform::UserDefaults::standard().remove(CategoryCurrent);
-        context = std::make_unique<ManagedObjectContext>(CollectionModel::shared());
-        undo = std::make_unique<MyUndoManager>();
-        context->setUndoManager(undo.get());
-        vc = std::make_unique<ViewController>();
-        vc->setManagedObjectContext(context.get());
-        vc->setUndoManager(undo.get());
+        makeController(false);
     }
 
     void cleanup()
     {
-        vc.reset();
-        context.reset();
-        undo.reset();
+        releaseController();
         platform::UserDefaults::standard().remove(CategoryCurrent);
     }
 

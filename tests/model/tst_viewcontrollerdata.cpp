@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include "ControllerTest.h"
+
 #include <QtTest>
 #include <limits>
 
@@ -41,13 +43,9 @@ QStringList toastTexts()
 
 } // namespace
 
-class TestViewControllerData : public QObject {
+class TestViewControllerData : public testsupport::ControllerTest {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::VirtualClock> clock;
-    std::unique_ptr<ManagedObjectContext> context;
-    std::unique_ptr<MyUndoManager> undo;
-    std::unique_ptr<ViewController> vc;
     Category* work = nullptr;
 
     void step() { testsupport::endEventLoopPass(); }
@@ -84,22 +82,13 @@ class TestViewControllerData : public QObject {
 private Q_SLOTS:
     void init()
     {
-        clock = std::make_unique<testsupport::VirtualClock>();
-        context = std::make_unique<ManagedObjectContext>(CollectionModel::shared());
-        undo = std::make_unique<MyUndoManager>();
-        context->setUndoManager(undo.get());
-        vc = std::make_unique<ViewController>();
-        vc->setManagedObjectContext(context.get());
-        vc->setUndoManager(undo.get());
+        makeController(false);
     }
 
     void cleanup()
     {
         platform::Toasts::shared().dismissAll();
-        vc.reset();
-        context.reset();
-        undo.reset();
-        clock.reset();
+        releaseController();
         work = nullptr;
     }
 
