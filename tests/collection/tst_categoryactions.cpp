@@ -33,14 +33,6 @@ namespace {
 
 const QString CategoryCurrent = QStringLiteral("CategoryCurrent");
 
-QStringList names(const std::optional<QList<Category*>>& categories)
-{
-    QStringList out;
-    if (categories)
-        for (Category* c : *categories)
-            out << (c->special() ? QStringLiteral("@") : QString()) + c->name();
-    return out;
-}
 
 QStringList toastLines()
 {
@@ -228,7 +220,7 @@ private Q_SLOTS:
         QCOMPARE(label()->text(), QStringLiteral("Untitled Category"));
         QCOMPARE(platform::alphaValue(label()), 1.0);
         typeIntoLabel(QStringLiteral("@Tools"), Qt::Key_Return);
-        QCOMPARE(names(vc->categories()), (QStringList{"Alpha", "Beta", "@Tools", "@Zeta"}));
+        QCOMPARE(testsupport::categoryNames(vc->categories()), (QStringList{"Alpha", "Beta", "@Tools", "@Zeta"}));
         QCOMPARE(current(), QStringLiteral("Tools"));
         QVERIFY(vc->currentCategory()->special());
         QVERIFY(label()->isReadOnly());
@@ -251,7 +243,7 @@ private Q_SLOTS:
         vc->createCategory(nullptr);
         label()->setText(typed);
         Q_EMIT label()->textDidEndEditing();
-        QCOMPARE(names(vc->categories()), QStringList{"Alpha"});
+        QCOMPARE(testsupport::categoryNames(vc->categories()), QStringList{"Alpha"});
         QCOMPARE(context->count(Category::fetchRequest()), 1);
         QVERIFY(label()->isReadOnly());
         QCOMPARE(label()->text(), QStringLiteral("Alpha"));
@@ -276,7 +268,7 @@ private Q_SLOTS:
         label()->setText(QStringLiteral("Games"));
         QFocusEvent out(QEvent::FocusOut, Qt::FocusReason(reason));
         QApplication::sendEvent(label(), &out);
-        QCOMPARE(names(vc->categories()), created ? (QStringList{"Alpha", "Games"}) : QStringList{"Alpha"});
+        QCOMPARE(testsupport::categoryNames(vc->categories()), created ? (QStringList{"Alpha", "Games"}) : QStringList{"Alpha"});
         QCOMPARE(label()->isReadOnly(), created);
     }
 
@@ -292,7 +284,7 @@ private Q_SLOTS:
         QCOMPARE(label()->selectedText(), QStringLiteral("Tools"));
         QTest::keyClicks(label(), QStringLiteral("Gear")); // replaces the selection, keeps the "@"
         QTest::keyClick(label(), Qt::Key_Return);
-        QCOMPARE(names(vc->categories()), (QStringList{"Alpha", "@Gear"}));
+        QCOMPARE(testsupport::categoryNames(vc->categories()), (QStringList{"Alpha", "@Gear"}));
         QCOMPARE(current(), QStringLiteral("Gear"));
         QVERIFY(!vc->renamingCategory());
         QVERIFY(label()->isReadOnly());
@@ -306,7 +298,7 @@ private Q_SLOTS:
         vc->switchToCategoryWithId(1);
         vc->renameCategory(nullptr);
         typeIntoLabel(QStringLiteral("Gear"), Qt::Key_Enter);
-        QCOMPARE(names(vc->categories()), (QStringList{"Alpha", "Gear"}));
+        QCOMPARE(testsupport::categoryNames(vc->categories()), (QStringList{"Alpha", "Gear"}));
         QCOMPARE(current(), QStringLiteral("Gear"));
     }
 
@@ -327,7 +319,7 @@ private Q_SLOTS:
         vc->switchToCategoryWithId(renaming ? 2 : 0);
         renaming ? vc->renameCategory(nullptr) : vc->createCategory(nullptr);
         typeIntoLabel(typed, Qt::Key_Return);
-        QCOMPARE(names(vc->categories()), (QStringList{"Alpha", "Beta", "@Tools"}));
+        QCOMPARE(testsupport::categoryNames(vc->categories()), (QStringList{"Alpha", "Beta", "@Tools"}));
         QCOMPARE(context->count(Category::fetchRequest()), 3);
         QCOMPARE(current(), expected);
         QCOMPARE(toastLines(),
@@ -349,7 +341,7 @@ private Q_SLOTS:
         vc->switchToCategoryWithId(1);
         renaming ? vc->renameCategory(nullptr) : vc->createCategory(nullptr);
         typeIntoLabel(QStringLiteral("Other"), Qt::Key_Escape);
-        QCOMPARE(names(vc->categories()), (QStringList{"Alpha", "@Tools"}));
+        QCOMPARE(testsupport::categoryNames(vc->categories()), (QStringList{"Alpha", "@Tools"}));
         QCOMPARE(context->count(Category::fetchRequest()), 2);
         QVERIFY(!vc->renamingCategory());
         QVERIFY(label()->isReadOnly());
@@ -381,7 +373,7 @@ private Q_SLOTS:
         QCOMPARE(alert.informativeText,
                  QStringLiteral("All applications that are only associated with this category will remain without category."));
         QCOMPARE(alert.buttons, (QStringList{"Remove \"Work\"", "Cancel"}));
-        QCOMPARE(names(vc->categories()), after);
+        QCOMPARE(testsupport::categoryNames(vc->categories()), after);
         const bool removed = answer == platform::Alert::FirstButtonReturn;
         QCOMPARE(toastLines(), removed ? QStringList{"Delete Category|Category \"Work\" deleted!|2"} : QStringList());
         QCOMPARE(current(), removed ? QStringLiteral("Alpha") : QStringLiteral("Work"));
@@ -393,12 +385,12 @@ private Q_SLOTS:
     {
         makeCategories({"Alpha", "Beta", "@Tools"});
         vc->toggleTypeOfCurrentCategory(nullptr);
-        QCOMPARE(names(vc->categories()), (QStringList{"Beta", "@Alpha", "@Tools"}));
+        QCOMPARE(testsupport::categoryNames(vc->categories()), (QStringList{"Beta", "@Alpha", "@Tools"}));
         QCOMPARE(current(), QStringLiteral("Alpha")); // still shown in its new group
         testsupport::endEventLoopPass();
         QCOMPARE(undo->undoActionName(), QStringLiteral("CategoryTypeChanged"));
         vc->toggleTypeOfCurrentCategory(nullptr);
-        QCOMPARE(names(vc->categories()), (QStringList{"Alpha", "Beta", "@Tools"}));
+        QCOMPARE(testsupport::categoryNames(vc->categories()), (QStringList{"Alpha", "Beta", "@Tools"}));
     }
 
     void labelFadesAfterASwitch_data()

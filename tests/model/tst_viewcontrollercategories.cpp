@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include "ControllerTest.h"
 
+#include "CollectionFixtures.h"
+
 #include <QtTest>
 
 using platform::ManagedObjectContext;
@@ -23,14 +25,6 @@ namespace {
 
 const QString CategoryCurrent = QStringLiteral("CategoryCurrent");
 
-QStringList names(const std::optional<QList<Category*>>& categories)
-{
-    QStringList out;
-    if (categories)
-        for (Category* c : *categories)
-            out << (c->special() ? QStringLiteral("@") : QString()) + c->name();
-    return out;
-}
 
 QString uriOf(Category* c)
 {
@@ -63,7 +57,7 @@ private Q_SLOTS:
     {
         vc->fetchCategories();
         step();
-        QCOMPARE(names(vc->categories()), (QStringList{"My Collection", "@RunningApps"}));
+        QCOMPARE(testsupport::categoryNames(vc->categories()), (QStringList{"My Collection", "@RunningApps"}));
         QCOMPARE(vc->currentCategory()->name(), QStringLiteral("My Collection"));
         QVERIFY(vc->apps() && vc->apps()->isLive());
         QVERIFY(!vc->isRunningAppsCategory());
@@ -80,7 +74,7 @@ private Q_SLOTS:
         for (const char* name : {"beta", "Alpha", "@Tools", "Gamma", "@apps"})
             vc->newCategory(QString::fromUtf8(name));
         vc->fetchCategories();
-        QCOMPARE(names(vc->categories()), (QStringList{"Alpha", "beta", "Gamma", "@apps", "@Tools"}));
+        QCOMPARE(testsupport::categoryNames(vc->categories()), (QStringList{"Alpha", "beta", "Gamma", "@apps", "@Tools"}));
         QCOMPARE(vc->currentCategory()->name(), QStringLiteral("Alpha"));
     }
 
@@ -176,7 +170,7 @@ private Q_SLOTS:
         QCOMPARE(context->count(App::fetchRequest()), 1);
         QVERIFY(!platform::UserDefaults::standard().contains(CategoryCurrent));
         QCOMPARE(vc->currentCategory(), mine);
-        QCOMPARE(names(vc->categories()), (QStringList{"My Collection", "@RunningApps"}));
+        QCOMPARE(testsupport::categoryNames(vc->categories()), (QStringList{"My Collection", "@RunningApps"}));
         step();
         QCOMPARE(undo->undoMenuItemTitle(), QStringLiteral("Undo Delete Category"));
 
@@ -191,7 +185,7 @@ private Q_SLOTS:
         vc->fetchCategories();
         QCOMPARE(vc->currentCategory(), only);
         vc->deleteCurrentCategory();
-        QCOMPARE(names(vc->categories()), (QStringList{"My Collection", "@RunningApps"}));
+        QCOMPARE(testsupport::categoryNames(vc->categories()), (QStringList{"My Collection", "@RunningApps"}));
         QCOMPARE(vc->currentCategory()->name(), QStringLiteral("My Collection"));
         step();
         QCOMPARE(undo->undoMenuItemTitle(), QStringLiteral("Undo Delete Category"));

@@ -38,4 +38,13 @@ Category* categoryNamed(const ViewController& vc, const QString& name)
     return nullptr;
 }
 
+QStringList categoryNames(const std::optional<QList<Category*>>& categories)
+{
+    QStringList out;
+    if (categories)
+        for (Category* category : *categories)
+            out << (category->special() ? QStringLiteral("@") : QString()) + category->name();
+    return out;
+}
+
 } // namespace testsupport

@@ -1,7 +1,9 @@
 #pragma once
 // Small collections for tests of the collection window's controller.
 #include <QString>
+#include <QList>
 #include <QStringList>
+#include <optional>
 
 class Category;
 class ViewController;
@@ -13,5 +15,7 @@ namespace testsupport {
 void makeCategories(ViewController& vc, const QStringList& entries);
 // The fetched category of that name; none when there is none.
 Category* categoryNamed(const ViewController& vc, const QString& name);
+// The names in list order, special ones with a leading "@".
+QStringList categoryNames(const std::optional<QList<Category*>>& categories);
 
 } // namespace testsupport
