@@ -29,8 +29,11 @@ int main(int argc, char** argv)
     if (!instance.claim()) {
         if (instance.forward(launchURLs))
             return 0;
-        qCritical("Mavu is already running but does not answer; try again in a moment.");
-        return 1;
+        // The running one may just have quit and let the name go.
+        if (!instance.claim()) {
+            qCritical("Mavu is already running but does not answer; try again in a moment.");
+            return 1;
+        }
     }
 
     platform::Application* app = platform::Application::shared();
@@ -52,8 +55,14 @@ int main(int argc, char** argv)
                      [&delegate, toURLs](const QStringList& urls) { delegate.openLaunchURLs(toURLs(urls)); });
     delegate.openLaunchURLs(toURLs(launchURLs));
 
-    // Whatever ends the program, the collections are on disk first.
-    QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, &delegate,
-                     [&delegate] { delegate.documentController()->autosaveAllDocuments(); });
+    // Whatever ends the program, the collections are on disk first; a launch meanwhile starts a
+    // new Mavu rather than waiting for this one.
+    QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, &delegate, [&delegate, &instance] {
+        instance.release();
+        delegate.documentController()->autosaveAllDocuments();
+    });
+    // A termination signal during start-up (a dialog's loop took it) is acted on now.
+    QMetaObject::invokeMethod(
+        &qtApp, [app] { if (platform::terminationSignalReceived()) app->terminate(nullptr); }, Qt::QueuedConnection);
     return qtApp.exec();
 }

@@ -128,6 +128,7 @@ void beginEditing(CategoryLabelTextField* label, MainWindow* window)
 
 void ViewController::createCategory(QObject*)
 {
+    m_renamingCategory = false;
     CategoryLabelTextField* label = m_categoryLabel;
     if (!label)
         return;
@@ -168,6 +169,14 @@ void ViewController::controlTextDidEndEditing(QObject* object)
             if (Category* category = m_categories->at(i); category && category->name() == name)
                 existing = i;
     }
+
+    // Renaming may keep the name and only add or drop the "@": that changes the type.
+    Category* current = currentCategory();
+    const bool typeChangeOnly = m_renamingCategory && existing >= 0 && current
+                                && m_categories->at(existing) == current
+                                && text.startsWith(QLatin1Char('@')) != current->special();
+    if (typeChangeOnly)
+        existing = -1;
 
     if (name.isEmpty() || name == UntitledCategory) {
         configureCategoriesViews(); // dropped: the label shows the current category again

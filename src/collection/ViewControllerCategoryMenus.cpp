@@ -53,6 +53,9 @@ TemplateImageView* ViewController::categoryIcon() const
 
 void ViewController::configureCategoriesViews()
 {
+    // A rebuild ends any edit of the label: an unfinished rename is abandoned with it.
+    if (m_categoryLabel && !m_categoryLabel->isReadOnly())
+        m_renamingCategory = false;
     if (m_categoryLabel)
         m_categoryLabel->setReadOnly(true);
     makeCollectionViewTheFirstResponder();

@@ -152,7 +152,8 @@ void ViewController::scrollingDockWithAdd(double add, bool animated)
             return;
         }
 
-        const platform::Rect frame = window->frame();
+        // Where a running glide ends counts, not a frame half way there.
+        const platform::Rect frame = window->targetFrame();
         const std::optional<platform::Screen> screen = window->screen();
         const platform::Rect visible = screen ? screen->visibleFrame() : fallbackVisibleFrame;
         if (frame.height() > largestUnkeptHeight)
@@ -193,7 +194,11 @@ void ViewController::scrollingDockWithAdd(double add, bool animated)
             placeWindow(*window, target, animated, platform::Size{900, contentHeight},
                         platform::Size{visible.width(), contentHeight});
             // Weakly held: the controller's grid and layout go with it.
-            platform::Dispatch::mainAfter(glide, this, [this] { configureFlowLayoutWithDockMode(true); });
+            // Skipped when a later switch has gone back to normal mode meanwhile.
+            platform::Dispatch::mainAfter(glide, this, [this] {
+                if (Utility::shared().isDockMode())
+                    configureFlowLayoutWithDockMode(true);
+            });
         } else {
             configureFlowLayoutWithDockMode(false);
             applyTitleArea(*this, normalTitleArea);

@@ -21,6 +21,7 @@
 #include "platform/Dispatch.h"
 #include "platform/DocumentController.h"
 #include "platform/ManagedObjectContext.h"
+#include "platform/Menu.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Toasts.h"
 #include "platform/UndoManager.h"
@@ -34,6 +35,20 @@
 #include <QVBoxLayout>
 
 using platform::NotificationCenter;
+
+namespace {
+
+bool categoriesMenuShowsNoCollection()
+{
+    platform::Menu* mainMenu = platform::Application::shared()->mainMenu();
+    platform::MenuItem* item = mainMenu ? mainMenu->itemWithTitle(QStringLiteral("Categories")) : nullptr;
+    if (!item || !item->hasSubmenu())
+        return false;
+    const QList<platform::MenuItem*> items = item->submenu()->items();
+    return items.size() == 1 && items.first()->title() == QLatin1String("No Collection Open");
+}
+
+} // namespace
 
 // --- the view
 
@@ -431,10 +446,12 @@ void ViewController::windowBecomeKey(const platform::Notification& notification)
         for (platform::Document* document : controller->documents())
             collections += qobject_cast<Document*>(document) ? 1 : 0;
     }
+    // The main menu's Categories menu is shared: the key collection shows its own. It is also
+    // filled again when a collection that closed left it saying "No Collection Open".
+    if (collections >= 2 || categoriesMenuShowsNoCollection())
+        configureCategoriesViews();
     if (collections < 2)
         return;
-    // The main menu's Categories menu is shared: the key collection shows its own.
-    configureCategoriesViews();
     auto& tagsWindow = collectionpanels::tagsPanelWindowController();
     auto& tags = collectionpanels::tagsPanelViewController();
     platform::Window* panel = tagsWindow ? tagsWindow->window() : nullptr;

@@ -14,9 +14,11 @@ QPalette paletteFor(Appearance appearance, const QColor& background)
     if (appearance == Appearance::Light) {
         // A light window on a dark desktop still needs dark text.
         if (palette.color(QPalette::WindowText).lightnessF() > 0.5) {
-            for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
                 palette.setColor(QPalette::Active, role, QColor(0x1e, 0x1e, 0x1e));
-            palette.setColor(QPalette::Inactive, QPalette::WindowText, QColor(0x1e, 0x1e, 0x1e));
+                palette.setColor(QPalette::Inactive, role, QColor(0x1e, 0x1e, 0x1e));
+                palette.setColor(QPalette::Disabled, role, QColor(0x8a, 0x8a, 0x90));
+            }
             palette.setColor(QPalette::Base, Qt::white);
             palette.setColor(QPalette::Button, background.darker(105));
         }

@@ -27,8 +27,14 @@ SingleInstance::SingleInstance(const QString& serviceName, const QString& connec
 
 SingleInstance::~SingleInstance()
 {
+    release();
+}
+
+void SingleInstance::release()
+{
     if (!m_owner)
         return;
+    m_owner = false;
     QDBusConnection bus = connectionNamed(m_connectionName);
     if (!bus.isConnected() || !bus.interface())
         return; // the bus went first; the name went with it
@@ -71,7 +77,7 @@ bool SingleInstance::forward(const QStringList& arguments) const
 
 void SingleInstance::Reopen(const QStringList& arguments)
 {
-    Q_EMIT reopenRequested(arguments);
+    QMetaObject::invokeMethod(this, [this, arguments] { Q_EMIT reopenRequested(arguments); }, Qt::QueuedConnection);
 }
 
 } // namespace platform

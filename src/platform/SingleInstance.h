@@ -29,11 +29,15 @@ public:
     // Sends `arguments` to the owner and waits for its answer (at most a few seconds); false when
     // it could not be reached.
     bool forward(const QStringList& arguments) const;
+    // Gives the name up (when quitting, before the last saves), so a launch meanwhile starts a
+    // new Mavu instead of waiting for this one.
+    void release();
 
     static QString objectPath() { return QStringLiteral("/io/brelmot/mavu"); }
 
 public Q_SLOTS:
-    // Called over the bus by a later launch.
+    // Called over the bus by a later launch. Answered at once; `reopenRequested` follows in the
+    // next pass of the event loop, so the caller never waits for what the request opens.
     Q_SCRIPTABLE void Reopen(const QStringList& arguments);
 
 Q_SIGNALS:

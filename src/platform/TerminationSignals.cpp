@@ -4,6 +4,7 @@
 
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,12 +14,15 @@ namespace platform {
 namespace {
 
 int signalPipe[2] = {-1, -1};
+bool received = false;
 
 void noteSignal(int)
 {
-    // Only async-signal-safe calls here: one byte into the pipe.
+    // Only async-signal-safe calls here: one byte into the pipe, errno left as it was.
+    const int savedErrno = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    errno = savedErrno;
 }
 
 } // namespace
@@ -34,6 +38,7 @@ void installTerminationSignalHandlers()
         char bytes[16];
         while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
         }
+        received = true;
         Application::shared()->terminate(nullptr);
     });
     struct sigaction action = {};
@@ -42,6 +47,11 @@ void installTerminationSignalHandlers()
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(signal, &action, nullptr);
+}
+
+bool terminationSignalReceived()
+{
+    return received;
 }
 
 } // namespace platform

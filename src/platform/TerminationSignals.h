@@ -6,5 +6,8 @@ namespace platform {
 
 // Installs the handlers once; later calls do nothing. Needs the application object.
 void installTerminationSignalHandlers();
+// A termination signal came. One that came before the main loop ran (while a start-up dialog
+// was open, say) is to be acted on again once it runs.
+bool terminationSignalReceived();
 
 } // namespace platform

@@ -115,6 +115,11 @@ void AppDelegate::openAtLaunch()
 
 void AppDelegate::openLaunchURLs(const QList<QUrl>& urls)
 {
+    // Not inside a dialog the person is answering: the request waits until it is closed.
+    if (QApplication::activeModalWidget()) {
+        platform::Dispatch::mainAfter(0.25, this, [this, urls] { openLaunchURLs(urls); });
+        return;
+    }
     bool opened = false;
     for (const QUrl& url : urls) {
         if (!url.isLocalFile())

@@ -292,14 +292,37 @@ private Q_SLOTS:
         QCOMPARE(undo->undoActionName(), QStringLiteral("CategoryRenamed"));
     }
 
+    void renamingWithoutTheAtSignMakesItClassic_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("another name") << "Gear";
+        QTest::newRow("the same name") << "Tools";
+    }
     void renamingWithoutTheAtSignMakesItClassic()
     {
+        QFETCH(QString, typed);
         makeCategories({"Alpha", "@Tools"});
         vc->switchToCategoryWithId(1);
         vc->renameCategory(nullptr);
-        typeIntoLabel(QStringLiteral("Gear"), Qt::Key_Enter);
-        QCOMPARE(testsupport::categoryNames(vc->categories()), (QStringList{"Alpha", "Gear"}));
-        QCOMPARE(current(), QStringLiteral("Gear"));
+        typeIntoLabel(typed, Qt::Key_Enter);
+        QCOMPARE(testsupport::categoryNames(vc->categories()), (QStringList{"Alpha", typed}));
+        QCOMPARE(current(), typed);
+        QVERIFY(toastLines().isEmpty());
+    }
+
+    // A rename cut short (another category chosen meanwhile) leaves no rename behind: the next
+    // edit that creates creates.
+    void anInterruptedRenameLeavesCreatingAlone()
+    {
+        makeCategories({"Alpha", "Beta"});
+        vc->switchToCategoryWithId(0);
+        vc->renameCategory(nullptr);
+        vc->switchToCategoryWithId(1);
+        QVERIFY(label()->isReadOnly());
+        QVERIFY(!vc->renamingCategory());
+        vc->createCategory(nullptr);
+        typeIntoLabel(QStringLiteral("Games"), Qt::Key_Return);
+        QCOMPARE(testsupport::categoryNames(vc->categories()), (QStringList{"Alpha", "Beta", "Games"}));
     }
 
     void existingNameShowsAToastAndSwitches_data()

@@ -268,8 +268,15 @@ private Q_SLOTS:
                                                            first->defaultWindow());
         QCOMPARE(categoriesMenu()->indexOfItemWithTitle(QStringLiteral("Games")), -1);
         QCOMPARE(categoriesMenu()->itemAt(0)->title(), QStringLiteral("My Collection"));
-        second->close();
+
+        // The other one closes and leaves "No Collection Open": the one left fills it again
+        // when it becomes key, although it is the only collection now.
         first->close();
+        QCOMPARE(categoriesMenu()->itemAt(0)->title(), QStringLiteral("No Collection Open"));
+        platform::NotificationCenter::defaultCenter().post(platform::Application::WindowDidBecomeKeyNotification,
+                                                           second->defaultWindow());
+        QCOMPARE(categoriesMenu()->itemAt(0)->title(), QStringLiteral("Games"));
+        second->close();
     }
 
     void withoutCategoriesItemTheGridMenusStay()

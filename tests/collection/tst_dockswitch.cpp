@@ -322,6 +322,20 @@ private Q_SLOTS:
         QCOMPARE(grid->collectionViewLayout().minimumInteritemSpacing(), 0.0);
     }
 
+    // Switching back to normal mode while the dock glide runs: the glide's late dock layout
+    // must not come back over the normal grid.
+    void quickToggleEndsInTheNormalGrid()
+    {
+        window->setFrame(Rect(100, 100, 1300, 900));
+        setDockMode(true);
+        vc->scrollingDockWithAdd(0, true);
+        setDockMode(false);
+        vc->scrollingDockWithAdd(0, false);
+        clock->advance(1.5);
+        AppCollectionView* grid = vc->appCollectionView();
+        QCOMPARE(grid->collectionViewLayout().scrollDirection(), platform::CollectionViewFlowLayout::ScrollDirection::Vertical);
+    }
+
     void searchKeepsItemAnimationsOff_data()
     {
         QTest::addColumn<bool>("searchingAtSwitch");

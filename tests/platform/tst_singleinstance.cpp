@@ -25,10 +25,16 @@ private Q_SLOTS:
             QSignalSpy reopened(&first, &SingleInstance::reopenRequested);
             const QStringList files{QStringLiteral("file:///home/me/Work.mavulibrary")};
             QVERIFY(later.forward(files));
-            QCOMPARE(reopened.size(), 1);
+            QTRY_COMPARE(reopened.size(), 1); // heard after the answer
             QCOMPARE(reopened.at(0).at(0).toStringList(), files);
             QVERIFY(later.forward({}));
+            QTRY_COMPARE(reopened.size(), 2);
             QCOMPARE(reopened.at(1).at(0).toStringList(), QStringList());
+
+            // Quitting gives the name up before the last saves: a launch meanwhile starts anew.
+            first.release();
+            QVERIFY(later.claim());
+            later.release();
         }
         // The first one gone, the name is free for the next launch.
         SingleInstance next(name, QStringLiteral("later"));
