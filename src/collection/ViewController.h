@@ -11,6 +11,11 @@
 //                                           grid following the shown apps, Refresh
 //   src/collection/ViewControllerLayout.cpp   icon sizes, zoom, flow layout, theme
 //   src/collection/ViewControllerSideBar.cpp  side bar and title label
+//   src/collection/ViewControllerCategoryMenus.cpp  the Categories, Add To and Move To menus
+//   src/collection/ViewControllerCategoryActions.cpp  switching, Next and Previous, editing the
+//                                           category label, deleting, converting, the fade
+//   src/collection/ViewControllerMenuValidation.cpp  enabling and titling menu items
+//   src/collection/ViewControllerDockSwitch.cpp  the switch between normal and dock layout
 //
 // Its view lifecycle (view did load, will and did appear) comes from the platform's view
 // controller. The points where the grid, the touch bar or the running-applications view must
