@@ -68,6 +68,22 @@ QString autosaveFolder()
     return platform::Folders::stateHome() + QStringLiteral("/io.brelmot.mavu/Autosaves");
 }
 
+// A collection file in a temporary folder, opened through a document controller of its own,
+// on the virtual clock.
+struct OpenedCollection {
+    explicit OpenedCollection(int apps = 1, const QString& name = QStringLiteral("c.mavulibrary"))
+        : path(dir.filePath(name))
+    {
+        makeCollection(path, apps);
+        d = open(controller, path);
+    }
+    testsupport::VirtualClock clock;
+    DocController controller;
+    QTemporaryDir dir;
+    QString path;
+    Document* d = nullptr;
+};
+
 } // namespace
 
 class TestPersistentDocument : public QObject {
@@ -81,12 +97,8 @@ private Q_SLOTS:
 
     void changesFollowTheUndoManager()
     {
-        testsupport::VirtualClock clock;
-        DocController controller;
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("c.mavulibrary"));
-        makeCollection(path, 1);
-        Document* d = open(controller, path);
+        OpenedCollection opened;
+        Document* d = opened.d;
         QVERIFY(d);
         QVERIFY(!d->isDocumentEdited());
         addApp(d);
@@ -103,38 +115,30 @@ private Q_SLOTS:
 
     void autosavesInPlaceOnceChangesSettle()
     {
-        testsupport::VirtualClock clock;
-        DocController controller;
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("c.mavulibrary"));
-        makeCollection(path, 1);
-        Document* d = open(controller, path);
+        OpenedCollection opened;
+        Document* d = opened.d;
         addApp(d);
-        clock.advance(3.0);
+        opened.clock.advance(3.0);
         addApp(d); // a new change starts the delay again
-        clock.advance(platform::Document::autosaveDelay() - 0.5);
-        QCOMPARE(appsInFile(path), 1);
-        clock.advance(1.0);
-        QCOMPARE(appsInFile(path), 3);
+        opened.clock.advance(platform::Document::autosaveDelay() - 0.5);
+        QCOMPARE(appsInFile(opened.path), 1);
+        opened.clock.advance(1.0);
+        QCOMPARE(appsInFile(opened.path), 3);
         QVERIFY(!d->hasUnautosavedChanges());
         d->close();
     }
 
     void autosavesWhenTheWindowCloses()
     {
-        testsupport::VirtualClock clock;
         testsupport::AlertResponder answers(platform::Alert::SecondButtonReturn); // "Close"
-        DocController controller;
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("c.mavulibrary"));
-        makeCollection(path, 1);
-        Document* d = open(controller, path);
+        OpenedCollection opened;
+        Document* d = opened.d;
         d->makeWindowControllers();
         addApp(d);
         d->defaultWindow()->close();
         QVERIFY(d->isClosed());
-        QCOMPARE(appsInFile(path), 2);
-        QVERIFY(controller.documents().isEmpty());
+        QCOMPARE(appsInFile(opened.path), 2);
+        QVERIFY(opened.controller.documents().isEmpty());
     }
 
     void autosavesOnDeactivationAndAtQuit_data()
@@ -147,16 +151,12 @@ private Q_SLOTS:
     void autosavesOnDeactivationAndAtQuit()
     {
         QFETCH(QString, notification);
-        testsupport::VirtualClock clock;
-        DocController controller;
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("c.mavulibrary"));
-        makeCollection(path, 1);
-        Document* d = open(controller, path);
+        OpenedCollection opened;
+        Document* d = opened.d;
         addApp(d);
-        QCOMPARE(appsInFile(path), 1);
+        QCOMPARE(appsInFile(opened.path), 1);
         platform::NotificationCenter::defaultCenter().post(notification, platform::Application::shared());
-        QCOMPARE(appsInFile(path), 2);
+        QCOMPARE(appsInFile(opened.path), 2);
     }
 
     void untitledCollectionsAutosaveUnderTheStateFolder()
@@ -283,12 +283,8 @@ private Q_SLOTS:
 
     void eachSaveKeepsAVersionUpToTheCap()
     {
-        testsupport::VirtualClock clock;
-        DocController controller;
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("v.mavulibrary"));
-        makeCollection(path, 0);
-        Document* d = open(controller, path);
+        OpenedCollection opened(0, QStringLiteral("v.mavulibrary"));
+        Document* d = opened.d;
         const int saves = platform::PersistentDocument::maximumVersionCount() + 3;
         for (int i = 0; i < saves; ++i) {
             addApp(d);
@@ -307,7 +303,7 @@ private Q_SLOTS:
         QVERIFY(d->restoreVersion(versions.last(), nullptr));
         QCOMPARE(replaced.size(), 1);
         QCOMPARE(appsIn(d), 4);
-        QCOMPARE(appsInFile(path), 4);
+        QCOMPARE(appsInFile(opened.path), 4);
         QVERIFY(!d->isDocumentEdited());
         // The state before restoring is a version of its own.
         QCOMPARE(appsInFile(d->versions().first().path), saves);
@@ -315,12 +311,8 @@ private Q_SLOTS:
 
     void theVersionBrowserListsAndRestores()
     {
-        testsupport::VirtualClock clock;
-        DocController controller;
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("b.mavulibrary"));
-        makeCollection(path, 0);
-        Document* d = open(controller, path);
+        OpenedCollection opened(0, QStringLiteral("b.mavulibrary"));
+        Document* d = opened.d;
         d->makeWindowControllers();
         for (int i = 0; i < 3; ++i) {
             addApp(d);
