@@ -36,19 +36,6 @@
 
 using platform::NotificationCenter;
 
-namespace {
-
-bool categoriesMenuShowsNoCollection()
-{
-    platform::Menu* mainMenu = platform::Application::shared()->mainMenu();
-    platform::MenuItem* item = mainMenu ? mainMenu->itemWithTitle(QStringLiteral("Categories")) : nullptr;
-    if (!item || !item->hasSubmenu())
-        return false;
-    const QList<platform::MenuItem*> items = item->submenu()->items();
-    return items.size() == 1 && items.first()->title() == QLatin1String("No Collection Open");
-}
-
-} // namespace
 
 // --- the view
 
@@ -448,7 +435,7 @@ void ViewController::windowBecomeKey(const platform::Notification& notification)
     }
     // The main menu's Categories menu is shared: the key collection shows its own. It is also
     // filled again when a collection that closed left it saying "No Collection Open".
-    if (collections >= 2 || categoriesMenuShowsNoCollection())
+    if (collections >= 2 || MainWindow::isCategoriesMenuReset(platform::Application::shared()->mainMenu()))
         configureCategoriesViews();
     if (collections < 2)
         return;

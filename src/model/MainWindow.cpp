@@ -21,17 +21,32 @@ QList<MainWindow*> MainWindow::orderedCollectionWindows()
     return result;
 }
 
+namespace {
+
+const QString noCollectionOpen = QStringLiteral("No Collection Open");
+
+platform::Menu* categoriesMenu(platform::Menu* mainMenu)
+{
+    platform::MenuItem* item = mainMenu ? mainMenu->itemWithTitle(QStringLiteral("Categories")) : nullptr;
+    return item && item->hasSubmenu() ? item->submenu() : nullptr;
+}
+
+} // namespace
+
 void MainWindow::resetCategoriesMenu(platform::Menu* mainMenu)
 {
-    if (!mainMenu)
+    platform::Menu* categories = categoriesMenu(mainMenu);
+    if (!categories)
         return;
-    platform::MenuItem* item = mainMenu->itemWithTitle(QStringLiteral("Categories"));
-    if (!item || !item->hasSubmenu())
-        return;
-    platform::Menu* categories = item->submenu();
     categories->removeAllItems();
-    platform::MenuItem* none = categories->addItem(QStringLiteral("No Collection Open"));
+    platform::MenuItem* none = categories->addItem(noCollectionOpen);
     none->setEnabled(false);
+}
+
+bool MainWindow::isCategoriesMenuReset(platform::Menu* mainMenu)
+{
+    platform::Menu* categories = categoriesMenu(mainMenu);
+    return categories && categories->items().size() == 1 && categories->itemAt(0)->title() == noCollectionOpen;
 }
 
 void MainWindow::windowWillClose()

@@ -28,6 +28,8 @@ public:
     // Empties the "Categories" submenu of `mainMenu` and leaves the disabled "No Collection
     // Open" item in it; a menu without such an item or submenu is left alone.
     static void resetCategoriesMenu(platform::Menu* mainMenu);
+    // The "Categories" submenu of `mainMenu` is in that reset state.
+    static bool isCategoriesMenuReset(platform::Menu* mainMenu);
 
 protected:
     void windowWillClose() override;
