@@ -14,6 +14,7 @@
 #include "kit/TemplateImageView.h"
 #include "kit/Utility.h"
 #include "model/Category.h"
+#include "model/MainWindow.h"
 #include "platform/Application.h"
 #include "platform/Menu.h"
 
@@ -62,8 +63,7 @@ void ViewController::configureCategoriesViews()
 
     platform::Application* application = platform::Application::shared();
     Menu* mainMenu = application ? application->mainMenu() : nullptr;
-    MenuItem* categoriesItem = mainMenu ? mainMenu->itemWithTitle(QStringLiteral("Categories")) : nullptr;
-    Menu* categoriesMenu = categoriesItem ? categoriesItem->submenu() : nullptr;
+    Menu* categoriesMenu = MainWindow::categoriesMenu(mainMenu);
     // Without the Categories menu nothing is rebuilt, the grid's menus and the label included.
     // (The touch-bar category list of other platforms has no counterpart here.)
     if (!categoriesMenu || !m_appCollectionView)

@@ -22,16 +22,14 @@ QList<MainWindow*> MainWindow::orderedCollectionWindows()
 }
 
 namespace {
-
 const QString noCollectionOpen = QStringLiteral("No Collection Open");
+}
 
-platform::Menu* categoriesMenu(platform::Menu* mainMenu)
+platform::Menu* MainWindow::categoriesMenu(platform::Menu* mainMenu)
 {
     platform::MenuItem* item = mainMenu ? mainMenu->itemWithTitle(QStringLiteral("Categories")) : nullptr;
     return item && item->hasSubmenu() ? item->submenu() : nullptr;
 }
-
-} // namespace
 
 void MainWindow::resetCategoriesMenu(platform::Menu* mainMenu)
 {

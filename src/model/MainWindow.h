@@ -25,6 +25,8 @@ public:
     // The collection windows among the application's ordered windows, front to back.
     static QList<MainWindow*> orderedCollectionWindows();
 
+    // The submenu of the main menu's "Categories" item; none without either.
+    static platform::Menu* categoriesMenu(platform::Menu* mainMenu);
     // Empties the "Categories" submenu of `mainMenu` and leaves the disabled "No Collection
     // Open" item in it; a menu without such an item or submenu is left alone.
     static void resetCategoriesMenu(platform::Menu* mainMenu);
