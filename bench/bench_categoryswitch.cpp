@@ -7,7 +7,7 @@
 #include "model/App.h"
 #include "model/Category.h"
 #include "model/CollectionModel.h"
-#include "platform/ManagedObjectContext.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <benchmark/benchmark.h>
 

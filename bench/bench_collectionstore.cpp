@@ -5,7 +5,7 @@
 #include "model/Category.h"
 #include "model/CollectionModel.h"
 #include "model/Tag.h"
-#include "platform/ManagedObjectContext.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <QBuffer>
 #include <QImage>

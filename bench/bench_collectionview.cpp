@@ -1,9 +1,9 @@
 // The first screen of a collection view over 10,000 items: the time from a reload (a category
 // switch) or from a new view (a window opening) to a painted first screen, offscreen, and the
 // number of item widgets that exist afterwards.
-#include "platform/CollectionView.h"
-#include "platform/CollectionViewDataSource.h"
-#include "platform/CollectionViewItem.h"
+#include "platform/collectionview/CollectionView.h"
+#include "platform/collectionview/CollectionViewDataSource.h"
+#include "platform/collectionview/CollectionViewItem.h"
 
 #include <benchmark/benchmark.h>
 

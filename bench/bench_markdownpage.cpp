@@ -31,7 +31,7 @@ void BM_MarkdownPage(benchmark::State& state)
     const QUrl url = QUrl::fromLocalFile(QStringLiteral("/docs/notes.md"));
     MavuPlugin plugin(QStringLiteral("markdown"));
     for (auto _ : state) {
-        auto page = renderMarkdownPage(text, url, plugin);
+        auto page = rendering::renderMarkdownPage(text, url, plugin);
         benchmark::DoNotOptimize(page);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * text.toUtf8().size());

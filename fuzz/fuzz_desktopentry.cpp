@@ -1,5 +1,5 @@
 // Desktop entries come from any folder the user or a package fills.
-#include "platform/DesktopEntry.h"
+#include "platform/desktop/DesktopEntry.h"
 
 #include <cstddef>
 #include <cstdint>

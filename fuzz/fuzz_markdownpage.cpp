@@ -23,12 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
 
-    const QString unescaped = emojiUnescaped(text);
+    const QString unescaped = rendering::emojiUnescaped(text);
     if (!text.contains(u':'))
         check(unescaped == text);
     check(unescaped.size() < text.size() || unescaped == text);  // every emoji is shorter than its code
 
-    const FrontMatter split = splitFrontMatter(unescaped);
+    const FrontMatter split = rendering::splitFrontMatter(unescaped);
     check(unescaped.endsWith(split.body));  // the body is what follows the header
     for (auto it = split.metadata.cbegin(); it != split.metadata.cend(); ++it) {
         check(!it.key().isEmpty() && it.key() == it.key().toLower());
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // A plug-in without resource files: the page is built from the document alone.
     static MavuPlugin plugin(QStringLiteral("fuzz-no-such-plugin"));
-    const auto page = renderMarkdownPage(text, QUrl::fromLocalFile(text.left(64)), plugin);
+    const auto page = rendering::renderMarkdownPage(text, QUrl::fromLocalFile(text.left(64)), plugin);
     check(page.has_value());
     const qsizetype titleEnd = page->indexOf(QStringLiteral("</title>"));
     check(titleEnd > 0);

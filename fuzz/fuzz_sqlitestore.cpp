@@ -1,8 +1,8 @@
 // Opens arbitrary bytes as a SQLite collection file. A file that opens must give every value,
 // take an edit and a save, and open again.
 #include "model/CollectionModel.h"
-#include "platform/ManagedObject.h"
-#include "platform/ManagedObjectContext.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 // Links arrive from other programs, pages and the clipboard.
-#include "platform/UrlText.h"
+#include "platform/text/UrlText.h"
 
 #include <cstddef>
 #include <cstdint>

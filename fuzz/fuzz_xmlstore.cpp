@@ -1,9 +1,9 @@
 // Reads arbitrary bytes as an XML collection file. A file that reads must give every value
 // and come back the same after writing it out and reading it again.
 #include "model/CollectionModel.h"
-#include "platform/ManagedObject.h"
-#include "platform/ManagedObjectContext.h"
-#include "platform/XmlStore.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/XmlStore.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

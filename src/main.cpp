@@ -1,9 +1,9 @@
 // Mavu's entry point.
 #include "model/DocController.h"
-#include "platform/Application.h"
-#include "platform/Menu.h"
-#include "platform/SingleInstance.h"
-#include "platform/TerminationSignals.h"
+#include "platform/core/Application.h"
+#include "platform/menu/Menu.h"
+#include "platform/core/SingleInstance.h"
+#include "platform/core/TerminationSignals.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainMenu.h"
 
@@ -38,7 +38,7 @@ int main(int argc, char** argv)
 
     platform::Application* app = platform::Application::shared();
     platform::installTerminationSignalHandlers();
-    buildMainMenu(app->mainMenu());
+    shell::buildMainMenu(app->mainMenu());
 
     // The delegate makes the document controller before anything else.
     AppDelegate delegate;

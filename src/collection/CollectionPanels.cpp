@@ -2,8 +2,8 @@
 
 #include "inspectors/InfoPanelViewController.h"
 #include "inspectors/TagsPanelViewController.h"
-#include "platform/Menu.h"
-#include "platform/StatusItem.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/StatusItem.h"
 
 namespace collectionpanels {
 

@@ -2,7 +2,7 @@
 // The arithmetic of a collection window's grid: which item size an icon-size step gives and how
 // the flow layout spaces the items, in the vertical grid of normal mode and in the single
 // horizontal row of dock mode. Pure functions, so the numbers can be checked without windows.
-#include "platform/CollectionViewFlowLayout.h"
+#include "platform/collectionview/CollectionViewFlowLayout.h"
 
 #include <QSizeF>
 #include <QVariant>

@@ -1,14 +1,14 @@
 #include "collection/ViewController.h"
 
 #include "model/Category.h"
-#include "platform/Bundle.h"
-#include "platform/Dispatch.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/Dispatch.h"
 #include "grid/AppCollectionView.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Toasts.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/dialog/Toasts.h"
 #include <QWidget>
-#include "platform/ManagedObjectContext.h"
-#include "platform/UndoManager.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/document/UndoManager.h"
 
 
 ViewController::ViewController(QObject* parent)

@@ -2,20 +2,19 @@
 // The controller of a collection window: one per open collection. It holds the whole state of
 // the window (the categories, the current category, the apps the grid shows, search state, the
 // running-applications view, the flags of the long operations) and carries the window's
-// operations, which live in the files of the folders that own them:
-//   src/model/ViewControllerCategories.cpp  loading, choosing, creating, renaming, deleting
-//                                           categories
-//   src/model/ViewControllerData.cpp        adding, placing, removing apps; tags; book-keeping
-//   src/collection/ViewControllerRefresh.cpp  refreshing after undo, redo and saves
-//   src/collection/ViewControllerLifecycle.cpp  its views, first appearance, observers, the
-//                                           grid following the shown apps, Refresh
-//   src/collection/ViewControllerLayout.cpp   icon sizes, zoom, flow layout, theme
-//   src/collection/ViewControllerSideBar.cpp  side bar and title label
-//   src/collection/ViewControllerCategoryMenus.cpp  the Categories, Add To and Move To menus
-//   src/collection/ViewControllerCategoryActions.cpp  switching, Next and Previous, editing the
-//                                           category label, deleting, converting, the fade
-//   src/collection/ViewControllerMenuValidation.cpp  enabling and titling menu items
-//   src/collection/ViewControllerDockSwitch.cpp  the switch between normal and dock layout
+// operations, which live in part files beside this header (ViewController_<Topic>.cpp):
+//   ViewController_Categories.cpp      loading, choosing, creating, renaming, deleting categories
+//   ViewController_Data.cpp            adding, placing, removing apps; tags; book-keeping
+//   ViewController_Refresh.cpp         refreshing after undo, redo and saves
+//   ViewController_Lifecycle.cpp       its views, first appearance, observers, the grid
+//                                      following the shown apps, Refresh
+//   ViewController_Layout.cpp          icon sizes, zoom, flow layout, theme
+//   ViewController_SideBar.cpp         side bar and title label
+//   ViewController_CategoryMenus.cpp   the Categories, Add To and Move To menus
+//   ViewController_CategoryActions.cpp switching, Next and Previous, editing the category
+//                                      label, deleting, converting, the fade
+//   ViewController_MenuValidation.cpp  enabling and titling menu items
+//   ViewController_DockSwitch.cpp      the switch between normal and dock layout
 //
 // Its view lifecycle (view did load, will and did appear) comes from the platform's view
 // controller. The points where the grid, the touch bar or the running-applications view must
@@ -26,11 +25,11 @@
 // Main thread only.
 #include "kit/Constants.h"
 #include "model/ShownApps.h"
-#include "platform/CollectionViewDataSource.h"
-#include "platform/CollectionViewFlowLayout.h"
-#include "platform/Image.h"
-#include "platform/Predicate.h"
-#include "platform/ViewController.h"
+#include "platform/collectionview/CollectionViewDataSource.h"
+#include "platform/collectionview/CollectionViewFlowLayout.h"
+#include "platform/graphics/Image.h"
+#include "platform/store/Predicate.h"
+#include "platform/window/ViewController.h"
 
 #include <QList>
 #include <QObject>
@@ -150,7 +149,7 @@ public:
     // Cancels every scheduled or running availability check and forgets them.
     void cancelAppsAvailabilityCheckTasks();
 
-    // --- categories (ViewControllerCategories.cpp)
+    // --- categories (ViewController_Categories.cpp)
     // Loads the categories, restores the current one from "CategoryCurrent" (the first category
     // when it cannot be resolved) and shows its apps. An empty collection gets "My Collection"
     // and the special "RunningApps", with nothing to undo.
@@ -167,7 +166,7 @@ public:
     // Remembers the category (by its object URI) under "CategoryCurrent"; none: nothing.
     void saveDefaultCategory(Category* category);
 
-    // --- category menus and actions (ViewControllerCategoryMenus.cpp, ...Actions.cpp)
+    // --- category menus and actions (ViewController_CategoryMenus.cpp, ...Actions.cpp)
     // Rebuilds the main menu's Categories menu and the grid's Add To and Move To menus from the
     // categories, shows the current category in the label and icon and gives the grid the
     // focus. Called whenever the categories or the current category may have changed.
@@ -202,7 +201,7 @@ public:
     void cancelSearchWithReload(bool reload);
     TemplateImageView* categoryIcon() const;
 
-    // --- apps and tags (ViewControllerData.cpp)
+    // --- apps and tags (ViewController_Data.cpp)
     // The app of the application at `url` (one per path): a found app becomes available again
     // and is touched; a new one gets title, icon and dates. In no category yet.
     App* newAppAt(const QUrl& url, bool importing);
@@ -228,7 +227,7 @@ public:
     void enableContextUndo();
     int totalAppsCount() const;
 
-    // --- refreshing (ViewControllerRefresh.cpp)
+    // --- refreshing (ViewController_Refresh.cpp)
     // The grid reloads its data, then the touch bar's apps scrubber.
     void refreshCollectionView();
     void refreshTouchBarCollectionScrubber();
@@ -238,7 +237,7 @@ public:
     // After a save of the context: remembers the current category.
     void managedContextDidSave(const platform::Notification& notification);
 
-    // --- icon size, theme and grid layout (ViewControllerLayout.cpp)
+    // --- icon size, theme and grid layout (ViewController_Layout.cpp)
     // Reads the icon-size step of the mode in use ("AppIconsSize", in dock mode
     // "AppIconsSizeDocked") and sizes the items; `refreshDock` also lays a docked window out again.
     void setIconsSizeWithRefreshDock(bool refreshDock);
@@ -251,7 +250,7 @@ public:
     void appThemeUpdated();
     void configureDragAndDrop();
 
-    // --- dock-mode layout switch (ViewControllerDockSwitch.cpp)
+    // --- dock-mode layout switch (ViewController_DockSwitch.cpp)
     // Brings the window into the layout "ScrollingDock" asks for: the low one-row strip of dock
     // mode (`add` points taller, for a side bar about to open) or the large grid of normal mode;
     // size limits, frame (gliding when `animated`), fonts and margins of the title area, and the
@@ -266,7 +265,7 @@ private:
     QPointer<QBoxLayout> m_categoryRow; // the row of the category icon and label
 public:
 
-    // --- showing the apps (ViewControllerLifecycle.cpp)
+    // --- showing the apps (ViewController_Lifecycle.cpp)
     // The selected item is redrawn and, a moment later, selected again.
     void refreshCollectionViewSelectedItem();
     // Refresh: reloads the grid (or repeats the search, or rebuilds the running applications),
@@ -289,7 +288,7 @@ public:
     // The window when it is a collection window.
     MainWindow* theWindow() const;
 
-    // --- side bar and title (ViewControllerSideBar.cpp)
+    // --- side bar and title (ViewController_SideBar.cpp)
     void openSideBar();
     void closeSideBar();
     Q_INVOKABLE void toggleSideBar();
@@ -305,7 +304,7 @@ public:
     // Where the divider may go for a proposed position.
     int constrainSplitPosition(int proposed) const;
 
-    // --- menu validation (ViewControllerMenuValidation.cpp)
+    // --- menu validation (ViewController_MenuValidation.cpp)
     // Whether a menu item whose action reaches this window is enabled. The edit, show/hide
     // title, copy path and convert category items also get the title that fits the state.
     Q_INVOKABLE bool validateMenuItem(platform::MenuItem* item);

@@ -1,7 +1,7 @@
 #include "grid/AppCollectionView.h"
 
 #include "collection/ViewController.h"
-#include "platform/Menu.h"
+#include "platform/menu/Menu.h"
 
 AppCollectionView::AppCollectionView(QWidget* parent)
     : platform::CollectionView(parent)

@@ -2,7 +2,7 @@
 // The apps grid of a collection window: a collection view that knows the window's controller and
 // the grid-wide settings its items read (icon-size step, label font size, search mode and the
 // running-applications view).
-#include "platform/CollectionView.h"
+#include "platform/collectionview/CollectionView.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #include "grid/AppCollectionViewItem.h"
 
 #include "model/App.h"
-#include "platform/Image.h"
+#include "platform/graphics/Image.h"
 
 #include <QLabel>
 #include <QPixmap>

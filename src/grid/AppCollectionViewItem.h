@@ -1,6 +1,6 @@
 #pragma once
 // One app in the grid: its icon with its title below, the title as plain text.
-#include "platform/CollectionViewItem.h"
+#include "platform/collectionview/CollectionViewItem.h"
 
 class QLabel;
 class App;

@@ -2,7 +2,7 @@
 
 #include "collection/ViewController.h"
 #include "model/App.h"
-#include "platform/ManagedObjectContext.h"
+#include "platform/store/ManagedObjectContext.h"
 
 EditorViewController::EditorViewController(QObject* parent)
     : platform::ViewController(parent)

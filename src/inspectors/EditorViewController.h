@@ -1,7 +1,7 @@
 #pragma once
 // The app editor of a collection window's side bar. Here: the fields the collection window sets
 // and the refresh calls it makes; the editor's own controls come with the inspectors.
-#include "platform/ViewController.h"
+#include "platform/window/ViewController.h"
 
 #include <QPointer>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 // The information panel's content: what the collection window hands it (the selected app or
 // running application) and the refresh it asks for. Its own window comes with the inspectors.
-#include "platform/ViewController.h"
-#include "platform/WindowController.h"
+#include "platform/window/ViewController.h"
+#include "platform/window/WindowController.h"
 
 #include <QPointer>
 #include <optional>

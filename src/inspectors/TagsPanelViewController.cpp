@@ -2,8 +2,8 @@
 
 #include "collection/ViewController.h"
 #include "model/Tag.h"
-#include "platform/ManagedObjectContext.h"
-#include "platform/SortDescriptor.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/SortDescriptor.h"
 
 #include <cstdio>
 

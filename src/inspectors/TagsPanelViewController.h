@@ -1,8 +1,8 @@
 #pragma once
 // The tags panel's content: the collection it lists (set by the key collection window) and the
 // fetch of its tags. Its own window and table come with the inspectors.
-#include "platform/ViewController.h"
-#include "platform/WindowController.h"
+#include "platform/window/ViewController.h"
+#include "platform/window/WindowController.h"
 
 #include <QList>
 #include <QPointer>

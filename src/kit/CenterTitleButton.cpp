@@ -1,8 +1,8 @@
 #include "kit/CenterTitleButton.h"
 
-#include "platform/Application.h"
-#include "platform/Color.h"
-#include "platform/Window.h"
+#include "platform/core/Application.h"
+#include "platform/graphics/Color.h"
+#include "platform/window/Window.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kit {
+
 namespace {
 
 int hexDigit(QChar c)
@@ -69,3 +71,5 @@ platform::Color darkerBy(const platform::Color& color, double fraction)
 {
     return withBrightnessFactor(color, 1.0 - fraction);
 }
+
+} // namespace kit

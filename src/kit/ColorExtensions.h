@@ -4,7 +4,9 @@
 #include <QString>
 #include <optional>
 
-#include "platform/Color.h"
+#include "platform/graphics/Color.h"
+
+namespace kit {
 
 // Reads "RRGGBB" or "RRGGBBAA" (blanks and line breaks around it and every "#" are ignored,
 // letters in either case). The leading hexadecimal digits give the number; text with none
@@ -19,3 +21,5 @@ QString toHex(const platform::Color& color);
 // (1 - fraction) for darker, and kept within 0..1.
 platform::Color lighterBy(const platform::Color& color, double fraction);
 platform::Color darkerBy(const platform::Color& color, double fraction);
+
+} // namespace kit

@@ -1,6 +1,6 @@
 #include "kit/Constants.h"
 
-#include "platform/Color.h"
+#include "platform/graphics/Color.h"
 
 #include <QSize>
 #include <QUrl>

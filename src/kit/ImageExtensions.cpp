@@ -1,9 +1,11 @@
 #include "kit/ImageExtensions.h"
 
-#include "platform/Color.h"
+#include "platform/graphics/Color.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace kit {
 
 double aspectRatioFor(const platform::Image& image, const QSizeF& target)
 {
@@ -45,3 +47,5 @@ platform::Image imageWithTintColor(const platform::Image& image, const platform:
 {
     return image.tinted(color);
 }
+
+} // namespace kit

@@ -5,11 +5,13 @@
 #include <QRectF>
 #include <QSizeF>
 
-#include "platform/Image.h"
+#include "platform/graphics/Image.h"
 
 namespace platform {
 struct Color;
 }
+
+namespace kit {
 
 // The factor that fits the image into `target`: the smaller of the width and height ratios.
 // 0 for an image without size.
@@ -30,3 +32,5 @@ QByteArray imagePNGRepresentation(const platform::Image& image);
 // A template image painted in `color` (every drawn pixel takes the colour and keeps its
 // coverage), no longer a template; a non-template image comes back as the very same image.
 platform::Image imageWithTintColor(const platform::Image& image, const platform::Color& color);
+
+} // namespace kit

@@ -1,8 +1,10 @@
 #include "kit/PlatformExtensions.h"
 
-#include "platform/Bundle.h"
-#include "platform/Menu.h"
-#include "platform/Window.h"
+#include "platform/core/Bundle.h"
+#include "platform/menu/Menu.h"
+#include "platform/window/Window.h"
+
+namespace kit {
 
 platform::MenuItem* addTitleItem(platform::Menu* menu, const QString& title)
 {
@@ -35,3 +37,5 @@ QString buildVersion(const platform::Bundle& bundle)
 {
     return textEntry(bundle, platform::Bundle::VersionKey);
 }
+
+} // namespace kit

@@ -9,6 +9,8 @@ class MenuItem;
 class Window;
 } // namespace platform
 
+namespace kit {
+
 // Appends a disabled item with `title` (a section heading) and answers it.
 platform::MenuItem* addTitleItem(platform::Menu* menu, const QString& title);
 
@@ -19,3 +21,5 @@ bool isFullscreen(const platform::Window* window);
 // The bundle's "CFBundleShortVersionString" and "CFBundleVersion" when they are text, else "".
 QString shortVersion(const platform::Bundle& bundle);
 QString buildVersion(const platform::Bundle& bundle);
+
+} // namespace kit

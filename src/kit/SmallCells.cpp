@@ -1,7 +1,7 @@
 #include "kit/SmallCells.h"
 
 #include "kit/Constants.h"
-#include "platform/Color.h"
+#include "platform/graphics/Color.h"
 
 #include <QPainter>
 #include <QPainterPath>

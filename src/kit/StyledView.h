@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <optional>
 
-#include "platform/Color.h"
-#include "platform/Image.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Image.h"
 
 class StyledView : public QWidget {
     Q_OBJECT

@@ -26,7 +26,7 @@ void TemplateImageView::updateImage()
 {
     if (m_template.isNull())
         return;
-    setImage(imageWithTintColor(m_template, m_tintColor.value_or(platform::Color::grayColor())));
+    setImage(kit::imageWithTintColor(m_template, m_tintColor.value_or(platform::Color::grayColor())));
 }
 
 void TemplateImageView::setImage(const platform::Image& image)
@@ -54,7 +54,7 @@ void TemplateImageView::paintEvent(QPaintEvent*)
     QPainter p(this);
     QSizeF size = m_image.size();
     if (size.width() > width() || size.height() > height())
-        size = scaledRectFor(m_image, QSizeF(this->size())).size();
+        size = kit::scaledRectFor(m_image, QSizeF(this->size())).size();
     const QRectF target(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
     m_image.draw(p, target);
 }

@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <optional>
 
-#include "platform/Color.h"
-#include "platform/Image.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Image.h"
 
 class TemplateImageView : public QWidget {
     Q_OBJECT

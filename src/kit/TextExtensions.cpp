@@ -1,9 +1,11 @@
 #include "kit/TextExtensions.h"
 
-#include "platform/DateText.h"
-#include "platform/Random.h"
-#include "platform/TextCase.h"
-#include "platform/UrlText.h"
+#include "platform/text/DateText.h"
+#include "platform/core/Random.h"
+#include "platform/text/TextCase.h"
+#include "platform/text/UrlText.h"
+
+namespace kit {
 
 std::optional<QString> queryItemValue(const QUrl& url, const QString& name)
 {
@@ -26,3 +28,5 @@ QString formattedDateString(const QDateTime& date)
 {
     return platform::formattedDateString(date);
 }
+
+} // namespace kit

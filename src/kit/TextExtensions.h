@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <optional>
 
+namespace kit {
+
 // The value of the first query item named exactly `name` (case matters); none when there is no
 // such item, when that item has no "=" ("?v"), or when the link has no query. "?v=" gives "".
 std::optional<QString> queryItemValue(const QUrl& url, const QString& name);
@@ -20,3 +22,5 @@ QString capitalizingFirstLetter(const QString& text);
 // The date in the user's locale, long date style and medium time style, in the current time
 // zone.
 QString formattedDateString(const QDateTime& date);
+
+} // namespace kit

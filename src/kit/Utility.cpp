@@ -2,15 +2,15 @@
 
 #include "kit/CollectionDocumentSaving.h"
 #include "kit/Constants.h"
-#include "platform/Application.h"
-#include "platform/DesktopEntry.h"
-#include "platform/Dispatch.h"
-#include "platform/Folders.h"
-#include "platform/Menu.h"
-#include "platform/Toasts.h"
-#include "platform/UserDefaults.h"
-#include "platform/UserScriptTask.h"
-#include "platform/Window.h"
+#include "platform/core/Application.h"
+#include "platform/desktop/DesktopEntry.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Folders.h"
+#include "platform/menu/Menu.h"
+#include "platform/dialog/Toasts.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/desktop/UserScriptTask.h"
+#include "platform/window/Window.h"
 #include "rendering/MarkdownPage.h"
 #include "rendering/MavuPlugin.h"
 
@@ -262,7 +262,7 @@ void Utility::setMdplug(std::shared_ptr<MavuPlugin> plugin) { m_mdplug = std::mo
 
 std::optional<QString> Utility::convertMarkdown(const QString& text, const QUrl& url)
 {
-    return renderMarkdownPage(text, url, *mdplug());
+    return rendering::renderMarkdownPage(text, url, *mdplug());
 }
 
 // --- loading browsers

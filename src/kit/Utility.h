@@ -15,9 +15,9 @@
 #include <optional>
 #include <utility>
 
-#include "platform/Alert.h"
-#include "platform/Color.h"
-#include "platform/Image.h"
+#include "platform/dialog/Alert.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Image.h"
 
 class CollectionDocumentSaving;
 class MavuPlugin;

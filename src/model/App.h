@@ -2,8 +2,8 @@
 // One application (a desktop entry or executable on disk) or web app of a collection.
 // Text attributes answer a null QString when absent ("" is a value of its own); scalars answer
 // 0 / false when absent.
-#include "platform/FetchRequest.h"
-#include "platform/ManagedObject.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/store/ManagedObject.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A named, ordered list of apps. A special category is listed after the classic ones.
-#include "platform/FetchRequest.h"
-#include "platform/ManagedObject.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/store/ManagedObject.h"
 
 class App;
 

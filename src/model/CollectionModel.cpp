@@ -3,7 +3,7 @@
 #include "model/App.h"
 #include "model/Category.h"
 #include "model/Tag.h"
-#include "platform/ObjectModel.h"
+#include "platform/store/ObjectModel.h"
 
 using platform::AttributeType;
 

@@ -3,10 +3,10 @@
 #include "kit/Utility.h"
 #include "model/Document.h"
 #include "model/MainWindow.h"
-#include "platform/Application.h"
-#include "platform/Bundle.h"
-#include "platform/Timer.h"
-#include "platform/Window.h"
+#include "platform/core/Application.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/Timer.h"
+#include "platform/window/Window.h"
 
 #include <QDir>
 #include <QFileInfo>

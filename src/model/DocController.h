@@ -7,7 +7,7 @@
 // the number of open documents as soon as the request is answered (opened, refused, failed or
 // found open already), so the limit alert comes only while 19 documents are really open. The
 // alert comes once, 1 s after the last refused request.
-#include "platform/DocumentController.h"
+#include "platform/document/DocumentController.h"
 
 namespace platform {
 class Timer;

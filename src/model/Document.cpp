@@ -9,21 +9,21 @@
 #include "model/MainWindow.h"
 #include "model/MainWindowController.h"
 #include "model/MyUndoManager.h"
-#include "platform/Animator.h"
-#include "platform/Application.h"
-#include "platform/Binding.h"
-#include "platform/Storyboard.h"
-#include "platform/TitleBar.h"
-#include "platform/ViewController.h"
-#include "platform/WindowController.h"
-#include "platform/Color.h"
-#include "platform/Dispatch.h"
-#include "platform/ManagedObject.h"
-#include "platform/ManagedObjectContext.h"
-#include "platform/Menu.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
-#include "platform/Window.h"
+#include "platform/window/Animator.h"
+#include "platform/core/Application.h"
+#include "platform/window/Binding.h"
+#include "platform/window/Storyboard.h"
+#include "platform/window/TitleBar.h"
+#include "platform/window/ViewController.h"
+#include "platform/window/WindowController.h"
+#include "platform/graphics/Color.h"
+#include "platform/core/Dispatch.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/menu/Menu.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/window/Window.h"
 #include "shell/AppDelegate.h"
 
 #include <QFileInfo>
@@ -221,7 +221,7 @@ platform::Point Document::snapPoint(const std::optional<platform::Rect>& frame) 
     if (!m_defaultWindow)
         return {};
     const platform::Rect f = frame ? *frame : m_defaultWindow->frame();
-    return ::snapPoint(f.size, visibleFrame());
+    return placement::snapPoint(f.size, visibleFrame());
 }
 
 bool Document::isWindowCentered() const

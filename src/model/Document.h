@@ -9,8 +9,8 @@
 // documents or quitting never waits for an answer that does not come.
 #include "kit/CollectionDocumentSaving.h"
 #include "model/WindowPlacement.h"
-#include "platform/Geometry.h"
-#include "platform/PersistentDocument.h"
+#include "platform/window/Geometry.h"
+#include "platform/document/PersistentDocument.h"
 
 #include <QPointer>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "model/MainWindow.h"
 
-#include "platform/Application.h"
-#include "platform/Menu.h"
-#include "platform/TitleBar.h"
+#include "platform/core/Application.h"
+#include "platform/menu/Menu.h"
+#include "platform/window/TitleBar.h"
 
 MainWindow::MainWindow(QWidget* parent) : platform::Window(parent)
 {

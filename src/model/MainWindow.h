@@ -9,7 +9,7 @@
 //
 // Closing it resets the main menu's "Categories" menu to a single disabled "No Collection
 // Open" item; the next collection window that rebuilds its category menus fills it again.
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
 #include "model/MainWindowController.h"
 
 #include "model/MainWindow.h"
-#include "platform/Binding.h"
-#include "platform/ViewController.h"
+#include "platform/window/Binding.h"
+#include "platform/window/ViewController.h"
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 // The window controller of a collection window: it makes a MainWindow, turns the document's
 // display name into the window title and lets go of the bindings inside its window when it
 // goes.
-#include "platform/WindowController.h"
+#include "platform/window/WindowController.h"
 
 class MainWindowController : public platform::WindowController {
     Q_OBJECT

@@ -2,7 +2,7 @@
 // The undo manager of every collection. Edits name their undo steps with internal action names
 // ("AppMoved", "TagsAdded", ...); this manager turns them into the Edit menu's Undo and Redo
 // titles so that the user never sees an internal name.
-#include "platform/UndoManager.h"
+#include "platform/document/UndoManager.h"
 
 class MyUndoManager : public platform::UndoManager {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "model/SecurityScopeManager.h"
 
-#include "platform/Folders.h"
-#include "platform/OpenPanel.h"
+#include "platform/core/Folders.h"
+#include "platform/dialog/OpenPanel.h"
 
 #include <QDir>
 #include <QFileInfo>

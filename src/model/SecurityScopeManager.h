@@ -20,7 +20,7 @@
 //     asks again), and leaves the archive with the next grant that is stored.
 //
 // Main thread only.
-#include "platform/SecurityScope.h"
+#include "platform/document/SecurityScope.h"
 
 #include <QMap>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // The apps a collection window shows: either the live ordered list of a category (editing it
 // edits the category) or a list of search results owned by the window.
-#include "platform/RelationshipProxy.h"
+#include "platform/store/RelationshipProxy.h"
 
 #include <QList>
 

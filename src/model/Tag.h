@@ -1,7 +1,7 @@
 #pragma once
 // A coloured label attached to apps; `color` indexes the tag palette (0: no colour).
-#include "platform/FetchRequest.h"
-#include "platform/ManagedObject.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/store/ManagedObject.h"
 
 class App;
 

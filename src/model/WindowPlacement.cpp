@@ -6,6 +6,8 @@ using platform::Point;
 using platform::Rect;
 using platform::Size;
 
+namespace placement {
+
 double roundedPlacementCoordinate(double value)
 {
     return std::round(value);
@@ -31,6 +33,8 @@ Rect frameDockedOnBottom(const Rect& visibleFrame, const Rect& frame)
     return Rect(visibleFrame.x(), visibleFrame.y() - 4, visibleFrame.width(), frame.height());
 }
 
+} // namespace placement
+
 WindowPlacement::Centering WindowPlacement::center(const Rect& frame, const std::optional<Rect>& visibleFrame,
                                                    bool windowIsFullscreen, bool browsingVersions)
 {
@@ -45,7 +49,7 @@ WindowPlacement::Centering WindowPlacement::center(const Rect& frame, const std:
         current = *windowFrame;
     }
     docked = DocumentDocked::none;
-    const Point snap = snapPoint(current.size, visibleFrame);
+    const Point snap = placement::snapPoint(current.size, visibleFrame);
     result.usePlatformCenter = current.origin == snap;
     result.origin = snap;
     return result;
@@ -60,8 +64,8 @@ void WindowPlacement::makeDockable(const Rect& frame)
 Rect WindowPlacement::dock(DocumentDocked edge, const Rect& visibleFrame, const Rect& frame)
 {
     docked = edge;
-    return edge == DocumentDocked::bottom ? frameDockedOnBottom(visibleFrame, frame)
-                                          : frameDockedOnTop(visibleFrame, frame);
+    return edge == DocumentDocked::bottom ? placement::frameDockedOnBottom(visibleFrame, frame)
+                                          : placement::frameDockedOnTop(visibleFrame, frame);
 }
 
 std::optional<Rect> WindowPlacement::restore()

@@ -5,12 +5,14 @@
 //
 // The document applies these to its window; nothing here touches a window, so every rule can
 // be checked on paper values (fractional visible frames included).
-#include "platform/Geometry.h"
+#include "platform/window/Geometry.h"
 
 #include <optional>
 
 // Where a collection window is docked.
 enum class DocumentDocked : int { top = 0, bottom = 1, none = 2 };
+
+namespace placement {
 
 // Halves away from zero, as the placement rules round (std::round does exactly this).
 double roundedPlacementCoordinate(double value);
@@ -25,6 +27,8 @@ platform::Rect frameDockedOnTop(const platform::Rect& visibleFrame, const platfo
 // Docked at the bottom: the whole width, the window's height, 4 points below the visible
 // frame's bottom; nothing rounded.
 platform::Rect frameDockedOnBottom(const platform::Rect& visibleFrame, const platform::Rect& frame);
+
+} // namespace placement
 
 // The placement state of one collection window and its moves. `fullscreenFlag` mirrors the
 // window's full-screen flag, which docking sets so that a docked window refuses every other

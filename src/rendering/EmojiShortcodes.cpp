@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace rendering {
+
 namespace {
 
 constexpr qsizetype maxNameLength = 31;
@@ -75,3 +77,5 @@ QString emojiUnescaped(const QString& text)
     result.append(view.sliced(copied));
     return result;
 }
+
+} // namespace rendering

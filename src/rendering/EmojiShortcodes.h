@@ -6,6 +6,8 @@
 
 struct EmojiShortcode;
 
+namespace rendering {
+
 // Every known short code, sorted by name. The table is compiled into the program, so it is
 // there from the start and never changes while the program runs.
 std::span<const EmojiShortcode> emojiShortcodes();
@@ -19,3 +21,5 @@ QStringView emojiForShortName(QStringView name);
 // code, so only that one is replaced. Codes are replaced wherever they stand (code blocks,
 // links, front matter): the text's structure is not looked at.
 QString emojiUnescaped(const QString& text);
+
+} // namespace rendering

@@ -7,6 +7,8 @@
 #include <cmark.h>
 #include <cstdlib>
 
+namespace rendering {
+
 namespace {
 
 bool isLineTerminator(QChar c)
@@ -177,3 +179,5 @@ std::optional<QString> renderMarkdownPage(const QString& text, const QUrl& url, 
     page += QStringLiteral("\n</script>\n</body>");
     return page;
 }
+
+} // namespace rendering

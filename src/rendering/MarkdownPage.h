@@ -14,6 +14,8 @@ struct FrontMatter {
     QString body;                      // the text after the header
 };
 
+namespace rendering {
+
 // Splits the "key: value" header off the top of a text. There are no delimiter lines: the
 // header is the run of key lines (ASCII letters then one or more colons), empty lines and,
 // under an empty "tags:" or "categories:" key, "- item" list lines, whose items are joined
@@ -28,3 +30,5 @@ FrontMatter splitFrontMatter(const QString& text);
 // document or its file name must not be able to put markup or script into a page that runs
 // with a local file origin. The plug-in's css and script are embedded as they are.
 std::optional<QString> renderMarkdownPage(const QString& text, const QUrl& url, MavuPlugin& plugin);
+
+} // namespace rendering

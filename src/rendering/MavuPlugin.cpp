@@ -43,7 +43,7 @@ const std::optional<Code>& MavuPlugin::part(Part& slot, const QString& extension
 
 std::optional<Code> MavuPlugin::load(const QString& extension) const
 {
-    const QString path = pagePluginFile(m_name, extension);
+    const QString path = rendering::pagePluginFile(m_name, extension);
     if (path.isEmpty())
         return std::nullopt;
     QFile file(path);

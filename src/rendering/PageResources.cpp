@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace rendering {
+
 namespace {
 
 QString& overriddenRoot()
@@ -38,3 +40,5 @@ void setPageResourcesRoot(const QString& path)
 {
     overriddenRoot() = path;
 }
+
+} // namespace rendering

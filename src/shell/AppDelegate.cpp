@@ -7,13 +7,13 @@
 #include "model/DocController.h"
 #include "model/Document.h"
 #include "model/MainWindow.h"
-#include "platform/Application.h"
-#include "platform/Clock.h"
-#include "platform/Dispatch.h"
-#include "platform/Menu.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
-#include "platform/Window.h"
+#include "platform/core/Application.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Dispatch.h"
+#include "platform/menu/Menu.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/window/Window.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,12 +1,14 @@
 #include "shell/MainMenu.h"
 
-#include "platform/Menu.h"
+#include "platform/menu/Menu.h"
 
 #include <QStringLiteral>
 
 using platform::KeyModifier;
 using platform::Menu;
 using platform::MenuItem;
+
+namespace shell {
 
 namespace {
 
@@ -82,3 +84,5 @@ void buildMainMenu(Menu* mainMenu)
     window->addItem(QStringLiteral("Dock on Bottom"), QStringLiteral("dockWindowOnBottom"));
     window->addItem(QStringLiteral("Restore Position"), QStringLiteral("restoreWindowPosition"));
 }
+
+} // namespace shell

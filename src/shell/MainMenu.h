@@ -6,4 +6,8 @@ namespace platform {
 class Menu;
 }
 
+namespace shell {
+
 void buildMainMenu(platform::Menu* mainMenu);
+
+} // namespace shell

@@ -13,17 +13,18 @@
 #include "model/CollectionModel.h"
 #include "model/Document.h"
 #include "model/MyUndoManager.h"
-#include "platform/Animator.h"
-#include "platform/Application.h"
-#include "platform/ManagedObjectContext.h"
-#include "platform/Menu.h"
-#include "platform/Toasts.h"
-#include "platform/UserDefaults.h"
+#include "platform/window/Animator.h"
+#include "platform/core/Application.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/menu/Menu.h"
+#include "platform/dialog/Toasts.h"
+#include "platform/core/UserDefaults.h"
 #include "shell/MainMenu.h"
 
 #include "CollectionFixtures.h"
 
 #include "ControllerTest.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -86,7 +87,7 @@ class TestCategoryActions : public testsupport::ControllerTest {
     }
 
 private Q_SLOTS:
-    void initTestCase() { buildMainMenu(platform::Application::shared()->mainMenu()); }
+    void initTestCase() { shell::buildMainMenu(platform::Application::shared()->mainMenu()); }
 
     void init()
     {
@@ -454,5 +455,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCategoryActions)
+MAVU_TEST_MAIN(TestCategoryActions)
 #include "tst_categoryactions.moc"

@@ -13,18 +13,19 @@
 #include "model/Document.h"
 #include "model/MainWindow.h"
 #include "model/MyUndoManager.h"
-#include "platform/Application.h"
-#include "platform/ManagedObjectContext.h"
-#include "platform/Menu.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Responder.h"
-#include "platform/UserDefaults.h"
+#include "platform/core/Application.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/menu/Menu.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/window/Responder.h"
+#include "platform/core/UserDefaults.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainMenu.h"
 
 #include "CollectionFixtures.h"
 
 #include "ControllerTest.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -70,7 +71,7 @@ class TestCategoryMenus : public testsupport::ControllerTest {
     Category* categoryNamed(const QString& name) const { return testsupport::categoryNamed(*vc, name); }
 
 private Q_SLOTS:
-    void initTestCase() { buildMainMenu(platform::Application::shared()->mainMenu()); }
+    void initTestCase() { shell::buildMainMenu(platform::Application::shared()->mainMenu()); }
 
     void init()
     {
@@ -295,5 +296,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCategoryMenus)
+MAVU_TEST_MAIN(TestCategoryMenus)
 #include "tst_categorymenus.moc"

@@ -12,15 +12,16 @@
 #include "model/CollectionModel.h"
 #include "model/Document.h"
 #include "model/MyUndoManager.h"
-#include "platform/Application.h"
-#include "platform/ManagedObjectContext.h"
-#include "platform/Menu.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
+#include "platform/core/Application.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/menu/Menu.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
 #include "shell/MainMenu.h"
 
 #include <QLabel>
 #include "ControllerTest.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -68,7 +69,7 @@ class TestCollectionWindow : public testsupport::ControllerTest {
 private Q_SLOTS:
     // The category label follows the current category as the main menu's Categories menu is
     // rebuilt, as in the program.
-    void initTestCase() { buildMainMenu(platform::Application::shared()->mainMenu()); }
+    void initTestCase() { shell::buildMainMenu(platform::Application::shared()->mainMenu()); }
 
     void init()
     {
@@ -280,5 +281,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCollectionWindow)
+MAVU_TEST_MAIN(TestCollectionWindow)
 #include "tst_collectionwindow.moc"

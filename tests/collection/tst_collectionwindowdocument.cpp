@@ -10,19 +10,20 @@
 #include "model/DocController.h"
 #include "model/Document.h"
 #include "model/MainWindow.h"
-#include "platform/ManagedObjectContext.h"
-#include "platform/UndoManager.h"
-#include "platform/Animator.h"
-#include "platform/Application.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Toasts.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/document/UndoManager.h"
+#include "platform/window/Animator.h"
+#include "platform/core/Application.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/dialog/Toasts.h"
 #include <QAbstractButton>
-#include "platform/UserDefaults.h"
+#include "platform/core/UserDefaults.h"
 #include <QLabel>
 #include "shell/AppDelegate.h"
 #include "shell/MainMenu.h"
 
 #include "TestSupport.h"
+#include "TestMain.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -52,7 +53,7 @@ class TestCollectionWindowDocument : public QObject {
 private Q_SLOTS:
     // The category label follows the current category as the main menu's Categories menu is
     // rebuilt, as in the program.
-    void initTestCase() { buildMainMenu(platform::Application::shared()->mainMenu()); }
+    void initTestCase() { shell::buildMainMenu(platform::Application::shared()->mainMenu()); }
 
     void windowShowsTheCollection()
     {
@@ -155,5 +156,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCollectionWindowDocument)
+MAVU_TEST_MAIN(TestCollectionWindowDocument)
 #include "tst_collectionwindowdocument.moc"

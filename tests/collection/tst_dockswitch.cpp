@@ -11,14 +11,15 @@
 #include "model/DocController.h"
 #include "model/Document.h"
 #include "model/MainWindow.h"
-#include "platform/Animator.h"
-#include "platform/CollectionViewDataSource.h"
-#include "platform/CollectionViewItem.h"
-#include "platform/Document.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Screen.h"
-#include "platform/UserDefaults.h"
+#include "platform/window/Animator.h"
+#include "platform/collectionview/CollectionViewDataSource.h"
+#include "platform/collectionview/CollectionViewItem.h"
+#include "platform/document/Document.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/window/Screen.h"
+#include "platform/core/UserDefaults.h"
 #include "shell/AppDelegate.h"
+#include "TestMain.h"
 
 #include <QLayout>
 #include <QSplitter>
@@ -409,5 +410,5 @@ private Q_SLOTS:
 };
 
 // Normal-mode windows of 1200 x 800 and more must fit the screen's visible frame.
-QTEST_WIDESCREEN_MAIN(TestDockSwitch)
+MAVU_WIDESCREEN_TEST_MAIN(TestDockSwitch)
 #include "tst_dockswitch.moc"

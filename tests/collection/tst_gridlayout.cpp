@@ -1,5 +1,6 @@
 // The grid's item sizes per icon-size step and its insets and spacings in normal and dock mode.
 #include "collection/GridLayout.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -79,5 +80,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestGridLayout)
+MAVU_TEST_MAIN(TestGridLayout)
 #include "tst_gridlayout.moc"

@@ -13,12 +13,13 @@
 #include "model/Document.h"
 #include "model/MainWindow.h"
 #include "model/MyUndoManager.h"
-#include "platform/Application.h"
-#include "platform/ManagedObjectContext.h"
-#include "platform/Menu.h"
-#include "platform/UserDefaults.h"
+#include "platform/core/Application.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/menu/Menu.h"
+#include "platform/core/UserDefaults.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainMenu.h"
+#include "TestMain.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -246,7 +247,7 @@ private Q_SLOTS:
     void viewMenuFollowsTheKeyCollectionWindow()
     {
         auto* application = platform::Application::shared();
-        buildMainMenu(application->mainMenu());
+        shell::buildMainMenu(application->mainMenu());
         AppDelegate delegate;
         auto* doc = qobject_cast<Document*>(delegate.documentController()->openUntitledDocumentAndDisplay(true, nullptr));
         QVERIFY(doc);
@@ -288,5 +289,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMenuValidation)
+MAVU_TEST_MAIN(TestMenuValidation)
 #include "tst_menuvalidation.moc"

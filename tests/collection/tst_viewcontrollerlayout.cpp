@@ -7,9 +7,10 @@
 #include "kit/Constants.h"
 #include "kit/StyledView.h"
 #include "kit/Utility.h"
-#include "platform/Animator.h"
+#include "platform/window/Animator.h"
 #include <QLabel>
-#include "platform/UserDefaults.h"
+#include "platform/core/UserDefaults.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -121,11 +122,11 @@ private Q_SLOTS:
         const platform::Color colour = ThemeColors().at(theme);
         QCOMPARE(platform::alphaValue(shown.windowTitle()), dark ? 0.3 : 0.6);
         QCOMPARE(shown.bottomBar()->backgroundColor(),
-                 std::optional<platform::Color>(dark ? lighterBy(colour, 0.08) : darkerBy(colour, 0.05)));
+                 std::optional<platform::Color>(dark ? kit::lighterBy(colour, 0.08) : kit::darkerBy(colour, 0.05)));
         QCOMPARE(shown.bottomBar()->borderTopColor(),
-                 std::optional<platform::Color>(dark ? lighterBy(colour, 0.3) : lighterBy(colour, 0.1)));
+                 std::optional<platform::Color>(dark ? kit::lighterBy(colour, 0.3) : kit::lighterBy(colour, 0.1)));
     }
 };
 
-QTEST_MAIN(TestViewControllerLayout)
+MAVU_TEST_MAIN(TestViewControllerLayout)
 #include "tst_viewcontrollerlayout.moc"

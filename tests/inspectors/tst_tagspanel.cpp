@@ -2,7 +2,8 @@
 #include "inspectors/TagsPanelViewController.h"
 #include "model/CollectionModel.h"
 #include "model/Tag.h"
-#include "platform/ManagedObjectContext.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -26,5 +27,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTagsPanel)
+MAVU_TEST_MAIN(TestTagsPanel)
 #include "tst_tagspanel.moc"

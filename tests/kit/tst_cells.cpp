@@ -3,6 +3,7 @@
 #include "kit/Constants.h"
 #include "kit/SmallCells.h"
 #include "kit/TemplateImageView.h"
+#include "TestMain.h"
 
 #include <QPainter>
 #include <QStandardItemModel>
@@ -191,5 +192,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCells)
+MAVU_TEST_MAIN(TestCells)
 #include "tst_cells.moc"

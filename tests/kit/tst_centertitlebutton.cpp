@@ -1,9 +1,10 @@
 // The title-bar capsule button: its hover area reaching left of it, the alternate action of a
 // Ctrl-click along the responder chain, and its colours drawn offscreen.
 #include "kit/CenterTitleButton.h"
-#include "platform/Application.h"
-#include "platform/Color.h"
-#include "platform/Window.h"
+#include "platform/core/Application.h"
+#include "platform/graphics/Color.h"
+#include "platform/window/Window.h"
+#include "TestMain.h"
 
 #include <QMouseEvent>
 #include <QWindow>
@@ -162,5 +163,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCenterTitleButton)
+MAVU_TEST_MAIN(TestCenterTitleButton)
 #include "tst_centertitlebutton.moc"

@@ -1,5 +1,6 @@
 // Colours from and to hexadecimal text, lighter and darker variants.
 #include "kit/ColorExtensions.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -35,7 +36,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, valid);
         QFETCH(QList<int>, rgba);
-        const std::optional<Color> c = colorWithHex(text);
+        const std::optional<Color> c = kit::colorWithHex(text);
         QCOMPARE(c.has_value(), valid);
         if (!c)
             return;
@@ -55,12 +56,12 @@ private Q_SLOTS:
     {
         QFETCH(Color, color);
         QFETCH(QString, hex);
-        QCOMPARE(toHex(color), hex);
+        QCOMPARE(kit::toHex(color), hex);
     }
 
     void hexRoundTrip()
     {
-        QCOMPARE(toHex(*colorWithHex(QStringLiteral("#12ab56CD"))), QStringLiteral("12AB56CD"));
+        QCOMPARE(kit::toHex(*kit::colorWithHex(QStringLiteral("#12ab56CD"))), QStringLiteral("12AB56CD"));
     }
 
     void lighterAndDarker_data()
@@ -80,8 +81,8 @@ private Q_SLOTS:
         QFETCH(double, lighter);
         QFETCH(double, darker);
         const Color base = Color::fromHSB(0.6, 0.5, brightness, 0.7);
-        for (const auto& [result, expected] : { std::pair{ lighterBy(base, fraction), lighter },
-                                                std::pair{ darkerBy(base, fraction), darker } }) {
+        for (const auto& [result, expected] : { std::pair{ kit::lighterBy(base, fraction), lighter },
+                                                std::pair{ kit::darkerBy(base, fraction), darker } }) {
             const Color::HSB hsb = result.hsb();
             QVERIFY2(qAbs(hsb.brightness - expected) < 1e-9, qPrintable(QString::number(hsb.brightness)));
             QCOMPARE(hsb.alpha, 0.7);
@@ -93,5 +94,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestColorExtensions)
+MAVU_TEST_MAIN(TestColorExtensions)
 #include "tst_colorextensions.moc"

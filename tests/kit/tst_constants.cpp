@@ -1,7 +1,8 @@
 // Raw-value conversions of the shared enumerations, palettes, grid sizes, key equivalents, undo
 // action name lists and web addresses.
 #include "kit/Constants.h"
-#include "platform/Color.h"
+#include "platform/graphics/Color.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -142,5 +143,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConstants)
+MAVU_TEST_MAIN(TestConstants)
 #include "tst_constants.moc"

@@ -1,6 +1,7 @@
 // Fitting, redrawing at a fixed size, PNG data and tinting of images.
 #include "kit/ImageExtensions.h"
-#include "platform/Color.h"
+#include "platform/graphics/Color.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -42,8 +43,8 @@ private Q_SLOTS:
         QFETCH(double, ratio);
         QFETCH(QRectF, rect);
         const Image img = filled(image.toSize(), Qt::red);
-        QCOMPARE(aspectRatioFor(img, target), ratio);
-        QCOMPARE(scaledRectFor(img, target), rect);
+        QCOMPARE(kit::aspectRatioFor(img, target), ratio);
+        QCOMPARE(kit::scaledRectFor(img, target), rect);
     }
 
     void resizeStretchesOrKeepsProportions_data()
@@ -55,7 +56,7 @@ private Q_SLOTS:
     void resizeStretchesOrKeepsProportions()
     {
         QFETCH(bool, aspect);
-        const Image out = resizeImageWithWidth(filled(QSize(100, 50), Qt::red), 256, 256, aspect);
+        const Image out = kit::resizeImageWithWidth(filled(QSize(100, 50), Qt::red), 256, 256, aspect);
         QCOMPARE(out.size(), QSizeF(256, 256));
         QCOMPARE(out.firstBitmap().size(), QSize(256, 256));
         QCOMPARE(pixel(out, 128, 128), QColor(Qt::red));
@@ -71,13 +72,13 @@ private Q_SLOTS:
     void resizeToNothingAnswersTheImage()
     {
         const Image img = filled(QSize(10, 10), Qt::red);
-        QCOMPARE(resizeImageWithWidth(img, 0, 10, true).cacheKey(), img.cacheKey());
+        QCOMPARE(kit::resizeImageWithWidth(img, 0, 10, true).cacheKey(), img.cacheKey());
     }
 
     void pngData()
     {
-        QVERIFY(imagePNGRepresentation(Image()).isEmpty());
-        const QByteArray png = imagePNGRepresentation(filled(QSize(3, 2), Qt::blue));
+        QVERIFY(kit::imagePNGRepresentation(Image()).isEmpty());
+        const QByteArray png = kit::imagePNGRepresentation(filled(QSize(3, 2), Qt::blue));
         QVERIFY(png.startsWith("\x89PNG"));
         const Image back = Image::fromData(png);
         QCOMPARE(back.size(), QSizeF(3, 2));
@@ -92,7 +93,7 @@ private Q_SLOTS:
         shape.setPixelColor(2, 2, QColor(0, 0, 0, 102));
         const Image templ = Image(shape).withTemplate(true);
 
-        const Image tinted = imageWithTintColor(templ, platform::Color::redColor());
+        const Image tinted = kit::imageWithTintColor(templ, platform::Color::redColor());
         QVERIFY(!tinted.isTemplate());
         QCOMPARE(tinted.size(), templ.size());
         QCOMPARE(pixel(tinted, 1, 1), QColor(255, 0, 0, 255));
@@ -102,9 +103,9 @@ private Q_SLOTS:
         QCOMPARE(pixel(tinted, 0, 0).alpha(), 0);
 
         const Image plain = Image(shape);
-        QCOMPARE(imageWithTintColor(plain, platform::Color::redColor()).cacheKey(), plain.cacheKey());
+        QCOMPARE(kit::imageWithTintColor(plain, platform::Color::redColor()).cacheKey(), plain.cacheKey());
     }
 };
 
-QTEST_MAIN(TestImageExtensions)
+MAVU_TEST_MAIN(TestImageExtensions)
 #include "tst_imageextensions.moc"

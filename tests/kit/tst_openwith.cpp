@@ -1,7 +1,8 @@
 // The applications that handle a link scheme and the "Open With" menu made of them, read from
 // the test's own XDG data folder.
 #include "kit/Utility.h"
-#include "platform/Menu.h"
+#include "platform/menu/Menu.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,5 +105,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestOpenWith)
+MAVU_TEST_MAIN(TestOpenWith)
 #include "tst_openwith.moc"

@@ -1,6 +1,7 @@
 // The styled view's background, border lines, full border, dashes, paddings and image, checked
 // on the pixels it draws offscreen.
 #include "kit/StyledView.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -161,5 +162,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestStyledView)
+MAVU_TEST_MAIN(TestStyledView)
 #include "tst_styledview.moc"

@@ -1,5 +1,6 @@
 // Query values of links, random texts, capitalised first letters and the date text.
 #include "kit/TextExtensions.h"
+#include "TestMain.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -25,20 +26,20 @@ private Q_SLOTS:
     {
         QFETCH(QString, link);
         QFETCH(QString, value);
-        QCOMPARE(queryItemValue(QUrl(link), QStringLiteral("v")).value_or(QStringLiteral("-")), value);
+        QCOMPARE(kit::queryItemValue(QUrl(link), QStringLiteral("v")).value_or(QStringLiteral("-")), value);
     }
 
     void randomStrings()
     {
         const QRegularExpression alnum(QStringLiteral("^[A-Za-z0-9]{13}$"));
-        const QString a = randomString(13);
+        const QString a = kit::randomString(13);
         QVERIFY2(alnum.match(a).hasMatch(), qPrintable(a));
-        QVERIFY(randomString(13) != a || randomString(13) != a);
-        QCOMPARE(randomString(0), QString());
-        QCOMPARE(randomString(-4), QString());
+        QVERIFY(kit::randomString(13) != a || kit::randomString(13) != a);
+        QCOMPARE(kit::randomString(0), QString());
+        QCOMPARE(kit::randomString(-4), QString());
         // Over many draws every one of the 62 characters turns up.
         QSet<QChar> seen;
-        for (const QChar c : randomString(5000))
+        for (const QChar c : kit::randomString(5000))
             seen.insert(c);
         QCOMPARE(seen.size(), 62);
     }
@@ -58,18 +59,18 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        QCOMPARE(capitalizingFirstLetter(text), expected);
+        QCOMPARE(kit::capitalizingFirstLetter(text), expected);
     }
 
     void dateText()
     {
         // en_US and UTC come from the test environment.
         const QDateTime date(QDate(2026, 1, 2), QTime(15, 4, 5), QTimeZone::utc());
-        QString text = formattedDateString(date);
+        QString text = kit::formattedDateString(date);
         text.replace(QChar(0x202F), QLatin1Char(' '));
         QCOMPARE(text, QStringLiteral("January 2, 2026 at 3:04:05 PM"));
     }
 };
 
-QTEST_GUILESS_MAIN(TestTextExtensions)
+MAVU_TEST_MAIN(TestTextExtensions)
 #include "tst_textextensions.moc"

@@ -2,14 +2,15 @@
 // the Markdown page and the loading browsers.
 #include "kit/CollectionDocumentSaving.h"
 #include "kit/Utility.h"
-#include "platform/Application.h"
-#include "platform/Menu.h"
-#include "platform/Toasts.h"
-#include "platform/UserDefaults.h"
+#include "platform/core/Application.h"
+#include "platform/menu/Menu.h"
+#include "platform/dialog/Toasts.h"
+#include "platform/core/UserDefaults.h"
 #include "rendering/MavuPlugin.h"
 
 #include "AlertResponder.h"
 #include "TestSupport.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -368,5 +369,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestUtility)
+MAVU_TEST_MAIN(TestUtility)
 #include "tst_utility.moc"

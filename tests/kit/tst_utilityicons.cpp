@@ -2,8 +2,9 @@
 #include "kit/Constants.h"
 #include "kit/ImageExtensions.h"
 #include "kit/Utility.h"
-#include "platform/Bundle.h"
-#include "platform/UserDefaults.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/UserDefaults.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,7 @@ QByteArray pngOf(const QSize& size, const QColor& color)
 {
     QImage bitmap(size, QImage::Format_ARGB32);
     bitmap.fill(color);
-    return imagePNGRepresentation(Image(bitmap));
+    return kit::imagePNGRepresentation(Image(bitmap));
 }
 
 void write(const QString& path, const QByteArray& bytes)
@@ -190,5 +191,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestUtilityIcons)
+MAVU_TEST_MAIN(TestUtilityIcons)
 #include "tst_utilityicons.moc"

@@ -1,6 +1,6 @@
 // main() of every test executable: runs the test class named by the first argument (the rest
 // go to QtTest), or every registered class when no class is named.
-#include "CombinedTestMain.h"
+#include "TestMain.h"
 
 #include <QApplication>
 #include <cstdio>

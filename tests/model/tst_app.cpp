@@ -3,7 +3,8 @@
 #include "model/App.h"
 #include "model/Category.h"
 #include "model/CollectionModel.h"
-#include "platform/ManagedObjectContext.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -78,5 +79,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestApp)
+MAVU_TEST_MAIN(TestApp)
 #include "tst_app.moc"

@@ -5,9 +5,10 @@
 #include "model/Category.h"
 #include "model/CollectionModel.h"
 #include "model/Tag.h"
-#include "platform/ManagedObjectContext.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UndoManager.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/document/UndoManager.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -370,5 +371,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCollectionContext)
+MAVU_TEST_MAIN(TestCollectionContext)
 #include "tst_collectioncontext.moc"

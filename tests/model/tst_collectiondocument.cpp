@@ -10,20 +10,21 @@
 #include "model/DocController.h"
 #include "model/Document.h"
 #include "model/MainWindow.h"
-#include "platform/TitleBar.h"
+#include "platform/window/TitleBar.h"
 #include "kit/CenterTitleButton.h"
-#include "platform/Application.h"
-#include "platform/ManagedObject.h"
-#include "platform/ManagedObjectContext.h"
-#include "platform/Menu.h"
-#include "platform/NotificationCenter.h"
-#include "platform/StatusItem.h"
-#include "platform/UserDefaults.h"
-#include "platform/Window.h"
+#include "platform/core/Application.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/menu/Menu.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/menu/StatusItem.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/window/Window.h"
 #include "shell/AppDelegate.h"
 
 #include "AlertResponder.h"
 #include "TestSupport.h"
+#include "TestMain.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -406,5 +407,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCollectionDocument)
+MAVU_TEST_MAIN(TestCollectionDocument)
 #include "tst_collectiondocument.moc"

@@ -6,9 +6,10 @@
 #include "model/Category.h"
 #include "model/CollectionModel.h"
 #include "model/Tag.h"
-#include "platform/ManagedObjectContext.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UndoManager.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/document/UndoManager.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -443,5 +444,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCollectionFiles)
+MAVU_TEST_MAIN(TestCollectionFiles)
 #include "tst_collectionfiles.moc"

@@ -4,16 +4,17 @@
 #include "model/CollectionModel.h"
 #include "model/DocController.h"
 #include "model/Document.h"
-#include "platform/Application.h"
-#include "platform/Bundle.h"
-#include "platform/ManagedObject.h"
-#include "platform/ManagedObjectContext.h"
-#include "platform/Menu.h"
-#include "platform/UserDefaults.h"
-#include "platform/Window.h"
+#include "platform/core/Application.h"
+#include "platform/core/Bundle.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/menu/Menu.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/window/Window.h"
 
 #include "AlertResponder.h"
 #include "TestSupport.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -195,5 +196,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDocController)
+MAVU_TEST_MAIN(TestDocController)
 #include "tst_doccontroller.moc"

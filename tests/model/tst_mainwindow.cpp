@@ -2,15 +2,16 @@
 // reset when a collection window closes, and the window class by which collections are found.
 #include "model/MainWindow.h"
 #include "model/MainWindowController.h"
-#include "platform/Application.h"
-#include "platform/Binding.h"
-#include "platform/Menu.h"
-#include "platform/Responder.h"
-#include "platform/Storyboard.h"
-#include "platform/TitleBar.h"
-#include "platform/ViewController.h"
+#include "platform/core/Application.h"
+#include "platform/window/Binding.h"
+#include "platform/menu/Menu.h"
+#include "platform/window/Responder.h"
+#include "platform/window/Storyboard.h"
+#include "platform/window/TitleBar.h"
+#include "platform/window/ViewController.h"
 
 #include "TestSupport.h"
+#include "TestMain.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -174,5 +175,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+MAVU_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

@@ -1,6 +1,7 @@
 // The Edit menu titles of the collection's undo action names.
 #include "TestSupport.h"
 #include "model/MyUndoManager.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -95,5 +96,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMyUndoManager)
+MAVU_TEST_MAIN(TestMyUndoManager)
 #include "tst_myundomanager.moc"

@@ -4,8 +4,9 @@
 #include "model/CollectionModel.h"
 #include "model/DocController.h"
 #include "model/Document.h"
-#include "platform/ManagedObject.h"
-#include "platform/ManagedObjectContext.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "TestMain.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -103,5 +104,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSaveKill)
+MAVU_TEST_MAIN(TestSaveKill)
 #include "tst_savekill.moc"

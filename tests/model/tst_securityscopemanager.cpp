@@ -6,7 +6,8 @@
 // Tests run as any user, root included, so a folder that cannot be read is one that is not there:
 // documents whose folder is missing stand for documents in folders the program may not read.
 #include "model/SecurityScopeManager.h"
-#include "platform/OpenPanel.h"
+#include "platform/dialog/OpenPanel.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -275,5 +276,5 @@ private:
     std::unique_ptr<QTemporaryDir> m_world;
 };
 
-QTEST_MAIN(TestSecurityScopeManager)
+MAVU_TEST_MAIN(TestSecurityScopeManager)
 #include "tst_securityscopemanager.moc"

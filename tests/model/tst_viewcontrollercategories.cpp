@@ -7,15 +7,16 @@
 #include "model/Category.h"
 #include "model/CollectionModel.h"
 #include "model/MyUndoManager.h"
-#include "platform/Dispatch.h"
-#include "platform/ManagedObjectContext.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
+#include "platform/core/Dispatch.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
 
 #include <QSignalSpy>
 #include "ControllerTest.h"
 
 #include "CollectionFixtures.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -341,5 +342,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestViewControllerCategories)
+MAVU_TEST_MAIN(TestViewControllerCategories)
 #include "tst_viewcontrollercategories.moc"

@@ -8,15 +8,16 @@
 #include "model/CollectionModel.h"
 #include "model/MyUndoManager.h"
 #include "model/Tag.h"
-#include "platform/Clock.h"
-#include "platform/Image.h"
-#include "platform/ManagedObjectContext.h"
-#include "platform/Toasts.h"
+#include "platform/core/Clock.h"
+#include "platform/graphics/Image.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/dialog/Toasts.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include "ControllerTest.h"
+#include "TestMain.h"
 
 #include <QtTest>
 #include <limits>
@@ -444,5 +445,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestViewControllerData)
+MAVU_TEST_MAIN(TestViewControllerData)
 #include "tst_viewcontrollerdata.moc"

@@ -2,9 +2,10 @@
 // the y-up screen space; one window on the offscreen screen takes the computed frames.
 #include "model/MainWindow.h"
 #include "model/WindowPlacement.h"
-#include "platform/Screen.h"
+#include "platform/window/Screen.h"
 
 #include "TestSupport.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -46,7 +47,7 @@ private Q_SLOTS:
         QFETCH(Size, size);
         QFETCH(std::optional<Rect>, visible);
         QFETCH(Point, expected);
-        QCOMPARE(snapPoint(size, visible), expected);
+        QCOMPARE(placement::snapPoint(size, visible), expected);
     }
 
     void dockedFrames_data()
@@ -172,9 +173,9 @@ private Q_SLOTS:
         const WindowPlacement::Centering c = placement.center(window.frame(), visible, window.isFullscreen(), false);
         QVERIFY(!c.refused && !c.usePlatformCenter);
         window.setFrameOrigin(c.origin);
-        QCOMPARE(window.frame().origin, snapPoint(start.size, visible));
+        QCOMPARE(window.frame().origin, placement::snapPoint(start.size, visible));
     }
 };
 
-QTEST_MAIN(TestWindowPlacement)
+MAVU_TEST_MAIN(TestWindowPlacement)
 #include "tst_windowplacement.moc"

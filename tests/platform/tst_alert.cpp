@@ -2,8 +2,9 @@
 // accessory widget and the test responder.
 #include "AlertResponder.h"
 #include "TestSupport.h"
-#include "platform/Alert.h"
-#include "platform/AlertDialog.h"
+#include "platform/dialog/Alert.h"
+#include "platform/dialog/AlertDialog.h"
+#include "TestMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -268,5 +269,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAlert)
+MAVU_TEST_MAIN(TestAlert)
 #include "tst_alert.moc"

@@ -1,7 +1,8 @@
 // The animator under test clocks: ends at once, completions on the virtual clock or at once,
 // stopping, dead contexts, and widget alpha.
 #include "TestSupport.h"
-#include "platform/Animator.h"
+#include "platform/window/Animator.h"
+#include "TestMain.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QtTest>
@@ -96,5 +97,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAnimator)
+MAVU_TEST_MAIN(TestAnimator)
 #include "tst_animator.moc"

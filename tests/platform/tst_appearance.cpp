@@ -1,5 +1,6 @@
 // A window's light or dark look reads well whatever the desktop's own palette is.
-#include "platform/Appearance.h"
+#include "platform/window/Appearance.h"
+#include "TestMain.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -49,5 +50,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAppearance)
+MAVU_TEST_MAIN(TestAppearance)
 #include "tst_appearance.moc"

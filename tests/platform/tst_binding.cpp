@@ -1,10 +1,11 @@
 // Bindings of a property to a user default or to another object's property: the initial value,
 // following changes, writing back both ways, type rules and unbinding.
-#include "platform/Binding.h"
-#include "platform/UserDefaults.h"
-#include "platform/Window.h"
+#include "platform/window/Binding.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/window/Window.h"
 
 #include "TestSupport.h"
+#include "TestMain.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -157,5 +158,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBinding)
+MAVU_TEST_MAIN(TestBinding)
 #include "tst_binding.moc"

@@ -1,5 +1,6 @@
 // The bundle: version texts, the resource folder and its named images.
-#include "platform/Bundle.h"
+#include "platform/core/Bundle.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -163,5 +164,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBundle)
+MAVU_TEST_MAIN(TestBundle)
 #include "tst_bundle.moc"

@@ -2,10 +2,11 @@
 // scroll positions, reloads, animated deletion checked against the data source, live moves,
 // clicks and keys, the sideways wheel of the row, and drops.
 #include "TestSupport.h"
-#include "platform/Animator.h"
-#include "platform/CollectionView.h"
-#include "platform/CollectionViewDataSource.h"
-#include "platform/CollectionViewItem.h"
+#include "platform/window/Animator.h"
+#include "platform/collectionview/CollectionView.h"
+#include "platform/collectionview/CollectionViewDataSource.h"
+#include "platform/collectionview/CollectionViewItem.h"
+#include "TestMain.h"
 
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -566,5 +567,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCollectionView)
+MAVU_TEST_MAIN(TestCollectionView)
 #include "tst_collectionview.moc"

@@ -1,6 +1,7 @@
 // The flow layout's arithmetic: frames, columns, content size, hit tests, visible ranges and
 // drop positions, for the vertical grid and the horizontal row.
-#include "platform/CollectionViewFlowLayout.h"
+#include "platform/collectionview/CollectionViewFlowLayout.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -169,5 +170,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(TestCollectionViewFlowLayout)
+MAVU_TEST_MAIN(TestCollectionViewFlowLayout)
 #include "tst_collectionviewflowlayout.moc"

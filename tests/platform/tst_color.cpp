@@ -1,5 +1,6 @@
 // Colour arithmetic: HSB components, colours from HSB, blending.
-#include "platform/Color.h"
+#include "platform/graphics/Color.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -62,5 +63,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestColor)
+MAVU_TEST_MAIN(TestColor)
 #include "tst_color.moc"

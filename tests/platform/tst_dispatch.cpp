@@ -1,8 +1,9 @@
 // Main-queue dispatch, delays, timers and background work on the virtual clock.
 #include "TestSupport.h"
-#include "platform/Clock.h"
-#include "platform/Dispatch.h"
-#include "platform/Timer.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Timer.h"
+#include "TestMain.h"
 
 #include <QtTest>
 #include <QThread>
@@ -144,5 +145,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDispatch)
+MAVU_TEST_MAIN(TestDispatch)
 #include "tst_dispatch.moc"

@@ -1,5 +1,6 @@
 // The support, scripts and state folders below the XDG homes of the test world.
-#include "platform/Folders.h"
+#include "platform/core/Folders.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,5 +101,5 @@ private:
     QTemporaryDir m_world;
 };
 
-QTEST_GUILESS_MAIN(TestFolders)
+MAVU_TEST_MAIN(TestFolders)
 #include "tst_folders.moc"

@@ -1,7 +1,8 @@
 // The y-up screen space and its conversion to Qt's y-down desktop space, and the text form of
 // saved window frames.
-#include "platform/Geometry.h"
-#include "platform/WindowFrameStore.h"
+#include "platform/window/Geometry.h"
+#include "platform/window/WindowFrameStore.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -83,5 +84,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestGeometry)
+MAVU_TEST_MAIN(TestGeometry)
 #include "tst_geometry.moc"

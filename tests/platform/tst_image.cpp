@@ -1,6 +1,7 @@
 // Images: representations, PNG data, redrawing with compositing operations, tinting.
-#include "platform/Color.h"
-#include "platform/Image.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Image.h"
+#include "TestMain.h"
 
 #include <QIcon>
 #include <QtTest>
@@ -214,5 +215,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestImage)
+MAVU_TEST_MAIN(TestImage)
 #include "tst_image.moc"

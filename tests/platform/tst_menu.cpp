@@ -1,9 +1,10 @@
 // Menus: key equivalents, alternates, the Qt menus kept in step with the model, validation
 // before showing and before an action runs, and key equivalents typed in a window.
-#include "platform/Application.h"
-#include "platform/Menu.h"
-#include "platform/MenuRenderer.h"
-#include "platform/Window.h"
+#include "platform/core/Application.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuRenderer.h"
+#include "platform/window/Window.h"
+#include "TestMain.h"
 
 #include <QAction>
 #include <QMenu>
@@ -328,5 +329,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMenu)
+MAVU_TEST_MAIN(TestMenu)
 #include "tst_menu.moc"

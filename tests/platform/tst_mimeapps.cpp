@@ -1,6 +1,7 @@
 // Handlers of a MIME type after the MIME applications rules, each case in a freshly written
 // set of applications folders and mimeapps.list files.
-#include "platform/MimeApps.h"
+#include "platform/desktop/MimeApps.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -139,5 +140,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMimeApps)
+MAVU_TEST_MAIN(TestMimeApps)
 #include "tst_mimeapps.moc"

@@ -1,5 +1,6 @@
 // Synchronous delivery, registration order, sender filtering, lifetimes and typed user info.
-#include "platform/NotificationCenter.h"
+#include "platform/core/NotificationCenter.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -71,5 +72,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNotificationCenter)
+MAVU_TEST_MAIN(TestNotificationCenter)
 #include "tst_notificationcenter.moc"

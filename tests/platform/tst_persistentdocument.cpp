@@ -4,17 +4,18 @@
 #include "model/CollectionModel.h"
 #include "model/DocController.h"
 #include "model/Document.h"
-#include "platform/Application.h"
-#include "platform/Folders.h"
-#include "platform/ManagedObject.h"
-#include "platform/ManagedObjectContext.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UndoManager.h"
-#include "platform/VersionBrowser.h"
+#include "platform/core/Application.h"
+#include "platform/core/Folders.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/document/UndoManager.h"
+#include "platform/document/VersionBrowser.h"
 #include "kit/Utility.h"
 
 #include "AlertResponder.h"
 #include "TestSupport.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -339,5 +340,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPersistentDocument)
+MAVU_TEST_MAIN(TestPersistentDocument)
 #include "tst_persistentdocument.moc"

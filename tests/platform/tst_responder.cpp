@@ -1,8 +1,9 @@
 // Target and action along the responder chain, and menu item validation by the receiver.
-#include "platform/Application.h"
-#include "platform/Menu.h"
-#include "platform/Responder.h"
-#include "platform/Window.h"
+#include "platform/core/Application.h"
+#include "platform/menu/Menu.h"
+#include "platform/window/Responder.h"
+#include "platform/window/Window.h"
+#include "TestMain.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -234,5 +235,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestResponder)
+MAVU_TEST_MAIN(TestResponder)
 #include "tst_responder.moc"

@@ -1,8 +1,9 @@
 // Folder grants: made for existing folders, resolved (also when stale), containment by whole
 // path components, counted access, and the archive file: round trip, strict reading, damaged
 // files kept aside, the open panel's test hook.
-#include "platform/OpenPanel.h"
-#include "platform/SecurityScope.h"
+#include "platform/dialog/OpenPanel.h"
+#include "platform/document/SecurityScope.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -253,5 +254,5 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-QTEST_MAIN(TestSecurityScope)
+MAVU_TEST_MAIN(TestSecurityScope)
 #include "tst_securityscope.moc"

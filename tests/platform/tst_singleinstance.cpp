@@ -1,5 +1,6 @@
 // One program per session: a later launch hands its arguments to the first and ends.
-#include "platform/SingleInstance.h"
+#include "platform/core/SingleInstance.h"
+#include "TestMain.h"
 
 #include <QDBusConnection>
 #include <QSignalSpy>
@@ -52,5 +53,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSingleInstance)
+MAVU_TEST_MAIN(TestSingleInstance)
 #include "tst_singleinstance.moc"

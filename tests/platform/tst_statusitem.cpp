@@ -1,9 +1,10 @@
 // Status items: made with a menu, removed again (as closing a collection does), and a menu that
 // goes before its item.
-#include "platform/Menu.h"
-#include "platform/StatusItem.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/StatusItem.h"
 
 #include "TestSupport.h"
+#include "TestMain.h"
 
 #include <QMenu>
 #include <QtTest>
@@ -52,5 +53,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestStatusItem)
+MAVU_TEST_MAIN(TestStatusItem)
 #include "tst_statusitem.moc"

@@ -1,7 +1,8 @@
 // A termination signal ends the program through its own Quit path, so saving at quit runs.
-#include "platform/Application.h"
-#include "platform/NotificationCenter.h"
-#include "platform/TerminationSignals.h"
+#include "platform/core/Application.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/TerminationSignals.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -35,5 +36,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTerminationSignals)
+MAVU_TEST_MAIN(TestTerminationSignals)
 #include "tst_terminationsignals.moc"

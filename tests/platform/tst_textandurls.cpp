@@ -1,8 +1,9 @@
 // Strict links, query items, capitalising, date text and random choices.
-#include "platform/DateText.h"
-#include "platform/Random.h"
-#include "platform/TextCase.h"
-#include "platform/UrlText.h"
+#include "platform/text/DateText.h"
+#include "platform/core/Random.h"
+#include "platform/text/TextCase.h"
+#include "platform/text/UrlText.h"
+#include "TestMain.h"
 
 #include <QTimeZone>
 #include <QtTest>
@@ -161,5 +162,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTextAndUrls)
+MAVU_TEST_MAIN(TestTextAndUrls)
 #include "tst_textandurls.moc"

@@ -1,11 +1,12 @@
 // The own title bar: window buttons, the title as plain text, accessories on either side,
 // moving the window by the bar or by its background, and the menu bar kept below the bar.
-#include "platform/Application.h"
-#include "platform/MenuRenderer.h"
-#include "platform/TitleBar.h"
-#include "platform/Window.h"
+#include "platform/core/Application.h"
+#include "platform/menu/MenuRenderer.h"
+#include "platform/window/TitleBar.h"
+#include "platform/window/Window.h"
 
 #include "TestSupport.h"
+#include "TestMain.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -175,5 +176,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTitleBar)
+MAVU_TEST_MAIN(TestTitleBar)
 #include "tst_titlebar.moc"

@@ -1,9 +1,10 @@
 // Toast messages: shown after the pass, unique identifiers, durations on the virtual clock,
 // pinning and dismissal, text changes, plain text, stacking and the content view's lifetime.
 #include "TestSupport.h"
-#include "platform/Clock.h"
-#include "platform/ToastOverlay.h"
-#include "platform/Toasts.h"
+#include "platform/core/Clock.h"
+#include "platform/dialog/ToastOverlay.h"
+#include "platform/dialog/Toasts.h"
+#include "TestMain.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -311,5 +312,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestToasts)
+MAVU_TEST_MAIN(TestToasts)
 #include "tst_toasts.moc"

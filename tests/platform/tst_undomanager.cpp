@@ -1,8 +1,9 @@
 // Undo grouping per event-loop pass, explicit and nested groups, the registration switch,
 // names and titles, the redo stack, notifications and removal.
 #include "TestSupport.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UndoManager.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/document/UndoManager.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -383,5 +384,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUndoManager)
+MAVU_TEST_MAIN(TestUndoManager)
 #include "tst_undomanager.moc"

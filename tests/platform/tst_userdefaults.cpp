@@ -1,6 +1,7 @@
 // Typed values kept across restarts, typed reads with fallbacks, the change signal, damaged
 // files kept aside and write failures reported.
-#include "platform/UserDefaults.h"
+#include "platform/core/UserDefaults.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -317,5 +318,5 @@ private:
     QString m_path;
 };
 
-QTEST_GUILESS_MAIN(TestUserDefaults)
+MAVU_TEST_MAIN(TestUserDefaults)
 #include "tst_userdefaults.moc"

@@ -1,6 +1,7 @@
 // User scripts: run from the scripts folder with an argument vector, refused when others could
 // have written them, completion on the main queue.
-#include "platform/UserScriptTask.h"
+#include "platform/desktop/UserScriptTask.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -145,5 +146,5 @@ private:
     QString m_folder;
 };
 
-QTEST_GUILESS_MAIN(TestUserScriptTask)
+MAVU_TEST_MAIN(TestUserScriptTask)
 #include "tst_userscripttask.moc"

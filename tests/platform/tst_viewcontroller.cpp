@@ -1,11 +1,12 @@
 // View controllers: loading once, appearing and disappearing with their view, and segues made
 // from storyboard scenes (refusal, preparation, ownership of the destination, embedding).
-#include "platform/Storyboard.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
-#include "platform/WindowController.h"
+#include "platform/window/Storyboard.h"
+#include "platform/window/ViewController.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowController.h"
 
 #include "TestSupport.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -216,5 +217,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestViewController)
+MAVU_TEST_MAIN(TestViewController)
 #include "tst_viewcontroller.moc"

@@ -1,10 +1,11 @@
 // Key window and its notifications, front-to-back order with levels, frames in the y-up space,
 // frame autosave, frame glides and content size limits, and the full-screen flag.
-#include "platform/Application.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Window.h"
+#include "platform/core/Application.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/window/Window.h"
 
 #include "TestSupport.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -370,5 +371,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestWindow)
+MAVU_TEST_MAIN(TestWindow)
 #include "tst_window.moc"

@@ -1,12 +1,13 @@
 // Window controllers: loading and owning the window, the content view controller, the title
 // taken from the document, asking before a close, closing the document with the window, and
 // cascading new windows.
-#include "platform/Application.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
-#include "platform/WindowController.h"
+#include "platform/core/Application.h"
+#include "platform/window/ViewController.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowController.h"
 
 #include "TestSupport.h"
+#include "TestMain.h"
 
 #include <QtTest>
 #include <QtTest/qtestspontaneevent.h>
@@ -184,5 +185,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestWindowController)
+MAVU_TEST_MAIN(TestWindowController)
 #include "tst_windowcontroller.moc"

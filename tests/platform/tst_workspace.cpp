@@ -1,8 +1,9 @@
 // Desktop entries, file types, icons and the handlers of link schemes, in the test's own XDG
 // world (fresh XDG_DATA_HOME, XDG_DATA_DIRS and XDG_CONFIG_HOME, explicit icon theme path).
-#include "platform/DesktopEntry.h"
-#include "platform/IconTheme.h"
-#include "platform/Workspace.h"
+#include "platform/desktop/DesktopEntry.h"
+#include "platform/graphics/IconTheme.h"
+#include "platform/desktop/Workspace.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -257,5 +258,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestWorkspace)
+MAVU_TEST_MAIN(TestWorkspace)
 #include "tst_workspace.moc"

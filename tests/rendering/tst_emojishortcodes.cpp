@@ -1,5 +1,6 @@
 #include "rendering/EmojiShortcodeTable.h"
 #include "rendering/EmojiShortcodes.h"
+#include "TestMain.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -51,12 +52,12 @@ void TestEmojiShortcodes::replaces()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    QCOMPARE(emojiUnescaped(text), expected);
+    QCOMPARE(rendering::emojiUnescaped(text), expected);
 }
 
 void TestEmojiShortcodes::tableHoldsEveryShortName()
 {
-    const auto table = emojiShortcodes();
+    const auto table = rendering::emojiShortcodes();
     QCOMPARE(table.size(), std::size_t(1373));
 
     const QRegularExpression namePattern(QStringLiteral("^[a-z0-9_-]{1,31}$"));
@@ -79,15 +80,15 @@ void TestEmojiShortcodes::tableHoldsEveryShortName()
 
 void TestEmojiShortcodes::everyNameIsFound()
 {
-    for (const EmojiShortcode& entry : emojiShortcodes()) {
+    for (const EmojiShortcode& entry : rendering::emojiShortcodes()) {
         const QString name = QString::fromLatin1(entry.name);
         const QString emoji = QString::fromUtf16(entry.emoji);
-        QCOMPARE(emojiForShortName(name), QStringView(emoji));
-        QCOMPARE(emojiUnescaped(u':' + name + u':'), emoji);
+        QCOMPARE(rendering::emojiForShortName(name), QStringView(emoji));
+        QCOMPARE(rendering::emojiUnescaped(u':' + name + u':'), emoji);
     }
-    QVERIFY(emojiForShortName(u"nosuchname").isEmpty());
-    QVERIFY(emojiForShortName(u"").isEmpty());
+    QVERIFY(rendering::emojiForShortName(u"nosuchname").isEmpty());
+    QVERIFY(rendering::emojiForShortName(u"").isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestEmojiShortcodes)
+MAVU_TEST_MAIN(TestEmojiShortcodes)
 #include "tst_emojishortcodes.moc"

@@ -1,6 +1,7 @@
 #include "rendering/MarkdownPage.h"
 #include "rendering/MavuPlugin.h"
 #include "rendering/PageResources.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,12 +63,12 @@ void TestMarkdownPage::initTestCase()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(text);
     }
-    setPageResourcesRoot(m_resources.path());
+    rendering::setPageResourcesRoot(m_resources.path());
 }
 
 void TestMarkdownPage::cleanupTestCase()
 {
-    setPageResourcesRoot(QString());
+    rendering::setPageResourcesRoot(QString());
 }
 
 void TestMarkdownPage::splitsFrontMatter_data()
@@ -109,7 +110,7 @@ void TestMarkdownPage::splitsFrontMatter()
     QFETCH(QString, text);
     QFETCH(QString, metadata);
     QFETCH(QString, body);
-    const FrontMatter split = splitFrontMatter(text);
+    const FrontMatter split = rendering::splitFrontMatter(text);
     QCOMPARE(flattened(split.metadata), metadata);
     QCOMPARE(split.body, body);
 }
@@ -117,7 +118,7 @@ void TestMarkdownPage::splitsFrontMatter()
 void TestMarkdownPage::fullPage()
 {
     MavuPlugin plugin(QStringLiteral("markdown"));
-    const auto html = renderMarkdownPage(QStringLiteral("title: Notes\ndate: 2018-05-01\n\n*Hi* :smile:\n"),
+    const auto html = rendering::renderMarkdownPage(QStringLiteral("title: Notes\ndate: 2018-05-01\n\n*Hi* :smile:\n"),
                                          QUrl(), plugin);
     QCOMPARE(html.value_or(QString()),
              QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"><title>Notes</title><style>CSS"
@@ -169,16 +170,16 @@ void TestMarkdownPage::renders()
     QFETCH(QUrl, url);
     QFETCH(QString, expected);
     MavuPlugin plugin(QStringLiteral("markdown"));
-    QCOMPARE(renderMarkdownPage(text, url, plugin).value_or(QStringLiteral("<none>")), expected);
+    QCOMPARE(rendering::renderMarkdownPage(text, url, plugin).value_or(QStringLiteral("<none>")), expected);
 }
 
 void TestMarkdownPage::missingPluginPartsLeaveTheirPiecesEmpty()
 {
     MavuPlugin plugin(QStringLiteral("nosuchplugin"));
-    const QString html = renderMarkdownPage(QStringLiteral("Hi"), QUrl(), plugin).value_or(QString());
+    const QString html = rendering::renderMarkdownPage(QStringLiteral("Hi"), QUrl(), plugin).value_or(QString());
     QVERIFY(html.contains(QStringLiteral("<title>Markdown Document</title><style> .markdown-body{")));
     QVERIFY(html.endsWith(QStringLiteral("<script type=\"text/javascript\">\n\n</script>\n</body>")));
 }
 
-QTEST_GUILESS_MAIN(TestMarkdownPage)
+MAVU_TEST_MAIN(TestMarkdownPage)
 #include "tst_markdownpage.moc"

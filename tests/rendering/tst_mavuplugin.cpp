@@ -1,5 +1,6 @@
 #include "rendering/MavuPlugin.h"
 #include "rendering/PageResources.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,12 +34,12 @@ void TestMavuPlugin::init()
 {
     m_resources = std::make_unique<QTemporaryDir>();
     QVERIFY(m_resources->isValid());
-    setPageResourcesRoot(m_resources->path());
+    rendering::setPageResourcesRoot(m_resources->path());
 }
 
 void TestMavuPlugin::cleanup()
 {
-    setPageResourcesRoot(QString());
+    rendering::setPageResourcesRoot(QString());
 }
 
 void TestMavuPlugin::write(const QString& name, const QString& extension, const QByteArray& bytes)
@@ -109,10 +110,10 @@ void TestMavuPlugin::invalidUtf8IsMissing()
 void TestMavuPlugin::namesCannotLeaveTheResources()
 {
     write(QStringLiteral("p"), QStringLiteral("js"), "x();");
-    QVERIFY(pagePluginFile(QStringLiteral("p"), QStringLiteral("js")).endsWith(QStringLiteral("/Web/p.mavuplugin/p.js")));
-    QVERIFY(pagePluginFile(QStringLiteral("../p"), QStringLiteral("js")).isEmpty());
-    QVERIFY(pagePluginFile(QStringLiteral(".."), QStringLiteral("js")).isEmpty());
-    QVERIFY(pagePluginFile(QString(), QStringLiteral("js")).isEmpty());
+    QVERIFY(rendering::pagePluginFile(QStringLiteral("p"), QStringLiteral("js")).endsWith(QStringLiteral("/Web/p.mavuplugin/p.js")));
+    QVERIFY(rendering::pagePluginFile(QStringLiteral("../p"), QStringLiteral("js")).isEmpty());
+    QVERIFY(rendering::pagePluginFile(QStringLiteral(".."), QStringLiteral("js")).isEmpty());
+    QVERIFY(rendering::pagePluginFile(QString(), QStringLiteral("js")).isEmpty());
 }
 
 void TestMavuPlugin::injectionScript()
@@ -174,7 +175,7 @@ void TestMavuPlugin::shippedPluginsSurviveInjection()
     QFETCH(QString, name);
     QFETCH(QStringList, parts);
     QFETCH(QString, needle);
-    setPageResourcesRoot(QStringLiteral(MAVU_SOURCE_RESOURCES));
+    rendering::setPageResourcesRoot(QStringLiteral(MAVU_SOURCE_RESOURCES));
     MavuPlugin plugin(name);
     QString all;
     for (const QString& extension : parts) {
@@ -191,5 +192,5 @@ void TestMavuPlugin::shippedPluginsSurviveInjection()
     QVERIFY(all.contains(needle));
 }
 
-QTEST_GUILESS_MAIN(TestMavuPlugin)
+MAVU_TEST_MAIN(TestMavuPlugin)
 #include "tst_mavuplugin.moc"

@@ -3,6 +3,7 @@
 #include "rendering/MarkdownPage.h"
 #include "rendering/MavuPlugin.h"
 #include "rendering/PageResources.h"
+#include "TestMain.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -30,7 +31,7 @@ private:
 
 void TestPluginsInPage::initTestCase()
 {
-    setPageResourcesRoot(QStringLiteral(MAVU_SOURCE_RESOURCES));
+    rendering::setPageResourcesRoot(QStringLiteral(MAVU_SOURCE_RESOURCES));
     m_profile = std::make_unique<QWebEngineProfile>();  // off the record: nothing on disk
 }
 
@@ -107,7 +108,7 @@ void TestPluginsInPage::searchFindsAndSteps()
 void TestPluginsInPage::markdownPageGivesHeadingsIds()
 {
     MavuPlugin markdown(QStringLiteral("markdown"));
-    const auto page = renderMarkdownPage(QStringLiteral("# Getting Started\n\n## Getting Started\n\n## Ça va? 2\n"),
+    const auto page = rendering::renderMarkdownPage(QStringLiteral("# Getting Started\n\n## Getting Started\n\n## Ça va? 2\n"),
                                          QUrl(), markdown);
     QVERIFY(page);
     load(*page);
@@ -115,5 +116,5 @@ void TestPluginsInPage::markdownPageGivesHeadingsIds()
              QStringLiteral("getting-started getting-started-1 ça-va-2"));
 }
 
-QTEST_MAIN(TestPluginsInPage)
+MAVU_TEST_MAIN(TestPluginsInPage)
 #include "tst_pluginsinpage.moc"

@@ -7,18 +7,19 @@
 #include "model/CollectionModel.h"
 #include "model/DocController.h"
 #include "model/Document.h"
-#include "platform/Application.h"
-#include "platform/Folders.h"
-#include "platform/ManagedObject.h"
-#include "platform/ManagedObjectContext.h"
-#include "platform/Menu.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
-#include "platform/Window.h"
+#include "platform/core/Application.h"
+#include "platform/core/Folders.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/menu/Menu.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/window/Window.h"
 #include "shell/AppDelegate.h"
 
 #include "AlertResponder.h"
 #include "TestSupport.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -208,5 +209,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAppDelegate)
+MAVU_TEST_MAIN(TestAppDelegate)
 #include "tst_appdelegate.moc"

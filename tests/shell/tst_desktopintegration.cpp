@@ -1,5 +1,6 @@
 // The files that tell the desktop about the program: its launcher entry and the two collection
 // file types it opens.
+#include "TestMain.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -71,5 +72,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDesktopIntegration)
+MAVU_TEST_MAIN(TestDesktopIntegration)
 #include "tst_desktopintegration.moc"

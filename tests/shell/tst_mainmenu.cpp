@@ -3,11 +3,12 @@
 #include "model/DocController.h"
 #include "model/Document.h"
 #include "model/MyUndoManager.h"
-#include "platform/Application.h"
-#include "platform/Menu.h"
-#include "platform/Window.h"
+#include "platform/core/Application.h"
+#include "platform/menu/Menu.h"
+#include "platform/window/Window.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainMenu.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -19,7 +20,7 @@ private:
     Menu* editMenu() { return Application::shared()->mainMenu()->itemWithTitle(QStringLiteral("Edit"))->submenu(); }
 
 private Q_SLOTS:
-    void initTestCase() { buildMainMenu(Application::shared()->mainMenu()); }
+    void initTestCase() { shell::buildMainMenu(Application::shared()->mainMenu()); }
 
     void undoAndRedoTitlesComeFromTheUndoManager()
     {
@@ -101,5 +102,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMainMenu)
+MAVU_TEST_MAIN(TestMainMenu)
 #include "tst_mainmenu.moc"

@@ -1,7 +1,7 @@
 #pragma once
 // Answers every alert of a test without a display, for the life of the scope, and keeps what
 // each alert looked like.
-#include "platform/Alert.h"
+#include "platform/dialog/Alert.h"
 
 #include <functional>
 

@@ -3,8 +3,8 @@
 #include "collection/ViewController.h"
 #include "model/App.h"
 #include "model/Category.h"
-#include "platform/ManagedObjectContext.h"
-#include "platform/UndoManager.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/document/UndoManager.h"
 
 namespace testsupport {
 

@@ -4,8 +4,8 @@
 #include "collection/ViewController.h"
 #include "model/CollectionModel.h"
 #include "model/MyUndoManager.h"
-#include "platform/ManagedObject.h"
-#include "platform/ManagedObjectContext.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/ManagedObjectContext.h"
 
 namespace testsupport {
 

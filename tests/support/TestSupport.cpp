@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "platform/Clock.h"
+#include "platform/core/Clock.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,0 +1,188 @@
+// How a collection window sizes and spaces its grid and applies the window theme.
+#include "collection/ViewController.h"
+
+#include "collection/CategoryLabelTextField.h"
+#include "collection/GridLayout.h"
+#include "grid/AppCollectionView.h"
+#include "inspectors/EditorViewController.h"
+#include "kit/ColorExtensions.h"
+#include "kit/ImageExtensions.h"
+#include "kit/PlatformExtensions.h"
+#include "kit/StyledView.h"
+#include "kit/TemplateImageView.h"
+#include "kit/Utility.h"
+#include "platform/window/Animator.h"
+#include "platform/window/Appearance.h"
+#include "platform/core/Bundle.h"
+#include "platform/dialog/Toasts.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/window/Window.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+
+namespace {
+
+const QString iconsSizeKey = QStringLiteral("AppIconsSize");
+const QString iconsSizeDockedKey = QStringLiteral("AppIconsSizeDocked");
+
+void setAlpha(QWidget* widget, double alpha)
+{
+    if (widget)
+        platform::setAlphaValue(widget, alpha);
+}
+
+void setTextColor(QWidget* widget, const platform::Color& color)
+{
+    if (!widget)
+        return;
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color.toQColor());
+    palette.setColor(QPalette::Text, color.toQColor());
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+void ViewController::setIconsSizeWithRefreshDock(bool refreshDock)
+{
+    const bool dock = Utility::shared().isDockMode();
+    auto& defaults = platform::UserDefaults::standard();
+    const auto step = gridlayout::storedStep(defaults.object(dock ? iconsSizeDockedKey : iconsSizeKey), dock);
+    const QVariant names = defaults.object(QStringLiteral("ShowNames"));
+    const auto showNames = names.metaType().id() == QMetaType::Bool ? std::optional<bool>(names.toBool()) : std::nullopt;
+    const gridlayout::IconSize size = gridlayout::iconSizeFor(step, showNames);
+    m_userIconSize = size.step;
+    m_flowLayout.setItemSize(size.itemSize);
+    if (m_appCollectionView) {
+        m_appCollectionView->setAppIconFontSize(size.fontSize);
+        // A stored step outside the table leaves the grid's own step as it was.
+        if (size.valid)
+            m_appCollectionView->setAppIconSize(size.step);
+    }
+    configureFlowLayoutWithDockMode(dock);
+    if (dock && refreshDock)
+        scrollingDockWithAdd(0, true);
+}
+
+void ViewController::configureFlowLayoutWithDockMode(bool dock)
+{
+    gridlayout::configure(m_flowLayout, dock, m_userIconSize, kit::isFullscreen(viewWindow()));
+    if (m_appCollectionView)
+        m_appCollectionView->setCollectionViewLayout(m_flowLayout);
+}
+
+void ViewController::zoomIn()
+{
+    const bool dock = Utility::shared().isDockMode();
+    platform::UserDefaults::standard().set(dock ? iconsSizeDockedKey : iconsSizeKey,
+                                           qint64(qMin(m_userIconSize + 1, int(AppIconSizes().size()) - 1)));
+    setIconsSizeWithRefreshDock(true);
+}
+
+void ViewController::zoomOut()
+{
+    const bool dock = Utility::shared().isDockMode();
+    platform::UserDefaults::standard().set(dock ? iconsSizeDockedKey : iconsSizeKey, qint64(qMax(m_userIconSize - 1, 0)));
+    setIconsSizeWithRefreshDock(true);
+}
+
+void ViewController::zoomImageToActualSize()
+{
+    const bool dock = Utility::shared().isDockMode();
+    platform::UserDefaults::standard().set(dock ? iconsSizeDockedKey : iconsSizeKey,
+                                           qint64(dock ? 0 : int(AppIconSizes().size()) - 2));
+    setIconsSizeWithRefreshDock(true);
+}
+
+void ViewController::configureDragAndDrop()
+{
+    if (!m_appCollectionView)
+        return;
+    m_appCollectionView->registerForDraggedTypes({QStringLiteral("text/uri-list")});
+    m_appCollectionView->setDraggingSourceOperationMask(platform::DragOperations(platform::DragOperation::Every), false);
+    m_appCollectionView->setAllowsMultipleSelection(false);
+}
+
+void ViewController::appThemeUpdated()
+{
+    Utility& utility = Utility::shared();
+    const auto [themeColor, index] = utility.currentThemeColor();
+    const bool dark = index > 1;
+    auto& toasts = platform::Toasts::shared();
+    toasts.setVibrant(true);
+    toasts.setAppearance(dark ? platform::Toasts::Appearance::Dark : platform::Toasts::Appearance::Light);
+    utility.setIsDarkTheme(dark);
+    const platform::Bundle& bundle = platform::Bundle::main();
+    const platform::Image prefsImage = bundle.image(QStringLiteral("PrefsButton")).withTemplate(true);
+    const platform::Image noAppsImage = bundle.image(QStringLiteral("NoAppsBg")).withTemplate(true);
+
+    // The window's appearance and background: the menu bar and the standard controls inside
+    // take light text on a dark theme.
+    platform::setAppearance(viewWindow(), dark ? platform::Appearance::Dark : platform::Appearance::Light,
+                            themeColor.toQColor());
+    utility.resetThemeTextColor();
+    const platform::Color text = utility.themeTextColor();
+    setTextColor(m_windowTitle, text);
+    setTextColor(m_categoryLabel.data(), text);
+    if (m_categoryIcon)
+        m_categoryIcon->setTintColor(text);
+    if (m_prefsButton && !prefsImage.isNull())
+        m_prefsButton->setIcon(QIcon(QPixmap::fromImage(kit::imageWithTintColor(prefsImage, text).firstBitmap())));
+    if (m_noAppImageView && !noAppsImage.isNull())
+        m_noAppImageView->setPixmap(QPixmap::fromImage(kit::imageWithTintColor(noAppsImage, text).firstBitmap()));
+
+    setAlpha(m_windowTitle, dark ? 0.3 : 0.6);
+    setAlpha(m_categoryLabel.data(), dark ? 0.35 : 0.6);
+    setAlpha(m_prefsButton, dark ? 0.25 : 0.5);
+
+    if (m_bottomBar) {
+        m_bottomBar->setBackgroundColor(dark ? kit::lighterBy(themeColor, 0.08) : kit::darkerBy(themeColor, 0.05));
+        m_bottomBar->setBorderWidth(1.0);
+        m_bottomBar->setBorderTopColor(dark ? kit::lighterBy(themeColor, 0.3) : kit::lighterBy(themeColor, 0.1));
+        m_bottomBar->update();
+    }
+    if (m_splitView)
+        m_splitView->setProperty("dividerColor", kit::darkerBy(themeColor, 0.1).toQColor());
+    if (platform::Window* window = viewWindow())
+        window->update();
+    if (m_editorController)
+        m_editorController->configureViewWithDarkTheme(dark);
+}
+
+AppCollectionView* ViewController::appCollectionView() const
+{
+    return m_appCollectionView.data();
+}
+
+void ViewController::setAppCollectionView(AppCollectionView* view)
+{
+    m_appCollectionView = view;
+}
+
+QLabel* ViewController::windowTitle() const
+{
+    return m_windowTitle.data();
+}
+
+QObject* ViewController::windowTitleObject() const
+{
+    return m_windowTitle.data();
+}
+
+StyledView* ViewController::bottomBar() const
+{
+    return m_bottomBar.data();
+}
+
+EditorViewController* ViewController::editorController() const
+{
+    return m_editorController.data();
+}
+
+void ViewController::setEditorController(EditorViewController* editor)
+{
+    m_editorController = editor;
+}

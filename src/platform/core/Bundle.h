@@ -1,0 +1,57 @@
+#pragma once
+// The program's bundle: its version texts (compiled in) and its resource folder, with the named
+// images kept there.
+//
+// Resource folder: the source tree's resources/ while it exists (a build run from its tree),
+// else the installed share folder; tests may point it anywhere with `setResourcePath`.
+//
+// Named images: `image(name)` reads "Images/<name>.svg", else "Images/<name>.png" (with
+// "<name>@2x.png" as a second, double-density representation). An image is a template image
+// when its name ends in "Template" or is listed in "Images/templates.txt" (one name a line;
+// blank lines and lines starting with "#" are ignored). Images are read once and kept.
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <optional>
+
+#include "platform/graphics/Image.h"
+
+namespace platform {
+
+class Bundle {
+public:
+    // Info keys of the version texts.
+    static inline const QString ShortVersionKey = QStringLiteral("CFBundleShortVersionString");
+    static inline const QString VersionKey = QStringLiteral("CFBundleVersion");
+
+    // The program's own bundle: info holds ShortVersionKey (the version, e.g. "0.1.0") and
+    // VersionKey (the build number), both text.
+    static Bundle& main();
+
+    Bundle(const QString& resourcePath, const QVariantMap& info);
+
+    const QVariantMap& infoDictionary() const { return m_info; }
+    QVariant objectForInfoDictionaryKey(const QString& key) const { return m_info.value(key); }
+
+    QString resourcePath() const { return m_resourcePath; }
+    // Points the bundle at another resource folder and forgets the images read so far.
+    void setResourcePath(const QString& path);
+    // The resource folder chosen for the main bundle when nothing was set.
+    static QString defaultResourcePath();
+
+    // Absolute path of a file or folder below the resource folder; empty when it is missing.
+    QString pathForResource(const QString& relativePath) const;
+
+    // The named image (see above); the null image when there is none.
+    Image image(const QString& name) const;
+    bool isTemplateImageName(const QString& name) const;
+
+private:
+    QString m_resourcePath;
+    QVariantMap m_info;
+    mutable QHash<QString, Image> m_images;
+    mutable std::optional<QStringList> m_templateNames;
+};
+
+} // namespace platform

@@ -1,0 +1,83 @@
+#include "platform/core/SingleInstance.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+
+namespace platform {
+
+namespace {
+
+QDBusConnection connectionNamed(const QString& name)
+{
+    return name.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(name);
+}
+
+constexpr int ForwardTimeoutMs = 5000;
+
+} // namespace
+
+SingleInstance::SingleInstance(const QString& serviceName, const QString& connectionName, QObject* parent)
+    : QObject(parent)
+    , m_serviceName(serviceName)
+    , m_connectionName(connectionName)
+{
+}
+
+SingleInstance::~SingleInstance()
+{
+    release();
+}
+
+void SingleInstance::release()
+{
+    if (!m_owner)
+        return;
+    m_owner = false;
+    QDBusConnection bus = connectionNamed(m_connectionName);
+    if (!bus.isConnected() || !bus.interface())
+        return; // the bus went first; the name went with it
+    bus.unregisterObject(objectPath());
+    bus.unregisterService(m_serviceName);
+}
+
+bool SingleInstance::claim()
+{
+    if (m_owner)
+        return true;
+    QDBusConnection bus = connectionNamed(m_connectionName);
+    if (!bus.isConnected() || !bus.interface())
+        return true;
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
+        m_serviceName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+    if (!reply.isValid())
+        return true; // the bus would not answer: run on our own
+    if (reply.value() != QDBusConnectionInterface::ServiceRegistered)
+        return false;
+    m_owner = true;
+    bus.registerObject(objectPath(), this, QDBusConnection::ExportScriptableSlots);
+    return true;
+}
+
+bool SingleInstance::forward(const QStringList& arguments) const
+{
+    QDBusConnection bus = connectionNamed(m_connectionName);
+    if (!bus.isConnected())
+        return false;
+    // A plain call, no introspection; events keep flowing while waiting, so an owner in this
+    // very process (tests) can answer.
+    QDBusMessage call = QDBusMessage::createMethodCall(m_serviceName, objectPath(),
+                                                       QStringLiteral("io.brelmot.mavu.Application"),
+                                                       QStringLiteral("Reopen"));
+    call << arguments;
+    const QDBusMessage reply = bus.call(call, QDBus::BlockWithGui, ForwardTimeoutMs);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+void SingleInstance::Reopen(const QStringList& arguments)
+{
+    QMetaObject::invokeMethod(this, [this, arguments] { Q_EMIT reopenRequested(arguments); }, Qt::QueuedConnection);
+}
+
+} // namespace platform

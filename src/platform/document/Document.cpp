@@ -1,0 +1,427 @@
+#include "platform/document/Document.h"
+
+#include "platform/dialog/Alert.h"
+#include "platform/core/Dispatch.h"
+#include "platform/document/DocumentController.h"
+#include "platform/core/Folders.h"
+#include "platform/menu/Menu.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/document/UndoManager.h"
+#include "platform/document/VersionBrowser.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowController.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace platform {
+
+namespace {
+Document::SavePanelHook& savePanelHook()
+{
+    static Document::SavePanelHook hook;
+    return hook;
+}
+} // namespace
+
+Document::Document(QObject* parent)
+    : QObject(parent)
+{
+}
+
+Document::~Document()
+{
+    if (m_autosaveTimer)
+        Dispatch::cancel(m_autosaveTimer);
+    delete m_versionBrowser;
+    NotificationCenter::defaultCenter().removeObservers(this);
+    // The document owns its windows.
+    for (Window* w : windows())
+        delete w;
+}
+
+void Document::setFileURL(const QUrl& url)
+{
+    if (m_fileURL == url)
+        return;
+    m_fileURL = url;
+    Q_EMIT fileURLChanged();
+}
+
+QString Document::displayName() const
+{
+    if (!m_fileURL.isEmpty())
+        return QFileInfo(m_fileURL.toLocalFile()).fileName();
+    return m_draftName.isEmpty() ? defaultDraftName() : m_draftName;
+}
+
+bool Document::readFromURL(const QUrl&, const QString&, QString* error)
+{
+    if (error)
+        *error = QStringLiteral("This kind of document cannot be read.");
+    return false;
+}
+
+bool Document::writeToURL(const QUrl&, const QString&, SaveOperation, QString* error)
+{
+    if (error)
+        *error = QStringLiteral("This kind of document cannot be written.");
+    return false;
+}
+
+bool Document::initUntitled(QString*)
+{
+    return true;
+}
+
+// --- changes and autosave
+
+UndoManager* Document::undoManager() const
+{
+    return m_undoManager;
+}
+
+void Document::setUndoManager(UndoManager* manager)
+{
+    if (m_undoManager)
+        disconnect(m_undoManager, nullptr, this, nullptr);
+    m_undoManager = manager;
+    if (!manager)
+        return;
+    connect(manager, &UndoManager::didCloseUndoGroup, this, [this] { updateChangeCount(ChangeType::Done); });
+    connect(manager, &UndoManager::didUndoChange, this, [this] { updateChangeCount(ChangeType::Undone); });
+    connect(manager, &UndoManager::didRedoChange, this, [this] { updateChangeCount(ChangeType::Redone); });
+}
+
+void Document::updateChangeCount(ChangeType change)
+{
+    switch (change) {
+    case ChangeType::Done:
+    case ChangeType::Redone:
+        ++m_changeCount;
+        break;
+    case ChangeType::Undone:
+        --m_changeCount;
+        break;
+    case ChangeType::Cleared:
+        m_changeCount = 0;
+        m_unautosaved = false;
+        Q_EMIT changeCountChanged();
+        return;
+    }
+    // An undo back to the saved state still differs from what the last autosave wrote.
+    m_unautosaved = true;
+    m_everChanged = true;
+    scheduleAutosave();
+    Q_EMIT changeCountChanged();
+}
+
+void Document::scheduleAutosave()
+{
+    if (!autosavesInPlace() || m_closed)
+        return;
+    if (m_autosaveTimer)
+        Dispatch::cancel(m_autosaveTimer);
+    m_autosaveTimer = Dispatch::mainAfter(autosaveDelay(), this, [this] {
+        m_autosaveTimer = 0;
+        autosaveNow();
+    });
+}
+
+QString Document::autosaveFolder()
+{
+    const auto state = Folders::stateFolder();
+    if (!state)
+        return QString();
+    const QString folder = *state + QStringLiteral("/Autosaves");
+    return Folders::ensureFolder(folder) ? folder : QString();
+}
+
+bool Document::autosaveNow()
+{
+    if (m_autosaveTimer) {
+        Dispatch::cancel(m_autosaveTimer);
+        m_autosaveTimer = 0;
+    }
+    if (!m_unautosaved)
+        return true;
+    QUrl target = m_fileURL;
+    if (target.isEmpty()) {
+        if (m_autosavedContentsPath.isEmpty()) {
+            const QString folder = autosaveFolder();
+            if (folder.isEmpty())
+                return false;
+            QString extension;
+            if (auto* controller = DocumentController::shared())
+                if (const DocumentType* type = controller->documentType(m_fileType))
+                    extension = type->extensions.value(0);
+            m_autosavedContentsPath = folder + QLatin1Char('/')
+                + QUuid::createUuid().toString(QUuid::WithoutBraces)
+                + (extension.isEmpty() ? QString() : QLatin1Char('.') + extension);
+        }
+        target = QUrl::fromLocalFile(m_autosavedContentsPath);
+    }
+    QString error;
+    if (!writeSafely(target, m_fileType, SaveOperation::Autosave, &error)) {
+        qWarning("Autosave of %s failed: %s", qPrintable(displayName()), qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+bool Document::writeSafely(const QUrl& url, const QString& type, SaveOperation operation, QString* error)
+{
+    if (!writeToURL(url, type, operation, error))
+        return false;
+    m_changeCount = 0;
+    m_unautosaved = false;
+    Q_EMIT changeCountChanged();
+    Q_EMIT didSave();
+    return true;
+}
+
+void Document::autosaveWithImplicitCancellability(bool, std::function<void(bool)> completion)
+{
+    const bool ok = autosaveNow();
+    if (completion)
+        completion(ok);
+}
+
+bool Document::saveToURL(const QUrl& url, const QString& type, QString* error)
+{
+    const QString oldAutosave = m_autosavedContentsPath;
+    m_unautosaved = true;
+    if (!writeSafely(url, type, SaveOperation::SaveAs, error))
+        return false;
+    m_fileType = type;
+    setFileURL(url);
+    if (!oldAutosave.isEmpty()) {
+        QFile::remove(oldAutosave);
+        m_autosavedContentsPath.clear();
+    }
+    if (auto* controller = DocumentController::shared())
+        controller->noteNewRecentDocument(this);
+    return true;
+}
+
+// --- windows
+
+void Document::addWindow(Window* window)
+{
+    if (!window || windows().contains(window))
+        return;
+    m_windows.append(window);
+    window->setDocument(this);
+    // A close the user asks for goes through the document's confirmation.
+    QPointer<Document> self(this);
+    auto shouldClose = [self]() {
+        if (!self || self->m_closed)
+            return true;
+        if (!self->m_closeRequestPending) {
+            self->m_closeRequestPending = true;
+            self->canCloseDocument([self](bool ok) {
+                if (!self)
+                    return;
+                self->m_closeRequestPending = false;
+                if (ok)
+                    self->close(); // closes the windows in its turn
+            });
+        }
+        return false;
+    };
+    if (auto* controller = qobject_cast<WindowController*>(window->windowController()))
+        controller->setWindowShouldCloseHandler(shouldClose);
+    else
+        window->setShouldCloseHandler(shouldClose);
+}
+
+QList<Window*> Document::windows() const
+{
+    QList<Window*> out;
+    for (const auto& w : m_windows)
+        if (w)
+            out.append(w);
+    return out;
+}
+
+Window* Document::firstWindow() const
+{
+    const auto list = windows();
+    return list.isEmpty() ? nullptr : list.first();
+}
+
+void Document::showWindows()
+{
+    for (Window* w : windows())
+        w->makeKeyAndOrderFront();
+}
+
+// --- closing
+
+void Document::setSavePanelHook(SavePanelHook hook)
+{
+    savePanelHook() = std::move(hook);
+}
+
+void Document::canCloseDocument(std::function<void(bool)> reply)
+{
+    if (isUntitled() && m_everChanged) {
+        askToKeepUntitled(std::move(reply));
+        return;
+    }
+    if (autosaveNow()) {
+        reply(true);
+        return;
+    }
+    Alert alert;
+    alert.setAlertStyle(AlertStyle::Critical);
+    alert.setMessageText(QStringLiteral("The changes to \"%1\" could not be saved.").arg(displayName()));
+    alert.setInformativeText(QStringLiteral("If you close it now, the changes since the last save are lost."));
+    alert.addButton(QStringLiteral("Cancel"));
+    alert.addButton(QStringLiteral("Close Anyway"));
+    reply(alert.runModal() == Alert::SecondButtonReturn);
+}
+
+void Document::askToKeepUntitled(std::function<void(bool)> reply)
+{
+    Alert alert;
+    alert.setAlertStyle(AlertStyle::Warning);
+    alert.setMessageText(QStringLiteral("Do you want to keep \"%1\"?").arg(displayName()));
+    alert.setInformativeText(QStringLiteral("It has not been saved to a file yet. If you delete it, its contents are lost."));
+    alert.addButton(QStringLiteral("Save…"));
+    alert.addButton(QStringLiteral("Delete"));
+    alert.addButton(QStringLiteral("Cancel"));
+    const int answer = alert.runModal();
+    if (answer == Alert::FirstButtonReturn) {
+        reply(saveWithPanel());
+        return;
+    }
+    if (answer == Alert::SecondButtonReturn) {
+        if (!m_autosavedContentsPath.isEmpty())
+            QFile::remove(m_autosavedContentsPath);
+        m_autosavedContentsPath.clear();
+        m_unautosaved = false;
+        m_everChanged = false;
+        reply(true);
+        return;
+    }
+    reply(false);
+}
+
+bool Document::saveWithPanel()
+{
+    std::optional<QString> path;
+    if (savePanelHook()) {
+        path = savePanelHook()(this);
+    } else {
+        const QString chosen = QFileDialog::getSaveFileName(firstWindow(), QStringLiteral("Save"),
+                                                            QDir::homePath() + QLatin1Char('/') + displayName());
+        if (!chosen.isEmpty())
+            path = chosen;
+    }
+    if (!path)
+        return false;
+    QString file = *path;
+    QString extension;
+    if (auto* controller = DocumentController::shared())
+        if (const DocumentType* type = controller->documentType(m_fileType))
+            extension = type->extensions.value(0);
+    if (!extension.isEmpty() && !file.endsWith(QLatin1Char('.') + extension))
+        file += QLatin1Char('.') + extension;
+    QString error;
+    if (saveToURL(QUrl::fromLocalFile(file), m_fileType, &error))
+        return true;
+    Alert failed;
+    failed.setAlertStyle(AlertStyle::Critical);
+    failed.setMessageText(QStringLiteral("The document could not be saved."));
+    failed.setInformativeText(error);
+    failed.addButton(QStringLiteral("OK"));
+    failed.runModal();
+    return false;
+}
+
+void Document::close()
+{
+    if (m_closed)
+        return;
+    if (!isUntitled() || m_everChanged)
+        autosaveNow();
+    m_closed = true;
+    if (m_autosaveTimer) {
+        Dispatch::cancel(m_autosaveTimer);
+        m_autosaveTimer = 0;
+    }
+    closeVersionBrowser();
+    Q_EMIT willClose();
+    for (Window* w : windows())
+        w->close();
+    if (auto* controller = DocumentController::shared())
+        controller->removeDocument(this);
+    deleteLater();
+}
+
+// --- versions
+
+bool Document::restoreVersion(const DocumentVersion&, QString* error)
+{
+    if (error)
+        *error = QStringLiteral("This document keeps no versions.");
+    return false;
+}
+
+QWidget* Document::versionBrowser() const
+{
+    return qobject_cast<QWidget*>(m_versionBrowser.data());
+}
+
+void Document::closeVersionBrowser()
+{
+    if (!m_versionBrowser)
+        return;
+    QWidget* browser = versionBrowser();
+    m_versionBrowser = nullptr;
+    browser->close();
+    browser->deleteLater();
+    NotificationCenter::defaultCenter().post(DidExitVersionBrowserNotification,
+                                             firstWindow() ? static_cast<QObject*>(firstWindow()) : this);
+}
+
+void Document::browseDocumentVersions(QObject*)
+{
+    if (QWidget* open = versionBrowser()) {
+        open->raise();
+        return;
+    }
+    autosaveNow();
+    NotificationCenter::defaultCenter().post(WillEnterVersionBrowserNotification,
+                                             firstWindow() ? static_cast<QObject*>(firstWindow()) : this);
+    auto* browser = new VersionBrowser(this);
+    m_versionBrowser = browser;
+    connect(browser, &VersionBrowser::done, this, &Document::closeVersionBrowser);
+    browser->makeKeyAndOrderFront();
+}
+
+// --- actions
+
+void Document::saveDocument(QObject*)
+{
+    if (isUntitled()) {
+        saveWithPanel();
+        return;
+    }
+    m_unautosaved = true;
+    autosaveNow();
+}
+
+bool Document::validateMenuItem(MenuItem* item)
+{
+    if (item->action() == QStringLiteral("browseDocumentVersions"))
+        return !isUntitled() && !versions().isEmpty();
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+// A document whose contents are an object graph (ManagedObjectContext) kept in a store file.
+//
+// Reading opens the file in a new context; a save writes the changes since the last save in one
+// store transaction (a new file, or a file of another form, is written whole and moved into
+// place once complete). A broken file is never altered.
+//
+// Versions: after each successful save a snapshot of the file is kept under
+// $XDG_STATE_HOME/<program>/versions/<key>/ (the key names the file by its path), at most
+// `maximumVersionCount()` of them, the oldest dropped first. SQLite files are copied with
+// SQLite's online backup, so a snapshot is always a consistent database. Restoring a version
+// first keeps the current state as a version, then puts the snapshot's contents in the file and
+// reads it again into a new context (`contextReplaced`).
+#include "platform/document/Document.h"
+#include "platform/store/PersistentStore.h"
+
+#include <memory>
+
+namespace platform {
+
+class ManagedObjectContext;
+class ManagedObjectModel;
+
+class PersistentDocument : public Document {
+    Q_OBJECT
+public:
+    explicit PersistentDocument(std::shared_ptr<const ManagedObjectModel> model, QObject* parent = nullptr);
+    ~PersistentDocument() override;
+
+    ManagedObjectContext* managedObjectContext() const { return m_context; }
+    // The store form of a document type (SQLite unless a subclass says otherwise).
+    virtual StoreType storeTypeForFileType(const QString& type) const;
+
+    bool readFromURL(const QUrl& url, const QString& type, QString* error) override;
+    bool writeToURL(const QUrl& url, const QString& type, SaveOperation operation, QString* error) override;
+
+    // --- versions
+    static int maximumVersionCount() { return 20; }
+    // The folder of the snapshots of `filePath` (not created).
+    static QString versionsFolderFor(const QString& filePath);
+    QList<DocumentVersion> versions() const override;
+    bool restoreVersion(const DocumentVersion& version, QString* error) override;
+    // Copies a SQLite database consistently (online backup) to `target`, written beside it
+    // and moved into place.
+    static bool backupDatabase(const QString& source, const QString& target, QString* error);
+
+Q_SIGNALS:
+    // The context was replaced by a new one (after a version was restored); the old one is
+    // deleted after the current pass.
+    void contextReplaced(platform::ManagedObjectContext* context);
+
+private:
+    QString currentFilePath() const;
+    void keepVersion(const QString& filePath, StoreType type);
+
+    std::shared_ptr<const ManagedObjectModel> m_model;
+    ManagedObjectContext* m_context = nullptr;
+};
+
+} // namespace platform

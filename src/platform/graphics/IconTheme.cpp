@@ -1,0 +1,83 @@
+#include "platform/graphics/IconTheme.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QStandardPaths>
+
+namespace platform::IconTheme {
+
+namespace {
+
+QStringList s_override;
+bool s_configured = false;
+
+QStringList defaultSearchPaths()
+{
+    const QString fromEnv = qEnvironmentVariable("MAVU_ICON_THEME_PATH");
+    if (!fromEnv.isEmpty())
+        return fromEnv.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    QStringList paths;
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (dataHome.isEmpty() || !QDir::isAbsolutePath(dataHome))
+        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    paths << dataHome + QStringLiteral("/icons") << QDir::homePath() + QStringLiteral("/.icons");
+    QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dataDirs.isEmpty())
+        dataDirs = QStringLiteral("/usr/local/share:/usr/share");
+    for (const QString& dir : dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(dir))
+            paths << dir + QStringLiteral("/icons");
+    return paths;
+}
+
+void configure()
+{
+    if (s_configured)
+        return;
+    s_configured = true;
+    const bool fromEnv = s_override.isEmpty() && !qEnvironmentVariableIsEmpty("MAVU_ICON_THEME_PATH");
+    const QStringList paths = searchPaths();
+    QIcon::setThemeSearchPaths(paths);
+    // With explicit paths nothing outside them is consulted; otherwise the pixmaps folder too.
+    QStringList fallback = paths;
+    if (s_override.isEmpty() && !fromEnv)
+        fallback << QStringLiteral("/usr/share/pixmaps");
+    QIcon::setFallbackSearchPaths(fallback);
+    if (QIcon::themeName().isEmpty())
+        QIcon::setThemeName(QStringLiteral("hicolor"));
+    QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
+}
+
+} // namespace
+
+QStringList searchPaths()
+{
+    return s_override.isEmpty() ? defaultSearchPaths() : s_override;
+}
+
+void setSearchPaths(const QStringList& paths)
+{
+    s_override = paths;
+    s_configured = false;
+    configure();
+}
+
+Image icon(const QString& iconValue)
+{
+    if (iconValue.isEmpty())
+        return {};
+    if (QDir::isAbsolutePath(iconValue))
+        return QFileInfo(iconValue).isFile() ? Image::fromFile(iconValue) : Image();
+    configure();
+    QString name = iconValue;
+    for (const char* ext : { ".png", ".svg", ".xpm" })
+        if (name.endsWith(QLatin1String(ext)))
+            name.chop(4);
+    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+        return {};
+    const QIcon themed = QIcon::fromTheme(name);
+    return Image::fromIcon(themed);
+}
+
+} // namespace platform::IconTheme

@@ -1,0 +1,26 @@
+#pragma once
+// Icons of the desktop's icon theme, looked up by name with explicit search paths.
+//
+// Search paths: the folders listed in $MAVU_ICON_THEME_PATH (separated by ":") when it is set
+// (tests point it at a folder of their own), else $XDG_DATA_HOME/icons, ~/.icons and
+// <each of $XDG_DATA_DIRS>/icons; unthemed icons are also looked for in /usr/share/pixmaps.
+// The theme is the desktop's (Qt's platform theme) and falls back to "hicolor", as the Icon
+// Theme specification says. Main thread only, like QIcon.
+#include <QString>
+#include <QStringList>
+
+#include "platform/graphics/Image.h"
+
+namespace platform::IconTheme {
+
+QStringList searchPaths();
+// Overrides the search paths (and the fallback folder of unthemed icons); an empty list goes
+// back to the default ones.
+void setSearchPaths(const QStringList& paths);
+
+// The icon for a Desktop Entry "Icon" value: an absolute path is read as a file, anything else
+// is a theme name (a trailing ".png", ".svg" or ".xpm" is dropped, as older entries carry it).
+// The null image when nothing is found.
+Image icon(const QString& iconValue);
+
+} // namespace platform::IconTheme

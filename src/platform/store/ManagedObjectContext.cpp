@@ -1,0 +1,767 @@
+#include "platform/store/ManagedObjectContext.h"
+
+#include "platform/core/Dispatch.h"
+#include "platform/store/FetchEvaluator.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/store/SqliteStore.h"
+#include "platform/document/UndoManager.h"
+#include "platform/store/XmlStore.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+bool isNumeric(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool: case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
+    case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Char: case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Brings a value to the attribute's stored form; false when it does not fit the type.
+bool normalize(AttributeType type, const QVariant& in, QVariant* out)
+{
+    if (!in.isValid() || in.typeId() == QMetaType::Nullptr) {
+        *out = QVariant();
+        return true;
+    }
+    switch (type) {
+    case AttributeType::Int16:
+    case AttributeType::Int32: {
+        if (!isNumeric(in))
+            return false;
+        const qlonglong v = in.toLongLong();
+        const qlonglong lo = type == AttributeType::Int16 ? -32768 : std::numeric_limits<qint32>::min();
+        const qlonglong hi = type == AttributeType::Int16 ? 32767 : std::numeric_limits<qint32>::max();
+        if (v < lo || v > hi)
+            return false;
+        *out = QVariant(qint32(v));
+        return true;
+    }
+    case AttributeType::Bool:
+        if (!isNumeric(in))
+            return false;
+        *out = QVariant(in.toLongLong() != 0);
+        return true;
+    case AttributeType::String: {
+        if (in.typeId() != QMetaType::QString)
+            return false;
+        const QString s = in.toString();
+        *out = s.isNull() ? QVariant() : QVariant(s);
+        return true;
+    }
+    case AttributeType::Date: {
+        if (in.typeId() != QMetaType::QDateTime)
+            return false;
+        const QDateTime d = in.toDateTime();
+        *out = d.isValid() ? QVariant(d.toUTC()) : QVariant();
+        return true;
+    }
+    case AttributeType::Data: {
+        if (in.typeId() != QMetaType::QByteArray)
+            return false;
+        const QByteArray b = in.toByteArray();
+        *out = b.isNull() ? QVariant() : QVariant(b);
+        return true;
+    }
+    }
+    return false;
+}
+
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.isValid() != b.isValid())
+        return false;
+    if (!a.isValid())
+        return true;
+    if (a.typeId() == QMetaType::QDateTime && b.typeId() == QMetaType::QDateTime)
+        return a.toDateTime().toMSecsSinceEpoch() == b.toDateTime().toMSecsSinceEpoch();
+    return a.typeId() == b.typeId() && a == b;
+}
+
+bool byEntityAndNumber(const ManagedObject* a, const ManagedObject* b)
+{
+    const int ea = StoreAccess::entityIndex(a), eb = StoreAccess::entityIndex(b);
+    return ea != eb ? ea < eb : StoreAccess::number(a) < StoreAccess::number(b);
+}
+
+QList<ManagedObject*> sortedList(const QSet<ManagedObject*>& set)
+{
+    QList<ManagedObject*> list(set.begin(), set.end());
+    std::sort(list.begin(), list.end(), byEntityAndNumber);
+    return list;
+}
+
+std::unique_ptr<PersistentStore> makeStore(StoreType type, const QString& path, const ManagedObjectModel& model)
+{
+    if (type == StoreType::Sqlite)
+        return std::make_unique<SqliteStore>(path, model);
+    return std::make_unique<XmlStore>(path, model);
+}
+
+} // namespace
+
+ManagedObjectContext::ManagedObjectContext(std::shared_ptr<const ManagedObjectModel> model, QObject* parent)
+    : QObject(parent)
+    , m_model(std::move(model))
+    , m_storeUUID(QUuid::createUuid())
+{
+    static const int registered = qRegisterMetaType<QList<platform::ManagedObject*>>();
+    Q_UNUSED(registered);
+    resetGraph();
+}
+
+ManagedObjectContext::~ManagedObjectContext()
+{
+    if (m_undoManager)
+        m_undoManager->removeAllActions(this);
+    m_store.reset();
+}
+
+void ManagedObjectContext::resetGraph()
+{
+    m_owned.clear();
+    const int n = m_model->entities.size();
+    m_byEntity.assign(n, {});
+    m_byNumber.assign(n, {});
+    m_lastNumber.assign(n, 0);
+    m_folded.assign(n, {});
+    m_deletedFlags.assign(n, {});
+    for (int e = 0; e < n; ++e)
+        m_folded[e].resize(m_model->entities[e].attributes.size());
+    m_dirty.clear();
+    m_pendingInserted.clear();
+    m_pendingUpdated.clear();
+    m_pendingDeleted.clear();
+}
+
+void ManagedObjectContext::setUndoManager(UndoManager* undoManager) { m_undoManager = undoManager; }
+UndoManager* ManagedObjectContext::undoManager() const { return m_undoManager; }
+
+QString ManagedObjectContext::filePath() const { return m_store ? m_store->path() : QString(); }
+StoreType ManagedObjectContext::fileType() const { return m_store ? m_store->type() : StoreType::Sqlite; }
+
+bool ManagedObjectContext::hasChanges() const
+{
+    for (ManagedObject* o : m_dirty)
+        if (o->hasChanges())
+            return true;
+    return false;
+}
+
+// --- files
+
+bool ManagedObjectContext::open(const QString& path, StoreType type, StoreError* error)
+{
+    if (m_store || !m_owned.empty()) {
+        if (error)
+            *error = StoreError::make(StoreError::NotReadable, path, m_model->documentKind,
+                                      QStringLiteral("the context already holds objects"));
+        return false;
+    }
+    std::unique_ptr<PersistentStore> store = makeStore(type, path, *m_model);
+    StoreError e;
+    const QUuid fresh = m_storeUUID;
+    if (!store->load(*this, &e)) {
+        resetGraph();
+        m_storeUUID = fresh;
+        if (error)
+            *error = e;
+        return false;
+    }
+    for (auto& list : m_byEntity) {
+        if (!std::is_sorted(list.begin(), list.end(), byEntityAndNumber))
+            std::sort(list.begin(), list.end(), byEntityAndNumber);
+        for (size_t i = 0; i < list.size(); ++i)
+            list[i]->m_slot = int(i);
+    }
+    m_store = std::move(store);
+    return true;
+}
+
+StoreChanges ManagedObjectContext::collectChanges() const
+{
+    StoreChanges c;
+    for (ManagedObject* o : m_dirty) {
+        if (o->isInserted())
+            c.inserted.append(o);
+        else if (o->m_deleted && o->m_persisted)
+            c.deleted.append(o);
+        else if (o->isUpdated())
+            c.updated.append(o);
+    }
+    std::sort(c.inserted.begin(), c.inserted.end(), byEntityAndNumber);
+    std::sort(c.updated.begin(), c.updated.end(), byEntityAndNumber);
+    std::sort(c.deleted.begin(), c.deleted.end(), byEntityAndNumber);
+    return c;
+}
+
+void ManagedObjectContext::didWrite(const StoreChanges& changes)
+{
+    for (ManagedObject* o : m_dirty) {
+        o->m_persisted = !o->m_deleted;
+        o->m_changedAttributes = 0;
+        o->m_changedRelationships = 0;
+    }
+    m_dirty.clear();
+    auto toVariant = [](const QList<ManagedObject*>& l) { return QVariant::fromValue(l); };
+    NotificationCenter::defaultCenter().post(DidSaveNotification, this,
+        { { InsertedKey, toVariant(changes.inserted) },
+          { UpdatedKey, toVariant(changes.updated) },
+          { DeletedKey, toVariant(changes.deleted) } });
+    Q_EMIT didSave();
+}
+
+bool ManagedObjectContext::save(StoreError* error)
+{
+    if (!m_store) {
+        if (error)
+            *error = StoreError::make(StoreError::NoFile, QString(), m_model->documentKind);
+        return false;
+    }
+    processPendingChanges();
+    const StoreChanges changes = collectChanges();
+    if (changes.inserted.isEmpty() && changes.updated.isEmpty() && changes.deleted.isEmpty()) {
+        m_dirty.clear();
+        return true;
+    }
+    if (!m_store->save(*this, changes, error))
+        return false;
+    didWrite(changes);
+    return true;
+}
+
+bool ManagedObjectContext::saveAs(const QString& path, StoreType type, StoreError* error)
+{
+    processPendingChanges();
+    StoreChanges everything;
+    for (const auto& list : m_byEntity)
+        for (ManagedObject* o : list)
+            if (!o->m_deleted)
+                everything.inserted.append(o);
+    std::unique_ptr<PersistentStore> store;
+    if (type == StoreType::Sqlite) {
+        auto sqlite = std::make_unique<SqliteStore>(path, *m_model);
+        if (!sqlite->create(*this, error))
+            return false;
+        store = std::move(sqlite);
+    } else {
+        // The new file cannot serve values still waiting in a database: read them now.
+        if (m_store && m_store->type() != StoreType::Xml) {
+            for (ManagedObject* o : everything.inserted)
+                for (int i = 0; i < int(o->m_values.size()); ++i)
+                    if (!o->isAttributeLoaded(i))
+                        o->attributeValue(i);
+        }
+        auto xml = std::make_unique<XmlStore>(path, *m_model);
+        if (!xml->save(*this, everything, error))
+            return false;
+        store = std::move(xml);
+    }
+    m_store = std::move(store);
+    for (const auto& list : m_byEntity)
+        for (ManagedObject* o : list)
+            m_dirty.insert(o);
+    didWrite(everything);
+    return true;
+}
+
+QVariant ManagedObjectContext::loadLazy(const ManagedObject* object, int index) const
+{
+    if (!m_store)
+        return {};
+    return m_store->loadLazyValue(*object, index, object->m_values[index]);
+}
+
+bool ManagedObjectContext::foldedText(int entity, int slot, int index, const ManagedObject* o, QStringView* out) const
+{
+    FoldColumn& column = m_folded[entity][index];
+    const size_t at = size_t(slot);
+    if (at >= column.state.size()) {
+        const size_t n = std::max(at + 1, m_byEntity[entity].size());
+        column.state.resize(n, 0);
+        column.start.resize(n, 0);
+        column.length.resize(n, 0);
+    }
+    uint8_t& state = column.state[at];
+    if (state == 0) {
+        // Text attributes are never lazy: read the stored value in place.
+        const QVariant& v = o->m_values[size_t(index)];
+        state = 1;
+        if (v.isValid()) {
+            // Changed texts leave their old form behind: start afresh when most is stale.
+            if (column.chars.size() > 1024 * 1024 && column.chars.size() > 4 * column.liveChars) {
+                column.chars.clear();
+                column.liveChars = 0;
+                std::fill(column.state.begin(), column.state.end(), 0);
+                state = 1;
+            }
+            const QString& text = *static_cast<const QString*>(v.constData());
+            const size_t begin = column.chars.size();
+            bool ascii = true;
+            for (QChar c : text) {
+                const char16_t u = c.unicode();
+                if (u >= 0x80) {
+                    ascii = false;
+                    break;
+                }
+                column.chars.push_back(u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u);
+            }
+            if (!ascii) {
+                column.chars.resize(begin);
+                const QString folded = foldText(text, Predicate::CaseDiacriticInsensitive);
+                column.chars.insert(column.chars.end(), folded.utf16(), folded.utf16() + folded.size());
+            }
+            column.start[at] = uint32_t(begin);
+            column.length[at] = uint32_t(column.chars.size() - begin);
+            column.liveChars += column.length[at];
+            state = 2;
+        }
+    }
+    if (state == 1)
+        return false;
+    *out = QStringView(column.chars.data() + column.start[at], qsizetype(column.length[at]));
+    return true;
+}
+
+void ManagedObjectContext::setDeletedFlag(ManagedObject* o, bool deleted)
+{
+    o->m_deleted = deleted;
+    m_deletedFlags[o->m_entityIndex][o->m_slot] = deleted;
+}
+
+// --- objects
+
+ManagedObject* ManagedObjectContext::makeObject(int entityIndex, qint64 number)
+{
+    const EntityDescription& e = m_model->entities[entityIndex];
+    ManagedObject* o = e.factory ? e.factory() : new ManagedObject;
+    m_owned.emplace_back(o);
+    o->m_context = this;
+    o->m_entity = &e;
+    o->m_entityIndex = entityIndex;
+    o->m_number = number;
+    o->m_values.resize(e.attributes.size());
+    o->m_relations.resize(e.relationships.size());
+    o->m_slot = int(m_byEntity[entityIndex].size());
+    m_byEntity[entityIndex].push_back(o);
+    m_deletedFlags[entityIndex].push_back(0);
+    m_byNumber[entityIndex].insert(number, o);
+    if (number > m_lastNumber[entityIndex])
+        m_lastNumber[entityIndex] = number;
+    return o;
+}
+
+ManagedObject* ManagedObjectContext::insertNewObject(const QString& entityName)
+{
+    const int e = m_model->entityIndex(entityName);
+    if (e < 0)
+        return nullptr;
+    ManagedObject* o = makeObject(e, m_lastNumber[e] + 1);
+    const auto& attributes = m_model->entities[e].attributes;
+    for (int i = 0; i < attributes.size(); ++i)
+        normalize(attributes[i].type, attributes[i].defaultValue, &o->m_values[i]);
+    m_dirty.insert(o);
+    noteInserted(o);
+    registerUndo([this, o] { deleteObject(o); });
+    return o;
+}
+
+void ManagedObjectContext::deleteObject(ManagedObject* o)
+{
+    if (!o || o->m_context != this || o->m_deleted)
+        return;
+    // Undo may bring the object back after its rows are gone: keep its lazy values in memory.
+    for (int i = 0; i < int(o->m_values.size()); ++i)
+        if (!o->isAttributeLoaded(i))
+            o->attributeValue(i);
+    // Nullify: every membership goes, each recorded with its places so undo restores them.
+    for (int r = 0; r < int(o->m_relations.size()); ++r)
+        while (!o->m_relations[r].isEmpty())
+            unlink(o, r, o->m_relations[r].last());
+    setDeletedFlag(o, true);
+    m_dirty.insert(o);
+    noteDeleted(o);
+    registerUndo([this, o] { undelete(o); });
+}
+
+void ManagedObjectContext::undelete(ManagedObject* o)
+{
+    if (!o->m_deleted)
+        return;
+    setDeletedFlag(o, false);
+    m_dirty.insert(o);
+    noteInserted(o);
+    registerUndo([this, o] { deleteObject(o); });
+}
+
+bool ManagedObjectContext::setAttribute(ManagedObject* o, int index, const QVariant& value)
+{
+    if (o->m_deleted)
+        return false;
+    QVariant v;
+    if (!normalize(o->m_entity->attributes[index].type, value, &v))
+        return false;
+    const QVariant old = o->attributeValue(index);
+    if (sameValue(old, v))
+        return true;
+    o->m_values[index] = v;
+    FoldColumn& folded = m_folded[o->m_entityIndex][index];
+    if (size_t(o->m_slot) < folded.state.size() && folded.state[o->m_slot] != 0) {
+        if (folded.state[o->m_slot] == 2)
+            folded.liveChars -= folded.length[o->m_slot];
+        folded.state[o->m_slot] = 0;
+    }
+    o->m_changedAttributes |= 1u << index;
+    m_dirty.insert(o);
+    noteUpdated(o);
+    registerUndo([this, o, index, old] { setAttribute(o, index, old); });
+    return true;
+}
+
+bool ManagedObjectContext::link(ManagedObject* a, int rel, ManagedObject* b, int posA, int posB)
+{
+    if (!a || !b || a->m_context != this || b->m_context != this || a->m_deleted || b->m_deleted)
+        return false;
+    const RelationshipDescription& rd = a->m_entity->relationships[rel];
+    if (b->m_entity->name != rd.destination)
+        return false;
+    const int inv = b->m_entity->relationshipIndex(rd.inverse);
+    QList<ManagedObject*>& la = a->m_relations[rel];
+    if (la.contains(b))
+        return false;
+    QList<ManagedObject*>& lb = b->m_relations[inv];
+    la.insert(posA < 0 || posA > la.size() ? la.size() : posA, b);
+    lb.insert(posB < 0 || posB > lb.size() ? lb.size() : posB, a);
+    a->m_changedRelationships |= 1u << rel;
+    b->m_changedRelationships |= 1u << inv;
+    m_dirty.insert(a);
+    m_dirty.insert(b);
+    noteUpdated(a);
+    noteUpdated(b);
+    registerUndo([this, a, rel, b] { unlink(a, rel, b); });
+    return true;
+}
+
+bool ManagedObjectContext::unlink(ManagedObject* a, int rel, ManagedObject* b)
+{
+    if (!a || !b || a->m_context != this || b->m_context != this)
+        return false;
+    QList<ManagedObject*>& la = a->m_relations[rel];
+    const int posA = la.indexOf(b);
+    if (posA < 0)
+        return false;
+    const int inv = b->m_entity->relationshipIndex(a->m_entity->relationships[rel].inverse);
+    QList<ManagedObject*>& lb = b->m_relations[inv];
+    const int posB = lb.indexOf(a);
+    la.removeAt(posA);
+    if (posB >= 0)
+        lb.removeAt(posB);
+    a->m_changedRelationships |= 1u << rel;
+    b->m_changedRelationships |= 1u << inv;
+    m_dirty.insert(a);
+    m_dirty.insert(b);
+    noteUpdated(a);
+    noteUpdated(b);
+    registerUndo([this, a, rel, b, posA, posB] { link(a, rel, b, posA, posB); });
+    return true;
+}
+
+bool ManagedObjectContext::moveRelated(ManagedObject* a, int rel, int from, int to)
+{
+    if (!a || a->m_context != this || a->m_deleted)
+        return false;
+    QList<ManagedObject*>& list = a->m_relations[rel];
+    if (from < 0 || from >= list.size() || to < 0 || to >= list.size() || from == to)
+        return false;
+    list.move(from, to);
+    a->m_changedRelationships |= 1u << rel;
+    m_dirty.insert(a);
+    noteUpdated(a);
+    registerUndo([this, a, rel, from, to] { moveRelated(a, rel, to, from); });
+    return true;
+}
+
+void ManagedObjectContext::registerUndo(std::function<void()> inverse)
+{
+    if (m_undoManager && m_undoManager->isUndoRegistrationEnabled())
+        m_undoManager->registerUndo(this, std::move(inverse));
+}
+
+ObjectID ManagedObjectContext::objectIDForURIRepresentation(const QUrl& uri) const
+{
+    const ObjectID id = ObjectID::fromURIRepresentation(uri, m_model->uriScheme);
+    if (id.isNull() || id.storeUUID() != m_storeUUID || m_model->entityIndex(id.entityName()) < 0)
+        return {};
+    return id;
+}
+
+ManagedObject* ManagedObjectContext::existingObject(const ObjectID& id) const
+{
+    if (id.isNull() || id.storeUUID() != m_storeUUID)
+        return nullptr;
+    const int e = m_model->entityIndex(id.entityName());
+    if (e < 0)
+        return nullptr;
+    ManagedObject* o = m_byNumber[e].value(id.number());
+    return o && !o->m_deleted ? o : nullptr;
+}
+
+// --- fetching
+
+namespace {
+
+struct SortKey {
+    int attribute = -1;
+    AttributeType type = AttributeType::String;
+    const SortDescriptor* descriptor = nullptr;
+    std::unique_ptr<QCollator> collator;
+};
+
+struct Row {
+    ManagedObject* object;
+    std::vector<QVariant> values;
+    std::vector<std::optional<QCollatorSortKey>> collated;
+};
+
+int compareValues(const SortKey& k, const Row& ra, const Row& rb, size_t i)
+{
+    const QVariant& a = ra.values[i];
+    const QVariant& b = rb.values[i];
+    if (k.descriptor->comparator)
+        return k.descriptor->comparator(a, b);
+    if (!a.isValid() || !b.isValid())
+        return int(a.isValid()) - int(b.isValid());
+    switch (k.type) {
+    case AttributeType::Int16:
+    case AttributeType::Int32:
+    case AttributeType::Bool: {
+        const qint64 x = a.toLongLong(), y = b.toLongLong();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    case AttributeType::Date: {
+        const qint64 x = a.toDateTime().toMSecsSinceEpoch(), y = b.toDateTime().toMSecsSinceEpoch();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    case AttributeType::Data: {
+        const QByteArray x = a.toByteArray(), y = b.toByteArray();
+        return x < y ? -1 : y < x ? 1 : 0;
+    }
+    case AttributeType::String:
+        if (k.collator)
+            return ra.collated[i]->compare(*rb.collated[i]);
+        return QString::compare(a.toString(), b.toString());
+    }
+    return 0;
+}
+
+} // namespace
+
+std::optional<QList<ManagedObject*>> ManagedObjectContext::execute(const FetchRequest& request, QString* error) const
+{
+    const int e = m_model->entityIndex(request.entityName);
+    if (e < 0) {
+        if (error)
+            *error = QStringLiteral("unknown entity %1").arg(request.entityName);
+        return std::nullopt;
+    }
+    const EntityDescription& entity = m_model->entities[e];
+    CompiledPredicate predicate;
+    if (!FetchEvaluator::compile(*m_model, entity, request.predicate, &predicate, error))
+        return std::nullopt;
+
+    std::vector<SortKey> keys(request.sortDescriptors.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const SortDescriptor& d = request.sortDescriptors[int(i)];
+        keys[i].descriptor = &d;
+        keys[i].attribute = entity.attributeIndex(d.key);
+        if (keys[i].attribute < 0) {
+            if (error)
+                *error = QStringLiteral("%1 has no attribute %2 to sort by").arg(entity.name, d.key);
+            return std::nullopt;
+        }
+        keys[i].type = entity.attributes[keys[i].attribute].type;
+        if (!d.comparator && keys[i].type == AttributeType::String && d.comparison != SortDescriptor::Plain) {
+            keys[i].collator = std::make_unique<QCollator>();
+            keys[i].collator->setCaseSensitivity(Qt::CaseInsensitive);
+            keys[i].collator->setNumericMode(d.comparison == SortDescriptor::LocalizedStandard);
+        }
+    }
+
+    QList<ManagedObject*> found;
+    const std::vector<ManagedObject*>& objects = m_byEntity[e];
+    const std::vector<uint8_t>& deleted = m_deletedFlags[e];
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (!deleted[i] && FetchEvaluator::evaluate(predicate, objects[i], *this, e, int(i)))
+            found.append(objects[i]);
+
+    if (!keys.empty() && found.size() > 1) {
+        std::vector<Row> rows(found.size());
+        for (int r = 0; r < found.size(); ++r) {
+            Row& row = rows[r];
+            row.object = found[r];
+            row.values.resize(keys.size());
+            row.collated.resize(keys.size());
+            for (size_t i = 0; i < keys.size(); ++i) {
+                QVariant v = found[r]->attributeValue(keys[i].attribute);
+                if (!v.isValid() && (keys[i].type == AttributeType::Int16 || keys[i].type == AttributeType::Int32
+                                     || keys[i].type == AttributeType::Bool) && !keys[i].descriptor->comparator)
+                    v = qint32(0); // absent scalars read 0
+                if (keys[i].collator && v.isValid())
+                    row.collated[i] = keys[i].collator->sortKey(v.toString());
+                row.values[i] = std::move(v);
+            }
+        }
+        std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+            for (size_t i = 0; i < keys.size(); ++i) {
+                int c = compareValues(keys[i], a, b, i);
+                if (!keys[i].descriptor->ascending)
+                    c = -c;
+                if (c != 0)
+                    return c < 0;
+            }
+            return false;
+        });
+        for (int r = 0; r < found.size(); ++r)
+            found[r] = rows[r].object;
+    }
+    if (request.fetchLimit > 0 && found.size() > request.fetchLimit)
+        found.resize(request.fetchLimit);
+    return found;
+}
+
+int ManagedObjectContext::count(const FetchRequest& request, QString* error) const
+{
+    FetchRequest plain = request;
+    plain.sortDescriptors.clear();
+    const auto found = execute(plain, error);
+    return found ? int(found->size()) : -1;
+}
+
+// --- announcements
+
+void ManagedObjectContext::noteInserted(ManagedObject* o)
+{
+    if (!m_pendingDeleted.remove(o))
+        m_pendingInserted.insert(o);
+    schedulePendingChanges();
+}
+
+void ManagedObjectContext::noteUpdated(ManagedObject* o)
+{
+    if (!m_pendingInserted.contains(o) && !o->m_deleted)
+        m_pendingUpdated.insert(o);
+    schedulePendingChanges();
+}
+
+void ManagedObjectContext::noteDeleted(ManagedObject* o)
+{
+    m_pendingUpdated.remove(o);
+    if (!m_pendingInserted.remove(o))
+        m_pendingDeleted.insert(o);
+    schedulePendingChanges();
+}
+
+void ManagedObjectContext::schedulePendingChanges()
+{
+    if (m_pendingScheduled)
+        return;
+    m_pendingScheduled = true;
+    Dispatch::mainAsync(this, [this] { processPendingChanges(); });
+}
+
+void ManagedObjectContext::processPendingChanges()
+{
+    m_pendingScheduled = false;
+    if (m_pendingInserted.isEmpty() && m_pendingUpdated.isEmpty() && m_pendingDeleted.isEmpty())
+        return;
+    const QList<ManagedObject*> inserted = sortedList(m_pendingInserted);
+    const QList<ManagedObject*> updated = sortedList(m_pendingUpdated);
+    const QList<ManagedObject*> deleted = sortedList(m_pendingDeleted);
+    m_pendingInserted.clear();
+    m_pendingUpdated.clear();
+    m_pendingDeleted.clear();
+    NotificationCenter::defaultCenter().post(ObjectsDidChangeNotification, this,
+        { { InsertedKey, QVariant::fromValue(inserted) },
+          { UpdatedKey, QVariant::fromValue(updated) },
+          { DeletedKey, QVariant::fromValue(deleted) } });
+    Q_EMIT objectsDidChange(inserted, updated, deleted);
+}
+
+QList<ManagedObject*> ManagedObjectContext::objectsIn(const Notification& notification, const QString& key)
+{
+    return notification.userInfo.value(key).value<QList<ManagedObject*>>();
+}
+
+// --- store access
+
+ManagedObject* StoreAccess::makeObject(ManagedObjectContext& c, int entityIndex, qint64 number)
+{
+    ManagedObject* o = c.makeObject(entityIndex, number);
+    o->m_persisted = true;
+    return o;
+}
+
+ManagedObject* StoreAccess::object(const ManagedObjectContext& c, int entityIndex, qint64 number)
+{
+    // Numbers are mostly dense and objects are kept in number order: try the direct place first.
+    const std::vector<ManagedObject*>& list = c.m_byEntity[entityIndex];
+    if (number >= 1 && number <= qint64(list.size()) && list[size_t(number - 1)]->m_number == number)
+        return list[size_t(number - 1)];
+    return c.m_byNumber[entityIndex].value(number);
+}
+
+void StoreAccess::reserve(ManagedObjectContext& c, int entityIndex, qsizetype count)
+{
+    c.m_byEntity[entityIndex].reserve(size_t(count));
+    c.m_deletedFlags[entityIndex].reserve(size_t(count));
+    c.m_byNumber[entityIndex].reserve(count);
+}
+
+void StoreAccess::setLastNumber(ManagedObjectContext& c, int entityIndex, qint64 n)
+{
+    c.m_lastNumber[entityIndex] = std::max(c.m_lastNumber[entityIndex], n);
+}
+
+void StoreAccess::setLoadedValue(ManagedObject* o, int index, const QVariant& value, bool lazy)
+{
+    o->m_values[index] = value;
+    if (lazy)
+        o->m_faults |= 1u << index;
+    else
+        o->m_faults &= ~(1u << index);
+}
+
+void StoreAccess::linkLoaded(ManagedObject* a, int relationship, ManagedObject* b, int inverse)
+{
+    a->m_relations[relationship].append(b);
+    b->m_relations[inverse].append(a);
+}
+
+qint64 StoreAccess::number(const ManagedObject* o) { return o->m_number; }
+int StoreAccess::entityIndex(const ManagedObject* o) { return o->m_entityIndex; }
+uint32_t StoreAccess::changedAttributes(const ManagedObject* o) { return o->m_changedAttributes; }
+uint32_t StoreAccess::changedRelationships(const ManagedObject* o) { return o->m_changedRelationships; }
+bool StoreAccess::isPersisted(const ManagedObject* o) { return o->m_persisted; }
+const QVariant& StoreAccess::rawValue(const ManagedObject* o, int index) { return o->m_values[index]; }
+bool StoreAccess::isFault(const ManagedObject* o, int index) { return !o->isAttributeLoaded(index); }
+
+QVariant StoreAccess::valueForWriting(const ManagedObject* o, int index)
+{
+    if (o->isAttributeLoaded(index))
+        return o->m_values[index];
+    return o->m_context->loadLazy(o, index);
+}
+
+} // namespace platform

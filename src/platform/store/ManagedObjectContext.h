@@ -1,0 +1,196 @@
+#pragma once
+// The object graph of one document, on the main thread: inserts, deletes and edits objects,
+// keeps both sides of every relationship, registers the inverse of every change with its undo
+// manager, answers fetch requests from memory (unsaved inserts included, unsaved deletes
+// hidden), and reads and writes the document's file through a PersistentStore.
+//
+// Announcements (on the default NotificationCenter, object = the context, and as signals):
+//  - ObjectsDidChangeNotification once per event-loop pass after changes (or when
+//    `processPendingChanges` is called), user info InsertedKey / UpdatedKey / DeletedKey;
+//  - DidSaveNotification after a save has succeeded, with the objects it wrote.
+// User info values are QList<platform::ManagedObject*>; read them with `objectsIn`.
+#include "platform/store/FetchRequest.h"
+#include "platform/store/ObjectID.h"
+#include "platform/store/ObjectModel.h"
+#include "platform/store/PersistentStore.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QUuid>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+class ManagedObject;
+class UndoManager;
+struct Notification;
+
+class ManagedObjectContext : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString ObjectsDidChangeNotification = QStringLiteral("ManagedObjectContextObjectsDidChange");
+    static inline const QString DidSaveNotification = QStringLiteral("ManagedObjectContextDidSave");
+    static inline const QString InsertedKey = QStringLiteral("inserted");
+    static inline const QString UpdatedKey = QStringLiteral("updated");
+    static inline const QString DeletedKey = QStringLiteral("deleted");
+
+    explicit ManagedObjectContext(std::shared_ptr<const ManagedObjectModel> model, QObject* parent = nullptr);
+    ~ManagedObjectContext() override;
+
+    const ManagedObjectModel& model() const { return *m_model; }
+    // The identity of this graph's store, part of every object URI. A new context gets a fresh
+    // one; opening a file takes the file's.
+    QUuid storeUUID() const { return m_storeUUID; }
+
+    // Not owned. Registration follows the manager's own switch.
+    void setUndoManager(UndoManager* undoManager);
+    UndoManager* undoManager() const;
+
+    // --- files
+    // Reads every object of the file into this context, which must be empty and fileless.
+    // Lazy values (data attributes) stay in the file until asked for.
+    bool open(const QString& path, StoreType type, StoreError* error = nullptr);
+    // Writes the changes since the last save to the file, in one step.
+    bool save(StoreError* error = nullptr);
+    // Writes the whole graph to `path` (replacing what is there only once it is complete) and
+    // continues with that file. The store UUID stays, so URIs keep resolving.
+    bool saveAs(const QString& path, StoreType type, StoreError* error = nullptr);
+    bool hasFile() const { return m_store != nullptr; }
+    QString filePath() const;
+    StoreType fileType() const;
+    bool hasChanges() const;
+
+    // --- objects
+    // A new object of the entity, inserted (nullptr for an unknown entity).
+    ManagedObject* insertNewObject(const QString& entityName);
+    template <class T> T* insertNew() { return static_cast<T*>(insertNewObject(T::entityName())); }
+    // Takes the object out of every relationship and marks it deleted; fetches no longer see it.
+    // The object stays in memory (undo can bring it back) until the context goes.
+    void deleteObject(ManagedObject* object);
+
+    // A null ID when the URI is malformed, names another store or an unknown entity.
+    ObjectID objectIDForURIRepresentation(const QUrl& uri) const;
+    QUrl uriRepresentation(const ObjectID& id) const { return id.uriRepresentation(m_model->uriScheme); }
+    // The live object with that ID; nullptr when there is none or it is deleted.
+    ManagedObject* existingObject(const ObjectID& id) const;
+
+    // Fails (no value, with a reason) for an unknown entity or key.
+    std::optional<QList<ManagedObject*>> execute(const FetchRequest& request, QString* error = nullptr) const;
+    template <class T> std::optional<QList<T*>> fetch(const FetchRequest& request, QString* error = nullptr) const
+    {
+        const auto found = execute(request, error);
+        if (!found)
+            return std::nullopt;
+        QList<T*> out;
+        out.reserve(found->size());
+        for (ManagedObject* o : *found)
+            out.append(static_cast<T*>(o));
+        return out;
+    }
+    // -1 when the request fails.
+    int count(const FetchRequest& request, QString* error = nullptr) const;
+
+    // Announces the changes made since the last announcement now, instead of at the end of the
+    // pass.
+    void processPendingChanges();
+
+    static QList<ManagedObject*> objectsIn(const Notification& notification, const QString& key);
+
+Q_SIGNALS:
+    void objectsDidChange(const QList<platform::ManagedObject*>& inserted,
+                          const QList<platform::ManagedObject*>& updated,
+                          const QList<platform::ManagedObject*>& deleted);
+    void didSave();
+
+private:
+    friend class ManagedObject;
+    friend class MutableSet;
+    friend class MutableOrderedSet;
+    friend struct StoreAccess;
+    friend class FetchEvaluator;
+
+    // Edits; each records its inverse.
+    bool setAttribute(ManagedObject* object, int index, const QVariant& value);
+    bool link(ManagedObject* a, int relationship, ManagedObject* b, int positionInA, int positionInB);
+    bool unlink(ManagedObject* a, int relationship, ManagedObject* b);
+    bool moveRelated(ManagedObject* a, int relationship, int from, int to);
+    void undelete(ManagedObject* object);
+    void registerUndo(std::function<void()> inverse);
+
+    QVariant loadLazy(const ManagedObject* object, int index) const;
+    // Case- and diacritic-folded text of a string attribute (false when absent), kept by
+    // attribute in one buffer per entity so that a fetch over many objects reads memory in
+    // order. `object` is only read when the text is not known yet.
+    bool foldedText(int entity, int slot, int index, const ManagedObject* object, QStringView* out) const;
+    bool isDeletedAt(int entity, int slot) const { return m_deletedFlags[entity][slot]; }
+    void setDeletedFlag(ManagedObject* o, bool deleted);
+    ManagedObject* makeObject(int entityIndex, qint64 number);
+    void noteInserted(ManagedObject* o);
+    void noteUpdated(ManagedObject* o);
+    void noteDeleted(ManagedObject* o);
+    void schedulePendingChanges();
+    StoreChanges collectChanges() const;
+    void didWrite(const StoreChanges& changes);
+    bool loadAllLazyValues(StoreError* error);
+    void resetGraph();
+
+    std::shared_ptr<const ManagedObjectModel> m_model;
+    QUuid m_storeUUID;
+    QPointer<UndoManager> m_undoManager;
+    std::unique_ptr<PersistentStore> m_store;
+
+    std::vector<std::unique_ptr<ManagedObject>> m_owned;
+    std::vector<std::vector<ManagedObject*>> m_byEntity;      // every object, in number order
+    std::vector<QHash<qint64, ManagedObject*>> m_byNumber;
+    std::vector<qint64> m_lastNumber;                        // never reused, even after deletes
+    QSet<ManagedObject*> m_dirty;                            // objects with something to save
+
+    struct FoldColumn {
+        std::vector<char16_t> chars;
+        std::vector<uint32_t> start, length;
+        std::vector<uint8_t> state; // 0 unknown, 1 absent, 2 known
+        size_t liveChars = 0;
+    };
+    std::vector<std::vector<uint8_t>> m_deletedFlags;      // by entity and slot
+    mutable std::vector<std::vector<FoldColumn>> m_folded; // [entity][attribute]
+
+    QSet<ManagedObject*> m_pendingInserted, m_pendingUpdated, m_pendingDeleted;
+    bool m_pendingScheduled = false;
+};
+
+// Used by the stores to fill a context and read what a save has to write.
+struct StoreAccess {
+    static ManagedObject* makeObject(ManagedObjectContext& c, int entityIndex, qint64 number);
+    static void setStoreUUID(ManagedObjectContext& c, const QUuid& uuid) { c.m_storeUUID = uuid; }
+    static void setLastNumber(ManagedObjectContext& c, int entityIndex, qint64 n);
+    static qint64 lastNumber(const ManagedObjectContext& c, int entityIndex) { return c.m_lastNumber[entityIndex]; }
+    static const std::vector<ManagedObject*>& objects(const ManagedObjectContext& c, int entityIndex)
+    {
+        return c.m_byEntity[entityIndex];
+    }
+    static ManagedObject* object(const ManagedObjectContext& c, int entityIndex, qint64 number);
+    // Room for `count` objects of the entity, before a store reads them.
+    static void reserve(ManagedObjectContext& c, int entityIndex, qsizetype count);
+    static void setLoadedValue(ManagedObject* o, int index, const QVariant& value, bool lazy);
+    // Appends `b` to a.relationship and `a` to b.inverse. The caller makes sure `b` is of the
+    // destination entity and the pair is not linked yet.
+    static void linkLoaded(ManagedObject* a, int relationship, ManagedObject* b, int inverse);
+    static qint64 number(const ManagedObject* o);
+    static int entityIndex(const ManagedObject* o);
+    static uint32_t changedAttributes(const ManagedObject* o);
+    static uint32_t changedRelationships(const ManagedObject* o);
+    static bool isPersisted(const ManagedObject* o);
+    // The stored form of a value without loading it (for copying lazy data unread).
+    static const QVariant& rawValue(const ManagedObject* o, int index);
+    static bool isFault(const ManagedObject* o, int index);
+    // The value, read from the file when still lazy, without keeping it in memory.
+    static QVariant valueForWriting(const ManagedObject* o, int index);
+};
+
+} // namespace platform
+
+Q_DECLARE_METATYPE(QList<platform::ManagedObject*>)

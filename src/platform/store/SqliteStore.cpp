@@ -1,0 +1,749 @@
+#include "platform/store/SqliteStore.h"
+
+#include "platform/store/ManagedObject.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/ObjectModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryFile>
+#include <QUuid>
+#include <cstdio>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+const qint64 kMinDateMs = -62135596800000LL;  // 0001-01-01
+const qint64 kMaxDateMs = 253402300799999LL;  // 9999-12-31
+
+QString quoted(const QString& identifier)
+{
+    QString s = identifier;
+    s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+QString columnType(AttributeType t)
+{
+    switch (t) {
+    case AttributeType::String: return QStringLiteral("TEXT");
+    case AttributeType::Data: return QStringLiteral("BLOB");
+    default: return QStringLiteral("INTEGER");
+    }
+}
+
+quint32 bigEndian32(const unsigned char* p)
+{
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+}
+
+// Resets a cached statement when the scope ends.
+struct Reset {
+    sqlite3_stmt* s;
+    ~Reset()
+    {
+        if (s) {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+        }
+    }
+};
+
+QString textColumn(sqlite3_stmt* s, int col)
+{
+    const int n = sqlite3_column_bytes(s, col);
+    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+    if (!p || n == 0)
+        return QStringLiteral("");
+    return QString::fromUtf8(p, n);
+}
+
+} // namespace
+
+// Where each part of the model lives in the database.
+struct SqliteStore::Layout {
+    struct Entity {
+        QString table;
+        QList<int> columns;    // attributes stored in the entity's table, in order
+        QList<int> data;       // data attributes, one table each
+        QList<QString> dataTables;
+    };
+    struct Join {
+        int entity;      // owning side (the ordered one, when there is one)
+        int relationship;
+        int destination;
+        int inverse;     // relationship index on the destination
+        bool ordered;
+        QString table;
+    };
+    QList<Entity> entities;
+    QList<Join> joins;
+    QStringList schema;
+
+    const Join* joinOwnedBy(int entity, int relationship) const
+    {
+        for (const Join& j : joins)
+            if (j.entity == entity && j.relationship == relationship)
+                return &j;
+        return nullptr;
+    }
+
+    explicit Layout(const ManagedObjectModel& model)
+    {
+        schema << QStringLiteral("CREATE TABLE \"metadata\" (\"key\" TEXT PRIMARY KEY NOT NULL, \"value\" TEXT NOT NULL) WITHOUT ROWID");
+        for (int e = 0; e < model.entities.size(); ++e) {
+            const EntityDescription& ed = model.entities[e];
+            Entity ent;
+            ent.table = ed.name;
+            QStringList cols { QStringLiteral("\"pk\" INTEGER PRIMARY KEY") };
+            for (int a = 0; a < ed.attributes.size(); ++a) {
+                const AttributeDescription& ad = ed.attributes[a];
+                if (ad.type == AttributeType::Data) {
+                    ent.data << a;
+                    ent.dataTables << ed.name + QLatin1Char('_') + ad.name;
+                } else {
+                    ent.columns << a;
+                    cols << quoted(ad.name) + QLatin1Char(' ') + columnType(ad.type);
+                }
+            }
+            schema << QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(ent.table), cols.join(QStringLiteral(", ")));
+            for (const QString& t : ent.dataTables)
+                schema << QStringLiteral("CREATE TABLE %1 (\"pk\" INTEGER PRIMARY KEY, \"value\" BLOB NOT NULL)").arg(quoted(t));
+            entities << ent;
+        }
+        for (int e = 0; e < model.entities.size(); ++e) {
+            const EntityDescription& ed = model.entities[e];
+            for (int r = 0; r < ed.relationships.size(); ++r) {
+                const RelationshipDescription& rd = ed.relationships[r];
+                const EntityDescription* dest = model.entity(rd.destination);
+                const RelationshipDescription& back = dest->relationships[dest->relationshipIndex(rd.inverse)];
+                const bool owner = rd.ordered
+                    || (!back.ordered && ed.name + QLatin1Char('.') + rd.name < dest->name + QLatin1Char('.') + back.name);
+                if (!owner)
+                    continue;
+                Join j { e, r, model.entityIndex(rd.destination), dest->relationshipIndex(rd.inverse), rd.ordered,
+                         ed.name + QLatin1Char('_') + rd.name };
+                schema << QStringLiteral("CREATE TABLE %1 (\"owner\" INTEGER NOT NULL, \"member\" INTEGER NOT NULL, "
+                                         "\"position\" INTEGER NOT NULL, PRIMARY KEY (\"owner\", \"member\")) WITHOUT ROWID")
+                              .arg(quoted(j.table));
+                schema << QStringLiteral("CREATE INDEX %1 ON %2 (\"member\")").arg(quoted(j.table + QStringLiteral("_member")), quoted(j.table));
+                joins << j;
+            }
+        }
+    }
+};
+
+SqliteStore::SqliteStore(const QString& path, const ManagedObjectModel& model)
+    : m_path(path), m_model(model), m_layout(std::make_unique<Layout>(model))
+{
+}
+
+SqliteStore::~SqliteStore() { close(); }
+
+QStringList SqliteStore::schema(const ManagedObjectModel& model) { return Layout(model).schema; }
+
+StoreError SqliteStore::fail(StoreError::Kind kind, const QString& detail) const
+{
+    return StoreError::make(kind, m_path, m_model.documentKind, detail);
+}
+
+QString SqliteStore::lastError() const
+{
+    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("no database");
+}
+
+void SqliteStore::close()
+{
+    for (sqlite3_stmt* s : std::as_const(m_statements))
+        sqlite3_finalize(s);
+    m_statements.clear();
+    if (m_db)
+        sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+sqlite3_stmt* SqliteStore::statement(const QString& sql)
+{
+    auto it = m_statements.constFind(sql);
+    if (it != m_statements.constEnd())
+        return *it;
+    sqlite3_stmt* s = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(s);
+        return nullptr;
+    }
+    m_statements.insert(sql, s);
+    return s;
+}
+
+bool SqliteStore::exec(const QString& sql)
+{
+    return sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool SqliteStore::openConnection(const QString& path, bool create, QString* detail)
+{
+    close();
+    int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+    const QFileInfo info(path);
+    flags |= (create || info.isWritable()) ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    if (create)
+        flags |= SQLITE_OPEN_CREATE;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+        *detail = lastError();
+        close();
+        return false;
+    }
+    // Treat the file as hostile until it has been checked.
+    int ignored = 0;
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, &ignored);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &ignored);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &ignored);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, &ignored);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, &ignored);
+    sqlite3_extended_result_codes(m_db, 1);
+    if (!exec(QStringLiteral("PRAGMA trusted_schema = OFF")) || !exec(QStringLiteral("PRAGMA cell_size_check = ON"))
+        || !exec(QStringLiteral("PRAGMA mmap_size = 0"))) {
+        *detail = lastError();
+        close();
+        return false;
+    }
+    return true;
+}
+
+// --- opening
+
+bool SqliteStore::load(ManagedObjectContext& context, StoreError* error)
+{
+    StoreError e;
+    auto done = [&](StoreError::Kind kind, const QString& detail) {
+        close();
+        if (error)
+            *error = fail(kind, detail);
+        return false;
+    };
+    const QFileInfo info(m_path);
+    if (!info.exists())
+        return done(StoreError::NotFound, QStringLiteral("no such file"));
+    if (!info.isFile() || !info.isReadable())
+        return done(StoreError::NotReadable, QStringLiteral("not a readable file"));
+
+    // Look at the header before SQLite does: foreign and newer files are turned away unopened.
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return done(StoreError::NotReadable, file.errorString());
+    const QByteArray header = file.read(100);
+    file.close();
+    static const QByteArray magic("SQLite format 3\0", 16);
+    if (header.size() < 16 || !header.startsWith(magic))
+        return done(header.isEmpty() ? StoreError::Damaged : StoreError::Foreign, QStringLiteral("not a SQLite database"));
+    if (header.size() < 100)
+        return done(StoreError::Damaged, QStringLiteral("truncated header"));
+    const auto* h = reinterpret_cast<const unsigned char*>(header.constData());
+    if (bigEndian32(h + 68) != m_model.applicationId)
+        return done(StoreError::Foreign, QStringLiteral("application id %1").arg(bigEndian32(h + 68)));
+    const qint32 version = qint32(bigEndian32(h + 60));
+    if (version > m_model.formatVersion)
+        return done(StoreError::Newer, QStringLiteral("format version %1").arg(version));
+    if (version < 1)
+        return done(StoreError::Damaged, QStringLiteral("format version %1").arg(version));
+    // A file shorter than the size its header records has lost its end, unless a save was
+    // cut short: then the journal beside it puts the old state back when SQLite opens it.
+    const quint32 pageSize = (quint32(h[16]) << 8 | h[17]) == 1 ? 65536 : (quint32(h[16]) << 8 | h[17]);
+    const bool hotJournal = QFileInfo(m_path + QStringLiteral("-journal")).size() > 0;
+    if (!hotJournal && bigEndian32(h + 92) == bigEndian32(h + 24)
+        && qint64(bigEndian32(h + 28)) * pageSize > info.size())
+        return done(StoreError::Damaged, QStringLiteral("truncated"));
+
+    QString detail;
+    if (!openConnection(m_path, false, &detail))
+        return done(StoreError::NotReadable, detail);
+    if (!checkSchema(&e) || !readMetadata(context, &e) || !readObjects(context, &e)) {
+        close();
+        if (error)
+            *error = e;
+        return false;
+    }
+    // Switch to the journal we write with (a no-op for our own files).
+    exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    return true;
+}
+
+bool SqliteStore::checkSchema(StoreError* error)
+{
+    QSet<QString> expected(m_layout->schema.begin(), m_layout->schema.end());
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT type, name, sql FROM sqlite_schema", -1, &s, nullptr) != SQLITE_OK) {
+        *error = fail(StoreError::Damaged, lastError());
+        sqlite3_finalize(s);
+        return false;
+    }
+    int rc;
+    QString problem;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const QString type = textColumn(s, 0);
+        const QString name = textColumn(s, 1);
+        const QString sql = sqlite3_column_type(s, 2) == SQLITE_NULL ? QString() : textColumn(s, 2);
+        if (type == QLatin1String("trigger") || type == QLatin1String("view")) {
+            problem = QStringLiteral("unexpected %1 %2").arg(type, name);
+            break;
+        }
+        if (!expected.remove(sql)) {
+            problem = QStringLiteral("unexpected %1 %2").arg(type, name);
+            break;
+        }
+    }
+    if (problem.isEmpty() && rc != SQLITE_ROW && rc != SQLITE_DONE)
+        problem = lastError();
+    sqlite3_finalize(s);
+    if (problem.isEmpty() && !expected.isEmpty())
+        problem = QStringLiteral("missing: %1").arg(*expected.begin());
+    if (!problem.isEmpty()) {
+        *error = fail(StoreError::Damaged, problem);
+        return false;
+    }
+    return true;
+}
+
+bool SqliteStore::readMetadata(ManagedObjectContext& context, StoreError* error)
+{
+    sqlite3_stmt* s = statement(QStringLiteral("SELECT \"key\", \"value\" FROM \"metadata\""));
+    if (!s) {
+        *error = fail(StoreError::Damaged, lastError());
+        return false;
+    }
+    Reset reset { s };
+    QHash<QString, QString> meta;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+        meta.insert(textColumn(s, 0), textColumn(s, 1));
+    if (rc != SQLITE_DONE) {
+        *error = fail(StoreError::Damaged, lastError());
+        return false;
+    }
+    if (meta.value(QStringLiteral("format")) != m_model.formatName) {
+        *error = fail(StoreError::Foreign, QStringLiteral("format %1").arg(meta.value(QStringLiteral("format"))));
+        return false;
+    }
+    bool ok = false;
+    const int version = meta.value(QStringLiteral("version")).toInt(&ok);
+    if (ok && version > m_model.formatVersion) {
+        *error = fail(StoreError::Newer, QStringLiteral("format version %1").arg(version));
+        return false;
+    }
+    const QUuid uuid = QUuid::fromString(meta.value(QStringLiteral("uuid")));
+    if (!ok || version < 1 || uuid.isNull()) {
+        *error = fail(StoreError::Damaged, QStringLiteral("bad metadata"));
+        return false;
+    }
+    StoreAccess::setStoreUUID(context, uuid);
+    for (int e = 0; e < m_model.entities.size(); ++e) {
+        const QString key = QStringLiteral("last.") + m_model.entities[e].name;
+        if (meta.contains(key)) {
+            const qint64 n = meta.value(key).toLongLong(&ok);
+            if (!ok || n < 0) {
+                *error = fail(StoreError::Damaged, QStringLiteral("bad %1").arg(key));
+                return false;
+            }
+            StoreAccess::setLastNumber(context, e, n);
+        }
+    }
+    return true;
+}
+
+bool SqliteStore::readObjects(ManagedObjectContext& context, StoreError* error)
+{
+    for (int e = 0; e < m_model.entities.size(); ++e) {
+        const EntityDescription& ed = m_model.entities[e];
+        const Layout::Entity& le = m_layout->entities[e];
+        QStringList cols { QStringLiteral("\"pk\"") };
+        for (int a : le.columns)
+            cols << quoted(ed.attributes[a].name);
+        sqlite3_stmt* s = statement(QStringLiteral("SELECT %1 FROM %2 ORDER BY \"pk\"").arg(cols.join(QStringLiteral(", ")), quoted(le.table)));
+        if (!s) {
+            *error = fail(StoreError::Damaged, lastError());
+            return false;
+        }
+        Reset reset { s };
+        if (sqlite3_stmt* c = statement(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(le.table)))) {
+            Reset resetCount { c };
+            if (sqlite3_step(c) == SQLITE_ROW)
+                StoreAccess::reserve(context, e, qsizetype(std::clamp<qint64>(sqlite3_column_int64(c, 0), 0, 1 << 24)));
+        }
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            if (sqlite3_column_type(s, 0) != SQLITE_INTEGER || sqlite3_column_int64(s, 0) <= 0) {
+                *error = fail(StoreError::Damaged, QStringLiteral("bad key in %1").arg(le.table));
+                return false;
+            }
+            ManagedObject* o = StoreAccess::makeObject(context, e, sqlite3_column_int64(s, 0));
+            for (int c = 0; c < le.columns.size(); ++c) {
+                const int a = le.columns[c];
+                const int col = c + 1;
+                const int t = sqlite3_column_type(s, col);
+                if (t == SQLITE_NULL)
+                    continue;
+                const AttributeType type = ed.attributes[a].type;
+                QVariant v;
+                bool good = false;
+                if (type == AttributeType::String) {
+                    good = t == SQLITE_TEXT;
+                    if (good)
+                        v = textColumn(s, col);
+                } else if (t == SQLITE_INTEGER) {
+                    const qint64 n = sqlite3_column_int64(s, col);
+                    switch (type) {
+                    case AttributeType::Int16: good = n >= -32768 && n <= 32767; v = qint32(n); break;
+                    case AttributeType::Int32: good = n >= INT32_MIN && n <= INT32_MAX; v = qint32(n); break;
+                    case AttributeType::Bool: good = n == 0 || n == 1; v = n != 0; break;
+                    case AttributeType::Date:
+                        good = n >= kMinDateMs && n <= kMaxDateMs;
+                        v = QDateTime::fromMSecsSinceEpoch(n, Qt::UTC);
+                        break;
+                    default: break;
+                    }
+                }
+                if (!good) {
+                    *error = fail(StoreError::Damaged, QStringLiteral("bad value of %1.%2").arg(ed.name, ed.attributes[a].name));
+                    return false;
+                }
+                StoreAccess::setLoadedValue(o, a, v, false);
+            }
+            for (int a : le.data)
+                StoreAccess::setLoadedValue(o, a, QVariant(), true);
+        }
+        if (rc != SQLITE_DONE) {
+            *error = fail(StoreError::Damaged, lastError());
+            return false;
+        }
+    }
+    for (const Layout::Join& j : m_layout->joins) {
+        // Rows come in key order; an ordered relationship is put in order by position after.
+        sqlite3_stmt* s = statement(QStringLiteral("SELECT \"owner\", \"member\", \"position\" FROM %1 ORDER BY \"owner\", \"member\"").arg(quoted(j.table)));
+        if (!s) {
+            *error = fail(StoreError::Damaged, lastError());
+            return false;
+        }
+        Reset reset { s };
+        ManagedObject* owner = nullptr;
+        std::vector<std::pair<qint64, ManagedObject*>> members; // position, member
+        auto flush = [&] {
+            if (j.ordered)
+                std::stable_sort(members.begin(), members.end(),
+                                 [](const auto& x, const auto& y) { return x.first < y.first; });
+            for (const auto& m : members)
+                StoreAccess::linkLoaded(owner, j.relationship, m.second, j.inverse);
+            members.clear();
+        };
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const qint64 ownerNumber = sqlite3_column_int64(s, 0);
+            if (!owner || StoreAccess::number(owner) != ownerNumber) {
+                if (owner)
+                    flush();
+                owner = sqlite3_column_type(s, 0) == SQLITE_INTEGER ? StoreAccess::object(context, j.entity, ownerNumber) : nullptr;
+            }
+            ManagedObject* b = sqlite3_column_type(s, 1) == SQLITE_INTEGER
+                ? StoreAccess::object(context, j.destination, sqlite3_column_int64(s, 1)) : nullptr;
+            if (!owner || !b || sqlite3_column_type(s, 2) != SQLITE_INTEGER) {
+                *error = fail(StoreError::Damaged, QStringLiteral("dangling row in %1").arg(j.table));
+                return false;
+            }
+            members.emplace_back(sqlite3_column_int64(s, 2), b);
+        }
+        if (owner)
+            flush();
+        if (rc != SQLITE_DONE) {
+            *error = fail(StoreError::Damaged, lastError());
+            return false;
+        }
+    }
+    return true;
+}
+
+QVariant SqliteStore::loadLazyValue(const ManagedObject& object, int attribute, const QVariant&)
+{
+    if (!m_db)
+        return {};
+    const int e = StoreAccess::entityIndex(&object);
+    const int k = m_layout->entities[e].data.indexOf(attribute);
+    if (k < 0)
+        return {};
+    sqlite3_stmt* s = statement(QStringLiteral("SELECT \"value\" FROM %1 WHERE \"pk\" = ?").arg(quoted(m_layout->entities[e].dataTables[k])));
+    if (!s)
+        return {};
+    Reset reset { s };
+    sqlite3_bind_int64(s, 1, StoreAccess::number(&object));
+    if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_type(s, 0) != SQLITE_BLOB)
+        return {};
+    const int n = sqlite3_column_bytes(s, 0);
+    const char* p = static_cast<const char*>(sqlite3_column_blob(s, 0));
+    return QVariant(QByteArray(p && n > 0 ? p : "", n));
+}
+
+// --- writing
+
+namespace {
+bool bindValue(sqlite3_stmt* s, int index, AttributeType type, const QVariant& v)
+{
+    if (!v.isValid())
+        return sqlite3_bind_null(s, index) == SQLITE_OK;
+    switch (type) {
+    case AttributeType::Int16:
+    case AttributeType::Int32:
+        return sqlite3_bind_int64(s, index, v.toLongLong()) == SQLITE_OK;
+    case AttributeType::Bool:
+        return sqlite3_bind_int(s, index, v.toBool() ? 1 : 0) == SQLITE_OK;
+    case AttributeType::Date:
+        return sqlite3_bind_int64(s, index, v.toDateTime().toMSecsSinceEpoch()) == SQLITE_OK;
+    case AttributeType::String: {
+        const QByteArray text = v.toString().toUtf8();
+        return sqlite3_bind_text(s, index, text.isEmpty() ? "" : text.constData(), int(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    case AttributeType::Data: {
+        const QByteArray data = v.toByteArray();
+        if (data.isEmpty())
+            return sqlite3_bind_zeroblob(s, index, 0) == SQLITE_OK;
+        return sqlite3_bind_blob(s, index, data.constData(), int(data.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    }
+    return false;
+}
+
+bool stepDone(sqlite3_stmt* s)
+{
+    Reset reset { s };
+    return sqlite3_step(s) == SQLITE_DONE;
+}
+} // namespace
+
+bool SqliteStore::writeObject(ManagedObject* o, bool insert, uint32_t attributes, uint32_t relationships)
+{
+    const int e = StoreAccess::entityIndex(o);
+    const qint64 pk = StoreAccess::number(o);
+    const EntityDescription& ed = m_model.entities[e];
+    const Layout::Entity& le = m_layout->entities[e];
+
+    QStringList names;
+    QList<int> bound;
+    for (int a : le.columns)
+        if (insert || (attributes & (1u << a))) {
+            names << quoted(ed.attributes[a].name);
+            bound << a;
+        }
+    if (insert || !bound.isEmpty()) {
+        QString sql;
+        if (insert) {
+            QStringList marks(bound.size() + 1, QStringLiteral("?"));
+            sql = QStringLiteral("INSERT INTO %1 (\"pk\"%2%3) VALUES (%4)")
+                      .arg(quoted(le.table), names.isEmpty() ? QString() : QStringLiteral(", "),
+                           names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        } else {
+            QStringList sets;
+            for (const QString& n : names)
+                sets << n + QStringLiteral(" = ?");
+            sql = QStringLiteral("UPDATE %1 SET %2 WHERE \"pk\" = ?").arg(quoted(le.table), sets.join(QStringLiteral(", ")));
+        }
+        sqlite3_stmt* s = statement(sql);
+        if (!s)
+            return false;
+        int i = 1;
+        if (insert)
+            sqlite3_bind_int64(s, i++, pk);
+        for (int a : bound)
+            if (!bindValue(s, i++, ed.attributes[a].type, StoreAccess::rawValue(o, a)))
+                return false;
+        if (!insert)
+            sqlite3_bind_int64(s, i++, pk);
+        if (!stepDone(s))
+            return false;
+    }
+    for (int k = 0; k < le.data.size(); ++k) {
+        const int a = le.data[k];
+        if (!insert && !(attributes & (1u << a)))
+            continue;
+        const QVariant v = StoreAccess::valueForWriting(o, a);
+        if (!insert) {
+            sqlite3_stmt* del = statement(QStringLiteral("DELETE FROM %1 WHERE \"pk\" = ?").arg(quoted(le.dataTables[k])));
+            if (!del)
+                return false;
+            sqlite3_bind_int64(del, 1, pk);
+            if (!stepDone(del))
+                return false;
+        }
+        if (v.isValid()) {
+            sqlite3_stmt* ins = statement(QStringLiteral("INSERT INTO %1 (\"pk\", \"value\") VALUES (?, ?)").arg(quoted(le.dataTables[k])));
+            if (!ins)
+                return false;
+            sqlite3_bind_int64(ins, 1, pk);
+            if (!bindValue(ins, 2, AttributeType::Data, v) || !stepDone(ins))
+                return false;
+        }
+    }
+    for (int r = 0; r < ed.relationships.size(); ++r) {
+        const Layout::Join* j = m_layout->joinOwnedBy(e, r);
+        if (!j || (!insert && !(relationships & (1u << r))))
+            continue;
+        if (!insert) {
+            sqlite3_stmt* del = statement(QStringLiteral("DELETE FROM %1 WHERE \"owner\" = ?").arg(quoted(j->table)));
+            if (!del)
+                return false;
+            sqlite3_bind_int64(del, 1, pk);
+            if (!stepDone(del))
+                return false;
+        }
+        sqlite3_stmt* ins = statement(QStringLiteral("INSERT INTO %1 (\"owner\", \"member\", \"position\") VALUES (?, ?, ?)").arg(quoted(j->table)));
+        if (!ins)
+            return false;
+        const QList<ManagedObject*>& members = o->relatedObjects(r);
+        for (int p = 0; p < members.size(); ++p) {
+            sqlite3_bind_int64(ins, 1, pk);
+            sqlite3_bind_int64(ins, 2, StoreAccess::number(members[p]));
+            sqlite3_bind_int64(ins, 3, p);
+            if (!stepDone(ins))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool SqliteStore::writeMetadata(ManagedObjectContext& context)
+{
+    sqlite3_stmt* s = statement(QStringLiteral("INSERT OR REPLACE INTO \"metadata\" (\"key\", \"value\") VALUES (?, ?)"));
+    if (!s)
+        return false;
+    QList<QPair<QString, QString>> rows {
+        { QStringLiteral("format"), m_model.formatName },
+        { QStringLiteral("version"), QString::number(m_model.formatVersion) },
+        { QStringLiteral("uuid"), context.storeUUID().toString(QUuid::WithoutBraces).toLower() },
+    };
+    for (int e = 0; e < m_model.entities.size(); ++e)
+        rows.append({ QStringLiteral("last.") + m_model.entities[e].name, QString::number(StoreAccess::lastNumber(context, e)) });
+    for (const auto& row : rows) {
+        const QByteArray k = row.first.toUtf8(), v = row.second.toUtf8();
+        sqlite3_bind_text(s, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 2, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+        if (!stepDone(s))
+            return false;
+    }
+    return true;
+}
+
+bool SqliteStore::writeChanges(ManagedObjectContext& context, const StoreChanges& changes)
+{
+    for (ManagedObject* o : changes.deleted) {
+        const int e = StoreAccess::entityIndex(o);
+        const qint64 pk = StoreAccess::number(o);
+        QStringList statements { QStringLiteral("DELETE FROM %1 WHERE \"pk\" = ?").arg(quoted(m_layout->entities[e].table)) };
+        for (const QString& t : m_layout->entities[e].dataTables)
+            statements << QStringLiteral("DELETE FROM %1 WHERE \"pk\" = ?").arg(quoted(t));
+        for (const Layout::Join& j : m_layout->joins) {
+            if (j.entity == e)
+                statements << QStringLiteral("DELETE FROM %1 WHERE \"owner\" = ?").arg(quoted(j.table));
+            if (j.destination == e)
+                statements << QStringLiteral("DELETE FROM %1 WHERE \"member\" = ?").arg(quoted(j.table));
+        }
+        for (const QString& sql : statements) {
+            sqlite3_stmt* s = statement(sql);
+            if (!s)
+                return false;
+            sqlite3_bind_int64(s, 1, pk);
+            if (!stepDone(s))
+                return false;
+        }
+    }
+    for (ManagedObject* o : changes.inserted)
+        if (!writeObject(o, true, 0, 0))
+            return false;
+    for (ManagedObject* o : changes.updated)
+        if (!writeObject(o, false, StoreAccess::changedAttributes(o), StoreAccess::changedRelationships(o)))
+            return false;
+    return writeMetadata(context);
+}
+
+bool SqliteStore::save(ManagedObjectContext& context, const StoreChanges& changes, StoreError* error)
+{
+    if (!m_db) {
+        if (error)
+            *error = fail(StoreError::WriteFailed, QStringLiteral("database not open"));
+        return false;
+    }
+    if (!exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        if (error)
+            *error = fail(StoreError::WriteFailed, lastError());
+        return false;
+    }
+    if (!writeChanges(context, changes) || !exec(QStringLiteral("COMMIT"))) {
+        const QString why = lastError();
+        exec(QStringLiteral("ROLLBACK"));
+        if (error)
+            *error = fail(StoreError::WriteFailed, why);
+        return false;
+    }
+    return true;
+}
+
+bool SqliteStore::create(ManagedObjectContext& context, StoreError* error)
+{
+    auto failed = [&](const QString& detail) {
+        if (error)
+            *error = fail(StoreError::WriteFailed, detail);
+        return false;
+    };
+    const QFileInfo target(m_path);
+    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    temp.setAutoRemove(true);
+    if (!temp.open())
+        return failed(temp.errorString());
+    temp.close();
+    // A replaced file keeps its permissions; a new one gets the usual ones for documents.
+    temp.setPermissions(target.exists() ? QFile::permissions(m_path)
+                                        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QString tempPath = temp.fileName();
+    QString detail;
+    if (!openConnection(tempPath, true, &detail))
+        return failed(detail);
+    bool ok = exec(QStringLiteral("PRAGMA journal_mode = DELETE")) && exec(QStringLiteral("PRAGMA synchronous = FULL"))
+        && exec(QStringLiteral("PRAGMA application_id = %1").arg(qint32(m_model.applicationId)))
+        && exec(QStringLiteral("PRAGMA user_version = %1").arg(m_model.formatVersion))
+        && exec(QStringLiteral("BEGIN IMMEDIATE"));
+    for (const QString& sql : m_layout->schema)
+        ok = ok && exec(sql);
+    if (ok) {
+        for (int e = 0; ok && e < m_model.entities.size(); ++e)
+            for (ManagedObject* o : StoreAccess::objects(context, e))
+                if (!o->isDeleted() && !(ok = writeObject(o, true, 0, 0)))
+                    break;
+        ok = ok && writeMetadata(context) && exec(QStringLiteral("COMMIT"));
+    }
+    if (!ok) {
+        detail = lastError();
+        close();
+        return failed(detail);
+    }
+    close();
+    // A journal left beside the old file belongs to the old file: it must not meet the new one.
+    for (const char* suffix : { "-journal", "-wal", "-shm" })
+        QFile::remove(m_path + QLatin1String(suffix));
+    if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(m_path).constData()) != 0)
+        return failed(QStringLiteral("cannot move the new file into place"));
+    temp.setAutoRemove(false);
+    const int dir = ::open(QFile::encodeName(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    if (!openConnection(m_path, false, &detail))
+        return failed(detail);
+    exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    return true;
+}
+
+} // namespace platform

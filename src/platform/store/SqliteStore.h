@@ -1,0 +1,67 @@
+#pragma once
+// The SQLite form of a store (file layout in docs/collection-formats.md).
+//
+// Opening is defensive: the header must carry the model's application id and a format version
+// we know; the connection runs with SQLITE_DBCONFIG_DEFENSIVE, trusted_schema off, triggers
+// and views disabled; the schema must be exactly the one this program writes (any trigger,
+// view or unknown table is refused) and every value must have its column's type and range.
+// Nothing is written while a file is being checked. Every statement binds its values.
+//
+// Saves run in one transaction and write only the rows of changed objects (and, for a changed
+// relationship, that relationship's rows of the owning object). The database keeps SQLite's
+// rollback journal with full syncs, so a crash or power loss during a save leaves either the
+// old or the new state, and the document stays one self-contained file between saves.
+// Data attributes live in tables of their own and are read when first asked for.
+#include "platform/store/PersistentStore.h"
+
+#include <QHash>
+#include <QStringList>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+class ManagedObjectModel;
+
+class SqliteStore : public PersistentStore {
+public:
+    SqliteStore(const QString& path, const ManagedObjectModel& model);
+    ~SqliteStore() override;
+
+    StoreType type() const override { return StoreType::Sqlite; }
+    QString path() const override { return m_path; }
+    bool load(ManagedObjectContext& context, StoreError* error) override;
+    bool save(ManagedObjectContext& context, const StoreChanges& changes, StoreError* error) override;
+    QVariant loadLazyValue(const ManagedObject& object, int attribute, const QVariant& raw) override;
+
+    // Writes every live object of the context to a new database at `path` (built beside it and
+    // moved into place once complete) and keeps that database open as this store.
+    bool create(ManagedObjectContext& context, StoreError* error);
+
+    // The statements that make an empty database of the model, in order.
+    static QStringList schema(const ManagedObjectModel& model);
+
+private:
+    struct Layout;
+    bool openConnection(const QString& path, bool create, QString* detail);
+    void close();
+    sqlite3_stmt* statement(const QString& sql);
+    bool exec(const QString& sql);
+    bool checkSchema(StoreError* error);
+    bool readMetadata(ManagedObjectContext& context, StoreError* error);
+    bool readObjects(ManagedObjectContext& context, StoreError* error);
+    bool writeChanges(ManagedObjectContext& context, const StoreChanges& changes);
+    bool writeObject(ManagedObject* o, bool insert, uint32_t attributes, uint32_t relationships);
+    bool writeMetadata(ManagedObjectContext& context);
+    StoreError fail(StoreError::Kind kind, const QString& detail) const;
+    QString lastError() const;
+
+    QString m_path;
+    const ManagedObjectModel& m_model;
+    std::unique_ptr<Layout> m_layout;
+    sqlite3* m_db = nullptr;
+    QHash<QString, sqlite3_stmt*> m_statements;
+};
+
+} // namespace platform

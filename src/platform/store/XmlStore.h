@@ -1,0 +1,35 @@
+#pragma once
+// The XML form of a store (file layout in docs/collection-formats.md): written whole on every
+// save through QSaveFile (the old file stays until the new one is complete), read with
+// QXmlStreamReader. Data values are base64 text, kept undecoded until first asked for.
+// A document type declaration, an unknown element, a duplicate or dangling reference or a
+// value that does not fit its attribute makes the whole file refused.
+#include "platform/store/PersistentStore.h"
+
+class QIODevice;
+
+namespace platform {
+
+class ManagedObjectModel;
+
+class XmlStore : public PersistentStore {
+public:
+    XmlStore(const QString& path, const ManagedObjectModel& model);
+
+    StoreType type() const override { return StoreType::Xml; }
+    QString path() const override { return m_path; }
+    bool load(ManagedObjectContext& context, StoreError* error) override;
+    // Writes the whole graph (the change list only says whether there is anything to do).
+    bool save(ManagedObjectContext& context, const StoreChanges& changes, StoreError* error) override;
+    QVariant loadLazyValue(const ManagedObject& object, int attribute, const QVariant& raw) override;
+
+    // Reads a document from memory (for the fuzz target and tests); `path` names it in errors.
+    bool read(QIODevice& device, ManagedObjectContext& context, StoreError* error);
+
+private:
+    StoreError fail(StoreError::Kind kind, const QString& detail) const;
+    QString m_path;
+    const ManagedObjectModel& m_model;
+};
+
+} // namespace platform

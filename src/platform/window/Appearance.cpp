@@ -1,0 +1,59 @@
+#include "platform/window/Appearance.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QPalette>
+#include <QWidget>
+
+namespace platform {
+
+QPalette paletteFor(Appearance appearance, const QColor& background)
+{
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Window, background);
+    if (appearance == Appearance::Light) {
+        // A light window on a dark desktop still needs dark text.
+        if (palette.color(QPalette::WindowText).lightnessF() > 0.5) {
+            for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+                palette.setColor(QPalette::Active, role, QColor(0x1e, 0x1e, 0x1e));
+                palette.setColor(QPalette::Inactive, role, QColor(0x1e, 0x1e, 0x1e));
+                palette.setColor(QPalette::Disabled, role, QColor(0x8a, 0x8a, 0x90));
+            }
+            palette.setColor(QPalette::Base, Qt::white);
+            palette.setColor(QPalette::Button, background.darker(105));
+        }
+        return palette;
+    }
+    const QColor text(0xe8, 0xe8, 0xea);
+    const QColor dimmed(0x8a, 0x8a, 0x90);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, text);
+        palette.setColor(group, QPalette::Text, text);
+        palette.setColor(group, QPalette::ButtonText, text);
+        palette.setColor(group, QPalette::BrightText, Qt::white);
+        palette.setColor(group, QPalette::PlaceholderText, dimmed);
+        palette.setColor(group, QPalette::Base, background.darker(130));
+        palette.setColor(group, QPalette::AlternateBase, background.darker(115));
+        palette.setColor(group, QPalette::Button, background.lighter(130));
+        palette.setColor(group, QPalette::Light, background.lighter(160));
+        palette.setColor(group, QPalette::Midlight, background.lighter(140));
+        palette.setColor(group, QPalette::Mid, background.lighter(115));
+        palette.setColor(group, QPalette::Dark, background.darker(150));
+        palette.setColor(group, QPalette::Shadow, Qt::black);
+        palette.setColor(group, QPalette::ToolTipBase, background.lighter(150));
+        palette.setColor(group, QPalette::ToolTipText, text);
+    }
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, dimmed);
+    palette.setColor(QPalette::Disabled, QPalette::Base, background);
+    palette.setColor(QPalette::Disabled, QPalette::Button, background.lighter(110));
+    return palette;
+}
+
+void setAppearance(QWidget* window, Appearance appearance, const QColor& background)
+{
+    if (window)
+        window->setPalette(paletteFor(appearance, background));
+}
+
+} // namespace platform

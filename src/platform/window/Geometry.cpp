@@ -1,0 +1,65 @@
+#include "platform/window/Geometry.h"
+
+#include <QGuiApplication>
+#include <QRect>
+#include <QRectF>
+#include <QScreen>
+#include <cmath>
+
+namespace platform {
+
+bool Rect::intersects(const Rect& other) const
+{
+    return !isEmpty() && !other.isEmpty() && minX() < other.maxX() && other.minX() < maxX()
+        && minY() < other.maxY() && other.minY() < maxY();
+}
+
+// In Qt's space the primary screen's bottom edge is at primary.bottom() (top + height), and a
+// rectangle's bottom edge at top + height; y-up measures upwards from the former.
+Rect rectFromQt(const QRectF& qtRect, const QRectF& primary)
+{
+    const double primaryBottom = primary.y() + primary.height();
+    return Rect(qtRect.x() - primary.x(), primaryBottom - (qtRect.y() + qtRect.height()),
+                qtRect.width(), qtRect.height());
+}
+
+QRectF rectToQt(const Rect& rect, const QRectF& primary)
+{
+    const double primaryBottom = primary.y() + primary.height();
+    return QRectF(rect.x() + primary.x(), primaryBottom - rect.y() - rect.height(), rect.width(),
+                  rect.height());
+}
+
+Point pointFromQt(const QPointF& qtPoint, const QRectF& primary)
+{
+    return Point{qtPoint.x() - primary.x(), primary.y() + primary.height() - qtPoint.y()};
+}
+
+QPointF pointToQt(const Point& point, const QRectF& primary)
+{
+    return QPointF(point.x + primary.x(), primary.y() + primary.height() - point.y);
+}
+
+QRectF primaryScreenGeometry()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? QRectF(screen->geometry()) : QRectF();
+}
+
+Rect rectFromQt(const QRect& qtRect)
+{
+    return rectFromQt(QRectF(qtRect), primaryScreenGeometry());
+}
+
+QRect rectToQtRounded(const Rect& rect)
+{
+    const QRectF r = rectToQt(rect, primaryScreenGeometry());
+    // Round the edges, not origin and size apart, so adjacent frames stay adjacent.
+    const int left = int(std::lround(r.left()));
+    const int top = int(std::lround(r.top()));
+    const int right = int(std::lround(r.left() + r.width()));
+    const int bottom = int(std::lround(r.top() + r.height()));
+    return QRect(left, top, right - left, bottom - top);
+}
+
+} // namespace platform

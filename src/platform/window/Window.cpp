@@ -1,0 +1,592 @@
+#include "platform/window/Window.h"
+
+#include "platform/window/Animator.h"
+#include "platform/core/Application.h"
+#include "platform/core/Dispatch.h"
+#include "platform/menu/MenuRenderer.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/window/TitleBar.h"
+#include "platform/window/WindowDrag.h"
+#include "platform/window/WindowFrameStore.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHash>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+// Autosave names in use, one window each.
+static QHash<QString, Window*>& autosaveNames()
+{
+    static QHash<QString, Window*> names;
+    return names;
+}
+
+Window::Window(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags | Qt::Window)
+{
+    Application* app = Application::shared();
+    app->windowCreated(this);
+    m_menuRenderer = new MenuRenderer(app->mainMenu(), menuBar(), this, this);
+}
+
+Window::~Window()
+{
+    // Going away hands key status on like ordering out does.
+    if (isVisible() && Application::existing()) {
+        m_ordering = false;
+        hide();
+    }
+    if (m_frameSavePending)
+        saveFrameNow();
+    if (!m_autosaveName.isEmpty() && autosaveNames().value(m_autosaveName) == this)
+        autosaveNames().remove(m_autosaveName);
+    delete m_menuRenderer;
+    m_menuRenderer = nullptr;
+    delete m_drag;
+    m_drag = nullptr;
+    if (Application* app = Application::existing())
+        app->windowDestroyed(this);
+}
+
+// --- frame
+
+Rect Window::frame() const
+{
+    return rectFromQt(frameGeometry());
+}
+
+void Window::setFrame(const Rect& frame, bool display)
+{
+    stopFrameAnimation();
+    applyFrame(frame, display);
+}
+
+void Window::setFrame(const Rect& target, bool display, bool animate)
+{
+    if (!animate) {
+        setFrame(target, display);
+        return;
+    }
+    stopFrameAnimation();
+    const Rect from = frame();
+    m_frameAnimationTarget = target;
+    m_frameAnimation = 1; // marks the glide as running while the animator starts
+    const uint64_t id = Animator::run(
+        this, animationResizeTime(target),
+        [this, from, target, display](double t) {
+            const auto mix = [t](double a, double b) { return a + (b - a) * t; };
+            const Rect step = t >= 1 ? target
+                                     : Rect(mix(from.x(), target.x()), mix(from.y(), target.y()),
+                                            mix(from.width(), target.width()), mix(from.height(), target.height()));
+            applyFrame(step, display && t >= 1);
+        },
+        [this] { m_frameAnimation = 0; });
+    if (m_frameAnimation)
+        m_frameAnimation = id; // 0 when it ended at once (instant animations)
+}
+
+double Window::animationResizeTime(const Rect&) const
+{
+    return 0.2;
+}
+
+void Window::stopFrameAnimation()
+{
+    if (!m_frameAnimation)
+        return;
+    const uint64_t id = m_frameAnimation;
+    m_frameAnimation = 0;
+    Animator::stop(id, false);
+}
+
+// --- content size limits
+
+void Window::setContentMinSize(const Size& size)
+{
+    m_contentMinSize = size;
+    m_hasContentLimits = true;
+    applyContentSizeLimits(geometry().size());
+}
+
+void Window::setContentMaxSize(const Size& size)
+{
+    m_contentMaxSize = size;
+    m_hasContentLimits = true;
+    applyContentSizeLimits(geometry().size());
+}
+
+// Qt's own limits of the widget carry the content limits; the window manager reads them as its
+// size hints. Qt also holds the program's own geometry to them, so they are widened to take in
+// `content`, the size the program gives the content now.
+void Window::applyContentSizeLimits(const QSize& content)
+{
+    if (!m_hasContentLimits)
+        return;
+    QSize minimum(0, 0);
+    QSize maximum(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (m_contentMinSize.width > 0)
+        minimum.setWidth(qMin(int(std::ceil(m_contentMinSize.width)), content.width()));
+    if (m_contentMinSize.height > 0)
+        minimum.setHeight(qMin(int(std::ceil(m_contentMinSize.height)), content.height()));
+    if (m_contentMaxSize.width > 0)
+        maximum.setWidth(std::max({minimum.width(), int(std::floor(m_contentMaxSize.width)), content.width()}));
+    if (m_contentMaxSize.height > 0)
+        maximum.setHeight(std::max({minimum.height(), int(std::floor(m_contentMaxSize.height)), content.height()}));
+    setMinimumSize(minimum);
+    setMaximumSize(maximum);
+}
+
+void Window::applyFrame(const Rect& frame, bool display)
+{
+    // Qt places the client area; the decorations, once known, lie around it.
+    const QRect outer = rectToQtRounded(frame);
+    const QRect inner = geometry();
+    const QRect decorated = frameGeometry();
+    const QMargins margins(inner.left() - decorated.left(), inner.top() - decorated.top(),
+                           decorated.right() - inner.right(), decorated.bottom() - inner.bottom());
+    const QRect content = outer.marginsRemoved(margins);
+    applyContentSizeLimits(content.size());
+    setGeometry(content);
+    // Until the window manager has framed the window its decorations are unknown; the frame is
+    // applied again then.
+    if (margins.isNull())
+        m_frameBeforeDecorations = frame;
+    else
+        m_frameBeforeDecorations.reset();
+    if (display && isVisible())
+        repaint();
+    frameChanged();
+}
+
+void Window::setFrameOrigin(const Point& origin)
+{
+    Rect f = targetFrame();
+    f.origin = origin;
+    setFrame(f, false);
+}
+
+void Window::setFrameTopLeftPoint(const Point& topLeft)
+{
+    Rect f = targetFrame();
+    f.origin = Point{topLeft.x, topLeft.y - f.height()};
+    setFrame(f, false);
+}
+
+void Window::center()
+{
+    const std::optional<Screen> s = screen();
+    if (!s)
+        return;
+    const Rect visible = s->visibleFrame();
+    const Rect f = targetFrame();
+    const double freeHeight = visible.height() - f.height();
+    setFrameOrigin(Point{std::round(visible.midX() - f.width() / 2),
+                         std::round(visible.minY() + freeHeight * 2 / 3)});
+}
+
+std::optional<Screen> Window::screen() const
+{
+    // The screen holding the larger part of the frame.
+    const QRect f = frameGeometry();
+    QScreen* best = nullptr;
+    qint64 bestArea = 0;
+    for (QScreen* candidate : QGuiApplication::screens()) {
+        const QRect overlap = candidate->geometry().intersected(f);
+        const qint64 area = qint64(overlap.width()) * overlap.height();
+        if (area > bestArea) {
+            best = candidate;
+            bestArea = area;
+        }
+    }
+    if (!best)
+        best = QWidget::screen();
+    if (!best)
+        return std::nullopt;
+    return Screen(best);
+}
+
+// --- level and ordering
+
+void Window::setLevel(int level)
+{
+    if (level == m_level)
+        return;
+    m_level = level;
+    applyLevelFlags();
+    Application::shared()->windowLevelChanged(this);
+}
+
+void Window::applyLevelFlags()
+{
+    const bool onTop = m_level > NormalLevel;
+    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    const bool wasVisible = isVisible();
+    m_ordering = true;
+    m_changingFlags = true;
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop); // hides the window; show it again
+    if (wasVisible)
+        show();
+    m_changingFlags = false;
+    m_ordering = false;
+    // The window system sees a new window: a key window takes the focus back.
+    if (wasVisible && isKeyWindow()) {
+        Application::shared()->expectActivation(this);
+        activateWindow();
+    }
+}
+
+bool Window::showForOrdering()
+{
+    if (isVisible())
+        return false;
+    m_ordering = true;
+    show();
+    m_ordering = false;
+    return true;
+}
+
+void Window::makeKeyAndOrderFront(QObject*)
+{
+    const bool shown = showForOrdering();
+    Application::shared()->windowOrderedFront(this, true, shown);
+}
+
+void Window::orderFront(QObject*)
+{
+    const bool shown = showForOrdering();
+    Application::shared()->windowOrderedFront(this, false, shown);
+}
+
+void Window::orderBack(QObject*)
+{
+    const bool shown = showForOrdering();
+    Application::shared()->windowOrderedBack(this, shown);
+}
+
+void Window::orderOut(QObject*)
+{
+    hide();
+}
+
+void Window::performClose(QObject*)
+{
+    if (windowShouldClose())
+        close();
+}
+
+bool Window::windowShouldClose()
+{
+    return !m_shouldClose || m_shouldClose();
+}
+
+bool Window::isKeyWindow() const
+{
+    return Application::shared()->keyWindow() == this;
+}
+
+// --- full screen
+
+bool Window::isFullscreen() const
+{
+    return m_fullscreenFlag || (windowState() & Qt::WindowFullScreen);
+}
+
+void Window::setFullscreenFlag(bool on)
+{
+    m_fullscreenFlag = on;
+}
+
+void Window::toggleFullScreen(QObject*)
+{
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    if (windowState() & Qt::WindowFullScreen) {
+        center.post(WillExitFullScreenNotification, this);
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        center.post(DidExitFullScreenNotification, this);
+    } else {
+        center.post(WillEnterFullScreenNotification, this);
+        setWindowState(windowState() | Qt::WindowFullScreen);
+        center.post(DidEnterFullScreenNotification, this);
+    }
+}
+
+// --- frame autosave
+
+bool Window::setFrameAutosaveName(const QString& name)
+{
+    if (name == m_autosaveName)
+        return true;
+    if (!name.isEmpty()) {
+        Window* user = autosaveNames().value(name);
+        if (user && user != this)
+            return false;
+    }
+    if (!m_autosaveName.isEmpty())
+        autosaveNames().remove(m_autosaveName);
+    m_autosaveName = name;
+    if (name.isEmpty())
+        return true;
+    autosaveNames().insert(name, this);
+    if (!setFrameUsingName(name))
+        saveFrameSoon();
+    return true;
+}
+
+void Window::saveFrameUsingName(const QString& name) const
+{
+    if (!name.isEmpty())
+        WindowFrameStore::save(name, frame());
+}
+
+bool Window::setFrameUsingName(const QString& name)
+{
+    const std::optional<Rect> saved = WindowFrameStore::load(name);
+    if (!saved)
+        return false;
+    // A frame saved on a screen that is gone is not used.
+    bool onScreen = false;
+    for (const Screen& s : Screen::screens())
+        onScreen = onScreen || s.frame().intersects(*saved);
+    if (!onScreen)
+        return false;
+    setFrame(*saved, true);
+    return true;
+}
+
+void Window::frameChanged()
+{
+    if (!m_autosaveName.isEmpty())
+        saveFrameSoon();
+}
+
+// Moves come in bursts while the user drags; the last position is written a moment later.
+void Window::saveFrameSoon()
+{
+    if (m_frameSavePending)
+        return;
+    m_frameSavePending = true;
+    Dispatch::mainAfter(0.5, this, [this] { saveFrameNow(); });
+}
+
+void Window::saveFrameNow()
+{
+    m_frameSavePending = false;
+    saveFrameUsingName(m_autosaveName);
+}
+
+// --- first responder and menu bar
+
+QWidget* Window::firstResponder() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->window() == this)
+        return focus;
+    if (QWidget* last = focusWidget())
+        return last;
+    return const_cast<Window*>(this);
+}
+
+bool Window::makeFirstResponder(QWidget* widget)
+{
+    if (!widget)
+        widget = this;
+    if (widget->window() != this)
+        return false;
+    widget->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void Window::setMenuBarVisible(bool visible)
+{
+    // The bar the renderer fills (menuBar() would make a new one once the bar sits below an own
+    // title bar).
+    if (QWidget* bar = m_menuRenderer ? m_menuRenderer->container() : nullptr)
+        bar->setVisible(visible);
+}
+
+// --- own title bar
+
+TitleBar* Window::titleBar() const
+{
+    return static_cast<TitleBar*>(m_titleBar.data());
+}
+
+void Window::setTitleBar(TitleBar* bar)
+{
+    if (m_titleBar || !bar)
+        return; // set once
+    m_titleBar = bar;
+    QWidget* menuBarWidget = m_menuRenderer ? m_menuRenderer->container() : nullptr;
+    // The layout lets go of the menu bar first, so that the new menu widget does not delete it.
+    layout()->setMenuBar(nullptr);
+    auto* top = new QWidget(this);
+    top->setObjectName(QStringLiteral("titleBarContainer"));
+    auto* column = new QVBoxLayout(top);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(bar);
+    if (menuBarWidget)
+        column->addWidget(menuBarWidget);
+    setMenuWidget(top);
+    bar->setWindow(this);
+    setContentsMargins(ResizeBorder, ResizeBorder, ResizeBorder, ResizeBorder);
+    setMouseTracking(true); // the border shows resize cursors
+    const bool wasVisible = isVisible();
+    m_ordering = true;
+    m_changingFlags = true;
+    setWindowFlag(Qt::FramelessWindowHint, true); // hides the window; show it again
+    if (wasVisible)
+        show();
+    m_changingFlags = false;
+    m_ordering = false;
+}
+
+// --- moving by the background
+
+Qt::Edges Window::resizeEdgesAt(const QSize& size, const QPoint& point)
+{
+    Qt::Edges edges;
+    if (point.x() < ResizeBorder)
+        edges |= Qt::LeftEdge;
+    if (point.x() >= size.width() - ResizeBorder)
+        edges |= Qt::RightEdge;
+    if (point.y() < ResizeBorder)
+        edges |= Qt::TopEdge;
+    if (point.y() >= size.height() - ResizeBorder)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+static Qt::CursorShape cursorForEdges(Qt::Edges edges)
+{
+    if (edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge))
+        return Qt::SizeFDiagCursor;
+    if (edges == (Qt::RightEdge | Qt::TopEdge) || edges == (Qt::LeftEdge | Qt::BottomEdge))
+        return Qt::SizeBDiagCursor;
+    if (edges & (Qt::LeftEdge | Qt::RightEdge))
+        return Qt::SizeHorCursor;
+    if (edges & (Qt::TopEdge | Qt::BottomEdge))
+        return Qt::SizeVerCursor;
+    return Qt::ArrowCursor;
+}
+
+void Window::mousePressEvent(QMouseEvent* event)
+{
+    if (m_titleBar && event->button() == Qt::LeftButton) {
+        const Qt::Edges edges = resizeEdgesAt(size(), event->position().toPoint());
+        if (edges && windowHandle() && windowHandle()->startSystemResize(edges)) {
+            event->accept();
+            return;
+        }
+    }
+    QMainWindow::mousePressEvent(event);
+    if (!m_movableByBackground || event->button() != Qt::LeftButton)
+        return;
+    if (!m_drag)
+        m_drag = new WindowDrag(this);
+    m_drag->begin(event->globalPosition().toPoint());
+    event->accept();
+}
+
+void Window::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_drag && m_drag->isDragging()) {
+        m_drag->moveTo(event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
+    if (m_titleBar && !(event->buttons() & Qt::LeftButton))
+        setCursor(cursorForEdges(resizeEdgesAt(size(), event->position().toPoint())));
+    QMainWindow::mouseMoveEvent(event);
+}
+
+void Window::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_drag && m_drag->isDragging()) {
+        m_drag->end();
+        event->accept();
+        return;
+    }
+    QMainWindow::mouseReleaseEvent(event);
+}
+
+// --- events
+
+// A frame set before the window was shown counts its decorations once the window manager has
+// framed the window: at the show on some platforms, at the first paint on X11 (no event says
+// when the frame arrives). Undecorated windows keep it pending harmlessly.
+void Window::applyFrameWithDecorations()
+{
+    if (!m_frameBeforeDecorations || frameGeometry() == geometry())
+        return;
+    const Rect wanted = *m_frameBeforeDecorations;
+    m_frameBeforeDecorations.reset();
+    if (frame() != wanted)
+        applyFrame(wanted, false); // a running glide goes on
+}
+
+bool Window::event(QEvent* event)
+{
+    if (event->type() == QEvent::Paint && m_frameBeforeDecorations && isVisible())
+        Dispatch::mainAsync(this, [this] { applyFrameWithDecorations(); });
+    return QMainWindow::event(event);
+}
+
+void Window::closeEvent(QCloseEvent* event)
+{
+    // The window manager's close button asks like ours does; the program's own close() does not.
+    if (event->spontaneous() && !windowShouldClose()) {
+        event->ignore();
+        return;
+    }
+    windowWillClose();
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted()) {
+        m_closed = true;
+        NotificationCenter::defaultCenter().post(WillCloseNotification, this);
+    }
+}
+
+void Window::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    m_closed = false;
+    applyFrameWithDecorations();
+    if (!m_ordering && !event->spontaneous())
+        Application::shared()->windowShownByQt(this);
+}
+
+void Window::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    if (event->spontaneous())
+        return; // minimised or moved to another desktop: still ordered in
+    if (m_frameSavePending)
+        saveFrameNow();
+    if (!m_ordering)
+        Application::shared()->windowHidden(this);
+}
+
+void Window::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    NotificationCenter::defaultCenter().post(DidMoveNotification, this);
+    frameChanged();
+}
+
+void Window::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    NotificationCenter::defaultCenter().post(DidResizeNotification, this);
+    frameChanged();
+}
+
+} // namespace platform
