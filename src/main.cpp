@@ -1,6 +1,7 @@
 // Mavu's entry point.
 #include "model/DocController.h"
 #include "platform/core/Application.h"
+#include "platform/core/FileNames.h"
 #include "platform/menu/Menu.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/TerminationSignals.h"
@@ -8,7 +9,6 @@
 #include "shell/MainMenu.h"
 
 #include <QApplication>
-#include <QDir>
 
 int main(int argc, char** argv)
 {
@@ -17,12 +17,14 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("io.brelmot.mavu"));
     QApplication qtApp(argc, argv);
 
-    // Files named on the command line, as absolute URLs (a running Mavu may get them).
+    // Files named on the command line, as absolute URLs (a running Mavu may get them). The
+    // names are taken as bytes: a file name need not be UTF-8.
     QStringList launchURLs;
-    for (const QString& argument : qtApp.arguments().mid(1)) {
-        const QUrl url = QUrl::fromUserInput(argument, QDir::currentPath(), QUrl::AssumeLocalFile);
+    const QString currentFolder = platform::currentFolderPath();
+    for (int i = 1; i < argc; ++i) {
+        const QUrl url = platform::fileURLForArgument(platform::decodeFileName(QByteArray(argv[i])), currentFolder);
         if (url.isLocalFile())
-            launchURLs << url.toString();
+            launchURLs << url.toString(QUrl::FullyEncoded);
     }
     // One Mavu per session: a later launch hands its files to the running one and ends.
     platform::SingleInstance instance(QStringLiteral("io.brelmot.mavu"));
@@ -48,7 +50,7 @@ int main(int argc, char** argv)
     const auto toURLs = [](const QStringList& texts) {
         QList<QUrl> urls;
         for (const QString& text : texts)
-            urls << QUrl(text);
+            urls << QUrl::fromEncoded(text.toUtf8());
         return urls;
     };
     QObject::connect(&instance, &platform::SingleInstance::reopenRequested, &delegate,

@@ -4,6 +4,7 @@
 #include "model/Document.h"
 #include "model/MainWindow.h"
 #include "platform/core/Application.h"
+#include "platform/core/FileNames.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Timer.h"
 #include "platform/window/Window.h"
@@ -77,7 +78,7 @@ bool DocController::isPathInside(const QString& folder, const QString& root)
 
 void DocController::noteNewRecentDocumentURL(const QUrl& url)
 {
-    const QString folder = QFileInfo(url.toLocalFile()).absolutePath();
+    const QString folder = QFileInfo(platform::filePathOfURL(url)).absolutePath();
     const QString resources = platform::Bundle::main().resourcePath();
     if (!resources.isEmpty() && isPathInside(folder, QFileInfo(resources).absoluteFilePath()))
         return;

@@ -1,5 +1,7 @@
 #include "rendering/PageResources.h"
 
+#include "platform/core/Bundle.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -17,11 +19,7 @@ QString resourcesRoot()
 {
     if (!overriddenRoot().isEmpty())
         return overriddenRoot();
-    static const QString root = [] {
-        const QString source = QStringLiteral(MAVU_SOURCE_RESOURCES);
-        return QFileInfo(source).isDir() ? source : QStringLiteral(MAVU_INSTALLED_RESOURCES);
-    }();
-    return root;
+    return platform::Bundle::defaultResourcePath();
 }
 
 } // namespace

@@ -6,8 +6,8 @@ namespace rendering {
 
 // The file "<name>.<extension>" of the page plug-in folder "Web/<name>.mavuplugin" under the
 // resources folder, or an empty string when there is no such file. The resources folder is the
-// source tree's "resources" while it exists (running from a build), else the installed one
-// (<prefix>/share/mavu); rendering::setPageResourcesRoot() replaces it.
+// program's (platform::Bundle::defaultResourcePath(): the installed one, or the source tree's
+// for a build run uninstalled); rendering::setPageResourcesRoot() replaces it.
 QString pagePluginFile(const QString& name, const QString& extension);
 
 // Replaces the resources folder used by pagePluginFile(); an empty path restores the default.

@@ -8,6 +8,7 @@
 #include "model/Document.h"
 #include "model/MainWindow.h"
 #include "platform/core/Application.h"
+#include "platform/core/FileNames.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
 #include "platform/menu/Menu.h"
@@ -104,7 +105,7 @@ void AppDelegate::openAtLaunch()
         break; // only the most recent collection is tried
     }
     const QUrl current = platform::UserDefaults::standard().urlForKey(CollectionCurrentKey());
-    if (current.isLocalFile() && QFileInfo::exists(current.toLocalFile())
+    if (current.isLocalFile() && platform::FileStatus::of(platform::filePathOfURL(current)).exists
         && !m_documentController->typeForURL(current).isEmpty() && open(current))
         return;
     if (m_documentController->reopenAutosavedDocuments(true) > 0)

@@ -369,6 +369,35 @@ private Q_SLOTS:
         QVERIFY(a->title().isNull());
         QCOMPARE(a->value(QStringLiteral("launch")), QVariant(qint32(0)));
     }
+
+    // Dates are kept from year 1 to year 9999; one outside is refused where it is set, as an
+    // integer out of its range is, so no save ever writes it.
+    void datesOutsideTheKeptYearsAreRefused_data()
+    {
+        QTest::addColumn<QDateTime>("date");
+        QTest::addColumn<bool>("accepted");
+        const auto at = [](qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC); };
+        QTest::newRow("first millisecond of year 1") << at(kEarliestDateMsecs) << true;
+        QTest::newRow("last millisecond of year 9999") << at(kLatestDateMsecs) << true;
+        QTest::newRow("before year 1") << at(kEarliestDateMsecs - 1) << false;
+        QTest::newRow("year 10000") << at(kLatestDateMsecs + 1) << false;
+        QTest::newRow("year 9999 in a zone west of UTC")
+            << QDateTime(QDate(9999, 12, 31), QTime(23, 30), Qt::OffsetFromUTC, -3600) << false;
+        QTest::newRow("far future") << QDateTime(QDate(200000, 1, 1), QTime(0, 0), Qt::UTC) << false;
+    }
+
+    void datesOutsideTheKeptYearsAreRefused()
+    {
+        QFETCH(QDateTime, date);
+        QFETCH(bool, accepted);
+        const QDateTime before = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+        App* a = app(QStringLiteral("A"));
+        a->setDatecreated(before);
+        QCOMPARE(a->setValue(QStringLiteral("datemodified"), date), accepted);
+        a->setDatecreated(date);
+        QCOMPARE(a->datecreated(), accepted ? date : before);
+        QCOMPARE(a->value(QStringLiteral("datemodified")).isValid(), accepted);
+    }
 };
 
 MAVU_TEST_MAIN(TestCollectionContext)

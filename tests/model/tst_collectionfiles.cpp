@@ -6,6 +6,7 @@
 #include "model/Category.h"
 #include "model/CollectionModel.h"
 #include "model/Tag.h"
+#include "platform/core/FileNames.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/document/UndoManager.h"
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sqlite3.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -293,6 +295,42 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList({ QStringLiteral("*over-") + name + QLatin1Char('*') }, QDir::Files | QDir::Hidden).size(), 1);
     }
 
+    // A file whose name is not UTF-8 is saved and opened by its bytes; a message names it with
+    // U+FFFD in place of each such byte.
+    void aFileNamedWithBytesThatAreNotUtf8_data() { formats_data(); }
+    void aFileNamedWithBytesThatAreNotUtf8()
+    {
+        QFETCH(StoreType, type);
+        QFETCH(QString, name);
+        const QByteArray folder = QFile::encodeName(dir.path());
+        const QByteArray bytes = folder + "/Caf\xe9 " + name.toUtf8();
+        const QString path = decodeFileName(bytes);
+        ManagedObjectContext c(CollectionModel::shared());
+        fill(c);
+        StoreError error;
+        QVERIFY2(c.saveAs(path, type, &error), qPrintable(error.detail));
+        QCOMPARE(::access(bytes.constData(), F_OK), 0);
+        ManagedObjectContext d(CollectionModel::shared());
+        QVERIFY2(d.open(path, type, &error), qPrintable(error.detail));
+        compareGraphs(c, d);
+        d.fetch<App>(App::fetchRequest())->first()->setTitle(QStringLiteral("Renamed"));
+        QVERIFY2(d.save(&error), qPrintable(error.detail));
+        ManagedObjectContext e(CollectionModel::shared());
+        QVERIFY(e.open(path, type));
+        QCOMPARE(e.fetch<App>(App::fetchRequest())->first()->title(), QStringLiteral("Renamed"));
+
+        const QString refused = decodeFileName(folder + "/Bad\xff " + name.toUtf8());
+        QFile file;
+        QVERIFY(openFile(file, refused, QIODevice::WriteOnly));
+        file.write("not a collection");
+        file.close();
+        ManagedObjectContext f(CollectionModel::shared());
+        QVERIFY(!f.open(refused, type, &error));
+        QCOMPARE(error.kind, StoreError::Foreign);
+        QVERIFY2(error.message.contains(QStringLiteral("“Bad\uFFFD ") + name + QStringLiteral("”")), qPrintable(error.message));
+        QVERIFY(!hasUndecodableBytes(error.message));
+    }
+
     void convertsBetweenFormats()
     {
         ManagedObjectContext c(CollectionModel::shared());
@@ -357,6 +395,14 @@ private Q_SLOTS:
                                              << X << int(StoreError::Damaged);
         QTest::newRow("xml bad base64") << head + "<object entity=\"App\" number=\"1\"><attribute name=\"icon\">@@@</attribute></object></mavu-collection>"
                                         << X << int(StoreError::Damaged);
+        QTest::newRow("xml lone A as an icon") << head + "<object entity=\"App\" number=\"1\"><attribute name=\"icon\">A</attribute></object></mavu-collection>"
+                                               << X << int(StoreError::Damaged);
+        QTest::newRow("xml lone A as a base64 text")
+            << head + "<object entity=\"App\" number=\"1\"><attribute name=\"note\" encoding=\"base64\">A</attribute></object></mavu-collection>"
+            << X << int(StoreError::Damaged);
+        QTest::newRow("xml icon data after padding") << head + "<object entity=\"App\" number=\"1\"><attribute name=\"icon\">QQ==QQ==</attribute></object></mavu-collection>"
+                                                     << X << int(StoreError::Damaged);
+        QTest::newRow("xml encoding error") << "bad encoding" << X << int(StoreError::Damaged);
         QTest::newRow("xml dangling reference") << head + "<object entity=\"Category\" number=\"1\"><relationship name=\"apps\">4</relationship></object></mavu-collection>"
                                                 << X << int(StoreError::Damaged);
         QTest::newRow("xml number twice") << head + "<object entity=\"Tag\" number=\"1\"/><object entity=\"Tag\" number=\"1\"/></mavu-collection>"
@@ -422,6 +468,10 @@ private Q_SLOTS:
             valid(StoreType::Xml);
             const QByteArray bytes = readAll(path);
             writeAll(path, bytes.left(bytes.size() / 2));
+        } else if (setup == QLatin1String("bad encoding")) {
+            writeAll(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mavu-collection version=\"1\" "
+                           "uuid=\"0b8a3cc4-8f59-4e5b-9d4c-0a9e2c61c5b1\"><object entity=\"App\" number=\"1\">"
+                           "<attribute name=\"title\">Caf\xe9</attribute></object></mavu-collection>\n");
         } else if (setup != QLatin1String("missing")) {
             writeAll(path, setup.toUtf8());
         }

@@ -6,6 +6,7 @@
 #include "model/Document.h"
 #include "platform/core/Application.h"
 #include "platform/core/Bundle.h"
+#include "platform/core/FileNames.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/menu/Menu.h"
@@ -172,6 +173,30 @@ private Q_SLOTS:
         QVERIFY(openRecent->performActionForItemAt(0)); // opens it
         QCOMPARE(later.documents().size(), 1);
         QCOMPARE(later.documents().first()->fileURL(), urls.at(5));
+    }
+
+    // A collection whose file name is not UTF-8 opens by its bytes, is remembered among the
+    // recent documents, and is named readably.
+    void aCollectionNamedWithBytesThatAreNotUtf8()
+    {
+        testsupport::AlertResponder answers;
+        DocController controller;
+        QTemporaryDir dir;
+        const QString path = platform::decodeFileName(QFile::encodeName(dir.path()) + "/Caf\xe9.mavulibrary");
+        makeCollection(path);
+        platform::Document* opened = nullptr;
+        controller.openDocumentWithContentsOfURL(platform::fileURLForPath(path), false,
+                                                 [&](platform::Document* d, bool, const QString&) { opened = d; });
+        QVERIFY(opened);
+        QCOMPARE(opened->displayName(), QStringLiteral("Caf\uFFFD.mavulibrary"));
+        QCOMPARE(platform::filePathOfURL(opened->fileURL()), path);
+        controller.noteNewRecentDocumentURL(opened->fileURL());
+        QCOMPARE(controller.recentDocumentURLs(), QList<QUrl> { opened->fileURL() });
+        platform::Menu file(QStringLiteral("File"));
+        controller.installOpenRecentMenu(&file);
+        QCOMPARE(file.itemWithTitle(QStringLiteral("Open Recent"))->submenu()->itemAt(0)->title(),
+                 QStringLiteral("Caf\uFFFD.mavulibrary"));
+        QVERIFY(answers.alerts().isEmpty());
     }
 
     void clearingKeepsTheFrontCollection()

@@ -54,6 +54,35 @@ private Q_SLOTS:
         QCOMPARE(Bundle::main().resourcePath(), Bundle::defaultResourcePath());
     }
 
+    // An installed program reads only its installed resources, even while the source tree it
+    // was built from is still there; the source tree's serve a program run from its build folder.
+    void theSourceResourcesServeOnlyAProgramInItsBuildFolder_data()
+    {
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<bool>("sourceExists");
+        QTest::addColumn<bool>("fromSource");
+        QTest::newRow("the build's program") << "build/mavu" << true << true;
+        QTest::newRow("a test program of the build") << "build/tests/tests_platform" << true << true;
+        QTest::newRow("installed") << "prefix/bin/mavu" << true << false;
+        QTest::newRow("a folder named like the build") << "build-other/mavu" << true << false;
+        QTest::newRow("the build's program without its source") << "build/mavu" << false << false;
+    }
+
+    void theSourceResourcesServeOnlyAProgramInItsBuildFolder()
+    {
+        QFETCH(QString, executable);
+        QFETCH(bool, sourceExists);
+        QFETCH(bool, fromSource);
+        QTemporaryDir root;
+        writeFile(root.filePath(executable), "program");
+        if (sourceExists)
+            QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("source/resources"))));
+        const QString source = root.filePath(QStringLiteral("source/resources"));
+        const QString installed = root.filePath(QStringLiteral("prefix/share/mavu"));
+        QCOMPARE(Bundle::resourcePathFor(root.filePath(executable), root.filePath(QStringLiteral("build")), source, installed),
+                 fromSource ? source : installed);
+    }
+
     // Every image the kit names is our own artwork, with the template flag its users expect.
     void namedImagesOfTheProgram_data()
     {

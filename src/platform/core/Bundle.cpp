@@ -20,12 +20,23 @@ Bundle::Bundle(const QString& resourcePath, const QVariantMap& info)
 {
 }
 
+QString Bundle::resourcePathFor(const QString& executable, const QString& buildFolder,
+                                const QString& sourceResources, const QString& installedResources)
+{
+    const QString program = QFileInfo(executable).canonicalFilePath();
+    const QString build = QFileInfo(buildFolder).canonicalFilePath();
+    const bool runFromBuild = !program.isEmpty() && !build.isEmpty() && program.startsWith(build + QLatin1Char('/'));
+    if (runFromBuild && QFileInfo(sourceResources).isDir())
+        return sourceResources;
+    return installedResources;
+}
+
 QString Bundle::defaultResourcePath()
 {
-    const QString source = QStringLiteral(MAVU_SOURCE_RESOURCES);
-    if (QFileInfo(source).isDir())
-        return source;
-    return QStringLiteral(MAVU_INSTALLED_RESOURCES);
+    static const QString path = resourcePathFor(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                                                QStringLiteral(MAVU_BUILD_DIR), QStringLiteral(MAVU_SOURCE_RESOURCES),
+                                                QStringLiteral(MAVU_INSTALLED_RESOURCES));
+    return path;
 }
 
 void Bundle::setResourcePath(const QString& path)

@@ -3,6 +3,7 @@
 #include "platform/dialog/Alert.h"
 #include "platform/core/Dispatch.h"
 #include "platform/document/DocumentController.h"
+#include "platform/core/FileNames.h"
 #include "platform/core/Folders.h"
 #include "platform/menu/Menu.h"
 #include "platform/core/NotificationCenter.h"
@@ -55,7 +56,7 @@ void Document::setFileURL(const QUrl& url)
 QString Document::displayName() const
 {
     if (!m_fileURL.isEmpty())
-        return QFileInfo(m_fileURL.toLocalFile()).fileName();
+        return displayFileName(QFileInfo(filePathOfURL(m_fileURL)).fileName());
     return m_draftName.isEmpty() ? defaultDraftName() : m_draftName;
 }
 

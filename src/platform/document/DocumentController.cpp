@@ -2,6 +2,7 @@
 
 #include "platform/dialog/Alert.h"
 #include "platform/core/Application.h"
+#include "platform/core/FileNames.h"
 #include "platform/document/Document.h"
 #include "platform/menu/Menu.h"
 #include "platform/core/NotificationCenter.h"
@@ -32,7 +33,7 @@ QUrl normalized(const QUrl& url)
 {
     if (!url.isLocalFile())
         return url;
-    return QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).absoluteFilePath());
+    return fileURLForPath(QFileInfo(filePathOfURL(url)).absoluteFilePath());
 }
 } // namespace
 
@@ -165,7 +166,7 @@ Document* DocumentController::makeDocumentWithContentsOfURL(const QUrl& url, con
     if (!type || !type->make) {
         if (error)
             *error = QStringLiteral("\"%1\" is not a kind of file this program opens.")
-                         .arg(QFileInfo(url.path()).fileName());
+                         .arg(displayFileName(QFileInfo(filePathOfURL(url)).fileName()));
         return nullptr;
     }
     Document* document = type->make();
@@ -298,7 +299,7 @@ QList<QUrl> DocumentController::recentDocumentURLs() const
     QList<QUrl> out;
     for (const QVariant& v : UserDefaults::standard().arrayForKey(RecentDocumentsKey)) {
         const QUrl url = v.toUrl().isValid() ? v.toUrl() : QUrl(v.toString());
-        if (url.isLocalFile() && QFileInfo::exists(url.toLocalFile()) && !out.contains(url))
+        if (url.isLocalFile() && FileStatus::of(filePathOfURL(url)).exists && !out.contains(url))
             out.append(url);
     }
     return out.mid(0, maximumRecentDocumentCount());
@@ -358,11 +359,12 @@ void DocumentController::rebuildOpenRecentMenu()
         return;
     m_openRecentMenu->removeAllItems();
     for (const QUrl& url : recentDocumentURLs()) {
-        MenuItem* item = m_openRecentMenu->addItem(QFileInfo(url.toLocalFile()).fileName(),
+        const QString path = filePathOfURL(url);
+        MenuItem* item = m_openRecentMenu->addItem(displayFileName(QFileInfo(path).fileName()),
                                                    QStringLiteral("openRecentDocument"));
         item->setRepresentedObject(url);
         item->setTarget(this);
-        item->setToolTip(url.toLocalFile());
+        item->setToolTip(displayFileName(path));
     }
     m_openRecentMenu->addSeparator();
     MenuItem* clear = m_openRecentMenu->addItem(QStringLiteral("Clear Menu"), QStringLiteral("clearRecentDocuments"));

@@ -1,5 +1,6 @@
 #include "platform/document/PersistentDocument.h"
 
+#include "platform/core/FileNames.h"
 #include "platform/core/Folders.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -34,7 +35,7 @@ StoreType PersistentDocument::storeTypeForFileType(const QString&) const
 bool PersistentDocument::readFromURL(const QUrl& url, const QString& type, QString* error)
 {
     StoreError storeError;
-    if (!m_context->open(url.toLocalFile(), storeTypeForFileType(type), &storeError)) {
+    if (!m_context->open(filePathOfURL(url), storeTypeForFileType(type), &storeError)) {
         if (error)
             *error = storeError.message;
         if (!storeError.detail.isEmpty())
@@ -46,7 +47,7 @@ bool PersistentDocument::readFromURL(const QUrl& url, const QString& type, QStri
 
 bool PersistentDocument::writeToURL(const QUrl& url, const QString& type, SaveOperation, QString* error)
 {
-    const QString path = QFileInfo(url.toLocalFile()).absoluteFilePath();
+    const QString path = QFileInfo(filePathOfURL(url)).absoluteFilePath();
     const StoreType storeType = storeTypeForFileType(type);
     StoreError storeError;
     bool ok;
@@ -68,7 +69,7 @@ bool PersistentDocument::writeToURL(const QUrl& url, const QString& type, SaveOp
 QString PersistentDocument::currentFilePath() const
 {
     if (!fileURL().isEmpty())
-        return QFileInfo(fileURL().toLocalFile()).absoluteFilePath();
+        return QFileInfo(filePathOfURL(fileURL())).absoluteFilePath();
     return autosavedContentsPath();
 }
 

@@ -65,7 +65,15 @@ bool normalize(AttributeType type, const QVariant& in, QVariant* out)
         if (in.typeId() != QMetaType::QDateTime)
             return false;
         const QDateTime d = in.toDateTime();
-        *out = d.isValid() ? QVariant(d.toUTC()) : QVariant();
+        if (!d.isValid()) {
+            *out = QVariant();
+            return true;
+        }
+        // No store can keep a date outside these years, and a file holding one would not open.
+        const qint64 ms = d.toMSecsSinceEpoch();
+        if (ms < kEarliestDateMsecs || ms > kLatestDateMsecs)
+            return false;
+        *out = QVariant(d.toUTC());
         return true;
     }
     case AttributeType::Data: {

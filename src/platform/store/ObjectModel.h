@@ -3,6 +3,7 @@
 // relationships with their inverses. The program builds one `ManagedObjectModel` as plain data
 // and hands it to every `ManagedObjectContext`; the stores derive their file layout from it.
 #include <QString>
+#include <QtGlobal>
 #include <QList>
 #include <QUrl>
 #include <QVariant>
@@ -22,6 +23,11 @@ enum class AttributeType {
     Date,    // QDateTime (UTC, millisecond precision); absent is an invalid QDateTime
     Data,    // QByteArray; absent is a null QByteArray. Loaded from the file only when read.
 };
+
+// The dates an attribute can hold, in milliseconds since 1970-01-01 UTC: from the first of
+// January of year 1 to the last millisecond of year 9999. Setting a date outside is refused.
+inline constexpr qint64 kEarliestDateMsecs = -62135596800000LL;
+inline constexpr qint64 kLatestDateMsecs = 253402300799999LL;
 
 struct AttributeDescription {
     QString name;

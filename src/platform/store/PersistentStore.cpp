@@ -1,5 +1,7 @@
 #include "platform/store/PersistentStore.h"
 
+#include "platform/core/FileNames.h"
+
 #include <QFileInfo>
 
 namespace platform {
@@ -11,7 +13,7 @@ StoreError StoreError::make(Kind kind, const QString& filePath, const QString& d
     e.kind = kind;
     e.filePath = filePath;
     e.detail = detail;
-    const QString name = QFileInfo(filePath).fileName();
+    const QString name = displayFileName(QFileInfo(filePath).fileName());
     switch (kind) {
     case None:
         break;

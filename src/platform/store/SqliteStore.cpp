@@ -1,26 +1,18 @@
 #include "platform/store/SqliteStore.h"
 
+#include "platform/core/FileNames.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ObjectModel.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
-#include <QTemporaryFile>
 #include <QUuid>
-#include <cstdio>
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace platform {
 
 namespace {
-
-const qint64 kMinDateMs = -62135596800000LL;  // 0001-01-01
-const qint64 kMaxDateMs = 253402300799999LL;  // 9999-12-31
 
 QString quoted(const QString& identifier)
 {
@@ -192,11 +184,10 @@ bool SqliteStore::openConnection(const QString& path, bool create, QString* deta
 {
     close();
     int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
-    const QFileInfo info(path);
-    flags |= (create || info.isWritable()) ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    flags |= (create || FileStatus::of(path).isWritable) ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     if (create)
         flags |= SQLITE_OPEN_CREATE;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(encodeFileName(path).constData(), &m_db, flags, nullptr) != SQLITE_OK) {
         *detail = lastError();
         close();
         return false;
@@ -209,6 +200,8 @@ bool SqliteStore::openConnection(const QString& path, bool create, QString* deta
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, &ignored);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, &ignored);
     sqlite3_extended_result_codes(m_db, 1);
+    // Another program holding the file a moment (a backup, a copy) makes us wait, not fail.
+    sqlite3_busy_timeout(m_db, busyTimeoutMsecs());
     if (!exec(QStringLiteral("PRAGMA trusted_schema = OFF")) || !exec(QStringLiteral("PRAGMA cell_size_check = ON"))
         || !exec(QStringLiteral("PRAGMA mmap_size = 0"))) {
         *detail = lastError();
@@ -216,6 +209,24 @@ bool SqliteStore::openConnection(const QString& path, bool create, QString* deta
         return false;
     }
     return true;
+}
+
+void SqliteStore::rollBackInterruptedSave(const QString& path)
+{
+    if (FileStatus::of(path + QStringLiteral("-journal")).size <= 0)
+        return;
+    sqlite3* db = nullptr;
+    // SQLite plays a hot journal back when it first reads the database.
+    if (sqlite3_open_v2(encodeFileName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+        == SQLITE_OK) {
+        int ignored = 0;
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, &ignored);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &ignored);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, &ignored);
+        sqlite3_busy_timeout(db, busyTimeoutMsecs());
+        sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(db);
 }
 
 // --- opening
@@ -229,16 +240,16 @@ bool SqliteStore::load(ManagedObjectContext& context, StoreError* error)
             *error = fail(kind, detail);
         return false;
     };
-    const QFileInfo info(m_path);
-    if (!info.exists())
+    const FileStatus info = FileStatus::of(m_path);
+    if (!info.exists)
         return done(StoreError::NotFound, QStringLiteral("no such file"));
-    if (!info.isFile() || !info.isReadable())
+    if (!info.isFile || !info.isReadable)
         return done(StoreError::NotReadable, QStringLiteral("not a readable file"));
 
     // Look at the header before SQLite does: foreign and newer files are turned away unopened.
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return done(StoreError::NotReadable, file.errorString());
+    QFile file;
+    if (!openFile(file, m_path, QIODevice::ReadOnly))
+        return done(StoreError::NotReadable, QStringLiteral("cannot open the file"));
     const QByteArray header = file.read(100);
     file.close();
     static const QByteArray magic("SQLite format 3\0", 16);
@@ -257,9 +268,9 @@ bool SqliteStore::load(ManagedObjectContext& context, StoreError* error)
     // A file shorter than the size its header records has lost its end, unless a save was
     // cut short: then the journal beside it puts the old state back when SQLite opens it.
     const quint32 pageSize = (quint32(h[16]) << 8 | h[17]) == 1 ? 65536 : (quint32(h[16]) << 8 | h[17]);
-    const bool hotJournal = QFileInfo(m_path + QStringLiteral("-journal")).size() > 0;
+    const bool hotJournal = FileStatus::of(m_path + QStringLiteral("-journal")).size > 0;
     if (!hotJournal && bigEndian32(h + 92) == bigEndian32(h + 24)
-        && qint64(bigEndian32(h + 28)) * pageSize > info.size())
+        && qint64(bigEndian32(h + 28)) * pageSize > info.size)
         return done(StoreError::Damaged, QStringLiteral("truncated"));
 
     QString detail;
@@ -404,7 +415,7 @@ bool SqliteStore::readObjects(ManagedObjectContext& context, StoreError* error)
                     case AttributeType::Int32: good = n >= INT32_MIN && n <= INT32_MAX; v = qint32(n); break;
                     case AttributeType::Bool: good = n == 0 || n == 1; v = n != 0; break;
                     case AttributeType::Date:
-                        good = n >= kMinDateMs && n <= kMaxDateMs;
+                        good = n >= kEarliestDateMsecs && n <= kLatestDateMsecs;
                         v = QDateTime::fromMSecsSinceEpoch(n, Qt::UTC);
                         break;
                     default: break;
@@ -697,16 +708,21 @@ bool SqliteStore::create(ManagedObjectContext& context, StoreError* error)
             *error = fail(StoreError::WriteFailed, detail);
         return false;
     };
-    const QFileInfo target(m_path);
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    temp.setAutoRemove(true);
-    if (!temp.open())
-        return failed(temp.errorString());
-    temp.close();
+    const QString tempPath = createTemporaryFileBeside(m_path);
+    if (tempPath.isEmpty())
+        return failed(QStringLiteral("cannot make a file beside it"));
+    struct RemoveUnlessKept {
+        QString path;
+        bool keep = false;
+        ~RemoveUnlessKept()
+        {
+            if (!keep)
+                removeFile(path);
+        }
+    } temp { tempPath };
     // A replaced file keeps its permissions; a new one gets the usual ones for documents.
-    temp.setPermissions(target.exists() ? QFile::permissions(m_path)
-                                        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    const QString tempPath = temp.fileName();
+    const FileStatus target = FileStatus::of(m_path);
+    setFilePermissions(tempPath, target.exists ? target.permissions : 0644);
     QString detail;
     if (!openConnection(tempPath, true, &detail))
         return failed(detail);
@@ -729,17 +745,17 @@ bool SqliteStore::create(ManagedObjectContext& context, StoreError* error)
         return failed(detail);
     }
     close();
-    // A journal left beside the old file belongs to the old file: it must not meet the new one.
-    for (const char* suffix : { "-journal", "-wal", "-shm" })
-        QFile::remove(m_path + QLatin1String(suffix));
-    if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(m_path).constData()) != 0)
+    // A save of the old file that was cut short left a journal that repairs it: let SQLite
+    // apply it now, so the old file is whole whatever happens next. A journal SQLite could not
+    // apply stays until the new file is in place, so a failed move leaves the old file with it.
+    rollBackInterruptedSave(m_path);
+    if (!renameFile(tempPath, m_path))
         return failed(QStringLiteral("cannot move the new file into place"));
-    temp.setAutoRemove(false);
-    const int dir = ::open(QFile::encodeName(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    temp.keep = true;
+    // What is still left beside the path belonged to the old file and must not meet the new one.
+    for (const char* suffix : { "-journal", "-wal", "-shm" })
+        removeFile(m_path + QLatin1String(suffix));
+    syncFolderOf(m_path);
     if (!openConnection(m_path, false, &detail))
         return failed(detail);
     exec(QStringLiteral("PRAGMA synchronous = FULL"));

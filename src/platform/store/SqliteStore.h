@@ -10,7 +10,8 @@
 // Saves run in one transaction and write only the rows of changed objects (and, for a changed
 // relationship, that relationship's rows of the owning object). The database keeps SQLite's
 // rollback journal with full syncs, so a crash or power loss during a save leaves either the
-// old or the new state, and the document stays one self-contained file between saves.
+// old or the new state, and the document stays one self-contained file between saves. A save
+// meeting a file locked by another connection waits `busyTimeoutMsecs()` before it fails.
 // Data attributes live in tables of their own and are read when first asked for.
 #include "platform/store/PersistentStore.h"
 
@@ -41,6 +42,13 @@ public:
 
     // The statements that make an empty database of the model, in order.
     static QStringList schema(const ManagedObjectModel& model);
+
+    // How long opening and saving wait for a file another connection holds locked.
+    static int busyTimeoutMsecs() { return 1000; }
+
+    // When a save of the database at `path` was cut short (its journal is still there), puts
+    // the database back in its state before that save. Nothing happens to other files.
+    static void rollBackInterruptedSave(const QString& path);
 
 private:
     struct Layout;

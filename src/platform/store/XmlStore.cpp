@@ -1,12 +1,11 @@
 #include "platform/store/XmlStore.h"
 
+#include "platform/core/FileNames.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ObjectModel.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QUuid>
 #include <QXmlStreamReader>
@@ -15,9 +14,6 @@
 namespace platform {
 
 namespace {
-
-const qint64 kMinDateMs = -62135596800000LL;
-const qint64 kMaxDateMs = 253402300799999LL;
 
 // Characters XML 1.0 can carry as text and that survive a parse unchanged ('\r' would turn
 // into '\n'): strings holding anything else are written as base64.
@@ -67,11 +63,32 @@ bool base64Bytes(QStringView text, QByteArray* out)
     return true;
 }
 
+// Whole groups of four characters (white space aside), padding only at the very end: the
+// decoder alone would take a lone "A" or an unpadded tail for data, where a file holding one
+// was damaged. The characters themselves were checked already.
+bool isWellFormedBase64(QByteArrayView text)
+{
+    qsizetype count = 0;
+    int padding = 0;
+    for (char c : text) {
+        if (c == ' ' || c == '\n' || c == '\t')
+            continue;
+        if (c == '=')
+            ++padding;
+        else if (padding > 0)
+            return false;
+        ++count;
+    }
+    return count % 4 == 0 && padding <= 2;
+}
+
 bool decodeBase64(QStringView text, QByteArray* out)
 {
     if (!isBase64Text(text))
         return false;
     QByteArray compact = text.toLatin1();
+    if (!isWellFormedBase64(compact))
+        return false;
     compact.replace(' ', QByteArray()).replace('\n', QByteArray()).replace('\t', QByteArray());
     auto result = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
     if (!result)
@@ -126,6 +143,20 @@ bool readBase64Element(QXmlStreamReader& xml, QByteArray* out)
     return false;
 }
 
+// Whether the document the reader refused before its root element still has our root element
+// when read again with every undecodable byte replaced: an encoding error inside one of our
+// files makes it damaged, not a file of another kind. The root comes near the beginning.
+bool rootIsOursDespiteEncoding(QIODevice& device, const QString& rootName)
+{
+    if (device.isSequential() || !device.seek(0))
+        return false;
+    QXmlStreamReader again(QString::fromUtf8(device.read(1 << 20)));
+    while (!again.atEnd())
+        if (again.readNext() == QXmlStreamReader::StartElement)
+            return again.name() == rootName && again.namespaceUri().isEmpty();
+    return false;
+}
+
 struct PendingLink {
     ManagedObject* owner;
     int relationship;
@@ -143,16 +174,16 @@ StoreError XmlStore::fail(StoreError::Kind kind, const QString& detail) const
 
 bool XmlStore::load(ManagedObjectContext& context, StoreError* error)
 {
-    const QFileInfo info(m_path);
-    if (!info.exists()) {
+    const FileStatus info = FileStatus::of(m_path);
+    if (!info.exists) {
         if (error)
             *error = fail(StoreError::NotFound, QStringLiteral("no such file"));
         return false;
     }
-    QFile file(m_path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!info.isFile || !openFile(file, m_path, QIODevice::ReadOnly)) {
         if (error)
-            *error = fail(StoreError::NotReadable, file.errorString());
+            *error = fail(StoreError::NotReadable, QStringLiteral("not a readable file"));
         return false;
     }
     return read(file, context, error);
@@ -177,8 +208,8 @@ bool XmlStore::read(QIODevice& device, ManagedObjectContext& context, StoreError
                 break;
         }
         if (xml.hasError() || xml.tokenType() != QXmlStreamReader::StartElement) {
-            const bool empty = device.size() == 0;
-            return bad(empty ? StoreError::Damaged : StoreError::Foreign, xml.errorString());
+            const bool ours = device.size() == 0 || (xml.hasError() && rootIsOursDespiteEncoding(device, m_model.formatName));
+            return bad(ours ? StoreError::Damaged : StoreError::Foreign, xml.errorString());
         }
         if (xml.name() != m_model.formatName || !xml.namespaceUri().isEmpty())
             return bad(StoreError::Foreign, QStringLiteral("root element %1").arg(xml.name()));
@@ -232,6 +263,8 @@ bool XmlStore::read(QIODevice& device, ManagedObjectContext& context, StoreError
                                 return false;
                             return bad(StoreError::Damaged, QStringLiteral("bad value of %1.%2").arg(ed.name, name));
                         }
+                        if (!isWellFormedBase64(bytes))
+                            return bad(StoreError::Damaged, QStringLiteral("bad base64 in %1.%2").arg(ed.name, name));
                         StoreAccess::setLoadedValue(o, a, bytes, true);
                         continue;
                     }
@@ -259,8 +292,8 @@ bool XmlStore::read(QIODevice& device, ManagedObjectContext& context, StoreError
                         break;
                     case AttributeType::Date: {
                         const QDateTime d = QDateTime::fromString(text, Qt::ISODateWithMs);
-                        good = d.isValid() && text.endsWith(QLatin1Char('Z')) && d.toMSecsSinceEpoch() >= kMinDateMs
-                            && d.toMSecsSinceEpoch() <= kMaxDateMs;
+                        good = d.isValid() && text.endsWith(QLatin1Char('Z')) && d.toMSecsSinceEpoch() >= kEarliestDateMsecs
+                            && d.toMSecsSinceEpoch() <= kLatestDateMsecs;
                         v = d.toUTC();
                         break;
                     }
@@ -341,12 +374,17 @@ QVariant XmlStore::loadLazyValue(const ManagedObject&, int, const QVariant& raw)
 
 bool XmlStore::save(ManagedObjectContext& context, const StoreChanges&, StoreError* error)
 {
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    QString why;
+    if (!replaceFileContents(m_path, [&](QIODevice& file) { return write(context, file); }, &why)) {
         if (error)
-            *error = fail(StoreError::WriteFailed, file.errorString());
+            *error = fail(StoreError::WriteFailed, why);
         return false;
     }
+    return true;
+}
+
+bool XmlStore::write(ManagedObjectContext& context, QIODevice& file) const
+{
     const bool rawFromXml = context.hasFile() && context.fileType() == StoreType::Xml;
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
@@ -430,12 +468,7 @@ bool XmlStore::save(ManagedObjectContext& context, const StoreChanges&, StoreErr
     }
     xml.writeEndElement();
     xml.writeEndDocument();
-    if (xml.hasError() || !file.commit()) {
-        if (error)
-            *error = fail(StoreError::WriteFailed, file.errorString());
-        return false;
-    }
-    return true;
+    return !xml.hasError();
 }
 
 } // namespace platform

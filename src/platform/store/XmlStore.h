@@ -1,6 +1,6 @@
 #pragma once
 // The XML form of a store (file layout in docs/collection-formats.md): written whole on every
-// save through QSaveFile (the old file stays until the new one is complete), read with
+// save into a new file that replaces the old one once complete, read with
 // QXmlStreamReader. Data values are base64 text, kept undecoded until first asked for.
 // A document type declaration, an unknown element, a duplicate or dangling reference or a
 // value that does not fit its attribute makes the whole file refused.
@@ -27,6 +27,7 @@ public:
     bool read(QIODevice& device, ManagedObjectContext& context, StoreError* error);
 
 private:
+    bool write(ManagedObjectContext& context, QIODevice& file) const;
     StoreError fail(StoreError::Kind kind, const QString& detail) const;
     QString m_path;
     const ManagedObjectModel& m_model;
