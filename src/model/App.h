@@ -38,6 +38,9 @@ public:
     // PNG data of the icon; read from the collection file on first use.
     QByteArray icon() const { return dataAt(Icon); }
     void setIcon(const QByteArray& v) { setDataAt(Icon, v); }
+    // The same data for a one-off use (decoding the grid's icon): while it is still in the
+    // file it is read each time and not kept, so only the decoded picture stays in memory.
+    QByteArray iconUnretained() const { return dataAtUnretained(Icon); }
     bool isolate() const { return boolAt(Isolate); }
     void setIsolate(bool v) { setBoolAt(Isolate, v); }
     qint32 launch() const { return intAt(Launch); }

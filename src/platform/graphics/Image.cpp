@@ -168,6 +168,48 @@ Image Image::fromData(const QByteArray& bytes)
     return Image(img);
 }
 
+namespace {
+// A reader of bitmap data, or none for data `fromData` refuses.
+bool openBitmapReader(QBuffer& buffer, QImageReader& reader, const QByteArray& bytes)
+{
+    if (bytes.isEmpty() || looksLikeSvg(bytes))
+        return false;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    reader.setDevice(&buffer);
+    const QByteArray format = reader.format().toLower();
+    if (format.isEmpty() || format.startsWith("svg"))
+        return false;
+    const QSize declared = reader.size();
+    return declared.width() <= maxSide && declared.height() <= maxSide;
+}
+} // namespace
+
+QSize Image::declaredPixelSize(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    QImageReader reader;
+    return openBitmapReader(buffer, reader, bytes) ? reader.size() : QSize();
+}
+
+QImage Image::decodeFitted(const QByteArray& bytes, QSize fitInto)
+{
+    QBuffer buffer;
+    QImageReader reader;
+    if (fitInto.isEmpty() || !openBitmapReader(buffer, reader, bytes))
+        return {};
+    const QSize declared = reader.size();
+    const QSize fitted = declared.isValid() ? declared.scaled(fitInto, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)) : QSize();
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    if (fitted.isValid() && image.size() != fitted)
+        image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    else if (!fitted.isValid() && (image.width() > fitInto.width() || image.height() > fitInto.height()))
+        image = image.scaled(fitInto, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 Image Image::fromFile(const QString& path)
 {
     constexpr qint64 maxFileSize = 32 << 20;

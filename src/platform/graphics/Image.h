@@ -88,6 +88,13 @@ public:
     // size. Null when the data is no such image. Data from outside (stored icons, downloads)
     // comes here, so SVG is refused: an SVG can pull other local files into the picture.
     static Image fromData(const QByteArray& data);
+    // The same data decoded straight to a bitmap fitted into `fitInto` pixels with its
+    // proportions kept (premultiplied ARGB, ready to draw), so the full-size picture never
+    // outlives the call.
+    // Null as for `fromData`. Safe on any thread.
+    static QImage decodeFitted(const QByteArray& data, QSize fitInto);
+    // The pixel size the data declares, without decoding it (invalid for data `fromData` refuses).
+    static QSize declaredPixelSize(const QByteArray& data);
     // Reads SVG data of a trusted source (our resources, icon themes) as a vector of its
     // natural size. Null when it is not a valid SVG.
     static Image fromSvgData(const QByteArray& data);

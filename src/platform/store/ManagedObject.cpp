@@ -31,6 +31,15 @@ QVariant ManagedObject::attributeValue(int index) const
     return m_values[index];
 }
 
+QVariant ManagedObject::attributeValueUnretained(int index) const
+{
+    if (index < 0 || index >= int(m_values.size()))
+        return {};
+    if (m_faults & (1u << index))
+        return m_context->loadLazy(this, index);
+    return m_values[index];
+}
+
 bool ManagedObject::setAttributeValue(int index, const QVariant& value)
 {
     if (!m_context || index < 0 || index >= int(m_values.size()))
@@ -114,6 +123,12 @@ QDateTime ManagedObject::dateAt(int index) const
 QByteArray ManagedObject::dataAt(int index) const
 {
     const QVariant v = attributeValue(index);
+    return v.isValid() ? v.toByteArray() : QByteArray();
+}
+
+QByteArray ManagedObject::dataAtUnretained(int index) const
+{
+    const QVariant v = attributeValueUnretained(index);
     return v.isValid() ? v.toByteArray() : QByteArray();
 }
 

@@ -53,6 +53,9 @@ public:
 
     // Indexed access (attribute index = declaration order in the entity).
     QVariant attributeValue(int index) const; // invalid when absent; loads a lazy value
+    // As `attributeValue`, but a lazy value still in the file is read without being kept, for
+    // large data wanted once (an icon about to be decoded) that should not stay in memory.
+    QVariant attributeValueUnretained(int index) const;
     bool setAttributeValue(int index, const QVariant& value);
     const QList<ManagedObject*>& relatedObjects(int relationship) const;
 
@@ -65,6 +68,7 @@ protected:
     QString stringAt(int index) const;
     QDateTime dateAt(int index) const;
     QByteArray dataAt(int index) const;
+    QByteArray dataAtUnretained(int index) const;
     void setIntAt(int index, qint32 value) { setAttributeValue(index, QVariant(value)); }
     void setBoolAt(int index, bool value) { setAttributeValue(index, QVariant(value)); }
     void setStringAt(int index, const QString& value);

@@ -1,0 +1,228 @@
+#include "grid/IconCache.h"
+
+#include "model/App.h"
+#include "platform/graphics/Image.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QGuiApplication>
+#include <QMutexLocker>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace {
+// The cost of remembering that an app has no usable icon.
+constexpr qint64 absentIconCost = 64;
+} // namespace
+
+IconCache& IconCache::shared()
+{
+    static IconCache* cache = [] {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const qreal dpr = screen ? std::max<qreal>(1, screen->devicePixelRatio()) : 1;
+        // Kept to the very end: items released late in the shutdown still reach it.
+        return new IconCache(qint64(defaultByteLimit * dpr * dpr));
+    }();
+    return *cache;
+}
+
+IconCache::IconCache(qint64 byteLimit, QObject* parent)
+    : QObject(parent)
+    , m_cache(byteLimit)
+{
+    // Two threads: decoding keeps up with scrolling without taking the machine.
+    m_pool.setMaxThreadCount(2);
+    m_pool.setObjectName(QStringLiteral("IconDecoding"));
+}
+
+IconCache::~IconCache()
+{
+    m_pool.waitForDone();
+}
+
+IconCache::Key IconCache::keyFor(App* app, QSize pixels) const
+{
+    return Key{ app->managedObjectContext(), app, pixels };
+}
+
+bool IconCache::contains(App* app, QSize pixelSize) const
+{
+    return app && m_cache.contains(keyFor(app, pixelSize));
+}
+
+QImage IconCache::request(App* app, QSize pixelSize, qreal dpr, bool* known)
+{
+    if (known)
+        *known = false;
+    if (!app || pixelSize.isEmpty())
+        return {};
+    const Key key = keyFor(app, pixelSize);
+    if (const QImage* found = m_cache.object(key)) {
+        if (known)
+            *known = true;
+        return *found;
+    }
+    watchContext(app);
+    if (auto running = m_running.find(key); running != m_running.end()) {
+        ++running->wanted.askers;
+        return {};
+    }
+    auto wanted = std::find_if(m_wanted.begin(), m_wanted.end(), [&](const Wanted& w) { return w.key == key; });
+    Wanted entry{ key, app, pixelSize, dpr, 0 };
+    if (wanted != m_wanted.end()) {
+        entry = *wanted;
+        m_wanted.erase(wanted);
+    }
+    ++entry.askers;
+    m_wanted.push_back(entry); // the newest request is the one on screen now
+    pump();
+    if (const QImage* found = m_cache.object(key)) {
+        if (known)
+            *known = true;
+        return *found;
+    }
+    return {};
+}
+
+void IconCache::release(App* app, QSize pixelSize)
+{
+    if (!app)
+        return;
+    const Key key = keyFor(app, pixelSize);
+    if (auto running = m_running.find(key); running != m_running.end()) {
+        running->wanted.askers = std::max(0, running->wanted.askers - 1);
+        return;
+    }
+    auto wanted = std::find_if(m_wanted.begin(), m_wanted.end(), [&](const Wanted& w) { return w.key == key; });
+    if (wanted != m_wanted.end() && --wanted->askers <= 0)
+        m_wanted.erase(wanted);
+}
+
+void IconCache::clear()
+{
+    m_cache.clear();
+    m_wanted.clear();
+    for (Running& running : m_running)
+        running.stale = true;
+}
+
+void IconCache::pump()
+{
+    while (m_running.size() < maxRunning && !m_wanted.empty()) {
+        Wanted wanted = m_wanted.back();
+        m_wanted.pop_back();
+        if (!wanted.app)
+            continue;
+        // Read now, just before decoding; the decoder owns the only copy.
+        const QByteArray data = wanted.app->iconUnretained();
+        const QSize declared = platform::Image::declaredPixelSize(data);
+        if (!declared.isValid() || qint64(declared.width()) * declared.height() <= cheapPixelCount) {
+            QImage image = platform::Image::decodeFitted(data, wanted.pixels);
+            image.setDevicePixelRatio(wanted.dpr);
+            store(wanted, image);
+            continue;
+        }
+        const Key key = wanted.key;
+        const QSize pixels = wanted.pixels;
+        const qreal dpr = wanted.dpr;
+        m_running.insert(key, Running{ wanted, false });
+        m_pool.start([this, data, key, pixels, dpr] {
+            QImage image = platform::Image::decodeFitted(data, pixels);
+            image.setDevicePixelRatio(dpr);
+            QMutexLocker lock(&m_doneLock);
+            m_done.push_back(Decoded{ key, std::move(image) });
+            if (!m_deliveryPosted) {
+                m_deliveryPosted = true;
+                QMetaObject::invokeMethod(this, &IconCache::deliver, Qt::QueuedConnection);
+            }
+        });
+    }
+}
+
+void IconCache::deliver()
+{
+    std::vector<Decoded> done;
+    {
+        QMutexLocker lock(&m_doneLock);
+        done.swap(m_done);
+        m_deliveryPosted = false;
+    }
+    for (Decoded& decoded : done) {
+        auto running = m_running.find(decoded.key);
+        if (running == m_running.end())
+            continue;
+        const Running finished = *running;
+        m_running.erase(running);
+        if (!finished.wanted.app)
+            continue;
+        if (finished.stale) {
+            // Decoded from data that has changed since: decode again for whoever still asks.
+            if (finished.wanted.askers > 0)
+                m_wanted.push_back(finished.wanted);
+            continue;
+        }
+        store(finished.wanted, decoded.image);
+    }
+    pump();
+}
+
+void IconCache::store(const Wanted& wanted, const QImage& image)
+{
+    const qint64 cost = image.isNull() ? absentIconCost : std::max<qint64>(image.sizeInBytes(), absentIconCost);
+    m_cache.insert(wanted.key, new QImage(image), cost);
+    Q_EMIT iconReady(wanted.app, wanted.pixels);
+}
+
+void IconCache::waitForDecoding()
+{
+    while (!m_running.isEmpty() || !m_wanted.empty()) {
+        pump();
+        m_pool.waitForDone();
+        deliver();
+    }
+}
+
+void IconCache::watchContext(App* app)
+{
+    platform::ManagedObjectContext* context = app->managedObjectContext();
+    if (!context || m_watchedContexts.contains(context))
+        return;
+    const void* address = context;
+    // An edited app (its icon perhaps) is decoded afresh; a closed collection leaves nothing.
+    m_watchedContexts.insert(address,
+        connect(context, &platform::ManagedObjectContext::objectsDidChange, this,
+                [this](const QList<platform::ManagedObject*>& inserted, const QList<platform::ManagedObject*>& updated,
+                       const QList<platform::ManagedObject*>& deleted) {
+                    for (const platform::ManagedObject* object : inserted) // edited before its first save
+                        forgetApp(object);
+                    for (const platform::ManagedObject* object : updated)
+                        forgetApp(object);
+                    for (const platform::ManagedObject* object : deleted)
+                        forgetApp(object);
+                }));
+    connect(context, &QObject::destroyed, this, [this, address] { forgetContext(address); });
+}
+
+void IconCache::forgetApp(const void* object)
+{
+    const QList<Key> keys = m_cache.keys();
+    for (const Key& key : keys)
+        if (key.object == object)
+            m_cache.remove(key);
+    for (Running& running : m_running)
+        if (running.wanted.key.object == object)
+            running.stale = true;
+}
+
+void IconCache::forgetContext(const void* context)
+{
+    m_watchedContexts.remove(context);
+    const QList<Key> keys = m_cache.keys();
+    for (const Key& key : keys)
+        if (key.context == context)
+            m_cache.remove(key);
+    std::erase_if(m_wanted, [&](const Wanted& w) { return w.key.context == context; });
+    for (Running& running : m_running)
+        if (running.wanted.key.context == context)
+            running.stale = true;
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The apps' icons as the grid draws them: each decoded once, at the pixel size it is drawn at,
+// and kept in a cache bounded by bytes that forgets the least recently shown first, so that
+// scrolling back is instant and scrolling through any number of apps never grows memory past
+// the bound.
+//
+// A grid item asks with `request` when it is configured (never while painting). A cached icon
+// comes back at once; otherwise the item draws the default icon and `iconReady` follows when
+// the decoded icon is in the cache. The stored PNG data is read from the collection only just
+// before decoding (never kept beside the picture); data of a large picture is decoded on a
+// small pool of background threads, a few icons at a time, newest request first, and an item
+// that scrolls away before its turn withdraws its request with `release`.
+//
+// Entries belong to the app's object and context: they are dropped when the app changes and
+// when its context goes away, so an edited icon is decoded afresh.
+//
+// An app without icon data, or whose data makes no picture, is cached as such (a null image)
+// and costs a few bytes. Main thread only, apart from the decoding itself.
+#include <QCache>
+#include <QHash>
+#include <QImage>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QThreadPool>
+
+#include <vector>
+
+class App;
+
+class IconCache : public QObject {
+    Q_OBJECT
+public:
+    // About five screens of icons at the middle item size on a 1440 x 900 screen.
+    static constexpr qint64 defaultByteLimit = 8 * 1024 * 1024;
+    // Pictures of at most this many pixels are decoded at once on the main thread.
+    static constexpr int cheapPixelCount = 64 * 64;
+
+    // The program's cache; its bound grows with the square of the primary screen's device
+    // pixel ratio, so it holds as many icons on a high-density screen.
+    static IconCache& shared();
+
+    explicit IconCache(qint64 byteLimit = defaultByteLimit, QObject* parent = nullptr);
+    ~IconCache() override; // lets running decodes finish and drops their results
+
+    // The app's icon at `pixelSize` (its device pixel ratio set to `dpr`), fitted into that
+    // square with its proportions kept. A found icon counts as just shown. When it is not
+    // cached, decoding is asked for and a null image answered, unless a cheap decode finished
+    // within the call. `*known` (when given) tells whether the answer is settled: a null image
+    // that is known means the app has no usable icon.
+    QImage request(App* app, QSize pixelSize, qreal dpr, bool* known = nullptr);
+    // The item that asked no longer needs the icon: a decode not started yet is dropped.
+    void release(App* app, QSize pixelSize);
+
+    qint64 byteLimit() const { return m_cache.maxCost(); }
+    void setByteLimit(qint64 bytes) { m_cache.setMaxCost(bytes); }
+    qint64 byteCount() const { return m_cache.totalCost(); }
+    int count() const { return int(m_cache.count()); }
+    bool contains(App* app, QSize pixelSize) const;
+    int pendingCount() const { return int(m_wanted.size() + m_running.size()); }
+    // Forgets every icon and every request.
+    void clear();
+
+    // Finishes every asked-for decode now and delivers the results (tests and benchmarks).
+    void waitForDecoding();
+
+Q_SIGNALS:
+    // The icon of `app` at `pixelSize` is in the cache (or is known to be absent).
+    void iconReady(App* app, QSize pixelSize);
+
+private:
+    struct Key {
+        const void* context = nullptr;
+        const void* object = nullptr; // objects live as long as their context
+        QSize pixels;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    friend size_t qHash(const Key& key, size_t seed)
+    {
+        return qHashMulti(seed, key.context, key.object, key.pixels.width(), key.pixels.height());
+    }
+    struct Wanted {
+        Key key;
+        QPointer<App> app;
+        QSize pixels;
+        qreal dpr = 1;
+        int askers = 0;
+    };
+    struct Running {
+        Wanted wanted;
+        bool stale = false; // the app changed while it was decoded
+    };
+    struct Decoded {
+        Key key;
+        QImage image;
+    };
+
+    static constexpr int maxRunning = 4; // two decoding, two waiting for a free thread
+    Key keyFor(App* app, QSize pixels) const;
+    void watchContext(App* app);
+    void forgetApp(const void* object);
+    void forgetContext(const void* context);
+    void pump();
+    void store(const Wanted& wanted, const QImage& image);
+    void deliver();
+
+    QCache<Key, QImage> m_cache;
+    std::vector<Wanted> m_wanted; // oldest first; the newest is decoded first
+    QHash<Key, Running> m_running; // decodes under way
+    QHash<const void*, QMetaObject::Connection> m_watchedContexts;
+    QThreadPool m_pool;
+    QMutex m_doneLock;
+    std::vector<Decoded> m_done; // filled by the pool, emptied on the main thread
+    bool m_deliveryPosted = false;
+};

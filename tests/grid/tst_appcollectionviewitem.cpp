@@ -1,0 +1,321 @@
+// A grid item as it is drawn: the default icon until the app's own is decoded, titles as plain
+// text with "Untitled", badges, dimming of missing apps (appear animation included), selection
+// and drop-target colours, the title's height, the delete button's pictures and the launch
+// animation.
+#include "TestSupport.h"
+#include "grid/AppCollectionView.h"
+#include "grid/AppCollectionViewItem.h"
+#include "grid/IconCache.h"
+#include "model/App.h"
+#include "model/CollectionModel.h"
+#include "platform/collectionview/CollectionViewDataSource.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "TestMain.h"
+
+#include <QAbstractButton>
+#include <QBuffer>
+#include <QEnterEvent>
+#include <QImage>
+#include <QtTest>
+
+#include <memory>
+
+using platform::HighlightState;
+using platform::ManagedObjectContext;
+
+namespace {
+
+QByteArray png(QSize size, QColor color)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return data;
+}
+
+// A grid showing the given apps in items of the middle size.
+class Grid : public platform::CollectionViewDataSource {
+public:
+    explicit Grid(QList<App*> shown)
+        : apps(std::move(shown))
+    {
+        view.registerItemFactory(AppCollectionViewItem::Identifier, [] { return new AppCollectionViewItem; });
+        platform::CollectionViewFlowLayout layout;
+        layout.setItemSize(QSizeF(130, 162));
+        view.setCollectionViewLayout(layout);
+        view.setDataSource(this);
+        view.resize(800, 600);
+        view.reloadData();
+    }
+    ~Grid() override { view.setDataSource(nullptr); }
+    int numberOfItems(platform::CollectionView*) override { return int(apps.size()); }
+    platform::CollectionViewItem* itemForIndex(platform::CollectionView* grid, int index) override
+    {
+        auto* item = static_cast<AppCollectionViewItem*>(grid->makeItem(AppCollectionViewItem::Identifier, index));
+        item->configure(apps.at(index), 11, true);
+        return item;
+    }
+    AppCollectionViewItem* item(int index)
+    {
+        view.layoutIfNeeded();
+        return static_cast<AppCollectionViewItem*>(view.itemAtIndex(index));
+    }
+
+    QList<App*> apps;
+    AppCollectionView view;
+};
+
+QColor colorAtIconCentre(AppCollectionViewItem* item)
+{
+    const QImage shot = item->grab().toImage();
+    return shot.pixelColor(item->iconRect().center() * shot.devicePixelRatio());
+}
+
+} // namespace
+
+class TestAppCollectionViewItem : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ManagedObjectContext> context;
+
+    App* newApp(const QString& title, const QString& path, const QByteArray& icon = {}, bool available = true)
+    {
+        App* app = context->insertNew<App>();
+        app->setTitle(title);
+        app->setPath(path);
+        app->setIcon(icon);
+        app->setAvailable(available);
+        return app;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        context = std::make_unique<ManagedObjectContext>(CollectionModel::shared());
+        IconCache::shared().clear();
+    }
+    void cleanup()
+    {
+        IconCache::shared().waitForDecoding();
+        IconCache::shared().clear();
+        context.reset();
+    }
+
+    void drawsTheDefaultIconUntilItsOwnIsDecoded()
+    {
+        testsupport::VirtualClock clock; // the appear animation ends at once
+        App* app = newApp(QStringLiteral("Red"), QStringLiteral("/apps/red"), png(QSize(256, 256), Qt::red));
+        App* plain = newApp(QStringLiteral("Plain"), QStringLiteral("/apps/plain"));
+        Grid grid({ app, plain });
+        grid.view.show();
+        AppCollectionViewItem* item = grid.item(0);
+        QVERIFY(item->showsDefaultIcon());
+        const QColor before = colorAtIconCentre(item);
+        QVERIFY(before != QColor(Qt::red));
+
+        IconCache::shared().waitForDecoding();
+        QVERIFY(!item->showsDefaultIcon());
+        const qreal dpr = item->devicePixelRatioF();
+        QCOMPARE(item->shownIcon().size(), item->iconRect().size() * dpr);
+        QCOMPARE(colorAtIconCentre(item), QColor(Qt::red));
+
+        // Without icon data the default icon stays.
+        QVERIFY(grid.item(1)->showsDefaultIcon());
+        QCOMPARE(colorAtIconCentre(grid.item(1)), before);
+
+        // Shown again after reuse, the icon comes from the cache at once.
+        grid.view.reloadData();
+        QVERIFY(!grid.item(0)->showsDefaultIcon());
+    }
+
+    void titlesArePlainText_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a title") << QStringLiteral("Text Editor") << QStringLiteral("Text Editor");
+        QTest::newRow("none") << QString() << QStringLiteral("Untitled");
+        QTest::newRow("empty") << QStringLiteral("") << QStringLiteral("Untitled");
+        QTest::newRow("markup stays text") << QStringLiteral("<b>Bold</b>") << QStringLiteral("<b>Bold</b>");
+    }
+    void titlesArePlainText()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, shown);
+        Grid grid({ newApp(title, QStringLiteral("/apps/x")) });
+        QCOMPARE(grid.item(0)->shownTitle(), shown);
+    }
+
+    void badges_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("badge");
+        QTest::newRow("web app") << QStringLiteral("https://example.org/") << int(AppCollectionViewItem::Badge::WebApp);
+        QTest::newRow("native app") << QStringLiteral("/usr/share/applications/a.desktop") << int(AppCollectionViewItem::Badge::None);
+    }
+    void badges()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, badge);
+        Grid grid({ newApp(QStringLiteral("A"), path) });
+        QCOMPARE(int(grid.item(0)->badge()), badge);
+
+        AppCollectionViewItem running;
+        running.resize(130, 162);
+        running.configureRunningApp(QImage(), QStringLiteral("Tray"), true, 11, true);
+        QCOMPARE(running.badge(), AppCollectionViewItem::Badge::MenuBarApp);
+        running.configureRunningApp(QImage(), QString(), false, 11, true);
+        QCOMPARE(running.badge(), AppCollectionViewItem::Badge::None);
+        QCOMPARE(running.shownTitle(), QStringLiteral("Untitled"));
+    }
+
+    void missingAppsAreDimmed_data()
+    {
+        QTest::addColumn<bool>("available");
+        QTest::addColumn<bool>("canAnimate");
+        QTest::addColumn<double>("opacity");
+        QTest::newRow("available, appearing") << true << true << 1.0;
+        QTest::newRow("missing, appearing") << false << true << 0.4;
+        QTest::newRow("missing, still") << false << false << 0.4;
+    }
+    void missingAppsAreDimmed()
+    {
+        QFETCH(bool, available);
+        QFETCH(bool, canAnimate);
+        QFETCH(double, opacity);
+        testsupport::VirtualClock clock;
+        Grid grid({ newApp(QStringLiteral("A"), QStringLiteral("/apps/a"), {}, available) });
+        grid.view.setCanAnimate(canAnimate);
+        grid.view.show();
+        AppCollectionViewItem* item = grid.item(0);
+        clock.advance(0.2);
+        QCOMPARE(item->iconOpacity(), opacity);
+        QCOMPARE(item->titleOpacity(), opacity);
+        QCOMPARE(item->iconAnimationScale(), 1.0);
+    }
+
+    void highlightColours_data()
+    {
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("coloured");
+        QTest::newRow("plain") << false << int(HighlightState::None) << false;
+        QTest::newRow("selected") << true << int(HighlightState::None) << true;
+        QTest::newRow("for selection") << false << int(HighlightState::ForSelection) << true;
+        QTest::newRow("for deselection") << true << int(HighlightState::ForDeselection) << false;
+        QTest::newRow("drop target") << false << int(HighlightState::AsDropTarget) << true;
+    }
+    void highlightColours()
+    {
+        QFETCH(bool, selected);
+        QFETCH(int, state);
+        QFETCH(bool, coloured);
+        AppCollectionViewItem item;
+        item.setSelected(selected);
+        item.setHighlightState(HighlightState(state));
+        QCOMPARE(item.layerBackgroundColor().alpha() > 0, coloured);
+        QCOMPARE(item.layerBorderColor().alpha() > 0, coloured);
+        if (state == int(HighlightState::ForSelection)) {
+            QCOMPARE(item.layerBackgroundColor(), QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.15f));
+            QCOMPARE(item.layerBorderColor(), QColor::fromRgbF(0.6f, 0.6f, 0.6f, 0.15f));
+        }
+        // Refreshing the look keeps a selected item's colours.
+        item.updateView();
+        QCOMPARE(item.layerBackgroundColor().alpha() > 0, coloured && selected);
+    }
+
+    void titleHeight_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("step");
+        QTest::newRow("one line") << QStringLiteral("Mail") << 2;
+        QTest::newRow("long, middle size") << QStringLiteral("A very long application name that wraps over many lines") << 2;
+        QTest::newRow("long, smallest size") << QStringLiteral("A very long application name that wraps over many lines") << 0;
+    }
+    void titleHeight()
+    {
+        QFETCH(QString, title);
+        QFETCH(int, step);
+        Grid grid({ newApp(title, QStringLiteral("/apps/a")) });
+        grid.view.setAppIconSize(step);
+        grid.view.show();
+        AppCollectionViewItem* item = grid.item(0);
+        item->configure(grid.apps.first(), 11, true);
+        const int room = step * 10 + 17;
+        QVERIFY(item->titleHeight() <= room);
+        QFont font = item->font();
+        font.setPointSizeF(11);
+        const int line = QFontMetrics(font).lineSpacing();
+        const int oneLine = qMin(room, int(line + (30 - line) * 0.5)); // half-way to 30
+        if (title.size() < 10)
+            QCOMPARE(item->titleHeight(), oneLine);
+        else if (step == 0)
+            QCOMPARE(item->titleHeight(), room);
+        else
+            QVERIFY(item->titleHeight() > oneLine);
+    }
+
+    void deleteButtonPictures_data()
+    {
+        QTest::addColumn<bool>("completelyRemove");
+        QTest::addColumn<bool>("searching");
+        QTest::addColumn<bool>("runningApps");
+        QTest::addColumn<int>("picture");
+        using Image = AppCollectionViewItem::DeleteButtonImage;
+        QTest::newRow("edit mode") << false << false << false << int(Image::Remove);
+        QTest::newRow("complete removal") << true << false << false << int(Image::Delete);
+        QTest::newRow("searching") << false << true << false << int(Image::Delete);
+        QTest::newRow("running apps, complete removal") << true << false << true << int(Image::Reload);
+        QTest::newRow("running apps while searching") << false << true << true << int(Image::Delete);
+    }
+    void deleteButtonPictures()
+    {
+        QFETCH(bool, completelyRemove);
+        QFETCH(bool, searching);
+        QFETCH(bool, runningApps);
+        QFETCH(int, picture);
+        Grid grid({ newApp(QStringLiteral("A"), QStringLiteral("/apps/a")) });
+        grid.view.setIsSearching(searching);
+        grid.view.setRunningAppCategory(runningApps);
+        grid.view.show();
+        AppCollectionViewItem* item = grid.item(0);
+        int clicks = 0;
+        item->setDeleteAction([&] { ++clicks; });
+        item->setDeleteButtonShown(true);
+        item->setCompletelyRemove(completelyRemove);
+        QVERIFY(item->isDeleteButtonShown());
+
+        QAbstractButton* button = item->deleteBtn();
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)));
+        QCoreApplication::sendEvent(button, &enter);
+        QCOMPARE(int(item->deleteButtonImage()), picture);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(button, &leave);
+        QCOMPARE(item->deleteButtonImage(), AppCollectionViewItem::DeleteButtonImage::Remove);
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+        item->setDeleteButtonShown(false);
+        QVERIFY(!item->isDeleteButtonShown());
+    }
+
+    void launchAnimationLetsTheIconLeaveTheItem()
+    {
+        testsupport::VirtualClock clock;
+        Grid grid({ newApp(QStringLiteral("A"), QStringLiteral("/apps/a")) });
+        grid.view.show();
+        AppCollectionViewItem* item = grid.item(0);
+        item->launchAnimation();
+        QVERIFY(item->isLaunching());
+        clock.advance(0.3);
+        QVERIFY(item->isLaunching());
+        clock.advance(0.1);
+        QVERIFY(!item->isLaunching());
+    }
+};
+
+MAVU_TEST_MAIN(TestAppCollectionViewItem)
+#include "tst_appcollectionviewitem.moc"

@@ -1,0 +1,209 @@
+// The icon cache: icons decoded once at the drawn size and density, a bound in bytes that
+// forgets the least recently shown icon first, stored data left in the file, edited icons
+// decoded afresh, and requests withdrawn before their turn.
+#include "TestSupport.h"
+#include "grid/IconCache.h"
+#include "model/App.h"
+#include "model/CollectionModel.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "TestMain.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using platform::ManagedObjectContext;
+
+namespace {
+
+QByteArray png(QSize size, QColor color)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return data;
+}
+
+} // namespace
+
+class TestIconCache : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ManagedObjectContext> context;
+
+    App* newApp(const QByteArray& icon)
+    {
+        App* app = context->insertNew<App>();
+        app->setTitle(QStringLiteral("App"));
+        app->setIcon(icon);
+        return app;
+    }
+
+private Q_SLOTS:
+    void init() { context = std::make_unique<ManagedObjectContext>(CollectionModel::shared()); }
+    void cleanup() { context.reset(); }
+
+    void decodesAtTheDrawnSizeAndDensity_data()
+    {
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<QSize>("asked");
+        QTest::addColumn<qreal>("dpr");
+        QTest::addColumn<QSize>("decoded");
+        QTest::newRow("square, density 1") << QSize(256, 256) << QSize(100, 100) << qreal(1) << QSize(100, 100);
+        QTest::newRow("square, density 2") << QSize(256, 256) << QSize(200, 200) << qreal(2) << QSize(200, 200);
+        QTest::newRow("wide keeps proportions") << QSize(256, 128) << QSize(100, 100) << qreal(1) << QSize(100, 50);
+        QTest::newRow("small, decoded at once") << QSize(32, 32) << QSize(64, 64) << qreal(1) << QSize(64, 64);
+    }
+    void decodesAtTheDrawnSizeAndDensity()
+    {
+        QFETCH(QSize, stored);
+        QFETCH(QSize, asked);
+        QFETCH(qreal, dpr);
+        QFETCH(QSize, decoded);
+        IconCache cache;
+        App* app = newApp(png(stored, Qt::red));
+        bool known = true;
+        QImage image = cache.request(app, asked, dpr, &known);
+        const bool cheap = stored.width() * stored.height() <= IconCache::cheapPixelCount;
+        QCOMPARE(known, cheap); // large pictures are decoded in the background
+        if (!cheap) {
+            QVERIFY(image.isNull());
+            QSignalSpy ready(&cache, &IconCache::iconReady);
+            cache.waitForDecoding();
+            QCOMPARE(ready.count(), 1);
+            image = cache.request(app, asked, dpr, &known);
+            QVERIFY(known);
+        }
+        QCOMPARE(image.size(), decoded);
+        QCOMPARE(image.devicePixelRatio(), dpr);
+        QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::red));
+        QCOMPARE(cache.byteCount(), image.sizeInBytes());
+    }
+
+    void appsWithoutAUsableIconAreKnownAsSuch_data()
+    {
+        QTest::addColumn<QByteArray>("icon");
+        QTest::newRow("no data") << QByteArray();
+        QTest::newRow("not a picture") << QByteArray("definitely not a PNG");
+        QTest::newRow("svg refused") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"/>");
+    }
+    void appsWithoutAUsableIconAreKnownAsSuch()
+    {
+        QFETCH(QByteArray, icon);
+        IconCache cache;
+        App* app = newApp(icon);
+        bool known = false;
+        QVERIFY(cache.request(app, QSize(100, 100), 1, &known).isNull());
+        QVERIFY(known);
+        QVERIFY(cache.contains(app, QSize(100, 100)));
+        QCOMPARE(cache.pendingCount(), 0);
+    }
+
+    void boundInBytesForgetsTheLeastRecentlyShown()
+    {
+        const QSize side(64, 64);
+        const qint64 iconBytes = 64 * 64 * 4;
+        IconCache cache(5 * iconBytes);
+        QList<App*> apps;
+        for (int i = 0; i < 12; ++i)
+            apps << newApp(png(QSize(256, 256), QColor::fromHsv(i * 30, 255, 255)));
+
+        for (int i = 0; i < 5; ++i) {
+            cache.request(apps[i], side, 1);
+            cache.waitForDecoding();
+        }
+        QCOMPARE(cache.count(), 5);
+        QCOMPARE(cache.byteCount(), 5 * iconBytes);
+
+        // The first icon is shown again, so the second is now the least recent one.
+        QVERIFY(!cache.request(apps[0], side, 1).isNull());
+        cache.request(apps[5], side, 1);
+        cache.waitForDecoding();
+        QVERIFY(cache.contains(apps[0], side));
+        QVERIFY(!cache.contains(apps[1], side));
+
+        // Scrolling on through every app never holds more than the bound.
+        for (int i = 6; i < apps.size(); ++i) {
+            cache.request(apps[i], side, 1);
+            cache.waitForDecoding();
+            QVERIFY(cache.byteCount() <= cache.byteLimit());
+        }
+        QCOMPARE(cache.count(), 5);
+        for (int i = apps.size() - 5; i < apps.size(); ++i)
+            QVERIFY(cache.contains(apps[i], side));
+    }
+
+    void storedDataStaysInTheFile()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("icons.mavulibrary"));
+        newApp(png(QSize(256, 256), Qt::blue));
+        QVERIFY(context->saveAs(path, platform::StoreType::Sqlite));
+        context = std::make_unique<ManagedObjectContext>(CollectionModel::shared());
+        QVERIFY(context->open(path, platform::StoreType::Sqlite));
+        const auto apps = context->fetch<App>(App::fetchRequest());
+        QVERIFY(apps && apps->size() == 1);
+        App* app = apps->first();
+
+        IconCache cache;
+        cache.request(app, QSize(100, 100), 1);
+        cache.waitForDecoding();
+        const QImage image = cache.request(app, QSize(100, 100), 1);
+        QCOMPARE(image.pixelColor(50, 50), QColor(Qt::blue));
+        QVERIFY(!app->isAttributeLoaded(App::Icon));
+    }
+
+    void anEditedIconIsDecodedAfresh()
+    {
+        IconCache cache;
+        App* app = newApp(png(QSize(256, 256), Qt::red));
+        cache.request(app, QSize(80, 80), 1);
+        cache.waitForDecoding();
+        QVERIFY(cache.contains(app, QSize(80, 80)));
+
+        app->setIcon(png(QSize(256, 256), Qt::green));
+        context->processPendingChanges();
+        QVERIFY(!cache.contains(app, QSize(80, 80)));
+        cache.request(app, QSize(80, 80), 1);
+        cache.waitForDecoding();
+        QCOMPARE(cache.request(app, QSize(80, 80), 1).pixelColor(40, 40), QColor(Qt::green));
+    }
+
+    void withdrawnRequestsAreNotDecoded()
+    {
+        IconCache cache;
+        QList<App*> apps;
+        for (int i = 0; i < 20; ++i)
+            apps << newApp(png(QSize(256, 256), Qt::red));
+        for (App* app : apps)
+            cache.request(app, QSize(64, 64), 1);
+        for (App* app : apps)
+            cache.release(app, QSize(64, 64));
+        cache.waitForDecoding();
+        // Only the few decodes already under way finish; the rest were dropped unread.
+        QVERIFY(cache.count() < 10);
+        QCOMPARE(cache.pendingCount(), 0);
+    }
+
+    void aClosedCollectionLeavesNothing()
+    {
+        IconCache cache;
+        App* app = newApp(png(QSize(256, 256), Qt::red));
+        cache.request(app, QSize(64, 64), 1);
+        cache.waitForDecoding();
+        QCOMPARE(cache.count(), 1);
+        context.reset();
+        QCOMPARE(cache.count(), 0);
+        QCOMPARE(cache.byteCount(), 0);
+    }
+};
+
+MAVU_TEST_MAIN(TestIconCache)
+#include "tst_iconcache.moc"
