@@ -28,7 +28,8 @@ AppCollectionViewItem::AppCollectionViewItem(QWidget* parent)
 void AppCollectionViewItem::configure(App* app, double fontSize, bool showTitle)
 {
     m_app = app;
-    const QString title = app ? app->title() : QString();
+    m_badge = app && app->isWebApp() ? Badge::WebApp : Badge::None;
+    const QString title = app && !app->title().isEmpty() ? app->title() : QStringLiteral("Untitled");
     m_title->setText(title);
     m_title->setVisible(showTitle);
     QFont font = m_title->font();
@@ -37,6 +38,20 @@ void AppCollectionViewItem::configure(App* app, double fontSize, bool showTitle)
     const int side = qMax(16, width() - 24);
     const platform::Image image = app ? platform::Image::fromData(app->icon()) : platform::Image();
     m_icon->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image.toQImage(QSize(side, side) * devicePixelRatioF())));
+}
+
+void AppCollectionViewItem::configureRunningApp(const QImage& icon, const QString& name, bool menuBarApp,
+                                                double fontSize, bool showTitle)
+{
+    m_app = nullptr;
+    m_badge = menuBarApp ? Badge::MenuBarApp : Badge::None;
+    m_title->setText(name.isEmpty() ? QStringLiteral("Untitled") : name);
+    m_title->setVisible(showTitle);
+    QFont font = m_title->font();
+    font.setPointSizeF(fontSize);
+    m_title->setFont(font);
+    const int side = qMax(16, width() - 24);
+    m_icon->setPixmap(icon.isNull() ? QPixmap() : QPixmap::fromImage(icon.scaled(QSize(side, side) * devicePixelRatioF())));
 }
 
 QString AppCollectionViewItem::shownTitle() const
