@@ -15,6 +15,11 @@
 //                                      label, deleting, converting, the fade
 //   ViewController_MenuValidation.cpp  enabling and titling menu items
 //   ViewController_DockSwitch.cpp      the switch between normal and dock layout
+//   ViewController_GridDataSource.cpp  the grid's items, and what a change of its selection or
+//                                      highlight sets going (panel, editor, drop-target hover)
+//   ViewController_Selection.cpp       the selected app, its path and URL, the panels opened for
+//                                      it, its links in the default browser
+//   ViewController_Forthcoming.cpp     operations of features still to come, doing nothing yet
 //
 // Its view lifecycle (view did load, will and did appear) comes from the platform's view
 // controller. The points where the grid, the touch bar or the running-applications view must
@@ -126,6 +131,10 @@ public:
     // The window shows the running applications; assigning announces `runningAppsCategoryDidChange`.
     bool isRunningAppsCategory() const { return m_isRunningAppsCategory; }
     void setIsRunningAppsCategory(bool on);
+    // The running applications shown in that view, in display order.
+    using RunningApps = QList<std::shared_ptr<platform::RunningApplication>>;
+    const std::optional<RunningApps>& runningApps() const { return m_runningApps; }
+    void setRunningApps(const std::optional<RunningApps>& apps) { m_runningApps = apps; }
     bool reloadInProgress() const { return m_reloadInProgress; }
     void setReloadInProgress(bool on) { m_reloadInProgress = on; }
     bool abortLaunch() const { return m_abortLaunch; }
@@ -283,8 +292,6 @@ public:
     // The preferences button's greeting when the window appears.
     void rotatePrefsButton();
     int indicatorBlinks(bool success) const { return success ? m_greenBlinks : m_redBlinks; }
-    // The app of the selected grid item; none without a selection or in the running-apps view.
-    App* selectedApp() const;
     // The window when it is a collection window.
     MainWindow* theWindow() const;
 
@@ -309,11 +316,62 @@ public:
     // title, copy path and convert category items also get the title that fits the state.
     Q_INVOKABLE bool validateMenuItem(platform::MenuItem* item);
 
-    // --- grid data source
+    // --- grid data source and delegate (ViewController_GridDataSource.cpp)
+    // The grid shows the running applications in their view outside search mode, else `apps`.
     int numberOfItems(platform::CollectionView* view) override;
     platform::CollectionViewItem* itemForIndex(platform::CollectionView* view, int index) override;
-    // A newly selected app is shown in the side-bar editor.
+    // A new selection is highlighted and followed by the visible information panel, the open
+    // side-bar editor and the preview panel.
     void didSelectItems(platform::CollectionView* view, const QList<int>& indexes) override;
+    void didDeselectItems(platform::CollectionView* view, const QList<int>& indexes) override;
+    // A document dragged onto an app selects it after resting there 0.7 s, so that the drop
+    // opens the document with it.
+    void didChangeHighlightState(platform::CollectionView* view, const QList<int>& indexes,
+                                 platform::HighlightState state) override;
+    // The end of that rest: the item at `index` becomes the drop target and selected.
+    void delayedItemSelect(int index);
+
+    // --- selection, panels and links (ViewController_Selection.cpp)
+    // The app of the selected item; none without a selection or for a running application.
+    App* selectedApp() const;
+    // The running application of the selected item in the running-applications view.
+    std::shared_ptr<platform::RunningApplication> selectedRunningApp() const;
+    // An app's path (its web address for a web app), a running application's file; none
+    // without a selection.
+    std::optional<QString> selectedAppPath() const;
+    // An app's web address or file URL, a running application's file URL.
+    std::optional<QUrl> selectedAppURL() const;
+    // Shows the selected item in the information panel: refilled when the panel is visible,
+    // opened otherwise. Without a selection nothing happens.
+    Q_INVOKABLE void openInfoPanel(QObject* sender);
+    // Shows the tags panel; one already open comes forward and lists this collection's tags.
+    Q_INVOKABLE void openTagsPanel(QObject* sender);
+    Q_INVOKABLE void openWebAppEditor(QObject* sender);
+    Q_INVOKABLE void openCategorySelector(QObject* sender);
+    // Opens `text` in the default browser when it is an http or https address with a host;
+    // anything else does nothing. Always false.
+    bool openLinkInBrowser(const QString& text);
+    Q_INVOKABLE void openWebsiteURL(QObject* sender);
+    Q_INVOKABLE void openSupportURL(QObject* sender);
+    // The gallery of category icons in a built-in browser window.
+    Q_INVOKABLE void openCategoryIconSelector(QObject* sender);
+
+    // --- features still to come (ViewController_Forthcoming.cpp); each does nothing yet
+    bool launchApp(App* app = nullptr, const QList<QUrl>& files = {}, bool autoHide = true, bool background = false);
+    bool activateRunningApp();
+    Q_INVOKABLE void removeSelectedApp(QObject* sender);
+    Q_INVOKABLE void quitApplication(QObject* sender);
+    void searchAddString(const QString& text);
+    void clearSearch();
+    // Closes the shared preview panel when it is shown; false when it was not.
+    bool closeQuickLookPreviewPanel();
+    void reloadQuickLookPreviewPanel();
+    Q_INVOKABLE void copyFilePath(QObject* sender);
+    Q_INVOKABLE void pasteFilePath(QObject* sender);
+    // The category selector popup may open again (it refuses for a moment after it closed).
+    bool categorySelectorCanOpen() const;
+    // Sizes and raises the browser window that shows the category icon gallery.
+    void configureCategoryIconBrowser(QObject* browserDocument);
 
     // --- views of the window
     CategoryLabelTextField* categoryLabel() const;

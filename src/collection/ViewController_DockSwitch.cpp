@@ -18,7 +18,9 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <cmath>
 
 namespace {
@@ -163,6 +165,11 @@ void ViewController::scrollingDockWithAdd(double add, bool animated)
         if (utility.isDockMode()) {
             applyTitleArea(*this, dockTitleArea);
             double dockHeight = m_flowLayout.itemSize().height() + 50 + add;
+            // The row scrolls sideways under its own scroll bar, which must not take the
+            // titles' room.
+            if (m_appCollectionView)
+                dockHeight += m_appCollectionView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                                        m_appCollectionView->horizontalScrollBar());
             if (!isSidebarCollapsed())
                 dockHeight += sideBarHeight();
             const BarsAroundGrid bars = barsAroundGrid(*this, *window);

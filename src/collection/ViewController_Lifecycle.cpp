@@ -50,6 +50,11 @@ void ViewController::loadView()
     m_windowTitle->setObjectName(QStringLiteral("windowTitle"));
     m_windowTitle->setTextFormat(Qt::PlainText);
     m_windowTitle->setAlignment(Qt::AlignCenter);
+    // The title sits in the window's title area: hiding it (the window resigned key, or the
+    // person turned it off) leaves its room, so the grid and a dock strip keep their sizes.
+    QSizePolicy titlePolicy = m_windowTitle->sizePolicy();
+    titlePolicy.setRetainSizeWhenHidden(true);
+    m_windowTitle->setSizePolicy(titlePolicy);
     column->addWidget(m_windowTitle);
 
     auto* categoryRow = new QHBoxLayout;
@@ -72,10 +77,10 @@ void ViewController::loadView()
     m_splitView->setObjectName(QStringLiteral("splitView"));
     // The divider is never drawn, yet the user may drag it (within the controller's limits).
     m_splitView->setHandleWidth(4);
-    m_splitView->setStyleSheet(QStringLiteral("QSplitter::handle { background: transparent; }"));
     m_appCollectionView = new AppCollectionView(m_splitView);
     m_appCollectionView->setObjectName(QStringLiteral("appCollectionView"));
     m_appCollectionView->registerItemFactory(AppCollectionViewItem::Identifier, [] { return new AppCollectionViewItem; });
+    m_appCollectionView->awakeFromNib();
     // The picture of an empty grid fills the grid's visible area, centred and scaled down to fit
     // a low dock strip, and lets the mouse through (drops on the empty grid still reach it).
     m_noAppImageView = new FittingImageLabel(m_appCollectionView->viewport());
@@ -89,6 +94,10 @@ void ViewController::loadView()
     m_splitView->addWidget(m_appCollectionView);
     m_splitView->addWidget(sideBar);
     m_splitView->setCollapsible(0, false);
+    // Only the handle gets a style sheet: one on the split view would reach the grid's scroll
+    // bars and draw them in the style sheet's own light look, whatever the window's theme.
+    if (QSplitterHandle* handle = m_splitView->handle(1))
+        handle->setStyleSheet(QStringLiteral("background: transparent;"));
     column->addWidget(m_splitView, 1);
 
     m_bottomBar = new StyledView(root);
@@ -137,10 +146,9 @@ void ViewController::viewDidLoad()
     connect(this, &ViewController::currentCategoryDidChange, this, &ViewController::categoryObserver,
             Qt::UniqueConnection);
     connect(this, &ViewController::collectionViewReloadRequested, this, [this] {
+        // The grid's count also shows or hides the picture of an empty grid.
         if (m_appCollectionView)
             m_appCollectionView->reloadData();
-        if (m_noAppImageView)
-            m_noAppImageView->setVisible(!m_apps || m_apps->isEmpty());
     });
     connect(this, &ViewController::runningAppsCategoryDidChange, this, [this](bool on) {
         if (m_appCollectionView)
@@ -283,41 +291,6 @@ void ViewController::categoryObserver()
     configureCategoriesViews();
 }
 
-int ViewController::numberOfItems(platform::CollectionView*)
-{
-    return m_apps ? m_apps->count() : 0;
-}
-
-platform::CollectionViewItem* ViewController::itemForIndex(platform::CollectionView* view, int index)
-{
-    auto* item = qobject_cast<AppCollectionViewItem*>(view->makeItem(AppCollectionViewItem::Identifier, index));
-    if (!item)
-        return nullptr;
-    const bool showNames = platform::UserDefaults::standard().boolForKey(QStringLiteral("ShowNames"), true);
-    const double font = m_appCollectionView ? m_appCollectionView->appIconFontSize() : 11;
-    item->configure(m_apps ? m_apps->at(index) : nullptr, font, showNames);
-    item->setTitleColor(Utility::shared().themeTextColor().toQColor());
-    return item;
-}
-
-void ViewController::didSelectItems(platform::CollectionView*, const QList<int>&)
-{
-    App* app = selectedApp();
-    if (!app || !m_editorController)
-        return;
-    m_editorController->setViewcontroller(this);
-    m_editorController->setManagedObjectContext(managedObjectContext());
-    m_editorController->setApp(app);
-}
-
-App* ViewController::selectedApp() const
-{
-    if (!m_appCollectionView || m_isRunningAppsCategory || !m_apps)
-        return nullptr;
-    const QList<int> selection = m_appCollectionView->selectionIndexPaths();
-    return selection.isEmpty() ? nullptr : m_apps->at(selection.first());
-}
-
 void ViewController::refreshCollectionViewSelectedItem()
 {
     if (!m_appCollectionView)
@@ -330,7 +303,8 @@ void ViewController::refreshCollectionViewSelectedItem()
     refreshTouchBarCollectionScrubber();
     QPointer<AppCollectionView> grid = m_appCollectionView;
     platform::Dispatch::mainAfter(0.3, this, [grid, index] {
-        if (grid)
+        // The list may have become shorter meanwhile: no other item is chosen then.
+        if (grid && index < grid->numberOfItems())
             grid->selectItemAt(index, platform::ScrollPosition::TrailingEdge);
     });
 }

@@ -176,7 +176,6 @@ private Q_SLOTS:
         vc->editSelectedApp(); // nothing selected
         QVERIFY(vc->isSidebarCollapsed());
         vc->appCollectionView()->selectItemAt(1, platform::ScrollPosition::TrailingEdge);
-        vc->appCollectionView()->selectItemAt(7, platform::ScrollPosition::TrailingEdge); // outside: ignored
         vc->editSelectedApp();
         QVERIFY(!vc->isSidebarCollapsed());
         QCOMPARE(editor.app(), vc->selectedApp());

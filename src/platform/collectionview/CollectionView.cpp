@@ -3,6 +3,7 @@
 #include "platform/window/Animator.h"
 #include "platform/collectionview/CollectionViewDataSource.h"
 #include "platform/collectionview/CollectionViewItem.h"
+#include "platform/window/ModifierWatcher.h"
 
 #include <QCoreApplication>
 #include <QScrollBar>
@@ -37,10 +38,14 @@ CollectionView::CollectionView(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     horizontalScrollBar()->setSingleStep(scrollStep);
     verticalScrollBar()->setSingleStep(scrollStep);
+    m_modifierWatcher = new ModifierWatcher(this);
+    connect(m_modifierWatcher, &ModifierWatcher::changed, this, [this](Qt::KeyboardModifiers held) { flagsChanged(held); });
 }
 
 CollectionView::~CollectionView()
 {
+    // The focus leaving with the widget must not call `flagsChanged` of a subclass already gone.
+    delete m_modifierWatcher;
     if (m_transition.animation)
         Animator::stop(m_transition.animation, false);
     // The items die with the viewport after this object's members: they must not call back.

@@ -12,9 +12,10 @@
 // current layout: they lay the view out first when something changed.
 //
 // Selection: `selectItems`, `deselectItems` and `deselectAll` are calls of the program and tell
-// the delegate nothing; clicks and the arrow keys change the selection as the user did it and
-// tell the delegate. Indexes outside 0 to count - 1 are ignored everywhere. `reloadData` clears
-// the selection, since the indexes may now mean other things.
+// the delegate nothing; `selectItemNotifyingDelegateLater` is a call of the program that the
+// delegate hears of one event-loop pass later; clicks and the arrow keys change the selection
+// as the user did it and tell the delegate at once. Indexes outside 0 to count - 1 are ignored
+// everywhere. `reloadData` clears the selection, since the indexes may now mean other things.
 //
 // Animation: deletions and moves glide the items to their new places through
 // `platform::Animator`, so under the virtual clock they are in place at once and the deleted
@@ -25,9 +26,10 @@
 // Drags: a drag resting near the start or end edge of the scrolling axis scrolls the view.
 //
 // Keys: arrows call the `move...` hooks (by default they step the selection through the grid),
-// Escape calls `cancelOperation`, typed text goes to `insertText`. Subclasses override
-// `keyPressEvent` for more. In the horizontal row, a wheel turned only vertically scrolls the
-// row sideways.
+// Escape calls `cancelOperation`, typed text goes to `insertText`, and presses and releases of
+// the modifier keys reach `flagsChanged` with the set now held (a ModifierWatcher follows them).
+// Subclasses override `keyPressEvent` for more. In the horizontal row, a wheel turned only
+// vertically scrolls the row sideways.
 #include "platform/collectionview/CollectionViewFlowLayout.h"
 #include "platform/collectionview/CollectionViewTypes.h"
 
@@ -48,6 +50,7 @@ namespace platform {
 class CollectionViewDataSource;
 class CollectionViewDelegate;
 class CollectionViewItem;
+class ModifierWatcher;
 class Timer;
 
 class CollectionView : public QAbstractScrollArea {
@@ -96,6 +99,12 @@ public:
     void selectItems(const QList<int>& indexes, ScrollPositions position);
     void deselectItems(const QList<int>& indexes);
     void deselectAll();
+    // Replaces the selection by the item at `index`, scrolled into view at `position`, and tells
+    // the delegate after the current event-loop pass: first `didDeselectItems` and the highlight
+    // for deselection of the items that were selected (when there were any), then
+    // `didSelectItems` and the highlight for selection of the new one. The messages go to the
+    // delegate set when they run. An index outside the grid changes nothing.
+    void selectItemNotifyingDelegateLater(int index, ScrollPositions position);
 
     // Scrolling and geometry (content coordinates: origin at the top left of the whole grid).
     void scrollToItems(const QList<int>& indexes, ScrollPositions position);
@@ -143,6 +152,9 @@ protected:
     // keys, compose sequences). Answers whether it was used; unused keys travel on to the
     // parent widgets (and so to shortcuts).
     virtual bool insertText(const QString& text);
+    // The modifier keys held changed while the view had the keyboard (Shift, Control, Alt,
+    // Meta and AltGr as Qt::GroupSwitchModifier). Does nothing by default.
+    virtual void flagsChanged(Qt::KeyboardModifiers modifiers);
 
     // Drag destination hooks; subclasses call the base and return its answer.
     virtual DragOperation draggingEntered(const DraggingInfo& info);
@@ -158,6 +170,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -235,6 +248,7 @@ private:
     std::optional<int> m_dropTarget;
     QRect m_dropIndicator;
     Timer* m_autoScrollTimer = nullptr; // scrolls while a drag rests near an edge
+    ModifierWatcher* m_modifierWatcher = nullptr;
     int m_autoScrollDirection = 0;
 };
 

@@ -3,6 +3,7 @@
 
 #include "platform/collectionview/CollectionViewDataSource.h"
 #include "platform/collectionview/CollectionViewItem.h"
+#include "platform/core/Dispatch.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -76,6 +77,29 @@ void CollectionView::deselectAll()
 {
     m_selection.clear();
     applySelectionToItems();
+}
+
+void CollectionView::selectItemNotifyingDelegateLater(int index, ScrollPositions position)
+{
+    if (index < 0 || index >= m_count)
+        return;
+    const QList<int> leaving = m_selection;
+    if (!leaving.isEmpty()) {
+        deselectItems(leaving);
+        Dispatch::mainAsync(this, [this, leaving] {
+            if (!m_delegate)
+                return;
+            m_delegate->didDeselectItems(this, leaving);
+            m_delegate->didChangeHighlightState(this, leaving, HighlightState::ForDeselection);
+        });
+    }
+    selectItems({ index }, position);
+    Dispatch::mainAsync(this, [this, index] {
+        if (!m_delegate)
+            return;
+        m_delegate->didSelectItems(this, { index });
+        m_delegate->didChangeHighlightState(this, { index }, HighlightState::ForSelection);
+    });
 }
 
 void CollectionView::selectItemAsUser(int index, ScrollPositions position)
@@ -255,6 +279,11 @@ bool CollectionView::insertText(const QString& text)
     return false;
 }
 
+void CollectionView::flagsChanged(Qt::KeyboardModifiers modifiers)
+{
+    Q_UNUSED(modifiers)
+}
+
 void CollectionView::keyPressEvent(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
@@ -302,6 +331,19 @@ void CollectionView::inputMethodEvent(QInputMethodEvent* event)
         return;
     }
     QAbstractScrollArea::inputMethodEvent(event);
+}
+
+QVariant CollectionView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // Composed text (dead keys, compose sequences, input methods) is typed text here too.
+    switch (query) {
+    case Qt::ImEnabled:
+        return isEnabled();
+    case Qt::ImHints:
+        return int(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
 }
 
 void CollectionView::mousePressEvent(QMouseEvent* event)

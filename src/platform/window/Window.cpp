@@ -3,6 +3,7 @@
 #include "platform/window/Animator.h"
 #include "platform/core/Application.h"
 #include "platform/core/Dispatch.h"
+#include "platform/menu/MenuBarStyle.h"
 #include "platform/menu/MenuRenderer.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/window/TitleBar.h"
@@ -33,7 +34,9 @@ Window::Window(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, fla
 {
     Application* app = Application::shared();
     app->windowCreated(this);
-    m_menuRenderer = new MenuRenderer(app->mainMenu(), menuBar(), this, this);
+    QMenuBar* bar = menuBar();
+    bar->setStyle(menuBarStyle()); // a lone Alt press stays with the window's own widgets
+    m_menuRenderer = new MenuRenderer(app->mainMenu(), bar, this, this);
 }
 
 Window::~Window()
