@@ -84,13 +84,6 @@ platform::Image ViewController::httpLabelImage()
     return *m_httpLabelImage;
 }
 
-void ViewController::cancelAppsAvailabilityCheckTasks()
-{
-    for (const auto& task : std::as_const(m_checkAppAvailabilityTasks))
-        task->cancel();
-    m_checkAppAvailabilityTasks.clear();
-}
-
 void ViewController::setUndoActionName(const QString& name)
 {
     if (m_undoManager)

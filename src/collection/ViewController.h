@@ -20,6 +20,10 @@
 //   ViewController_Selection.cpp       the selected app, its path and URL, the panels opened for
 //                                      it, its links in the default browser
 //   ViewController_Forthcoming.cpp     operations of features still to come, doing nothing yet
+//   ViewController_Launching.cpp       launching one app, and every app of a category in turn
+//   ViewController_AppActions.cpp      removing, deleting, adding to and moving to a category,
+//                                      showing the file; the availability check
+//   ViewController_Import.cpp          importing applications (the run itself: AppImport)
 //
 // Its view lifecycle (view did load, will and did appear) comes from the platform's view
 // controller. The points where the grid, the touch bar or the running-applications view must
@@ -316,6 +320,45 @@ public:
     // title, copy path and convert category items also get the title that fits the state.
     Q_INVOKABLE bool validateMenuItem(platform::MenuItem* item);
 
+    // --- launching (ViewController_Launching.cpp)
+    // Starts `app` (none: the selected app): a native app through the workspace (with `files`
+    // to open, or in the `background`), a web app in a new browser window. True when the launch
+    // was handed over. Success marks the app available and counts the launch (no undo step) and,
+    // with `autoHide` in a window neither docked nor in full screen, hides the collection
+    // windows 0.4 s later; a failure marks it unavailable and says so in a toast.
+    bool launchApp(App* app = nullptr, const QList<QUrl>& files = {}, bool autoHide = true, bool background = false);
+    // Launches every app of a category in turn, 3 s after the call and 0.6 s apart, in the
+    // background; the abort command stops the sequence. The sender is a menu item: a tag of
+    // 600 + index names a category, a lower tag the current one.
+    Q_INVOKABLE void launchAllAppsInCategory(QObject* sender);
+    Q_INVOKABLE void launchAllAppsInCurrentCategory(QObject* sender);
+
+    // --- app actions and availability (ViewController_AppActions.cpp)
+    // Takes the selected app out of the current category; in search mode (or with the grid's
+    // delete modifier held) deletes it from the collection after a confirmation.
+    Q_INVOKABLE void removeSelectedApp(QObject* sender);
+    // Deletes the selected app from the collection after a confirmation the person may silence
+    // until the window becomes key again, the category changes or search mode ends.
+    Q_INVOKABLE void deleteSelectApp(QObject* sender);
+    // A menu item of the Add To or Move To menu (tag 600 + index, titled by its category's
+    // name) puts the selected app into that category, or moves it there from the current one.
+    Q_INVOKABLE void addToCategory(QObject* sender);
+    Q_INVOKABLE void moveToCategory(QObject* sender);
+    // Shows the selected app's file in the file manager.
+    Q_INVOKABLE void revealAppInFinder(QObject* sender);
+    // Checks 1 s from now, in the background, whether the shown apps' files are still there and
+    // marks them available or not; a new check or `cancelAppsAvailabilityCheckTasks` stops it.
+    void checkAppsAvailability();
+
+    // --- import (ViewController_Import.cpp)
+    // Brings the applications among `urls` into the current category at `position` (negative:
+    // the end) in the background, as one undo step, with toasts for progress and results;
+    // documents dropped onto the grid open with the selected app instead. Refused with a toast
+    // while another import of the collection runs.
+    void importApps(const QList<QUrl>& urls, int position);
+    // An open panel for applications, then their import at the end of the current category.
+    Q_INVOKABLE void importApps(QObject* sender);
+
     // --- grid data source and delegate (ViewController_GridDataSource.cpp)
     // The grid shows the running applications in their view outside search mode, else `apps`.
     int numberOfItems(platform::CollectionView* view) override;
@@ -357,9 +400,7 @@ public:
     Q_INVOKABLE void openCategoryIconSelector(QObject* sender);
 
     // --- features still to come (ViewController_Forthcoming.cpp); each does nothing yet
-    bool launchApp(App* app = nullptr, const QList<QUrl>& files = {}, bool autoHide = true, bool background = false);
     bool activateRunningApp();
-    Q_INVOKABLE void removeSelectedApp(QObject* sender);
     Q_INVOKABLE void quitApplication(QObject* sender);
     void searchAddString(const QString& text);
     void clearSearch();
@@ -417,6 +458,10 @@ private:
     void resolveDocument();
     void setUndoActionName(const QString& name);
     void showAlreadyExistsToast(App* app, Category* category);
+    void removeOrDeleteSelectedApp(QObject* sender, bool deleting);
+    // The category of an Add To or Move To item: entry tag - 600 (a lower tag: the first) whose
+    // name is the item's title; none for any other sender.
+    Category* categoryForMenuItem(QObject* sender) const;
 
     // Fields in the order of the window's state.
     QPointer<EditorViewController> m_editorController;

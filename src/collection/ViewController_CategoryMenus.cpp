@@ -1,8 +1,9 @@
 // The category menus of a collection window: the main menu's Categories menu (one item per
 // category, an Alt alternate that launches a whole special category, Previous, Next and
-// Refresh) and the grid's Add To and Move To menus, all rebuilt from the categories whenever
-// they or the current category may have changed. Several collection windows share the one main
-// menu, so it shows the categories of the window that rebuilt it last.
+// Refresh) and the grid's Add To and Move To menus (copied into the main menu's App menu), all
+// rebuilt from the categories whenever they or the current category may have changed. Several
+// collection windows share the one main menu, so it shows the categories of the window that
+// rebuilt it last.
 //
 // No item has a target: every action travels the responder chain to the key collection
 // window's controller, which finds the category by the item's tag (600 + index).
@@ -43,6 +44,32 @@ QString titleFor(const Category* category)
     if (category->name() == QLatin1String("RunningApps"))
         return RunningAppsTitle();
     return category->name().isEmpty() ? QStringLiteral("Untitled") : category->name();
+}
+
+// The submenu titled `title` of the main menu's App menu; none without one.
+Menu* appMenuSubmenu(Menu* mainMenu, const QString& title)
+{
+    MenuItem* apps = mainMenu ? mainMenu->itemWithTitle(QStringLiteral("App")) : nullptr;
+    MenuItem* item = apps && apps->hasSubmenu() ? apps->submenu()->itemWithTitle(title) : nullptr;
+    return item && item->hasSubmenu() ? item->submenu() : nullptr;
+}
+
+// The main menu's copy of one of the grid's category menus, item for item.
+void mirror(const Menu* source, Menu* copy)
+{
+    if (!copy)
+        return;
+    copy->removeAllItems();
+    for (const MenuItem* item : source->items()) {
+        if (item->isSeparatorItem()) {
+            copy->addSeparator();
+            continue;
+        }
+        MenuItem* twin = newItem(item->title(), item->action(), QString(), {}, item->tag());
+        twin->setImage(item->image());
+        twin->setState(item->state());
+        copy->addItem(twin);
+    }
 }
 
 } // namespace
@@ -170,4 +197,7 @@ void ViewController::configureCategoriesViews()
     categoriesMenu->addItem(previous);
     categoriesMenu->addItem(next);
     categoriesMenu->addItem(refresh);
+
+    mirror(addTo, appMenuSubmenu(mainMenu, QStringLiteral("Add To")));
+    mirror(moveTo, appMenuSubmenu(mainMenu, QStringLiteral("Move To")));
 }

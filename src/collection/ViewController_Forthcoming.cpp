@@ -4,9 +4,7 @@
 // final names; until each feature lands it does nothing here and reports no success.
 #include "collection/ViewController.h"
 
-bool ViewController::launchApp(App*, const QList<QUrl>&, bool, bool) { return false; }
 bool ViewController::activateRunningApp() { return false; }
-void ViewController::removeSelectedApp(QObject*) {}
 void ViewController::quitApplication(QObject*) {}
 void ViewController::searchAddString(const QString&) {}
 void ViewController::clearSearch() {}

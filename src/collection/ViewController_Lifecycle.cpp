@@ -282,6 +282,8 @@ void ViewController::appsObserver()
         closeSideBar();
     }
     // Availability checks start from the document's own edits, never from undo or redo.
+    if (m_document && m_undoManager && !m_undoManager->isUndoing() && !m_undoManager->isRedoing())
+        checkAppsAvailability();
 }
 
 void ViewController::categoryObserver()
@@ -349,6 +351,7 @@ void ViewController::reloadCollection()
         refreshCollectionView();
     }
     blinkIndicatorWithSuccess(true);
+    checkAppsAvailability();
     platform::Dispatch::mainAfter(4.0, this, [this] { m_reloadInProgress = false; });
 }
 

@@ -38,6 +38,8 @@ void buildMainMenu(Menu* mainMenu)
     file->addItem(QStringLiteral("Close"), QStringLiteral("performClose"), QStringLiteral("w"));
     file->addItem(QStringLiteral("Save"), QStringLiteral("saveDocument"), QStringLiteral("s"));
     file->addItem(QStringLiteral("Browse All Versions…"), QStringLiteral("browseDocumentVersions"));
+    file->addSeparator();
+    file->addItem(QStringLiteral("Import Apps…"), QStringLiteral("importApps"));
 
     Menu* edit = addSubmenu(mainMenu, QStringLiteral("Edit"));
     edit->addItem(QStringLiteral("Undo"), QStringLiteral("undo"), QStringLiteral("z"));
@@ -69,6 +71,20 @@ void buildMainMenu(Menu* mainMenu)
     view->addSeparator();
     // Switches every collection window between the grid and the one-row dock.
     view->addItem(QStringLiteral("Dock Mode"), QStringLiteral("scrollingDockUpdated"), QStringLiteral("D"));
+
+    // The key collection window's commands on its selected app. "Add To" and "Move To" are
+    // filled by that window with its categories, as the grid's menus are.
+    Menu* apps = addSubmenu(mainMenu, QStringLiteral("App"));
+    apps->addItem(QStringLiteral("Remove from Category"), QStringLiteral("removeSelectedApp"));
+    apps->addItem(QStringLiteral("Delete from Collection…"), QStringLiteral("deleteSelectApp"));
+    apps->addItem(QStringLiteral("Show in File Manager"), QStringLiteral("revealAppInFinder"));
+    apps->addSeparator();
+    apps->addItem(QStringLiteral("Add To"))->setSubmenu(new Menu(QStringLiteral("Add To")));
+    apps->addItem(QStringLiteral("Move To"))->setSubmenu(new Menu(QStringLiteral("Move To")));
+    apps->addSeparator();
+    apps->addItem(QStringLiteral("Launch All Apps in Category"), QStringLiteral("launchAllAppsInCurrentCategory"));
+    // Shift-Command-K; the application delegate stops the front window's sequence.
+    apps->addItem(QStringLiteral("Stop Launching Apps"), QStringLiteral("abortLaunch"), QStringLiteral("K"));
 
     // Filled by the key collection window with its categories.
     Menu* categories = addSubmenu(mainMenu, QStringLiteral("Categories"));

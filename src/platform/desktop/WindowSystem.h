@@ -1,0 +1,37 @@
+#pragma once
+// What the program needs of the display server about other programs' windows: the list of
+// top-level windows with the process and class that own them, and bringing one to the front.
+// One interface, a backend per display server: X11 (EWMH over xcb) in desktop/x11/; where no
+// backend fits, a null one that lists nothing and activates nothing.
+//
+// Backends keep a connection of their own, so the functions may be called from any thread.
+#include <QList>
+#include <QString>
+
+namespace platform {
+
+struct WindowInfo {
+    quint64 id = 0;
+    qint64 pid = 0;           // _NET_WM_PID; 0 when the window does not say
+    QString resourceName;     // WM_CLASS instance ("org.example.app")
+    QString resourceClass;    // WM_CLASS class ("Org.example.App")
+    QString title;
+};
+
+class WindowSystem {
+public:
+    virtual ~WindowSystem() = default;
+
+    // The backend for the display the program runs on, made on first use.
+    static WindowSystem& shared();
+
+    // Whether this backend can see other programs' windows at all.
+    virtual bool isAvailable() const = 0;
+    // The managed top-level windows, oldest first (the window manager's client list).
+    virtual QList<WindowInfo> topLevelWindows() = 0;
+    // Asks the window manager to raise and focus the window (un-minimizing it); false when the
+    // request could not be sent.
+    virtual bool activateWindow(quint64 id) = 0;
+};
+
+} // namespace platform

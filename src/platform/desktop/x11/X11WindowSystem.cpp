@@ -1,0 +1,151 @@
+#include "platform/desktop/x11/X11WindowSystem.h"
+
+#include <QByteArray>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace platform {
+
+struct X11WindowSystem::Atoms {
+    xcb_atom_t clientList = XCB_ATOM_NONE;
+    xcb_atom_t wmPid = XCB_ATOM_NONE;
+    xcb_atom_t activeWindow = XCB_ATOM_NONE;
+    xcb_atom_t wmName = XCB_ATOM_NONE;
+    xcb_atom_t utf8String = XCB_ATOM_NONE;
+};
+
+namespace {
+
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
+{
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// The value of a property, as bytes; empty when missing.
+QByteArray propertyValue(xcb_connection_t* c, xcb_get_property_cookie_t cookie)
+{
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+    if (!reply)
+        return {};
+    QByteArray value(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+    std::free(reply);
+    return value;
+}
+
+} // namespace
+
+std::unique_ptr<X11WindowSystem> X11WindowSystem::connect()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return nullptr;
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c)
+            xcb_disconnect(c);
+        return nullptr;
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
+    if (!it.rem) {
+        xcb_disconnect(c);
+        return nullptr;
+    }
+    return std::unique_ptr<X11WindowSystem>(new X11WindowSystem(c, it.data->root));
+}
+
+X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, quint32 root)
+    : m_connection(connection)
+    , m_root(root)
+    , m_atoms(std::make_unique<Atoms>())
+{
+    m_atoms->clientList = internAtom(m_connection, "_NET_CLIENT_LIST");
+    m_atoms->wmPid = internAtom(m_connection, "_NET_WM_PID");
+    m_atoms->activeWindow = internAtom(m_connection, "_NET_ACTIVE_WINDOW");
+    m_atoms->wmName = internAtom(m_connection, "_NET_WM_NAME");
+    m_atoms->utf8String = internAtom(m_connection, "UTF8_STRING");
+}
+
+X11WindowSystem::~X11WindowSystem()
+{
+    xcb_disconnect(m_connection);
+}
+
+QList<WindowInfo> X11WindowSystem::topLevelWindows()
+{
+    std::lock_guard lock(m_mutex);
+    QList<WindowInfo> windows;
+    if (xcb_connection_has_error(m_connection))
+        return windows;
+
+    const QByteArray list = propertyValue(
+        m_connection, xcb_get_property(m_connection, 0, m_root, m_atoms->clientList, XCB_ATOM_WINDOW, 0, 16384));
+    const qsizetype count = list.size() / qsizetype(sizeof(xcb_window_t));
+    if (count == 0)
+        return windows;
+    std::vector<xcb_window_t> ids(static_cast<size_t>(count));
+    std::memcpy(ids.data(), list.constData(), size_t(count) * sizeof(xcb_window_t));
+
+    // Send every request first, then read the replies: one round trip for the whole list.
+    struct Cookies {
+        xcb_get_property_cookie_t pid, wmClass, name;
+    };
+    std::vector<Cookies> cookies;
+    cookies.reserve(ids.size());
+    for (xcb_window_t id : ids) {
+        cookies.push_back({ xcb_get_property(m_connection, 0, id, m_atoms->wmPid, XCB_ATOM_CARDINAL, 0, 1),
+                            xcb_get_property(m_connection, 0, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256),
+                            xcb_get_property(m_connection, 0, id, m_atoms->wmName, m_atoms->utf8String, 0, 256) });
+    }
+    for (size_t i = 0; i < ids.size(); ++i) {
+        WindowInfo info;
+        info.id = ids[i];
+        const QByteArray pid = propertyValue(m_connection, cookies[i].pid);
+        if (pid.size() >= 4) {
+            quint32 value = 0;
+            std::memcpy(&value, pid.constData(), 4);
+            info.pid = value;
+        }
+        // WM_CLASS holds two NUL-terminated strings: instance, then class.
+        const QList<QByteArray> wmClass = propertyValue(m_connection, cookies[i].wmClass).split('\0');
+        if (!wmClass.isEmpty())
+            info.resourceName = QString::fromLocal8Bit(wmClass.value(0));
+        info.resourceClass = QString::fromLocal8Bit(wmClass.value(1));
+        info.title = QString::fromUtf8(propertyValue(m_connection, cookies[i].name));
+        windows << info;
+    }
+    return windows;
+}
+
+bool X11WindowSystem::activateWindow(quint64 id)
+{
+    std::lock_guard lock(m_mutex);
+    if (id == 0 || m_atoms->activeWindow == XCB_ATOM_NONE || xcb_connection_has_error(m_connection))
+        return false;
+    xcb_client_message_event_t event {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(id);
+    event.type = m_atoms->activeWindow;
+    event.data.data32[0] = 2; // source: a pager or task bar, which is what a launcher is
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    event.data.data32[2] = XCB_NONE;
+    const xcb_void_cookie_t cookie =
+        xcb_send_event_checked(m_connection, 0, m_root,
+                               XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                               reinterpret_cast<const char*>(&event));
+    xcb_generic_error_t* error = xcb_request_check(m_connection, cookie);
+    const bool ok = !error;
+    std::free(error);
+    return ok;
+}
+
+} // namespace platform
