@@ -179,6 +179,12 @@ private Q_SLOTS:
         QTest::newRow("no name") << QByteArray("[Desktop Entry]\nType=Application\n");
         QTest::newRow("no type") << QByteArray("[Desktop Entry]\nName=X\n");
         QTest::newRow("garbage") << QByteArray("\x01\x02[[[\n==\n");
+        QTest::newRow("action group first")
+            << QByteArray("[Desktop Action new]\nName=New\nExec=true\n\n[Desktop Entry]\nType=Application\nName=X\n"
+                          "Exec=true\n");
+        QTest::newRow("other group first") << QByteArray("[X-Vendor]\nKey=1\n[Desktop Entry]\nType=Application\nName=X\n");
+        QTest::newRow("empty name") << QByteArray("[Desktop Entry]\nType=Application\nName=\nExec=true\n");
+        QTest::newRow("invalid UTF-8 name") << QByteArray("[Desktop Entry]\nType=Application\nName=\xff\xfe\nExec=true\n");
     }
     void notDesktopEntries()
     {
@@ -188,6 +194,17 @@ private Q_SLOTS:
         QVERIFY(!DesktopEntry::read(path));
         QVERIFY(!Workspace::isApplication(path));
         QVERIFY(!Workspace::iconForFile(path).isNull());
+    }
+
+    void commentsAndBlankLinesMayComeFirst()
+    {
+        const QString path = env("HOME") + QStringLiteral("/commented.desktop");
+        writeFile(path, "# An application\n\n#  of mine\n[Desktop Entry]\nType=Application\nName=Mine\n"
+                        "Name[en_US]=\xff\nExec=true\n[Desktop Action new]\nName=New\nExec=true\n");
+        const auto e = DesktopEntry::read(path);
+        QVERIFY(e);
+        QCOMPARE(e->name, QStringLiteral("Mine")); // the unreadable translation is passed over
+        QVERIFY(Workspace::isApplication(path));
     }
 
     void typesAndApplications_data()

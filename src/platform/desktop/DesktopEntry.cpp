@@ -80,6 +80,15 @@ std::optional<DesktopEntry> DesktopEntry::fromData(const QByteArray& data, const
         return std::nullopt;
     }
     const char* group = G_KEY_FILE_DESKTOP_GROUP;
+    // The entry's own group comes first; a file that opens with another group (an action's, say)
+    // is not a desktop entry.
+    gchar* startGroup = g_key_file_get_start_group(file);
+    const bool entryGroupFirst = startGroup && qstrcmp(startGroup, group) == 0;
+    g_free(startGroup);
+    if (!entryGroupFirst) {
+        g_key_file_free(file);
+        return std::nullopt;
+    }
     DesktopEntry entry;
     entry.path = path;
     entry.type = takeString(g_key_file_get_string(file, group, G_KEY_FILE_DESKTOP_KEY_TYPE, nullptr));

@@ -1,10 +1,12 @@
 #pragma once
 // A desktop entry (a ".desktop" file of the Desktop Entry specification) read as data: what the
 // program shows and decides from, never run from here. Read with GLib's key-file parser, the one
-// GIO itself uses, with the localized Name for the user's locale. (GIO's GDesktopAppInfo is not
-// used for reading because it refuses an entry whose TryExec program is missing, which we still
-// want to read and show, and any entry not of Type=Application; `isInstalled()` tells the
-// first case apart.)
+// GIO itself uses, with the localized Name for the user's locale. GIO's GDesktopAppInfo is not
+// the reader because it refuses an entry whose TryExec program is missing (which we still show,
+// and tell apart with `isInstalled()`) and any entry not of Type=Application, and because its
+// lookups by MIME type see an entry's MimeType only through the derived mimeinfo.cache. (It
+// does load entries without Exec and D-Bus-activatable ones; launching may use one made from
+// an entry's file.)
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -31,7 +33,8 @@ struct DesktopEntry {
     bool isInstalled() const;
 
     // Reads the entry at `path`; none when it is not a regular file of at most 1 MiB holding a
-    // key file with a "[Desktop Entry]" group that has Type and Name.
+    // key file whose first group (only comments and blank lines may come before it) is
+    // "[Desktop Entry]" with a Type and a non-empty, valid UTF-8 Name.
     static std::optional<DesktopEntry> read(const QString& path);
     // The same from the bytes of an entry; `path` only names it (and gives its ID).
     static std::optional<DesktopEntry> fromData(const QByteArray& data, const QString& path = {});
