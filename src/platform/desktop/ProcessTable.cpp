@@ -101,6 +101,18 @@ QString readLinkAt(int dirFd, const char* name)
 
 // Reads the process whose /proc folder is open as `dirFd`; `wantedUid` filters before the
 // costlier reads. Zombies count as gone.
+QStringList splitCommandLine(const QByteArray& cmdline)
+{
+    QStringList args;
+    const QList<QByteArray> parts = cmdline.split('\0');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i == parts.size() - 1 && parts[i].isEmpty())
+            break; // after the final NUL
+        args << QString::fromLocal8Bit(parts[i]);
+    }
+    return args;
+}
+
 std::optional<ProcessInfo> readProcess(int dirFd, qint64 pid, std::optional<uid_t> wantedUid, bool details)
 {
     struct stat st {};
@@ -117,15 +129,7 @@ std::optional<ProcessInfo> readProcess(int dirFd, qint64 pid, std::optional<uid_
     info.name = fields->name;
     if (details) {
         info.executable = readLinkAt(dirFd, "exe");
-        const QByteArray cmdline = readAt(dirFd, "cmdline", 256 * 1024);
-        if (!cmdline.isEmpty()) {
-            const QList<QByteArray> parts = cmdline.split('\0');
-            for (qsizetype i = 0; i < parts.size(); ++i) {
-                if (i == parts.size() - 1 && parts[i].isEmpty())
-                    break; // after the final NUL
-                info.commandLine << QString::fromLocal8Bit(parts[i]);
-            }
-        }
+        info.commandLine = splitCommandLine(readAt(dirFd, "cmdline", 256 * 1024));
     }
     return info;
 }
@@ -163,7 +167,7 @@ QList<ProcessInfo> userProcesses()
     return processesOfUser(::getuid());
 }
 
-QList<ProcessInfo> processesOfUser(uid_t uid)
+QList<ProcessInfo> processesOfUser(uid_t uid, bool withDetails)
 {
     QList<ProcessInfo> processes;
     DIR* proc = ::opendir("/proc");
@@ -175,6 +179,22 @@ QList<ProcessInfo> processesOfUser(uid_t uid)
         const long long pid = std::strtoll(entry->d_name, &end, 10);
         if (pid <= 0 || !end || *end != '\0')
             continue;
+        if (!withDetails) {
+            // The few calls a frequent poll can afford: the owner, then the stat line.
+            struct stat st {};
+            if (::fstatat(procFd, entry->d_name, &st, 0) != 0 || st.st_uid != uid)
+                continue;
+            const QByteArray statPath = QByteArray(entry->d_name) + "/stat";
+            const auto fields = parseStat(readAt(procFd, statPath.constData()));
+            if (!fields || isGone(fields->state))
+                continue;
+            ProcessInfo info;
+            info.identity = { pid, fields->startTime, st.st_uid };
+            info.parentPid = fields->parentPid;
+            info.name = fields->name;
+            processes << std::move(info);
+            continue;
+        }
         Fd dir(::openat(procFd, entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!dir)
             continue; // exited meanwhile
@@ -183,6 +203,16 @@ QList<ProcessInfo> processesOfUser(uid_t uid)
     }
     ::closedir(proc);
     return processes;
+}
+
+QStringList commandLine(qint64 pid)
+{
+    if (pid <= 0)
+        return {};
+    Fd dir(openProcessFolder(pid));
+    if (!dir)
+        return {};
+    return splitCommandLine(readAt(dir.fd, "cmdline", 256 * 1024));
 }
 
 std::optional<ProcessInfo> process(qint64 pid)

@@ -13,6 +13,9 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <mutex>
+
+#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -23,6 +26,7 @@ using EntryPtr = std::shared_ptr<const IndexedEntry>;
 
 struct Candidate {
     const ProcessInfo* process = nullptr;
+    QString executable;
     EntryPtr entry;
     QList<quint64> windows;
     bool folded = false;
@@ -92,18 +96,48 @@ EntryPtr entryFromWindows(const QList<WindowInfo>& windows, const ApplicationInd
     return nullptr;
 }
 
+// What rules 1 and 2 decided for a process: its environment's launch record and its command line
+// do not change while it runs the same program, so a poll reads them once per process.
+struct RememberedMatch {
+    quint64 startTime = 0;
+    QString name; // the kernel renames a process when it runs another program
+    QString executable;
+    EntryPtr entry;
+};
+
+struct MatchMemory {
+    std::mutex mutex;
+    std::shared_ptr<const ApplicationIndex::Snapshot> index;
+    QHash<qint64, RememberedMatch> byPid;
+};
+
+MatchMemory& matchMemory()
+{
+    static MatchMemory memory;
+    return memory;
+}
+
 } // namespace
 
 QList<RunningApplications::Application> RunningApplications::list()
 {
     const auto index = ApplicationIndex::current();
-    const QList<ProcessInfo> processes = ProcessTable::userProcesses();
+    const QList<ProcessInfo> processes = ProcessTable::processesOfUser(::getuid(), false);
     const QList<WindowInfo> windows = WindowSystem::shared().topLevelWindows();
 
     QHash<qint64, QList<WindowInfo>> windowsByPid;
     for (const WindowInfo& w : windows)
         if (w.pid > 0)
             windowsByPid[w.pid] << w;
+
+    MatchMemory& memory = matchMemory();
+    std::unique_lock memoryLock(memory.mutex);
+    if (memory.index != index) {
+        memory.byPid.clear();
+        memory.index = index;
+    }
+    QHash<qint64, RememberedMatch> remembered;
+    remembered.reserve(processes.size());
 
     QHash<QString, QString> canonicalCache;
     std::vector<Candidate> candidates;
@@ -115,14 +149,30 @@ QList<RunningApplications::Application> RunningApplications::list()
         const QList<WindowInfo> own = windowsByPid.value(p.pid());
         for (const WindowInfo& w : own)
             c.windows << w.id;
-        c.entry = entryFromEnvironment(p, *index);
-        if (!c.entry)
-            c.entry = entryFromCommandLine(p, *index, canonicalCache);
+        const auto known = memory.byPid.constFind(p.pid());
+        QString executable;
+        if (known != memory.byPid.constEnd() && known->startTime == p.identity.startTime && known->name == p.name) {
+            c.entry = known->entry;
+            executable = known->executable;
+        } else {
+            const auto detailed = ProcessTable::process(p.pid());
+            if (!detailed || detailed->identity != p.identity)
+                continue; // ended meanwhile
+            executable = detailed->executable;
+            c.entry = entryFromEnvironment(*detailed, *index);
+            if (!c.entry)
+                c.entry = entryFromCommandLine(*detailed, *index, canonicalCache);
+        }
+        c.executable = executable;
+        remembered.insert(p.pid(), { p.identity.startTime, p.name, executable, c.entry });
         if (!c.entry && !own.isEmpty())
             c.entry = entryFromWindows(own, *index);
         byPid.insert(p.pid(), candidates.size());
         candidates.push_back(std::move(c));
     }
+
+    memory.byPid = std::move(remembered); // forgets the processes that ended
+    memoryLock.unlock();
 
     // Fold helpers into the nearest ancestor that is the same application.
     for (Candidate& c : candidates) {
@@ -149,7 +199,7 @@ QList<RunningApplications::Application> RunningApplications::list()
             continue;
         auto app = std::make_shared<RunningApplication>();
         app->identity = c.process->identity;
-        app->executablePath = c.process->executable;
+        app->executablePath = c.executable;
         app->windows = c.windows;
         if (c.entry) {
             app->desktopEntryPath = c.entry->path;
@@ -158,8 +208,7 @@ QList<RunningApplications::Application> RunningApplications::list()
             app->iconName = c.entry->icon;
         }
         if (app->localizedName.isEmpty())
-            app->localizedName = c.process->executable.isEmpty() ? c.process->name
-                                                                 : QFileInfo(c.process->executable).fileName();
+            app->localizedName = c.executable.isEmpty() ? c.process->name : QFileInfo(c.executable).fileName();
         const bool visibleEntry = c.entry && !c.entry->noDisplay;
         app->activationPolicy = (visibleEntry || !c.windows.isEmpty()) ? ActivationPolicy::Regular
                                                                         : ActivationPolicy::Accessory;

@@ -30,7 +30,7 @@ class Timer;
 class RunningApplications : public QObject {
     Q_OBJECT
 public:
-    using Application = std::shared_ptr<const RunningApplication>;
+    using Application = std::shared_ptr<RunningApplication>;
 
     static RunningApplications& shared();
 
