@@ -215,9 +215,15 @@ public:
     TemplateImageView* categoryIcon() const;
 
     // --- apps and tags (ViewController_Data.cpp)
+    // What a new app takes from its file, when worked out beforehand (off the main thread).
+    struct AppFacts {
+        QString title;
+        QByteArray icon; // PNG data
+    };
     // The app of the application at `url` (one per path): a found app becomes available again
-    // and is touched; a new one gets title, icon and dates. In no category yet.
-    App* newAppAt(const QUrl& url, bool importing);
+    // and is touched; a new one gets title, icon and dates (from `facts` when given). In no
+    // category yet.
+    App* newAppAt(const QUrl& url, bool importing, const AppFacts* facts = nullptr);
     // A web app for `url` added to the current category. A null icon means "DefaultAppIcon".
     App* newWebappWith(const QString& name, const QString& url, const platform::Image& icon = {});
     void remove(App* app, Category* from);

@@ -11,6 +11,7 @@
 #include "model/Category.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
+#include "platform/desktop/FileManager.h"
 #include "platform/dialog/Toasts.h"
 #include "platform/menu/Menu.h"
 
@@ -189,7 +190,7 @@ void ViewController::revealAppInFinder(QObject*)
     if (!url)
         return;
     if (url->isLocalFile() && QFileInfo::exists(url->toLocalFile())) {
-        // REVEAL: the workspace's file-manager call lands with the desktop launcher.
+        platform::FileManager::revealFiles({url->toLocalFile()});
         return;
     }
     QString name = QStringLiteral("this app");

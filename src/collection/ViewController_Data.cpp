@@ -96,7 +96,7 @@ void ViewController::updatedApp(App* app)
     enableContextUndo();
 }
 
-App* ViewController::newAppAt(const QUrl& url, bool importing)
+App* ViewController::newAppAt(const QUrl& url, bool importing, const AppFacts* facts)
 {
     if (!m_managedObjectContext)
         return nullptr;
@@ -119,10 +119,10 @@ App* ViewController::newAppAt(const QUrl& url, bool importing)
         return nullptr;
     const QDateTime now = platform::Clock::currentDateTime();
     app->setPath(path);
-    app->setTitle(Utility::shared().nameForBundle(path).value_or(QString()));
+    app->setTitle(facts ? facts->title : Utility::shared().nameForBundle(path).value_or(QString()));
     app->setDatecreated(now);
     app->setDatemodified(now);
-    app->setIcon(kit::imagePNGRepresentation(Utility::shared().iconForFile(url)));
+    app->setIcon(facts ? facts->icon : kit::imagePNGRepresentation(Utility::shared().iconForFile(url)));
     setUndoActionName(QStringLiteral("AppAdded"));
     return app;
 }

@@ -11,6 +11,7 @@
 #include "collection/ViewController.h"
 
 #include "grid/AppCollectionView.h"
+#include "kit/ImageExtensions.h"
 #include "kit/Utility.h"
 #include "model/App.h"
 #include "model/Category.h"
@@ -88,10 +89,10 @@ bool beginImport(ImportRun& run)
     return true;
 }
 
-void importOne(ImportRun& run, const QUrl& url)
+void importOne(ImportRun& run, const QUrl& url, const ViewController::AppFacts& facts)
 {
     if (ViewController* controller = run.controller) {
-        if (App* app = controller->newAppAt(url, true))
+        if (App* app = controller->newAppAt(url, true, &facts))
             run.imported.append(app);
     }
 }
@@ -158,7 +159,16 @@ void performImport(const std::shared_ptr<ImportRun>& run)
     const int n = int(run->applications.size());
     for (int i = 0; i < n; ++i) {
         const QUrl url = run->applications.at(i);
-        if (!platform::Dispatch::mainSync([&] { importOne(*run, url); }))
+        // The icon comes from the icon theme (main thread only); reading the entry and making
+        // the PNG data, the slow part, happen here.
+        platform::Image icon;
+        if (!platform::Dispatch::mainSync([&] { icon = Utility::shared().iconForFile(url); }))
+            return;
+        ViewController::AppFacts facts;
+        facts.title = Utility::shared().nameForBundle(url.toLocalFile()).value_or(QString());
+        facts.icon = kit::imagePNGRepresentation(icon);
+        icon = platform::Image();
+        if (!platform::Dispatch::mainSync([&] { importOne(*run, url, facts); }))
             return;
         if (n < SummaryFromCount)
             showAddedToast(run, i);
