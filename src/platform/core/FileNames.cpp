@@ -259,7 +259,14 @@ bool replaceFileContents(const QString& path, const std::function<bool(QIODevice
             std::free(resolved);
         }
     }
-    const mode_t mode = ::stat(target.constData(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    const bool exists = ::stat(target.constData(), &st) == 0;
+    // A file made read-only is not replaced behind its owner's back.
+    if (exists && ::access(target.constData(), W_OK) != 0) {
+        if (error)
+            *error = QStringLiteral("the file is not writable");
+        return false;
+    }
+    const mode_t mode = exists ? (st.st_mode & 07777) : 0644;
     QByteArray temporary = temporaryTemplateBeside(target);
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {

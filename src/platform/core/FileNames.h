@@ -59,8 +59,8 @@ void syncFolderOf(const QString& path);
 
 // Replaces the contents of `path` as one step: `write` fills a new file beside it, which is
 // synced and moved over the old one only when complete, keeping the old file's permissions
-// (0644 for a new file). A link is written where it points. On failure the old file is left
-// as it was and `error` says why.
+// (0644 for a new file). A link is written where it points; a file that is not writable is
+// refused. On failure the old file is left as it was and `error` says why.
 bool replaceFileContents(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error);
 
 } // namespace platform
