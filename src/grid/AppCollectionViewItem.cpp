@@ -143,8 +143,10 @@ AppCollectionView* AppCollectionViewItem::grid() const
 void AppCollectionViewItem::configure(App* app, double fontSize, bool showTitle)
 {
     releaseIcon();
+    // Shown again (a reload after an edit), the app keeps its picture until the new one is in.
+    if (app != m_app)
+        m_icon = QImage();
     m_app = app;
-    m_icon = QImage();
     m_runningAppIcon = QImage();
     m_badge = app && app->isWebApp() ? Badge::WebApp : Badge::None;
     m_available = app ? app->available() : true;
@@ -326,8 +328,8 @@ void AppCollectionViewItem::prepareForReuse()
 {
     releaseIcon();
     stopAnimations();
-    m_app = nullptr;
-    m_icon = QImage();
+    // The app and its picture stay until `configure`: the same app configured again (a
+    // reload) keeps showing its icon, another one starts from the default icon.
     m_runningAppIcon = QImage();
     m_title.clear();
     m_titleLines.clear();
@@ -492,9 +494,13 @@ void AppCollectionViewItem::requestIcon()
     if (m_iconAsked && pixels == m_iconPixels)
         return;
     releaseIcon();
+    if (pixels != m_iconPixels)
+        m_icon = QImage();
     m_iconPixels = pixels;
     bool known = false;
-    m_icon = IconCache::shared().request(m_app, pixels, dpr, &known);
+    const QImage icon = IconCache::shared().request(m_app, pixels, dpr, &known);
+    if (known)
+        m_icon = icon;
     m_iconAsked = !known;
     update(m_iconRect);
 }
