@@ -14,6 +14,7 @@
 #include "model/App.h"
 #include "model/Category.h"
 #include "model/CollectionModel.h"
+#include "platform/core/Memory.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +29,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -146,7 +148,7 @@ double privateMemoryMB()
 
 void BM_MemoryRun(benchmark::State& state)
 {
-    double first = 0, scrolled = 0;
+    double first = 0, scrolled = 0, cacheMB = 0;
     for (auto _ : state) {
         Window window(QString::fromLocal8Bit(qgetenv(childFileVariable)));
         window.showCategory();
@@ -162,9 +164,9 @@ void BM_MemoryRun(benchmark::State& state)
         window.view->repaint();
         QCoreApplication::processEvents();
         scrolled = privateMemoryMB();
-        state.counters["cache_MB"] = double(IconCache::shared().byteCount()) / (1024 * 1024);
+        cacheMB = double(IconCache::shared().byteCount()) / (1024 * 1024);
     }
-    QTextStream(stdout) << "MEMORY " << first << ' ' << scrolled << '\n';
+    QTextStream(stdout) << "MEMORY " << first << ' ' << scrolled << ' ' << cacheMB << '\n';
 }
 
 // --- figures
@@ -185,18 +187,19 @@ void BM_PrivateMemory(benchmark::State& state)
         for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
             if (line.startsWith("MEMORY ")) {
                 const QList<QByteArray> parts = line.split(' ');
-                return std::pair{ parts.value(1).toDouble(), parts.value(2).toDouble() };
+                return std::tuple{ parts.value(1).toDouble(), parts.value(2).toDouble(), parts.value(3).toDouble() };
             }
-        return std::pair{ -1.0, -1.0 };
+        return std::tuple{ -1.0, -1.0, -1.0 };
     };
-    std::pair<double, double> base, big;
+    std::tuple<double, double, double> base, big;
     for (auto _ : state) {
         base = measure(empty, "empty");
         big = measure(full, "full");
     }
-    state.counters["first_screen_MB_over_empty"] = big.first - base.first;
-    state.counters["scrolled_all_MB_over_empty"] = big.second - base.second;
-    state.counters["empty_MB"] = base.first;
+    state.counters["first_screen_MB_over_empty"] = std::get<0>(big) - std::get<0>(base);
+    state.counters["scrolled_all_MB_over_empty"] = std::get<1>(big) - std::get<1>(base);
+    state.counters["empty_MB"] = std::get<0>(base);
+    state.counters["icon_cache_MB"] = std::get<2>(big);
 }
 
 // The first screen with icons drawn: the category is shown again with a cold icon cache.
@@ -241,8 +244,10 @@ void BM_ScrollOneScreenCached(benchmark::State& state)
     state.counters["pending_decodes"] = IconCache::shared().pendingCount();
 }
 
-// A child process runs the memory run alone; the parent runs the figures.
+// A child process runs the memory run alone; the parent runs the figures. The heap is set up
+// as the program's main() sets it up.
 const bool registered = [] {
+    platform::useOneMallocArena();
     if (!qEnvironmentVariableIsEmpty(childModeVariable)) {
         benchmark::RegisterBenchmark("BM_MemoryRun", BM_MemoryRun)->Iterations(1)->Unit(benchmark::kMillisecond);
         return true;

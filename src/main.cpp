@@ -2,6 +2,7 @@
 #include "model/DocController.h"
 #include "platform/core/Application.h"
 #include "platform/core/FileNames.h"
+#include "platform/core/Memory.h"
 #include "platform/menu/Menu.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/TerminationSignals.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char** argv)
 {
+    platform::useOneMallocArena();
     QApplication::setApplicationName(QStringLiteral("Mavu"));
     QApplication::setOrganizationDomain(QStringLiteral("brelmot.io"));
     QApplication::setDesktopFileName(QStringLiteral("io.brelmot.mavu"));

@@ -143,8 +143,10 @@ AppCollectionView* AppCollectionViewItem::grid() const
 void AppCollectionViewItem::configure(App* app, double fontSize, bool showTitle)
 {
     releaseIcon();
+    // Shown again (a reload after an edit), the app keeps its picture until the new one is in.
+    if (app != m_app)
+        m_icon = QImage();
     m_app = app;
-    m_icon = QImage();
     m_runningAppIcon = QImage();
     m_badge = app && app->isWebApp() ? Badge::WebApp : Badge::None;
     m_available = app ? app->available() : true;
@@ -326,8 +328,8 @@ void AppCollectionViewItem::prepareForReuse()
 {
     releaseIcon();
     stopAnimations();
-    m_app = nullptr;
-    m_icon = QImage();
+    // The app and its picture stay until `configure`: the same app configured again (a
+    // reload) keeps showing its icon, another one starts from the default icon.
     m_runningAppIcon = QImage();
     m_title.clear();
     m_titleLines.clear();
@@ -384,19 +386,28 @@ void AppCollectionViewItem::layoutTitle()
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
+    QStringList lines;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(lineWidth);
-        if (m_titleLines.size() + 1 == maxLines) {
+        if (lines.size() + 1 == maxLines) {
             const QString rest = m_title.mid(line.textStart()).simplified();
-            m_titleLines.append(metrics.elidedText(rest, Qt::ElideRight, lineWidth));
+            lines.append(metrics.elidedText(rest, Qt::ElideRight, lineWidth));
             break;
         }
-        m_titleLines.append(m_title.mid(line.textStart(), line.textLength()).trimmed());
+        lines.append(m_title.mid(line.textStart(), line.textLength()).trimmed());
     }
     layout.endLayout();
+    // Shaped once here, so painting (every frame of a scroll) only draws glyphs.
+    for (const QString& text : std::as_const(lines)) {
+        QStaticText line(text);
+        line.setTextFormat(Qt::PlainText);
+        line.setPerformanceHint(QStaticText::AggressiveCaching);
+        line.prepare(QTransform(), m_titleFont);
+        m_titleLines.push_back(line);
+    }
 
     // The title is as high as its lines, eased half-way towards 30 points, within its room.
-    const double needed = double(m_titleLines.size() * metrics.lineSpacing());
+    const double needed = double(m_titleLines.size()) * metrics.lineSpacing();
     const int height = int(qMin(room, needed + (30 - needed) * 0.5));
     m_titleRect = QRect(titleInset, m_iconRect.bottom() + 1 + titleGap, lineWidth, height);
 }
@@ -446,16 +457,16 @@ void AppCollectionViewItem::paintEvent(QPaintEvent*)
         painter.restore();
     }
 
-    if (m_showTitle && !m_titleLines.isEmpty()) {
+    if (m_showTitle && !m_titleLines.empty()) {
         painter.setOpacity(titleOpacity());
         painter.setPen(m_titleColor);
         painter.setFont(m_titleFont);
-        const QFontMetrics metrics(m_titleFont);
-        int y = m_titleRect.top() + metrics.ascent();
-        for (const QString& line : std::as_const(m_titleLines)) {
-            const int x = m_titleRect.left() + (m_titleRect.width() - metrics.horizontalAdvance(line)) / 2;
-            painter.drawText(QPoint(x, y), line);
-            y += metrics.lineSpacing();
+        const int lineSpacing = QFontMetrics(m_titleFont).lineSpacing();
+        double y = m_titleRect.top();
+        for (const QStaticText& line : m_titleLines) {
+            const double x = m_titleRect.left() + (m_titleRect.width() - line.size().width()) / 2;
+            painter.drawStaticText(QPointF(qRound(x), y), line);
+            y += lineSpacing;
         }
     }
 }
@@ -483,9 +494,13 @@ void AppCollectionViewItem::requestIcon()
     if (m_iconAsked && pixels == m_iconPixels)
         return;
     releaseIcon();
+    if (pixels != m_iconPixels)
+        m_icon = QImage();
     m_iconPixels = pixels;
     bool known = false;
-    m_icon = IconCache::shared().request(m_app, pixels, dpr, &known);
+    const QImage icon = IconCache::shared().request(m_app, pixels, dpr, &known);
+    if (known)
+        m_icon = icon;
     m_iconAsked = !known;
     update(m_iconRect);
 }

@@ -26,7 +26,10 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QStaticText>
 #include <QStringList>
+
+#include <vector>
 
 #include <functional>
 
@@ -127,7 +130,7 @@ private:
 
     QPointer<App> m_app;
     QString m_title;
-    QStringList m_titleLines; // laid out for the title's rectangle
+    std::vector<QStaticText> m_titleLines; // laid out for the title's rectangle, ready to draw
     QFont m_titleFont;
     QRect m_iconRect;
     QRect m_titleRect;

@@ -32,8 +32,9 @@ class App;
 class IconCache : public QObject {
     Q_OBJECT
 public:
-    // About five screens of icons at the middle item size on a 1440 x 900 screen.
-    static constexpr qint64 defaultByteLimit = 8 * 1024 * 1024;
+    // About five screens of icons at the middle item size on a 1440 x 900 screen (a screen of
+    // 30 icons of 100 x 100 pixels is 1.2 MB).
+    static constexpr qint64 defaultByteLimit = 6 * 1024 * 1024;
     // Pictures of at most this many pixels are decoded at once on the main thread.
     static constexpr int cheapPixelCount = 64 * 64;
 

@@ -132,6 +132,24 @@ private Q_SLOTS:
         QVERIFY(!grid.item(0)->showsDefaultIcon());
     }
 
+    void anEditedIconReplacesTheOldOneWithoutFlashingTheDefault()
+    {
+        testsupport::VirtualClock clock;
+        App* app = newApp(QStringLiteral("Red"), QStringLiteral("/apps/red"), png(QSize(256, 256), Qt::red));
+        Grid grid({ app });
+        grid.view.show();
+        IconCache::shared().waitForDecoding();
+        QCOMPARE(colorAtIconCentre(grid.item(0)), QColor(Qt::red));
+
+        app->setIcon(png(QSize(256, 256), Qt::green));
+        context->processPendingChanges();
+        grid.view.reloadItems({ 0 });
+        QVERIFY(!grid.item(0)->showsDefaultIcon());
+        QCOMPARE(colorAtIconCentre(grid.item(0)), QColor(Qt::red));
+        IconCache::shared().waitForDecoding();
+        QCOMPARE(colorAtIconCentre(grid.item(0)), QColor(Qt::green));
+    }
+
     void titlesArePlainText_data()
     {
         QTest::addColumn<QString>("title");
