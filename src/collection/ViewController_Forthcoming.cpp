@@ -1,5 +1,5 @@
 // Operations of the collection window that belong to features still to come (launching, the
-// running applications, app removal, search, the preview panel, copying and pasting paths, the
+// running applications, app removal, the preview panel, copying and pasting paths, the
 // category selector and the built-in browser). The grid and the panels call them by their
 // final names; until each feature lands it does nothing here and reports no success.
 #include "collection/ViewController.h"
@@ -8,8 +8,6 @@ bool ViewController::launchApp(App*, const QList<QUrl>&, bool, bool) { return fa
 bool ViewController::activateRunningApp() { return false; }
 void ViewController::removeSelectedApp(QObject*) {}
 void ViewController::quitApplication(QObject*) {}
-void ViewController::searchAddString(const QString&) {}
-void ViewController::clearSearch() {}
 bool ViewController::closeQuickLookPreviewPanel() { return false; }
 void ViewController::reloadQuickLookPreviewPanel() {}
 void ViewController::copyFilePath(QObject*) {}
