@@ -18,7 +18,17 @@
 #include <QImage>
 #include <QRandomGenerator>
 
+#include <ctime>
+
 namespace {
+
+// CPU time of this thread in milliseconds: the machine may be shared, wall time is not.
+double threadMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 QByteArray makeIcon()
 {
@@ -96,20 +106,29 @@ void BM_TypedSearch(benchmark::State& state)
     const QString texts[] = {QStringLiteral("ma"), QStringLiteral("te")};
     const QString thirds[] = {QStringLiteral("r"), QStringLiteral("l")};
     int round = 0;
-    double found = 0;
+    double found = 0, searchMs = 0, screenMs = 0;
     for (auto _ : state) {
         const int k = round++ % 2;
         state.PauseTiming();
         vc.clearSearch();
         vc.setSearch(texts[k]);
         state.ResumeTiming();
+        const double t0 = threadMilliseconds();
         vc.searchAddString(thirds[k]);
+        const double t1 = threadMilliseconds();
         grid->layoutIfNeeded();
         view->repaint();
         QCoreApplication::processEvents();
+        searchMs += t1 - t0;
+        screenMs += threadMilliseconds() - t1;
         found += vc.apps() ? vc.apps()->count() : 0;
     }
-    state.counters["found"] = found / double(std::max<int64_t>(1, state.iterations()));
+    const double rounds = double(std::max<int64_t>(1, state.iterations()));
+    state.counters["found"] = found / rounds;
+    // The keystroke's two halves: the search with the grid's data reloaded, then the layout and
+    // paint of the first screen.
+    state.counters["search_ms"] = searchMs / rounds;
+    state.counters["screen_ms"] = screenMs / rounds;
 }
 BENCHMARK(BM_TypedSearch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

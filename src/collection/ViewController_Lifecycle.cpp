@@ -70,6 +70,7 @@ void buildSearchMiniViewControls(SearchMiniView* panel, ViewController* controll
         button->setToolTip(QString::fromUtf8(control.toolTip));
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
+        button->setFixedHeight(20); // within the bottom bar
         const auto action = control.action;
         QObject::connect(button, &QToolButton::clicked, controller,
                          [controller, button, action] { (controller->*action)(button); });
