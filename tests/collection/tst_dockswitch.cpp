@@ -21,8 +21,11 @@
 #include "shell/AppDelegate.h"
 #include "TestMain.h"
 
+#include <QLabel>
 #include <QLayout>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QtTest>
 
 using platform::Rect;
@@ -87,7 +90,14 @@ class TestDockSwitch : public QObject {
     double stripFrameHeight(double dockHeight)
     {
         layOut();
-        return dockHeight + window->height() - vc->splitView()->height() - vc->bottomBar()->height();
+        return dockHeight + barExtent() + window->height() - vc->splitView()->height() - vc->bottomBar()->height();
+    }
+
+    // The row's scroll bar gets room of its own below the items.
+    double barExtent() const
+    {
+        AppCollectionView* grid = vc->appCollectionView();
+        return grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid->horizontalScrollBar());
     }
 
 private Q_SLOTS:
@@ -213,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(window->contentMaxSize(), (Size{visible().width(), dock ? strip : visible().height()}));
         if (dock) { // the grid and the bottom bar get the dock height
             layOut();
-            QCOMPARE(vc->splitView()->height() + vc->bottomBar()->height(), int(stripHeight));
+            QCOMPARE(vc->splitView()->height() + vc->bottomBar()->height(), int(stripHeight + barExtent()));
         }
         using Direction = platform::CollectionViewFlowLayout::ScrollDirection;
         QCOMPARE(vc->appCollectionView()->collectionViewLayout().scrollDirection() == Direction::Horizontal, horizontal);
@@ -254,6 +264,37 @@ private Q_SLOTS:
         vc->scrollingDockWithAdd(0, false);
         QVERIFY(dockMode());
         QCOMPARE(window->frame(), frame);
+    }
+
+    void theRowKeepsItsTitlesUnderItsScrollBar()
+    {
+        PlainItems items;
+        items.count = 60;
+        AppCollectionView* grid = vc->appCollectionView();
+        grid->setDataSource(&items);
+        window->setFrame(Rect(100, 400, 1300, 900));
+        setDockMode(true);
+        vc->scrollingDockWithAdd(0, false);
+        clock->advance(1.0);
+        window->show();
+        grid->reloadData();
+        layOut();
+        grid->layoutIfNeeded();
+        testsupport::endEventLoopPass(); // the scroll area places its bar
+        QVERIFY(grid->horizontalScrollBar()->isVisible());
+        QVERIFY(grid->viewport()->height() >= grid->frameForItem(0).bottom());
+        grid->setDataSource(vc.get());
+    }
+
+    void theStripHeightDoesNotDependOnTheTitle()
+    {
+        window->setFrame(Rect(100, 400, 1300, 900));
+        setDockMode(true);
+        vc->scrollingDockWithAdd(0, false);
+        const double shown = window->frame().height();
+        vc->windowTitle()->hide(); // as when the window resigns key or the title is turned off
+        vc->scrollingDockWithAdd(0, false);
+        QCOMPARE(window->frame().height(), shown);
     }
 
     void sideBarMakesTheStripTaller()
