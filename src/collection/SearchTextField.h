@@ -1,25 +1,31 @@
 #pragma once
-// Shows the typed search text above the grid, upper-cased, as plain text.
+// Shows the typed search text above the grid, upper-cased, as plain text, with a thin bar under
+// it that tells how the typed search goes: its state 1 (typing) draws it green, -1 (nothing
+// found) red, any other state draws none.
+#include <QColor>
 #include <QLineEdit>
 
 class SearchTextField : public QLineEdit {
     Q_OBJECT
 public:
-    explicit SearchTextField(QWidget* parent = nullptr)
-        : QLineEdit(parent)
-    {
-        setReadOnly(true);
-        setFrame(false);
-        setAlignment(Qt::AlignCenter);
-        setFocusPolicy(Qt::NoFocus);
-        setStyleSheet(QStringLiteral("background: transparent;"));
-        setVisible(false);
-    }
+    explicit SearchTextField(QWidget* parent = nullptr);
 
     // Shown only while there is text to show.
-    void showText(const QString& text)
-    {
-        setText(text);
-        setVisible(!text.isEmpty());
-    }
+    void showText(const QString& text);
+
+    int state() const { return m_state; }
+    // Takes the state and redraws the bar at once.
+    void setState(int state);
+
+    // The bar's colour for a state (transparent for none).
+    static QColor barColor(int state);
+    // Where the bar goes in a field of `size`: 2 points high along the bottom edge, 2 points
+    // short of each side.
+    static QRectF barRect(const QSizeF& size);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_state = 0;
 };

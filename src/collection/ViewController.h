@@ -24,6 +24,8 @@
 //   ViewController_AppActions.cpp      removing, deleting, adding to and moving to a category,
 //                                      showing the file; the availability check
 //   ViewController_Import.cpp          importing applications (the run itself: AppImport)
+//   ViewController_Search.cpp          searches, search mode, typing to search, the search
+//                                      mini view's toggle
 //
 // Its view lifecycle (view did load, will and did appear) comes from the platform's view
 // controller. The points where the grid, the touch bar or the running-applications view must
@@ -209,10 +211,55 @@ public:
     void controlTextDidEndEditing(QObject* object);
     // A command of the label's edit; "cancelOperation" (Esc) abandons the edit and answers true.
     bool control(QObject* control, QObject* textView, const QString& doCommandBySelector);
-    // Leaves search mode; with `reload` the categories are fetched again. The search code adds
-    // its own part (the grid's animations).
-    void cancelSearchWithReload(bool reload);
     TemplateImageView* categoryIcon() const;
+
+    // --- searching (ViewController_Search.cpp)
+    // Runs a search over the whole collection and shows what it finds (see SearchQuery). A text
+    // beginning with "@" searches tag names only, one beginning with "#" searches by rating
+    // (0 to 5; anything else is refused with a toast). The first search enters search mode.
+    // A search that finds nothing, or a typed search that finds as many apps as the one before,
+    // leaves grid and label as they are and stops further typed searching until the typed
+    // text is cleared.
+    void performSearch(const QString& text, SearchMode mode);
+    // Enters search mode: side bar closed, grid searching without animations, category menus
+    // rebuilt, the label "Search" with the search icon.
+    void willBeginSearch();
+    // Text typed into the grid: added to the typed text, searched from its third character (the
+    // second after "#"), cleared after a pause (see `searchRetypeDelay`).
+    void searchAddString(const QString& string);
+    // Clears the typed text and the typed search's state; the results stay.
+    Q_INVOKABLE void clearSearch();
+    // Leaves search mode; with `reload` the categories are fetched again, which shows the
+    // current category's apps. The typed text stays.
+    void cancelSearchWithReload(bool reload);
+    Q_INVOKABLE void exitSearchMode(QObject* sender);
+    // Shows the search mini view, or hides it when shown.
+    Q_INVOKABLE void find(QObject* sender);
+    // The pause after which typed text is cleared: "RetypeDelay" 1 gives 1.3 s, 2 gives 2.0 s,
+    // anything else 0.8 s. Read once per search mode.
+    double searchRetypeDelay();
+    // The special searches; each does nothing when it is the search shown already (the last-
+    // modified one runs again every time).
+    Q_INVOKABLE void searchForOrphansApps(QObject* sender);
+    Q_INVOKABLE void searchForAppsWithoutTags(QObject* sender);
+    Q_INVOKABLE void searchForAppsNotInstalled(QObject* sender);
+    Q_INVOKABLE void searchForMostLaunchedApps(QObject* sender);
+    Q_INVOKABLE void searchForWebApps(QObject* sender);
+    Q_INVOKABLE void searchForLastAddedApps(QObject* sender);
+    Q_INVOKABLE void searchForLastModifiedApps(QObject* sender);
+    // Finds the Flatpak and Snap applications installed (in the background), then searches the
+    // collection for them.
+    Q_INVOKABLE void searchForMacAppStoreApps(QObject* sender);
+    // The store-apps query has gathered its results.
+    void queryDidFinish();
+    // The query of store-installed applications, made on first use.
+    platform::MetadataQuery* spotlight();
+    // A tag colour button (its tag: an index of the tag palette) searches by colour; a level
+    // indicator or slider (its value), or anything with a tag, by rating (a negative one does
+    // nothing).
+    Q_INVOKABLE void searchForColor(QObject* sender);
+    Q_INVOKABLE void searchByRating(QObject* sender);
+    SearchMiniView* searchMiniView() const;
 
     // --- apps and tags (ViewController_Data.cpp)
     // What a new app takes from its file, when worked out beforehand (off the main thread).
@@ -408,8 +455,6 @@ public:
     // --- features still to come (ViewController_Forthcoming.cpp); each does nothing yet
     bool activateRunningApp();
     Q_INVOKABLE void quitApplication(QObject* sender);
-    void searchAddString(const QString& text);
-    void clearSearch();
     // Closes the shared preview panel when it is shown; false when it was not.
     bool closeQuickLookPreviewPanel();
     void reloadQuickLookPreviewPanel();

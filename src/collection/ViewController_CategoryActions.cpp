@@ -92,24 +92,6 @@ void ViewController::navigateIntoCategories(QObject* sender)
     switchToCategoryWithId(target);
 }
 
-// Leaving search mode is shared with the search code, which extends it (the grid's animation
-// flag and the typed text are search mode's own business); switching categories needs the
-// part below.
-void ViewController::cancelSearchWithReload(bool reload)
-{
-    if (m_appCollectionView)
-        m_appCollectionView->setIsSearching(false);
-    m_searchNoResult = false;
-    m_searchLastCount = -1;
-    m_searchCurrentMode = SearchMode::none;
-    m_searchRetypeDelay.reset();
-    m_displayDeleteAlertDialog = true;
-    if (reload) {
-        fetchCategories();
-        animateCategoryLabelWithDelay(0.3);
-    }
-}
-
 // --- creating and renaming by editing the label
 
 namespace {

@@ -1,13 +1,11 @@
 // Operations of the collection window that belong to features still to come (launching, the
-// running applications, app removal, search, the preview panel, copying and pasting paths, the
+// running applications, app removal, the preview panel, copying and pasting paths, the
 // category selector and the built-in browser). The grid and the panels call them by their
 // final names; until each feature lands it does nothing here and reports no success.
 #include "collection/ViewController.h"
 
 bool ViewController::activateRunningApp() { return false; }
 void ViewController::quitApplication(QObject*) {}
-void ViewController::searchAddString(const QString&) {}
-void ViewController::clearSearch() {}
 bool ViewController::closeQuickLookPreviewPanel() { return false; }
 void ViewController::reloadQuickLookPreviewPanel() {}
 void ViewController::copyFilePath(QObject*) {}

@@ -81,9 +81,9 @@ platform::CollectionViewItem* ViewController::itemForIndex(platform::CollectionV
         if (!m_runningApps || index < 0 || index >= m_runningApps->size() || !m_runningApps->at(index))
             return item;
         const platform::RunningApplication& running = *m_runningApps->at(index);
-        const platform::Image icon = running.bundleIdentifier == programIdentifier
+        const platform::Image icon = running.bundleIdentifier() == programIdentifier
                                          ? platform::Bundle::main().image(QStringLiteral("MavuIcon"))
-                                         : running.icon;
+                                         : running.icon();
         const bool menuBarApp = running.activationPolicy != platform::ActivationPolicy::Regular;
         item->configureRunningApp(iconPicture(icon), running.localizedName, menuBarApp, font, showNames);
         item->setDeleteAction([this, guarded] { quitApplication(guarded ? guarded->deleteBtn() : nullptr); });

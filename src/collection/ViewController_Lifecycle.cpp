@@ -5,6 +5,7 @@
 #include "collection/CategoryLabelTextField.h"
 #include "collection/CollectionPanels.h"
 #include "collection/SearchTextField.h"
+#include "grid/SearchMiniView.h"
 #include "inspectors/TagsPanelViewController.h"
 #include "grid/AppCollectionView.h"
 #include "grid/AppCollectionViewItem.h"
@@ -38,6 +39,51 @@ using platform::NotificationCenter;
 
 
 // --- the view
+
+namespace {
+
+// The controls of the search mini view: the special searches and the way out of search mode.
+void buildSearchMiniViewControls(SearchMiniView* panel, ViewController* controller)
+{
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    struct Control {
+        const char* title;
+        const char* toolTip;
+        void (ViewController::*action)(QObject*);
+    };
+    const Control controls[] = {
+        {"Web", "Web Apps", &ViewController::searchForWebApps},
+        {"Top", "Most Launched Apps", &ViewController::searchForMostLaunchedApps},
+        {"New", "Last Added Apps", &ViewController::searchForLastAddedApps},
+        {"Edited", "Last Modified Apps", &ViewController::searchForLastModifiedApps},
+        {"No Category", "Apps without category", &ViewController::searchForOrphansApps},
+        {"No Tag", "Apps without Tag", &ViewController::searchForAppsWithoutTags},
+        {"Missing", "Apps not found", &ViewController::searchForAppsNotInstalled},
+        {"Store", "Flatpak and Snap Apps", &ViewController::searchForMacAppStoreApps},
+        {"\u2715", "Exit Search", &ViewController::exitSearchMode},
+    };
+    for (const Control& control : controls) {
+        auto* button = new QToolButton(panel);
+        button->setText(QString::fromUtf8(control.title));
+        button->setToolTip(QString::fromUtf8(control.toolTip));
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFixedHeight(20); // within the bottom bar
+        const auto action = control.action;
+        QObject::connect(button, &QToolButton::clicked, controller,
+                         [controller, button, action] { (controller->*action)(button); });
+        row->addWidget(button);
+    }
+    // The panel keeps the room of all its controls while they are hidden, so the pointer can
+    // rest on it.
+    panel->setFixedSize(row->sizeHint());
+    for (QWidget* button : panel->findChildren<QToolButton*>())
+        button->hide();
+}
+
+} // namespace
 
 void ViewController::loadView()
 {
@@ -111,6 +157,9 @@ void ViewController::loadView()
     prefs->setAutoRaise(true);
     m_prefsButton = prefs;
     bar->addWidget(m_indicatorView);
+    m_searchMiniView = new SearchMiniView(m_bottomBar);
+    buildSearchMiniViewControls(m_searchMiniView, this);
+    bar->addWidget(m_searchMiniView);
     bar->addStretch();
     bar->addWidget(m_prefsButton);
     column->addWidget(m_bottomBar);
@@ -137,6 +186,8 @@ void ViewController::viewDidLoad()
 {
     if (MainWindow* window = theWindow())
         window->setFrameAutosaveName(QString());
+    if (m_searchMiniView)
+        m_searchMiniView->setDelegate(this);
     if (m_appCollectionView) {
         m_appCollectionView->setViewcontroller(this);
         m_appCollectionView->setDataSource(this);
@@ -343,8 +394,7 @@ void ViewController::reloadCollection()
     m_reloadInProgress = true;
     const bool searching = m_appCollectionView && m_appCollectionView->isSearching();
     if (searching && m_searchCurrentMode != SearchMode::none) {
-        // Repeating the search belongs to search mode; until it is wired the grid reloads.
-        refreshCollectionView();
+        performSearch(m_search, m_searchCurrentMode);
     } else if (m_isRunningAppsCategory) {
         refreshAppsForCurrentCategory();
     } else {

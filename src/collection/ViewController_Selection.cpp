@@ -67,7 +67,7 @@ std::optional<QString> ViewController::selectedAppPath() const
     if (App* app = selectedApp())
         return app->path();
     if (const auto running = selectedRunningApp())
-        return running->bundleURL.isEmpty() ? std::nullopt : std::optional<QString>(running->bundleURL.toLocalFile());
+        return running->bundlePath().isEmpty() ? std::nullopt : std::optional<QString>(running->bundlePath());
     return std::nullopt;
 }
 
@@ -76,7 +76,7 @@ std::optional<QUrl> ViewController::selectedAppURL() const
     if (App* app = selectedApp())
         return app->getURL();
     if (const auto running = selectedRunningApp())
-        return running->bundleURL.isEmpty() ? std::nullopt : std::optional<QUrl>(running->bundleURL);
+        return running->bundlePath().isEmpty() ? std::nullopt : std::optional<QUrl>(QUrl::fromLocalFile(running->bundlePath()));
     return std::nullopt;
 }
 

@@ -57,8 +57,8 @@ class TestGridSelection : public QObject {
     {
         auto app = std::make_shared<platform::RunningApplication>();
         app->localizedName = name;
-        app->bundleIdentifier = id;
-        app->bundleURL = QUrl::fromLocalFile(QStringLiteral("/usr/share/applications/%1.desktop").arg(id));
+        app->desktopId = id;
+        app->desktopEntryPath = QStringLiteral("/usr/share/applications/%1.desktop").arg(id);
         app->activationPolicy = policy;
         return app;
     }

@@ -343,6 +343,16 @@ bool ManagedObjectContext::foldedText(int entity, int slot, int index, const Man
     return true;
 }
 
+bool ManagedObjectContext::foldedValue(const ManagedObject* o, int attribute, QStringView* out) const
+{
+    if (!o || o->managedObjectContext() != this || attribute < 0)
+        return false;
+    const EntityDescription& entity = m_model->entities[o->m_entityIndex];
+    if (attribute >= entity.attributes.size() || entity.attributes[attribute].type != AttributeType::String)
+        return false;
+    return foldedText(o->m_entityIndex, o->m_slot, attribute, o, out);
+}
+
 void ManagedObjectContext::setDeletedFlag(ManagedObject* o, bool deleted)
 {
     o->m_deleted = deleted;

@@ -93,6 +93,10 @@ public:
     }
     // -1 when the request fails.
     int count(const FetchRequest& request, QString* error = nullptr) const;
+    // The case- and diacritic-folded form of a text attribute of one of this context's objects,
+    // the form the fetches compare (kept, folded once per value); false when absent. The view
+    // lasts until the next fetch or edit.
+    bool foldedValue(const ManagedObject* object, int attribute, QStringView* out) const;
 
     // Announces the changes made since the last announcement now, instead of at the end of the
     // pass.

@@ -1,0 +1,135 @@
+// One keystroke of a typed search in a collection window of 10,000 or 100,000 apps (each with a
+// 256 x 256 PNG icon, some with tags): the time from the typed character to the grid's first
+// screen painted, offscreen. Each round types the third character of a new text (the keystroke
+// that starts the search and finds the most apps), alternating between two texts so that the
+// grid really changes.
+#include "collection/ViewController.h"
+#include "grid/AppCollectionView.h"
+#include "model/App.h"
+#include "model/Category.h"
+#include "model/CollectionModel.h"
+#include "model/Tag.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QRandomGenerator>
+
+#include <ctime>
+
+namespace {
+
+// CPU time of this thread in milliseconds: the machine may be shared, wall time is not.
+double threadMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+QByteArray makeIcon()
+{
+    QImage image(256, 256, QImage::Format_ARGB32);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            image.setPixel(x, y, qRgba(x, y, (x ^ y) & 0xFF, (x - 128) * (x - 128) + (y - 128) * (y - 128) < 12100 ? 255 : 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// Titles of two or three syllables ("Marelo", "Tikavu Sen"), some with accents, so a
+// three-letter text finds a few per cent of the apps.
+QString makeTitle(QRandomGenerator& random)
+{
+    static const char* const syllables[] = {"ma", "re", "lo", "ti", "ka", "vu", "sen", "dor", "pi", "nu", "ber",
+                                            "sa", "fo", "gri", "tel", "mon", "ra", "ze", "qui", "lu", "\u00e9", "\u00f6r"};
+    constexpr int count = int(sizeof(syllables) / sizeof(*syllables));
+    QString title;
+    const int words = 1 + int(random.bounded(2));
+    for (int w = 0; w < words; ++w) {
+        if (w)
+            title += QLatin1Char(' ');
+        QString word;
+        const int parts = 2 + int(random.bounded(2));
+        for (int p = 0; p < parts; ++p)
+            word += QString::fromUtf8(syllables[random.bounded(count)]);
+        word[0] = word[0].toUpper();
+        title += word;
+    }
+    return title;
+}
+
+void BM_TypedSearch(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    platform::ManagedObjectContext context(CollectionModel::shared());
+    const QByteArray icon = makeIcon();
+    QRandomGenerator random(2026);
+    QList<Tag*> tags;
+    for (int i = 0; i < 200; ++i) {
+        Tag* tag = context.insertNew<Tag>();
+        tag->setName(makeTitle(random));
+        tags << tag;
+    }
+    auto* category = context.insertNew<Category>();
+    category->setName(QStringLiteral("Everything"));
+    for (int i = 0; i < count; ++i) {
+        App* app = context.insertNew<App>();
+        app->setTitle(makeTitle(random));
+        app->setPath(QStringLiteral("/apps/%1.desktop").arg(i));
+        app->setIcon(icon);
+        if (i % 4 == 0)
+            app->tags().add(tags.at(int(random.bounded(tags.size()))));
+        if (i < 500)
+            category->apps().append(app);
+    }
+    context.processPendingChanges();
+
+    ViewController vc;
+    vc.setManagedObjectContext(&context);
+    QWidget* view = vc.view();
+    view->resize(1200, 900);
+    view->show();
+    vc.setCurrentCategory(category);
+    vc.refreshAppsForCurrentCategory();
+    AppCollectionView* grid = vc.appCollectionView();
+    grid->layoutIfNeeded();
+    view->repaint();
+    QCoreApplication::processEvents();
+
+    const QString texts[] = {QStringLiteral("ma"), QStringLiteral("te")};
+    const QString thirds[] = {QStringLiteral("r"), QStringLiteral("l")};
+    int round = 0;
+    double found = 0, searchMs = 0, screenMs = 0;
+    for (auto _ : state) {
+        const int k = round++ % 2;
+        state.PauseTiming();
+        vc.clearSearch();
+        vc.setSearch(texts[k]);
+        state.ResumeTiming();
+        const double t0 = threadMilliseconds();
+        vc.searchAddString(thirds[k]);
+        const double t1 = threadMilliseconds();
+        grid->layoutIfNeeded();
+        view->repaint();
+        QCoreApplication::processEvents();
+        searchMs += t1 - t0;
+        screenMs += threadMilliseconds() - t1;
+        found += vc.apps() ? vc.apps()->count() : 0;
+    }
+    const double rounds = double(std::max<int64_t>(1, state.iterations()));
+    state.counters["found"] = found / rounds;
+    // The keystroke's two halves: the search with the grid's data reloaded, then the layout and
+    // paint of the first screen.
+    state.counters["search_ms"] = searchMs / rounds;
+    state.counters["screen_ms"] = screenMs / rounds;
+}
+BENCHMARK(BM_TypedSearch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
