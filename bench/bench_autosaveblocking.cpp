@@ -10,7 +10,9 @@
 #include "platform/document/VersionSnapshots.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
@@ -65,7 +67,7 @@ Fixture& fixture()
 
 // Spins the event loop from the autosave until its snapshot is written; answers the longest
 // interval between two turns of the loop, in nanoseconds.
-qint64 longestBlockDuringAutosave(Document* document)
+qint64 longestBlockDuringAutosave(Document* document, qint64* saveNsecs)
 {
     QEventLoop loop;
     QElapsedTimer clock;
@@ -83,8 +85,10 @@ qint64 longestBlockDuringAutosave(Document* document)
             loop.quit();
     });
     QTimer::singleShot(0, &loop, [&] {
+        const qint64 start = clock.nsecsElapsed();
         if (!document->autosaveNow())
             qFatal("the autosave failed");
+        *saveNsecs = clock.nsecsElapsed() - start;
         saved = true;
     });
     ticker.start();
@@ -92,40 +96,80 @@ qint64 longestBlockDuringAutosave(Document* document)
     return longest;
 }
 
+Document* open(DocController& controller, const QString& path)
+{
+    Document* document = nullptr;
+    controller.openDocumentWithContentsOfURL(QUrl::fromLocalFile(path), false,
+                                             [&](platform::Document* d, bool, const QString&) {
+                                                 document = qobject_cast<Document*>(d);
+                                             });
+    return document;
+}
+
 void BM_AutosaveWithSnapshot63MB(benchmark::State& state)
 {
     Fixture& f = fixture();
     DocController controller;
-    Document* document = nullptr;
-    controller.openDocumentWithContentsOfURL(QUrl::fromLocalFile(f.path), false,
-                                             [&](platform::Document* d, bool, const QString&) {
-                                                 document = qobject_cast<Document*>(d);
-                                             });
-    if (!document) {
-        state.SkipWithError("open failed");
-        return;
-    }
-    const auto apps = document->managedObjectContext()->fetch<App>(App::fetchRequest());
     qint64 worst = 0;
+    qint64 saveTotal = 0;
     int edit = 0;
+    int versionsWritten = 0;
     for (auto _ : state) {
-        // No version yet, so this autosave writes one.
+        // A collection just opened, without versions: its first autosave writes one.
         VersionSnapshots::waitForDone();
         QDir(PersistentDocument::versionsFolderFor(f.path)).removeRecursively();
+        Document* document = open(controller, f.path);
+        if (!document) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        const auto apps = document->managedObjectContext()->fetch<App>(App::fetchRequest());
         apps->first()->setTitle(QStringLiteral("Edited %1").arg(++edit));
         document->updateChangeCount(ChangeType::Done);
-        const qint64 longest = longestBlockDuringAutosave(document);
+        qint64 save = 0;
+        const qint64 longest = longestBlockDuringAutosave(document, &save);
+        saveTotal += save;
         worst = std::max(worst, longest);
         state.SetIterationTime(double(longest) / 1e9);
+        versionsWritten += int(document->versions().size());
+        document->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    if (document->versions().isEmpty())
-        state.SkipWithError("no version was written");
+    if (versionsWritten != int(state.iterations()))
+        state.SkipWithError("an autosave wrote no version");
     state.counters["file_MB"] = double(f.bytes) / 1e6;
     state.counters["worst_block_ms"] = double(worst) / 1e6;
-    document->close();
+    // The part of the block spent in the save's own write (a transaction synced to disk).
+    state.counters["save_ms"] = double(saveTotal) / 1e6 / double(std::max<qint64>(state.iterations(), 1));
     VersionSnapshots::waitForDone();
+}
+
+// The same loop for the same time with nothing saved: the machine's own noise (other programs
+// taking the processor), to read the figure above against.
+void BM_IdleLoopForComparison(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QEventLoop loop;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        qint64 longest = 0;
+        QTimer ticker;
+        ticker.setInterval(0);
+        QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+            if (now > 400'000'000)
+                loop.quit();
+        });
+        ticker.start();
+        loop.exec();
+        state.SetIterationTime(double(longest) / 1e9);
+    }
 }
 
 } // namespace
 
+BENCHMARK(BM_IdleLoopForComparison)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_AutosaveWithSnapshot63MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
