@@ -5,6 +5,7 @@
 #include "platform/core/Memory.h"
 #include "platform/menu/Menu.h"
 #include "platform/core/SingleInstance.h"
+#include "platform/core/Termination.h"
 #include "platform/core/TerminationSignals.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainMenu.h"
@@ -67,6 +68,11 @@ int main(int argc, char** argv)
     });
     // A termination signal during start-up (a dialog's loop took it) is acted on now.
     QMetaObject::invokeMethod(
-        &qtApp, [app] { if (platform::terminationSignalReceived()) app->terminate(nullptr); }, Qt::QueuedConnection);
+        &qtApp,
+        [] {
+            if (platform::terminationSignalReceived())
+                platform::terminateFor(platform::TerminationReason::Signal);
+        },
+        Qt::QueuedConnection);
     return qtApp.exec();
 }

@@ -18,6 +18,7 @@
 #include "platform/window/WindowController.h"
 #include "platform/graphics/Color.h"
 #include "platform/core/Dispatch.h"
+#include "platform/dialog/Toasts.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/menu/Menu.h"
@@ -330,6 +331,13 @@ bool Document::writeToURL(const QUrl& url, const QString& type, platform::SaveOp
         return false;
     platform::Dispatch::mainAfter(1.0, this, [this] { updateEditedIndicator(); });
     return true;
+}
+
+void Document::presentSaveFailure(const QString& reason)
+{
+    updateEditedIndicator();
+    platform::Toasts::shared().send(reason, QStringLiteral("Collection not saved"),
+                                    platform::ToastIcon(platform::ToastIcon::Failure));
 }
 
 void Document::autosaveWithImplicitCancellability(bool implicitlyCancellable, std::function<void(bool)> completion)

@@ -4,6 +4,8 @@
 // confirmation, the window's behaviour while a version browser is open, and remembering the
 // collection whose window was last key ("CollectionCurrent").
 //
+// A failed save keeps the edited indicator on; the first failure of a streak says so in a toast.
+//
 // Close confirmation: "Hide" hides every collection window and "Cancel" keeps the collection;
 // both, like a close asked during an import, answer "no" to the one who asked, so closing all
 // documents or quitting never waits for an answer that does not come.
@@ -83,6 +85,10 @@ public:
     // extension, "Untitled" when that is empty.
     static QString collectionNameForDisplayName(const QString& displayName);
 
+
+protected:
+    // A toast over the collection window: the collection was not saved, and why.
+    void presentSaveFailure(const QString& reason) override;
 
 private:
     void dockWindow(DocumentDocked edge);

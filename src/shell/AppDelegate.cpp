@@ -91,6 +91,8 @@ void AppDelegate::openAtLaunch()
         showCollectionWindows();
         return;
     }
+    // Changes the last run could not save come back whatever else opens.
+    const int keptChanges = m_documentController->reopenAutosavedDocuments(true, true);
     auto open = [this](const QUrl& url) {
         bool opened = false;
         m_documentController->openDocumentWithContentsOfURL(
@@ -108,7 +110,7 @@ void AppDelegate::openAtLaunch()
     if (current.isLocalFile() && platform::FileStatus::of(platform::filePathOfURL(current)).exists
         && !m_documentController->typeForURL(current).isEmpty() && open(current))
         return;
-    if (m_documentController->reopenAutosavedDocuments(true) > 0)
+    if (m_documentController->reopenAutosavedDocuments(true) > 0 || keptChanges > 0)
         return;
     QString error;
     m_documentController->openUntitledDocumentAndDisplay(true, &error);

@@ -38,7 +38,8 @@ public:
 
     // What opens at start: the collection windows already there are shown; else the most recent
     // collection; else the one remembered under "CollectionCurrent"; else the untitled
-    // collections autosaved by the last run; else a new untitled collection.
+    // collections autosaved by the last run; else a new untitled collection. Changes that the
+    // last run could not save (kept in the autosave folder) open besides, whatever else opens.
     void openAtLaunch();
     // A launch of the program, the first or a later one handed over by it: the collection files
     // among `urls` open; when none of them opens, the decision above runs. Then the program

@@ -1,5 +1,5 @@
 // Documents kept in store files: change counting, autosave, untitled documents, closing them,
-// draft names, opening by type and versions.
+// draft names, opening by type, versions and their leftovers.
 #include "model/App.h"
 #include "model/CollectionModel.h"
 #include "model/DocController.h"
@@ -11,6 +11,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/document/UndoManager.h"
 #include "platform/document/VersionBrowser.h"
+#include "platform/document/VersionSnapshots.h"
 #include "kit/Utility.h"
 
 #include "AlertResponder.h"
@@ -19,11 +20,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using platform::ManagedObjectContext;
 using platform::StoreType;
+namespace VersionSnapshots = platform::VersionSnapshots;
 
 namespace {
 
@@ -282,32 +285,99 @@ private Q_SLOTS:
         QCOMPARE(controller.documents().size(), 1);
     }
 
-    void eachSaveKeepsAVersionUpToTheCap()
+    void versionsCostLittleWhileEditing()
     {
         OpenedCollection opened(0, QStringLiteral("v.mavulibrary"));
         Document* d = opened.d;
-        const int saves = platform::PersistentDocument::maximumVersionCount() + 3;
-        for (int i = 0; i < saves; ++i) {
+        // Ten autosaved edits in a minute: one version.
+        // (Each snapshot is waited for: in real time it is written long before the next save.)
+        for (int i = 0; i < 10; ++i) {
             addApp(d);
-            QVERIFY(d->autosaveNow());
+            opened.clock.advance(6.0);
+            VersionSnapshots::waitForDone();
         }
-        const auto versions = d->versions();
-        QCOMPARE(versions.size(), platform::PersistentDocument::maximumVersionCount());
-        QVERIFY(versions.first().msecsSinceEpoch >= versions.last().msecsSinceEpoch);
-        QVERIFY(versions.first().path.startsWith(platform::Folders::stateHome()
-                                                 + QStringLiteral("/io.brelmot.mavu/versions/")));
-        // Snapshots are whole databases: the newest holds every app, the oldest kept three.
-        QCOMPARE(appsInFile(versions.first().path), saves);
-        QCOMPARE(appsInFile(versions.last().path), 4);
+        QCOMPARE(appsInFile(opened.path), 10);
+        QCOMPARE(d->versions().size(), 1);
+        QCOMPARE(appsInFile(d->versions().first().path), 1);
+        // An explicit save keeps one at once; saving again with nothing changed keeps none.
+        addApp(d);
+        d->saveDocument(nullptr);
+        d->saveDocument(nullptr);
+        VersionSnapshots::waitForDone();
+        QCOMPARE(d->versions().size(), 2);
+        QCOMPARE(appsInFile(d->versions().first().path), 11);
+        // Changes autosaved since the last version get one at close.
+        addApp(d);
+        opened.clock.advance(6.0);
+        VersionSnapshots::waitForDone();
+        QCOMPARE(d->versions().size(), 2);
+        const QString folder = platform::PersistentDocument::versionsFolderFor(opened.path);
+        d->close();
+        VersionSnapshots::waitForDone();
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 3);
+    }
 
+    void aDayOfHourlyEditsKeepsAtMostTwentyVersions()
+    {
+        OpenedCollection opened(0, QStringLiteral("h.mavulibrary"));
+        Document* d = opened.d;
+        for (int hour = 0; hour < 24; ++hour) {
+            addApp(d);
+            opened.clock.advance(3600.0);
+            VersionSnapshots::waitForDone();
+        }
+        VersionSnapshots::waitForDone();
+        const auto versions = d->versions();
+        QVERIFY(!versions.isEmpty());
+        QVERIFY(versions.size() <= platform::PersistentDocument::maximumVersionCount());
+        // The newest stays; each is an hour after the one before it.
+        QCOMPARE(appsInFile(versions.first().path), 24);
+        for (int i = 1; i < versions.size(); ++i)
+            QCOMPARE(versions.at(i - 1).msecsSinceEpoch - versions.at(i).msecsSinceEpoch, qint64(3600 * 1000));
+        qint64 total = 0;
+        for (const auto& v : versions)
+            total += QFileInfo(v.path).size();
+        QVERIFY(total <= 5 * QFileInfo(opened.path).size());
+    }
+
+    void restoringKeepsTheCurrentStateAsAVersion()
+    {
+        OpenedCollection opened(0, QStringLiteral("r.mavulibrary"));
+        Document* d = opened.d;
+        for (int i = 0; i < 3; ++i) {
+            addApp(d);
+            d->saveDocument(nullptr);
+            VersionSnapshots::waitForDone();
+        }
+        addApp(d);
+        VersionSnapshots::waitForDone();
+        const auto versions = d->versions();
+        QCOMPARE(versions.size(), 3);
         QSignalSpy replaced(d, &platform::PersistentDocument::contextReplaced);
         QVERIFY(d->restoreVersion(versions.last(), nullptr));
         QCOMPARE(replaced.size(), 1);
-        QCOMPARE(appsIn(d), 4);
-        QCOMPARE(appsInFile(opened.path), 4);
+        QCOMPARE(appsIn(d), 1);
+        QCOMPARE(appsInFile(opened.path), 1);
         QVERIFY(!d->isDocumentEdited());
-        // The state before restoring is a version of its own.
-        QCOMPARE(appsInFile(d->versions().first().path), saves);
+        // The state before restoring (with the unsaved fourth app) is a version of its own.
+        QCOMPARE(appsInFile(d->versions().first().path), 4);
+    }
+
+    void snapshotLeftoversAreRemovedAtStart()
+    {
+        const QString folder = platform::PersistentDocument::versionsFolderFor(QStringLiteral("/tmp/x.mavulibrary"));
+        QVERIFY(QDir().mkpath(folder));
+        const QStringList leftovers = {QStringLiteral("100.mavulibrary.part"),
+                                       QStringLiteral("100.mavulibrary.part-journal"),
+                                       QStringLiteral("200.mavuxmllibrary.part")};
+        const QString version = QStringLiteral("50.mavulibrary");
+        for (const QString& name : leftovers + QStringList{version}) {
+            QFile file(folder + QLatin1Char('/') + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        DocController starting;
+        VersionSnapshots::waitForDone();
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{version});
     }
 
     void theVersionBrowserListsAndRestores()
@@ -317,7 +387,8 @@ private Q_SLOTS:
         d->makeWindowControllers();
         for (int i = 0; i < 3; ++i) {
             addApp(d);
-            QVERIFY(d->autosaveNow());
+            d->saveDocument(nullptr);
+            VersionSnapshots::waitForDone();
         }
         QStringList posted;
         auto& center = platform::NotificationCenter::defaultCenter();

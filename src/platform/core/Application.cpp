@@ -2,6 +2,7 @@
 
 #include "platform/menu/Menu.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Termination.h"
 #include "platform/window/Responder.h"
 #include "platform/window/Window.h"
 
@@ -81,10 +82,9 @@ void Application::activate()
         window->makeKeyAndOrderFront();
 }
 
-void Application::terminate(QObject* sender)
+void Application::terminate(QObject*)
 {
-    NotificationCenter::defaultCenter().post(WillTerminateNotification, this);
-    QCoreApplication::exit(0);
+    terminateFor(TerminationReason::Quit);
 }
 
 // --- actions

@@ -1,6 +1,7 @@
 #include "platform/core/TerminationSignals.h"
 
 #include "platform/core/Application.h"
+#include "platform/core/Termination.h"
 
 #include <QSocketNotifier>
 
@@ -39,7 +40,7 @@ void installTerminationSignalHandlers()
         while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
         }
         received = true;
-        Application::shared()->terminate(nullptr);
+        terminateFor(TerminationReason::Signal);
     });
     struct sigaction action = {};
     action.sa_handler = noteSignal;

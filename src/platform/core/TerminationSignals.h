@@ -1,7 +1,8 @@
 #pragma once
 // SIGTERM, SIGINT and SIGHUP (logging out, `kill`, Ctrl-C in a terminal) end the program the way
-// its Quit command does: the signal is only noted in the handler, and the next pass of the main
-// loop calls Application::terminate, so everything that saves at quit still runs.
+// its Quit command does, without asking anyone: the signal is only noted in the handler, and the
+// next pass of the main loop calls terminateFor(TerminationReason::Signal) (Termination.h), so everything that saves at
+// quit still runs and changes that cannot be saved are kept aside.
 namespace platform {
 
 // Installs the handlers once; later calls do nothing. Needs the application object.

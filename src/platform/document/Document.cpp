@@ -1,6 +1,7 @@
 #include "platform/document/Document.h"
 
 #include "platform/dialog/Alert.h"
+#include "platform/dialog/Toasts.h"
 #include "platform/core/Dispatch.h"
 #include "platform/document/DocumentController.h"
 #include "platform/core/FileNames.h"
@@ -154,12 +155,11 @@ bool Document::autosaveNow()
     if (target.isEmpty()) {
         if (m_autosavedContentsPath.isEmpty()) {
             const QString folder = autosaveFolder();
-            if (folder.isEmpty())
+            if (folder.isEmpty()) {
+                noteSaveFailure(QStringLiteral("The folder for unsaved documents cannot be made."));
                 return false;
-            QString extension;
-            if (auto* controller = DocumentController::shared())
-                if (const DocumentType* type = controller->documentType(m_fileType))
-                    extension = type->extensions.value(0);
+            }
+            const QString extension = fileExtension();
             m_autosavedContentsPath = folder + QLatin1Char('/')
                 + QUuid::createUuid().toString(QUuid::WithoutBraces)
                 + (extension.isEmpty() ? QString() : QLatin1Char('.') + extension);
@@ -167,22 +167,51 @@ bool Document::autosaveNow()
         target = QUrl::fromLocalFile(m_autosavedContentsPath);
     }
     QString error;
-    if (!writeSafely(target, m_fileType, SaveOperation::Autosave, &error)) {
-        qWarning("Autosave of %s failed: %s", qPrintable(displayName()), qPrintable(error));
-        return false;
-    }
-    return true;
+    return writeSafely(target, m_fileType, SaveOperation::Autosave, &error);
+}
+
+QString Document::fileExtension() const
+{
+    if (auto* controller = DocumentController::shared())
+        if (const DocumentType* type = controller->documentType(m_fileType))
+            return type->extensions.value(0);
+    return QString();
 }
 
 bool Document::writeSafely(const QUrl& url, const QString& type, SaveOperation operation, QString* error)
 {
-    if (!writeToURL(url, type, operation, error))
+    QString why;
+    if (!writeToURL(url, type, operation, &why)) {
+        if (why.isEmpty())
+            why = QStringLiteral("The document could not be saved.");
+        qWarning("Saving %s failed: %s", qPrintable(displayName()), qPrintable(why));
+        noteSaveFailure(why);
+        if (error)
+            *error = why;
         return false;
+    }
+    m_saveFailing = false;
+    m_lastSaveError.clear();
     m_changeCount = 0;
     m_unautosaved = false;
     Q_EMIT changeCountChanged();
     Q_EMIT didSave();
     return true;
+}
+
+void Document::noteSaveFailure(const QString& reason)
+{
+    m_lastSaveError = reason;
+    const bool first = !m_saveFailing;
+    m_saveFailing = true;
+    Q_EMIT saveFailed(reason);
+    if (first)
+        presentSaveFailure(reason);
+}
+
+void Document::presentSaveFailure(const QString& reason)
+{
+    Toasts::shared().send(reason, QStringLiteral("Changes not saved"), ToastIcon(ToastIcon::Failure));
 }
 
 void Document::autosaveWithImplicitCancellability(bool, std::function<void(bool)> completion)
@@ -351,6 +380,7 @@ void Document::close()
         return;
     if (!isUntitled() || m_everChanged)
         autosaveNow();
+    keepVersionIfChanged(VersionPolicy::Occasion::Close);
     m_closed = true;
     if (m_autosaveTimer) {
         Dispatch::cancel(m_autosaveTimer);
@@ -363,6 +393,80 @@ void Document::close()
     if (auto* controller = DocumentController::shared())
         controller->removeDocument(this);
     deleteLater();
+}
+
+// --- ending the program
+
+void Document::reviewChangesBeforeTermination(TerminationReason reason, std::function<void(bool)> reply)
+{
+    if (m_closed) {
+        reply(true);
+        return;
+    }
+    autosaveNow();
+    keepVersionIfChanged(VersionPolicy::Occasion::Quit);
+    if (!m_unautosaved) {
+        reply(true);
+        return;
+    }
+    if (reason == TerminationReason::Signal) {
+        keepChangesInAutosaveFolder();
+        reply(true);
+        return;
+    }
+    const bool quitting = reason == TerminationReason::Quit;
+    showWindows();
+    Alert alert;
+    alert.setAlertStyle(AlertStyle::Critical);
+    alert.setMessageText(QStringLiteral("The changes to \"%1\" could not be saved.").arg(displayName()));
+    alert.setInformativeText(m_lastSaveError + QStringLiteral("\n\n")
+                             + (quitting ? QStringLiteral("If you quit anyway, the changes since the last save are lost.")
+                                         : QStringLiteral("Save them somewhere else, or cancel to keep them open.")));
+    const int saveAs = alert.addButton(QStringLiteral("Save As…"));
+    const int quitAnyway = quitting ? alert.addButton(QStringLiteral("Quit Anyway")) : -1;
+    alert.addButton(QStringLiteral("Cancel"));
+    const int answer = alert.runModal();
+    if (answer == saveAs) {
+        reply(saveWithPanel());
+        return;
+    }
+    reply(answer == quitAnyway);
+}
+
+bool Document::isKeptChangesFileName(const QString& fileName)
+{
+    return QFileInfo(fileName).completeBaseName().contains(QStringLiteral(" (not saved"));
+}
+
+bool Document::keepChangesInAutosaveFolder()
+{
+    const QString folder = autosaveFolder();
+    if (folder.isEmpty()) {
+        qWarning("The changes to %s are lost: no autosave folder", qPrintable(displayName()));
+        return false;
+    }
+    const QString extension = fileExtension().isEmpty() ? QString() : QLatin1Char('.') + fileExtension();
+    QString name = displayName();
+    if (!extension.isEmpty() && name.endsWith(extension, Qt::CaseInsensitive))
+        name.chop(extension.size());
+    QString path = folder + QLatin1Char('/') + name + QStringLiteral(" (not saved)") + extension;
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = folder + QLatin1Char('/') + name + QStringLiteral(" (not saved %1)").arg(n) + extension;
+    const QUrl previousURL = m_fileURL;
+    const QString previousAutosave = m_autosavedContentsPath;
+    // From here on an untitled document kept in the autosave folder, as the next start opens it.
+    setFileURL(QUrl());
+    m_autosavedContentsPath = path;
+    QString error;
+    if (writeSafely(QUrl::fromLocalFile(path), m_fileType, SaveOperation::Autosave, &error)) {
+        if (!previousAutosave.isEmpty())
+            QFile::remove(previousAutosave); // older than what is kept now
+        return true;
+    }
+    qWarning("The changes to %s are lost: %s", qPrintable(displayName()), qPrintable(error));
+    m_autosavedContentsPath = previousAutosave;
+    setFileURL(previousURL);
+    return false;
 }
 
 // --- versions
@@ -414,8 +518,16 @@ void Document::saveDocument(QObject*)
         saveWithPanel();
         return;
     }
-    m_unautosaved = true;
-    autosaveNow();
+    if (m_autosaveTimer) {
+        Dispatch::cancel(m_autosaveTimer);
+        m_autosaveTimer = 0;
+    }
+    if (!m_unautosaved) {
+        keepVersionIfChanged(VersionPolicy::Occasion::Save);
+        return;
+    }
+    QString error;
+    writeSafely(m_fileURL, m_fileType, SaveOperation::Save, &error);
 }
 
 bool Document::validateMenuItem(MenuItem* item)

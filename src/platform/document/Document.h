@@ -18,10 +18,23 @@
 // the document first (`canCloseDocument`, through the window's or its controller's close
 // handler); when it answers yes the document closes, which closes its windows.
 //
+// A save that fails leaves the changes marked unsaved and keeps them for the next save; the
+// first failure of a streak is told to the person (`presentSaveFailure`: a toast saying why),
+// later ones are not until a save succeeds again.
+//
+// Ending the program (`reviewChangesBeforeTermination`, asked by the document controller):
+// changes that still cannot be saved are named in a critical alert with the reason ("Save As…",
+// "Quit Anyway" for a quit, "Cancel"); with nobody to ask they are kept in the autosave folder as
+// "<name> (not saved).<extension>", which the next start opens again.
+//
 // Versions: subclasses that can keep snapshots of their file answer `versions()` and
-// `restoreVersion`; File > "Browse All Versions…" (`browseDocumentVersions:`) opens a window
+// `restoreVersion`, and keep one when `keepVersionIfChanged` says so (at close, quit and explicit
+// saves); File > "Browse All Versions…" (`browseDocumentVersions:`) opens a window
 // listing them. Opening it posts WillEnterVersionBrowserNotification and closing it
 // DidExitVersionBrowserNotification, with the document's first window as object.
+#include "platform/core/Termination.h"
+#include "platform/document/VersionPolicy.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -93,6 +106,9 @@ public:
     QString autosavedContentsPath() const { return m_autosavedContentsPath; }
     void setAutosavedContentsPath(const QString& path) { m_autosavedContentsPath = path; }
     static QString autosaveFolder();
+    // The last save failed (and no save has succeeded since); why, in words for the person.
+    bool isSaveFailing() const { return m_saveFailing; }
+    QString lastSaveError() const { return m_lastSaveError; }
     // Saves to a new file and continues with it (SaveAs); the autosave file of an untitled
     // document is removed afterwards.
     bool saveToURL(const QUrl& url, const QString& type, QString* error);
@@ -103,6 +119,16 @@ public:
     QList<Window*> windows() const;
     Window* firstWindow() const;
     void showWindows();
+
+    // --- ending the program
+    // Saves what is left; changes that stay unsaved are put to the person (or, for a signal,
+    // kept in the autosave folder). `reply` gets whether the program may end.
+    void reviewChangesBeforeTermination(TerminationReason reason, std::function<void(bool)> reply);
+    // Writes the whole document to "<name> (not saved).<extension>" in the autosave folder and
+    // continues as an untitled document kept there.
+    bool keepChangesInAutosaveFolder();
+    // True for the name of a file `keepChangesInAutosaveFolder` writes.
+    static bool isKeptChangesFileName(const QString& fileName);
 
     // --- closing
     // Asks whether the document may close; `reply` gets the answer (maybe later). The default:
@@ -121,6 +147,7 @@ public:
     // --- versions
     virtual QList<DocumentVersion> versions() const { return {}; }
     virtual bool restoreVersion(const DocumentVersion& version, QString* error);
+    virtual void keepVersionIfChanged(VersionPolicy::Occasion) {}
     bool isBrowsingVersions() const { return m_versionBrowser != nullptr; }
     QWidget* versionBrowser() const;
     // Ends version browsing (as the browser's Done button does).
@@ -133,15 +160,20 @@ public:
 
 Q_SIGNALS:
     void changeCountChanged();
+    void saveFailed(const QString& reason);
     void didSave();
     void fileURLChanged();
     void willClose();
 
 protected:
+    // Tells the person, once per failure streak, that the document could not be saved and why.
+    virtual void presentSaveFailure(const QString& reason);
     void scheduleAutosave();
     bool writeSafely(const QUrl& url, const QString& type, SaveOperation operation, QString* error);
 
 private:
+    void noteSaveFailure(const QString& reason);
+    QString fileExtension() const;
     void askToKeepUntitled(std::function<void(bool)> reply);
     bool saveWithPanel();
 
@@ -156,6 +188,8 @@ private:
     bool m_everChanged = false;
     bool m_closed = false;
     bool m_closeRequestPending = false;
+    bool m_saveFailing = false;
+    QString m_lastSaveError;
     uint64_t m_autosaveTimer = 0;
     QPointer<QObject> m_versionBrowser; // the version browser window
 };

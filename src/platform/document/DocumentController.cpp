@@ -4,6 +4,8 @@
 #include "platform/core/Application.h"
 #include "platform/core/FileNames.h"
 #include "platform/document/Document.h"
+#include "platform/document/PersistentDocument.h"
+#include "platform/document/VersionSnapshots.h"
 #include "platform/menu/Menu.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
@@ -44,15 +46,22 @@ DocumentController::DocumentController(QObject* parent)
         Application::shared(); // the controller takes part in the application's responder chain
     if (!sharedController()) {
         sharedController() = this;
-        if (auto* app = Application::existing())
+        if (auto* app = Application::existing()) {
             app->setDocumentController(this);
+            setTerminationReview(this, [this](TerminationReason reason, std::function<void(bool)> reply) {
+                reviewDocumentsForTermination(reason, std::move(reply));
+            });
+        }
+        VersionSnapshots::removeLeftovers(PersistentDocument::versionsRoot());
     }
     if (auto* app = Application::existing()) {
         auto& center = NotificationCenter::defaultCenter();
         center.addObserver(this, Application::DidResignActiveNotification, app,
                            [this](const Notification&) { autosaveAllDocuments(); });
-        center.addObserver(this, Application::WillTerminateNotification, app,
-                           [this](const Notification&) { autosaveAllDocuments(); });
+        center.addObserver(this, Application::WillTerminateNotification, app, [this](const Notification&) {
+            autosaveAllDocuments();
+            VersionSnapshots::waitForDone();
+        });
     }
 }
 
@@ -236,7 +245,7 @@ Document* DocumentController::openUntitledDocumentAndDisplay(bool display, QStri
     return document;
 }
 
-int DocumentController::reopenAutosavedDocuments(bool display)
+int DocumentController::reopenAutosavedDocuments(bool display, bool keptChangesOnly)
 {
     const QString folder = Document::autosaveFolder();
     if (folder.isEmpty())
@@ -246,7 +255,8 @@ int DocumentController::reopenAutosavedDocuments(bool display)
     for (const QFileInfo& file : files) {
         const QUrl url = QUrl::fromLocalFile(file.absoluteFilePath());
         const QString type = typeForURL(url);
-        if (type.isEmpty())
+        const bool keptChanges = Document::isKeptChangesFileName(file.fileName());
+        if (type.isEmpty() || (keptChangesOnly && !keptChanges))
             continue;
         bool taken = false;
         for (Document* d : documents())
@@ -262,7 +272,7 @@ int DocumentController::reopenAutosavedDocuments(bool display)
         // Back to an untitled document that keeps writing to the same autosave file.
         document->setFileURL(QUrl());
         document->setAutosavedContentsPath(file.absoluteFilePath());
-        document->setDraftName(nextDraftName(document->defaultDraftName()));
+        document->setDraftName(keptChanges ? file.completeBaseName() : nextDraftName(document->defaultDraftName()));
         addDocument(document);
         document->makeWindowControllers();
         if (display)
@@ -409,6 +419,38 @@ void DocumentController::closeNext(QList<QPointer<Document>> remaining, std::fun
         if (doc)
             doc->close();
         self->closeNext(remaining, done);
+    });
+}
+
+void DocumentController::reviewDocumentsForTermination(TerminationReason reason, std::function<void(bool)> done)
+{
+    QList<QPointer<Document>> remaining;
+    for (Document* d : orderedDocuments())
+        remaining.append(d);
+    reviewNext(reason, remaining, std::move(done));
+}
+
+void DocumentController::reviewNext(TerminationReason reason, QList<QPointer<Document>> remaining,
+                                    std::function<void(bool)> done)
+{
+    while (!remaining.isEmpty() && !remaining.first())
+        remaining.removeFirst();
+    if (remaining.isEmpty()) {
+        if (done)
+            done(true);
+        return;
+    }
+    QPointer<Document> doc = remaining.takeFirst();
+    QPointer<DocumentController> self(this);
+    doc->reviewChangesBeforeTermination(reason, [self, reason, remaining, done](bool mayEnd) {
+        if (!self)
+            return;
+        if (!mayEnd) {
+            if (done)
+                done(false);
+            return;
+        }
+        self->reviewNext(reason, remaining, done);
     });
 }
 

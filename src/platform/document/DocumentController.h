@@ -11,8 +11,16 @@
 // most recent first, at most `maximumRecentDocumentCount()`; files that no longer exist are
 // left out when the list is read.
 //
+// Ending the program: the controller is the application's termination review. Every document
+// saves what it has; those whose changes still cannot be saved are put to the person in turn
+// (Document::reviewChangesBeforeTermination), and any "Cancel" keeps the program running. At the
+// end the versions still being written are waited for. When it starts, the leftovers of versions
+// cut short by an earlier run are removed.
+//
 // Untitled documents are named by their draft name; the first one carries the bare name, later
 // ones while it is open "<name> 2", "<name> 3", ... (the lowest free number).
+#include "platform/core/Termination.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -71,8 +79,9 @@ public:
     Document* makeUntitledDocumentOfType(const QString& type, QString* error);
     // Makes, adds and shows a new untitled document of the default type.
     Document* openUntitledDocumentAndDisplay(bool display, QString* error);
-    // Reopens untitled documents autosaved by an earlier run; answers how many.
-    int reopenAutosavedDocuments(bool display);
+    // Reopens untitled documents autosaved by an earlier run (or only the changes kept there
+    // when the program ended with unsaved changes); answers how many.
+    int reopenAutosavedDocuments(bool display, bool keptChangesOnly = false);
     // The draft name a new untitled document gets.
     QString nextDraftName(const QString& base) const;
 
@@ -90,6 +99,8 @@ public:
     // Asks each document in turn (front to back) and closes those that agree; `done` gets
     // whether all of them closed. A document that answers no stops the round.
     void closeAllDocuments(std::function<void(bool)> done);
+    // Reviews every document before the program ends; `done` gets whether it may end.
+    void reviewDocumentsForTermination(TerminationReason reason, std::function<void(bool)> done);
 
     // The open panel: answers the chosen files (empty when cancelled).
     using OpenPanelHook = std::function<QList<QUrl>()>;
@@ -114,6 +125,7 @@ protected:
 private:
     void rebuildOpenRecentMenu();
     void closeNext(QList<QPointer<Document>> remaining, std::function<void(bool)> done);
+    void reviewNext(TerminationReason reason, QList<QPointer<Document>> remaining, std::function<void(bool)> done);
     void writeRecent(const QList<QUrl>& urls);
 
     QList<DocumentType> m_types;

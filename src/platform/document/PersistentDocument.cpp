@@ -1,7 +1,10 @@
 #include "platform/document/PersistentDocument.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/FileNames.h"
 #include "platform/core/Folders.h"
+#include "platform/document/SaveFailure.h"
+#include "platform/document/VersionSnapshots.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/document/UndoManager.h"
@@ -13,8 +16,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cstdio>
-#include <sqlite3.h>
 
 namespace platform {
 
@@ -45,24 +46,38 @@ bool PersistentDocument::readFromURL(const QUrl& url, const QString& type, QStri
     return true;
 }
 
-bool PersistentDocument::writeToURL(const QUrl& url, const QString& type, SaveOperation, QString* error)
+bool PersistentDocument::writeToURL(const QUrl& url, const QString& type, SaveOperation operation, QString* error)
 {
     const QString path = QFileInfo(filePathOfURL(url)).absoluteFilePath();
     const StoreType storeType = storeTypeForFileType(type);
     StoreError storeError;
     bool ok;
-    if (m_context->hasFile() && QFileInfo(m_context->filePath()).absoluteFilePath() == path
-        && m_context->fileType() == storeType)
-        ok = m_context->save(&storeError);
-    else
-        ok = m_context->saveAs(path, storeType, &storeError);
+    {
+        VersionSnapshots::SavePause pause; // a snapshot being copied waits for this save
+        if (m_context->hasFile() && QFileInfo(m_context->filePath()).absoluteFilePath() == path
+            && m_context->fileType() == storeType)
+            ok = m_context->save(&storeError);
+        else
+            ok = m_context->saveAs(path, storeType, &storeError);
+    }
     if (!ok) {
         if (error)
-            *error = storeError.message;
+            *error = describeSaveFailure(storeError);
+        if (!storeError.detail.isEmpty())
+            qWarning("%s", qPrintable(storeError.detail));
         return false;
     }
-    if (!fileURL().isEmpty() || url != QUrl::fromLocalFile(autosavedContentsPath()))
-        keepVersion(path, storeType);
+    // The autosave file of an untitled document keeps no versions.
+    if (fileURL().isEmpty() && url == QUrl::fromLocalFile(autosavedContentsPath()))
+        return true;
+    if (operation == SaveOperation::SaveAs)
+        m_lastVersionMsecs.reset(); // the versions of another file
+    m_changedSinceVersion = true;
+    const auto occasion = operation == SaveOperation::Autosave ? VersionPolicy::Occasion::Autosave
+        : operation == SaveOperation::SaveAs                   ? VersionPolicy::Occasion::SaveAs
+                                                               : VersionPolicy::Occasion::Save;
+    if (VersionPolicy::shouldKeep(occasion, true, newestVersionMsecs(path), Clock::currentDateTime().toMSecsSinceEpoch()))
+        keepVersionNow(path, storeType);
     return true;
 }
 
@@ -75,84 +90,56 @@ QString PersistentDocument::currentFilePath() const
 
 // --- versions
 
+QString PersistentDocument::versionsRoot()
+{
+    return Folders::stateHome() + QLatin1Char('/') + Folders::programIdentifier + QStringLiteral("/versions");
+}
+
 QString PersistentDocument::versionsFolderFor(const QString& filePath)
 {
     const QString absolute = QFileInfo(filePath).absoluteFilePath();
     const QByteArray hash = QCryptographicHash::hash(absolute.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return Folders::stateHome() + QLatin1Char('/') + Folders::programIdentifier + QStringLiteral("/versions/")
-        + QFileInfo(absolute).completeBaseName() + QLatin1Char('-') + QString::fromLatin1(hash);
+    return versionsRoot() + QLatin1Char('/') + QFileInfo(absolute).completeBaseName() + QLatin1Char('-')
+        + QString::fromLatin1(hash);
 }
 
-bool PersistentDocument::backupDatabase(const QString& source, const QString& target, QString* error)
+std::optional<qint64> PersistentDocument::newestVersionMsecs(const QString& filePath) const
 {
-    const QString temporary = target + QStringLiteral(".part");
-    QFile::remove(temporary);
-    sqlite3* from = nullptr;
-    sqlite3* to = nullptr;
-    bool ok = sqlite3_open_v2(source.toUtf8().constData(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_open_v2(temporary.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-            == SQLITE_OK;
-    if (ok) {
-        sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
-        ok = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
-        if (backup)
-            ok = sqlite3_backup_finish(backup) == SQLITE_OK && ok;
-    }
-    if (!ok && error)
-        *error = QString::fromUtf8(sqlite3_errmsg(to ? to : from));
-    sqlite3_close(from);
-    sqlite3_close(to);
-    if (ok && std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
-        ok = false;
-        if (error)
-            *error = QStringLiteral("The copy could not be moved into place.");
-    }
-    if (!ok)
-        QFile::remove(temporary);
-    return ok;
+    std::optional<qint64> newest = m_lastVersionMsecs;
+    const auto onDisk = versionsOf(filePath);
+    if (!onDisk.isEmpty() && (!newest || onDisk.first().msecsSinceEpoch > *newest))
+        newest = onDisk.first().msecsSinceEpoch;
+    return newest;
 }
 
-static bool copyWhole(const QString& source, const QString& target)
+void PersistentDocument::keepVersionNow(const QString& filePath, StoreType type)
 {
-    const QString temporary = target + QStringLiteral(".part");
-    QFile::remove(temporary);
-    if (!QFile::copy(source, temporary))
-        return false;
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
-        QFile::remove(temporary);
-        return false;
-    }
-    return true;
+    qint64 stamp = Clock::currentDateTime().toMSecsSinceEpoch();
+    if (m_lastVersionMsecs && stamp <= *m_lastVersionMsecs)
+        stamp = *m_lastVersionMsecs + 1;
+    m_lastVersionMsecs = stamp;
+    m_changedSinceVersion = false;
+    VersionSnapshots::keep({filePath, type, versionsFolderFor(filePath), stamp});
 }
 
-void PersistentDocument::keepVersion(const QString& filePath, StoreType type)
+void PersistentDocument::keepVersionIfChanged(VersionPolicy::Occasion occasion)
 {
-    const QString folder = versionsFolderFor(filePath);
-    if (!Folders::ensureFolder(folder))
+    if (fileURL().isEmpty() || !m_context->hasFile())
         return;
-    qint64 stamp = QDateTime::currentMSecsSinceEpoch();
-    const QString suffix = QFileInfo(filePath).suffix();
-    QString target;
-    do {
-        target = folder + QLatin1Char('/') + QString::number(stamp) + QLatin1Char('.') + suffix;
-        ++stamp;
-    } while (QFileInfo::exists(target));
-    QString error;
-    const bool ok = type == StoreType::Sqlite ? backupDatabase(filePath, target, &error) : copyWhole(filePath, target);
-    if (!ok) {
-        qWarning("No version kept of %s: %s", qPrintable(filePath), qPrintable(error));
-        return;
-    }
-    const auto kept = versions();
-    for (int i = maximumVersionCount(); i < kept.size(); ++i)
-        QFile::remove(kept.at(i).path);
+    const QString path = currentFilePath();
+    if (VersionPolicy::shouldKeep(occasion, m_changedSinceVersion, newestVersionMsecs(path),
+                                  Clock::currentDateTime().toMSecsSinceEpoch()))
+        keepVersionNow(path, m_context->fileType());
 }
 
 QList<DocumentVersion> PersistentDocument::versions() const
 {
     const QString path = currentFilePath();
-    if (path.isEmpty())
-        return {};
+    return path.isEmpty() ? QList<DocumentVersion>() : versionsOf(path);
+}
+
+QList<DocumentVersion> PersistentDocument::versionsOf(const QString& path)
+{
     QList<DocumentVersion> out;
     const auto files = QDir(versionsFolderFor(path)).entryInfoList(QDir::Files, QDir::Name);
     for (const QFileInfo& file : files) {
@@ -177,18 +164,23 @@ bool PersistentDocument::restoreVersion(const DocumentVersion& version, QString*
         return false;
     }
     const StoreType type = m_context->fileType();
+    VersionSnapshots::waitForDone();
     // Hold the snapshot aside first: keeping the current state may drop the oldest version.
     const QString held = path + QStringLiteral(".restoring");
     QString copyError;
-    const bool copied = type == StoreType::Sqlite ? backupDatabase(version.path, held, &copyError)
-                                                  : copyWhole(version.path, held);
+    const bool copied = type == StoreType::Sqlite ? VersionSnapshots::copyDatabase(version.path, held, &copyError)
+                                                  : VersionSnapshots::copyFile(version.path, held, &copyError);
     if (!copied) {
         if (error)
             *error = copyError.isEmpty() ? QStringLiteral("The version could not be read.") : copyError;
         return false;
     }
     autosaveNow();
-    keepVersion(path, type);
+    // The current state becomes a version of its own (unless the newest is it already), written
+    // before the file is replaced.
+    if (m_changedSinceVersion || !m_lastVersionMsecs)
+        keepVersionNow(path, type);
+    VersionSnapshots::waitForDone();
 
     auto* context = new ManagedObjectContext(m_model, this);
     if (std::rename(QFile::encodeName(held).constData(), QFile::encodeName(path).constData()) != 0) {
@@ -213,6 +205,7 @@ bool PersistentDocument::restoreVersion(const DocumentVersion& version, QString*
     }
     old->setUndoManager(nullptr);
     updateChangeCount(ChangeType::Cleared);
+    m_changedSinceVersion = false;
     Q_EMIT contextReplaced(context);
     old->deleteLater();
     return true;

@@ -5,13 +5,14 @@
 // store transaction (a new file, or a file of another form, is written whole and moved into
 // place once complete). A broken file is never altered.
 //
-// Versions: after each successful save a snapshot of the file is kept under
-// $XDG_STATE_HOME/<program>/versions/<key>/ (the key names the file by its path), at most
-// `maximumVersionCount()` of them, the oldest dropped first. SQLite files are copied with
-// SQLite's online backup, so a snapshot is always a consistent database. Restoring a version
-// first keeps the current state as a version, then puts the snapshot's contents in the file and
-// reads it again into a new context (`contextReplaced`).
+// Versions: snapshots of the file kept under $XDG_STATE_HOME/<program>/versions/<key>/ (the key
+// names the file by its path), as often and as many as VersionPolicy says, written off the main
+// thread by VersionSnapshots (SQLite files with SQLite's online backup, so a snapshot is always a
+// consistent database). Restoring a version first keeps the current state as a version, then
+// puts the snapshot's contents in the file and reads it again into a new context
+// (`contextReplaced`).
 #include "platform/document/Document.h"
+#include "platform/document/VersionPolicy.h"
 #include "platform/store/PersistentStore.h"
 
 #include <memory>
@@ -35,14 +36,13 @@ public:
     bool writeToURL(const QUrl& url, const QString& type, SaveOperation operation, QString* error) override;
 
     // --- versions
-    static int maximumVersionCount() { return 20; }
-    // The folder of the snapshots of `filePath` (not created).
+    static int maximumVersionCount() { return VersionPolicy::maximumCount; }
+    // The folder that holds the versions of every file, and the one of `filePath` (not created).
+    static QString versionsRoot();
     static QString versionsFolderFor(const QString& filePath);
     QList<DocumentVersion> versions() const override;
     bool restoreVersion(const DocumentVersion& version, QString* error) override;
-    // Copies a SQLite database consistently (online backup) to `target`, written beside it
-    // and moved into place.
-    static bool backupDatabase(const QString& source, const QString& target, QString* error);
+    void keepVersionIfChanged(VersionPolicy::Occasion occasion) override;
 
 Q_SIGNALS:
     // The context was replaced by a new one (after a version was restored); the old one is
@@ -51,10 +51,14 @@ Q_SIGNALS:
 
 private:
     QString currentFilePath() const;
-    void keepVersion(const QString& filePath, StoreType type);
+    static QList<DocumentVersion> versionsOf(const QString& filePath);
+    std::optional<qint64> newestVersionMsecs(const QString& filePath) const;
+    void keepVersionNow(const QString& filePath, StoreType type);
 
     std::shared_ptr<const ManagedObjectModel> m_model;
     ManagedObjectContext* m_context = nullptr;
+    bool m_changedSinceVersion = false;  // the file was written since its last version
+    std::optional<qint64> m_lastVersionMsecs; // the newest version this document asked for
 };
 
 } // namespace platform
