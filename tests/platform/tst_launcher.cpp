@@ -14,6 +14,8 @@
 
 using namespace platform;
 
+Q_DECLARE_METATYPE(platform::LaunchError)
+
 class TestLauncher : public QObject {
     Q_OBJECT
 
@@ -212,7 +214,6 @@ private Q_SLOTS:
     }
 };
 
-Q_DECLARE_METATYPE(platform::LaunchError)
 
 MAVU_TEST_MAIN(TestLauncher)
 #include "tst_launcher.moc"

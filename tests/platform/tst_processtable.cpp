@@ -11,6 +11,8 @@
 
 using namespace platform;
 
+Q_DECLARE_METATYPE(platform::SignalResult)
+
 class TestProcessTable : public QObject {
     Q_OBJECT
 
@@ -114,7 +116,6 @@ private Q_SLOTS:
     }
 };
 
-Q_DECLARE_METATYPE(platform::SignalResult)
 
 MAVU_TEST_MAIN(TestProcessTable)
 #include "tst_processtable.moc"

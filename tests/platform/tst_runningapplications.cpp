@@ -18,6 +18,8 @@
 
 using namespace platform;
 
+Q_DECLARE_METATYPE(platform::ActivationPolicy)
+
 class TestRunningApplications : public QObject {
     Q_OBJECT
 
@@ -177,7 +179,6 @@ private Q_SLOTS:
     }
 };
 
-Q_DECLARE_METATYPE(platform::ActivationPolicy)
 
 MAVU_TEST_MAIN(TestRunningApplications)
 #include "tst_runningapplications.moc"
