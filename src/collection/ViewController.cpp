@@ -14,6 +14,7 @@
 ViewController::ViewController(QObject* parent)
     : platform::ViewController(parent)
 {
+    connect(this, &ViewController::runningAppsUpdateRequested, this, &ViewController::updateRunningAppsWithRefresh);
 }
 
 ViewController::~ViewController()
@@ -74,6 +75,7 @@ void ViewController::setCurrentCategory(Category* category)
 void ViewController::setIsRunningAppsCategory(bool on)
 {
     m_isRunningAppsCategory = on;
+    observeRunningApps(on);
     Q_EMIT runningAppsCategoryDidChange(on);
 }
 

@@ -20,6 +20,7 @@
 //   ViewController_Selection.cpp       the selected app, its path and URL, the panels opened for
 //                                      it, its links in the default browser
 //   ViewController_Forthcoming.cpp     operations of features still to come, doing nothing yet
+//   ViewController_RunningApps.cpp     the running applications: listing, activating, quitting
 //   ViewController_Launching.cpp       launching one app, and every app of a category in turn
 //   ViewController_AppActions.cpp      removing, deleting, adding to and moving to a category,
 //                                      showing the file; the availability check
@@ -43,6 +44,7 @@
 #include "platform/window/ViewController.h"
 
 #include <QList>
+#include <functional>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -452,9 +454,25 @@ public:
     // The gallery of category icons in a built-in browser window.
     Q_INVOKABLE void openCategoryIconSelector(QObject* sender);
 
-    // --- features still to come (ViewController_Forthcoming.cpp); each does nothing yet
+    // --- running applications (ViewController_RunningApps.cpp)
+    // Rebuilds `runningApps` from a list made off the main thread; with `refresh` the grid and
+    // the touch bar's scrubber reload once it is in, otherwise the grid reloads only when the
+    // list shown has changed.
+    void updateRunningAppsWithRefresh(bool refresh);
+    // The applications worth listing out of `all`: one of the fixed background utilities, an
+    // application whose entry lies right in one of `folders`, or a regular one; regular first.
+    static RunningApps keptRunningApps(const RunningApps& all, const QStringList& folders);
+    // Brings the selected running application to the front, or starts it again when it has
+    // ended; the collection windows hide 0.3 s later either way. False without one.
     bool activateRunningApp();
+    // Asks the application of the sender's item (else the selected one) to quit; a menu item
+    // titled "Force Quit" kills it. The grid follows 0.5 s later. With the grid's delete
+    // modifier held it relaunches instead.
     Q_INVOKABLE void quitApplication(QObject* sender);
+    // Quits the application through the user's script and starts it again 2 s later.
+    Q_INVOKABLE void reloadApplication(QObject* sender);
+
+    // --- features still to come (ViewController_Forthcoming.cpp); each does nothing yet
     // Closes the shared preview panel when it is shown; false when it was not.
     bool closeQuickLookPreviewPanel();
     void reloadQuickLookPreviewPanel();
@@ -505,6 +523,10 @@ private:
     // Drops a fade of the category label that has not run yet (an inactive window stays dim).
     void cancelCategoryLabelFade();
     void appsObserver();
+    // Lists the running applications off the main thread and hands the kept ones to `done`.
+    void rebuildRunningApps(std::function<void(RunningApps)> done);
+    // Follows launches and ends of applications while the running applications are shown.
+    void observeRunningApps(bool on);
     void categoryObserver();
     void resolveDocument();
     void setUndoActionName(const QString& name);
@@ -537,6 +559,7 @@ private:
     bool m_isRunningAppsCategory = false;
     std::optional<QList<std::shared_ptr<platform::RunningApplication>>> m_runningApps;
     bool m_reloadInProgress = false;
+    QList<QMetaObject::Connection> m_runningAppsObservers;
     bool m_abortLaunch = false;
     bool m_launchInProgress = false;
     std::optional<platform::Image> m_httpLabelImage;

@@ -132,6 +132,8 @@ bool ViewController::validateMenuItem(platform::MenuItem* item)
         return (!category || category->isSpecial()) && !m_isRunningAppsCategory && !isSearching(*this)
                && !browsing;
     }
+    if (action == QLatin1String("quitApplication"))
+        return selectedRunningApp() != nullptr;
     if (action == QLatin1String("statusBarLauncher"))
         return !isSearching(*this) && !browsing;
     return true;

@@ -85,6 +85,10 @@ void buildMainMenu(Menu* mainMenu)
     apps->addItem(QStringLiteral("Launch All Apps in Category"), QStringLiteral("launchAllAppsInCurrentCategory"));
     // Shift-Command-K; the application delegate stops the front window's sequence.
     apps->addItem(QStringLiteral("Stop Launching Apps"), QStringLiteral("abortLaunch"), QStringLiteral("K"));
+    // The selected running application, in the running-applications view.
+    apps->addSeparator();
+    apps->addItem(QStringLiteral("Quit"), QStringLiteral("quitApplication"));
+    apps->addItem(QStringLiteral("Force Quit"), QStringLiteral("quitApplication"));
 
     // Filled by the key collection window with its categories.
     Menu* categories = addSubmenu(mainMenu, QStringLiteral("Categories"));
