@@ -1,0 +1,183 @@
+// The running applications in a collection window: a spawned process of a desktop entry is
+// listed, quit and force-quit from the grid, and the grid stays in step with the list when the
+// application does not quit or another one ended meanwhile.
+#include "ControllerTest.h"
+#include "TestMain.h"
+#include "TestSupport.h"
+#include "collection/ViewController.h"
+#include "grid/AppCollectionView.h"
+#include "grid/AppCollectionViewItem.h"
+#include "model/App.h"
+#include "model/MyUndoManager.h"
+#include "platform/desktop/RunningApplications.h"
+#include "platform/desktop/Workspace.h"
+#include "platform/menu/Menu.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+// A program of its own desktop entry that waits on its input; `ignoresQuit` makes it ignore
+// the polite request to end.
+class FixtureApp {
+public:
+    FixtureApp(const QString& name, bool ignoresQuit)
+    {
+        const QString folder = platform::Workspace::applicationFolders().first();
+        QDir().mkpath(folder);
+        m_program = folder + QStringLiteral("/../mavu-fixture-") + name;
+        write(m_program, QByteArray("#!/bin/sh\n") + (ignoresQuit ? "trap '' TERM\n" : "") + "read line\n", 0755);
+        m_entry = folder + QStringLiteral("/org.example.%1.desktop").arg(name);
+        write(m_entry, "[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nExec=" + QFile::encodeName(m_program) + "\n",
+              0644);
+        m_process.start(m_program, {});
+    }
+    ~FixtureApp()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+        QFile::remove(m_entry);
+        QFile::remove(m_program);
+    }
+
+    QProcess& process() { return m_process; }
+    qint64 pid() const { return m_process.processId(); }
+
+private:
+    static void write(const QString& path, const QByteArray& body, int mode)
+    {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(body);
+        f.close();
+        ::chmod(QFile::encodeName(path).constData(), mode_t(mode));
+    }
+
+    QString m_program;
+    QString m_entry;
+    QProcess m_process;
+};
+
+} // namespace
+
+class TestRunningAppsView : public testsupport::ControllerTest {
+    Q_OBJECT
+
+    int indexOf(qint64 pid) const
+    {
+        const auto& apps = vc->runningApps();
+        for (int i = 0; apps && i < apps->size(); ++i)
+            if (apps->at(i)->processIdentifier() == pid)
+                return i;
+        return -1;
+    }
+
+    // Shows the running applications and waits for the list to hold every one of `pids`.
+    bool showRunningApps(const QList<qint64>& pids)
+    {
+        vc->appCollectionView()->resize(2000, 2000);
+        vc->appCollectionView()->show();
+        vc->setIsRunningAppsCategory(true);
+        vc->updateRunningAppsWithRefresh(true);
+        const auto allListed = [&] {
+            return std::all_of(pids.begin(), pids.end(), [&](qint64 pid) { return indexOf(pid) >= 0; });
+        };
+        for (int i = 0; i < 1000 && !allListed(); ++i)
+            QTest::qWait(10);
+        return allListed() && vc->appCollectionView()->numberOfItems() == vc->runningApps()->size();
+    }
+
+    // Quits through a menu item titled `title` and lets the grid follow.
+    void quitSelected(const QString& title)
+    {
+        platform::MenuItem item(title, QStringLiteral("quitApplication"));
+        vc->quitApplication(&item);
+        QVERIFY(vc->reloadInProgress());
+    }
+
+    void gridFollows()
+    {
+        clock->advance(0.5);
+        QTRY_VERIFY_WITH_TIMEOUT(!vc->reloadInProgress(), 10000);
+        QCOMPARE(vc->appCollectionView()->numberOfItems(), vc->runningApps()->size());
+    }
+
+private Q_SLOTS:
+    void init() { makeController(); }
+    void cleanup() { releaseController(); }
+
+    void listsQuitsAndForceQuits_data()
+    {
+        QTest::addColumn<bool>("ignoresQuit");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("quit") << false << "Quit" << true;
+        QTest::newRow("force quit a frozen app") << true << "Force Quit" << true;
+        // Still running 0.5 s later: the list keeps it and the grid reloads to match.
+        QTest::newRow("quit a frozen app") << true << "Quit" << false;
+    }
+    void listsQuitsAndForceQuits()
+    {
+        QFETCH(bool, ignoresQuit);
+        QFETCH(QString, title);
+        QFETCH(bool, ends);
+        FixtureApp app(QStringLiteral("Fixture"), ignoresQuit);
+        QVERIFY(app.process().waitForStarted());
+        QVERIFY(showRunningApps({ app.pid() }));
+        const auto listed = vc->runningApps()->at(indexOf(app.pid()));
+        QCOMPARE(listed->localizedName, QStringLiteral("Fixture"));
+
+        vc->appCollectionView()->selectItemAt(indexOf(app.pid()), AppCollectionView::CollectionViewScrollPositionNearestEdge());
+        testsupport::endEventLoopPass();
+        QVERIFY(vc->selectedRunningApp());
+        quitSelected(title);
+        if (ends)
+            QVERIFY(app.process().waitForFinished(10000));
+        else
+            QVERIFY(!app.process().waitForFinished(300));
+        gridFollows();
+        QCOMPARE(indexOf(app.pid()) >= 0, !ends);
+    }
+
+    // Another application ended and a third started while the quit was under way: the grid
+    // shows the new list, not the old one less the item at the quit app's index.
+    void otherChangesMeanwhileReloadTheGrid()
+    {
+        FixtureApp first(QStringLiteral("First"), false);
+        FixtureApp second(QStringLiteral("Second"), false);
+        QVERIFY(first.process().waitForStarted() && second.process().waitForStarted());
+        QVERIFY(showRunningApps({ first.pid(), second.pid() }));
+
+        vc->appCollectionView()->selectItemAt(indexOf(second.pid()), AppCollectionView::CollectionViewScrollPositionNearestEdge());
+        testsupport::endEventLoopPass();
+        quitSelected(QStringLiteral("Quit"));
+        first.process().kill();
+        QVERIFY(first.process().waitForFinished(10000));
+        QVERIFY(second.process().waitForFinished(10000));
+        FixtureApp third(QStringLiteral("Third"), false);
+        QVERIFY(third.process().waitForStarted());
+        gridFollows();
+        QCOMPARE(indexOf(first.pid()), -1);
+        QCOMPARE(indexOf(second.pid()), -1);
+        QVERIFY(indexOf(third.pid()) >= 0);
+        AppCollectionView* grid = vc->appCollectionView();
+        grid->layoutIfNeeded();
+        for (int i = 0; i < vc->runningApps()->size(); ++i) {
+            auto* item = qobject_cast<AppCollectionViewItem*>(grid->itemAtIndex(i));
+            QVERIFY(item);
+            QCOMPARE(item->shownTitle(), vc->runningApps()->at(i)->localizedName);
+        }
+    }
+};
+
+MAVU_TEST_MAIN(TestRunningAppsView)
+#include "tst_runningappsview.moc"
