@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QtTest>
 
@@ -114,6 +115,31 @@ class TestRunningAppsView : public testsupport::ControllerTest {
 private Q_SLOTS:
     void init() { makeController(); }
     void cleanup() { releaseController(); }
+
+    // A background agent elsewhere is left out; a hidden one in an applications folder or a
+    // known background utility stays, after every regular application.
+    void keepsWhatIsWorthListing()
+    {
+        const auto make = [](const QString& entry, platform::ActivationPolicy policy) {
+            auto app = std::make_shared<platform::RunningApplication>();
+            app->desktopEntryPath = entry;
+            app->desktopId = QFileInfo(entry).fileName();
+            app->localizedName = QFileInfo(entry).baseName();
+            app->activationPolicy = policy;
+            return app;
+        };
+        using platform::ActivationPolicy;
+        const ViewController::RunningApps all = {
+            make(QStringLiteral("/apps/hiddenHere.desktop"), ActivationPolicy::Accessory),
+            make(QStringLiteral("/elsewhere/agent.desktop"), ActivationPolicy::Accessory),
+            make(QStringLiteral("/elsewhere/regular.desktop"), ActivationPolicy::Regular),
+            make(QStringLiteral("/elsewhere/nm-applet.desktop"), ActivationPolicy::Accessory),
+        };
+        QStringList names;
+        for (const auto& app : ViewController::keptRunningApps(all, { QStringLiteral("/apps") }))
+            names << app->localizedName;
+        QCOMPARE(names, (QStringList{ "regular", "hiddenHere", "nm-applet" }));
+    }
 
     void listsQuitsAndForceQuits_data()
     {
