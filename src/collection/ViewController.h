@@ -74,6 +74,7 @@ class QWidget;
 
 namespace platform {
 class ManagedObjectContext;
+class Menu;
 class MenuItem;
 class MetadataQuery;
 class RunningApplication;
@@ -471,6 +472,10 @@ public:
     Q_INVOKABLE void quitApplication(QObject* sender);
     // Quits the application through the user's script and starts it again 2 s later.
     Q_INVOKABLE void reloadApplication(QObject* sender);
+    // Fills the window's quick menu (the menu titled "SpeedMenu") as it opens: its search items
+    // (tags 6 and 66) show only while the grid is searching, and item 7 tells the version and the
+    // collection's counts. Any other menu is left alone.
+    void menuWillOpen(platform::Menu* menu);
 
     // --- features still to come (ViewController_Forthcoming.cpp); each does nothing yet
     // Closes the shared preview panel when it is shown; false when it was not.

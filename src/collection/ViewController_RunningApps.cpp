@@ -5,7 +5,9 @@
 
 #include "grid/AppCollectionView.h"
 #include "grid/AppCollectionViewItem.h"
+#include "kit/PlatformExtensions.h"
 #include "kit/Utility.h"
+#include "platform/core/Bundle.h"
 #include "platform/core/Application.h"
 #include "platform/core/Dispatch.h"
 #include "platform/desktop/Launcher.h"
@@ -203,4 +205,23 @@ void ViewController::reloadApplication(QObject* sender)
             m_reloadInProgress = false;
         });
     });
+}
+
+void ViewController::menuWillOpen(platform::Menu* menu)
+{
+    if (!menu || menu->title() != QLatin1String("SpeedMenu"))
+        return;
+    platform::MenuItem* searchItem = menu->itemWithTag(6);
+    if (searchItem)
+        searchItem->setHidden(!m_appCollectionView || !m_appCollectionView->isSearching());
+    if (platform::MenuItem* info = menu->itemWithTag(7)) {
+        const int categories = m_categories ? int(m_categories->size()) : 0;
+        info->setTitle(QStringLiteral("Mavu version %1\n%2 Apps  |  %3 Categories")
+                           .arg(kit::shortVersion(platform::Bundle::main()))
+                           .arg(totalAppsCount())
+                           .arg(categories));
+        info->setEnabled(false);
+    }
+    if (platform::MenuItem* other = menu->itemWithTag(66))
+        other->setHidden(searchItem ? searchItem->isHidden() : true);
 }

@@ -116,6 +116,31 @@ private Q_SLOTS:
     void init() { makeController(); }
     void cleanup() { releaseController(); }
 
+    // The quick menu shows its search items only while the grid searches, and tells the counts.
+    void quickMenuFollowsTheWindow()
+    {
+        platform::Menu menu(QStringLiteral("SpeedMenu"));
+        for (const int tag : {6, 7, 66})
+            menu.addItem(QStringLiteral("Item"))->setTag(tag);
+        vc->menuWillOpen(&menu);
+        QVERIFY(menu.itemWithTag(6)->isHidden());
+        QVERIFY(menu.itemWithTag(66)->isHidden());
+        QVERIFY(!menu.itemWithTag(7)->isEnabled());
+        QVERIFY(menu.itemWithTag(7)->title().startsWith(QStringLiteral("Mavu version ")));
+        QVERIFY(menu.itemWithTag(7)->title().endsWith(
+            QStringLiteral("\n%1 Apps  |  %2 Categories").arg(vc->totalAppsCount()).arg(vc->categories() ? vc->categories()->size() : 0)));
+
+        vc->appCollectionView()->setIsSearching(true);
+        vc->menuWillOpen(&menu);
+        QVERIFY(!menu.itemWithTag(6)->isHidden());
+        QVERIFY(!menu.itemWithTag(66)->isHidden());
+
+        platform::Menu other(QStringLiteral("Other"));
+        other.addItem(QStringLiteral("Item"))->setTag(6);
+        vc->menuWillOpen(&other);
+        QVERIFY(!other.itemWithTag(6)->isHidden());
+    }
+
     // A background agent elsewhere is left out; a hidden one in an applications folder or a
     // known background utility stays, after every regular application.
     void keepsWhatIsWorthListing()
