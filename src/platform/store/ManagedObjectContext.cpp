@@ -598,6 +598,7 @@ std::optional<QList<ManagedObject*>> ManagedObjectContext::execute(const FetchRe
     CompiledPredicate predicate;
     if (!FetchEvaluator::compile(*m_model, entity, request.predicate, &predicate, error))
         return std::nullopt;
+    FetchEvaluator::prepare(predicate, *this, e);
 
     std::vector<SortKey> keys(request.sortDescriptors.size());
     for (size_t i = 0; i < keys.size(); ++i) {

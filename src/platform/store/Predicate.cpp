@@ -181,6 +181,8 @@ bool FetchEvaluator::compile(const ManagedObjectModel& model, const EntityDescri
         if (out->attribute < 0)
             return fail(QStringLiteral("%1: unknown key path %2").arg(entity.name, n.key));
         prepareText(dest->attributes[out->attribute].type);
+        out->destination = model.entityIndex(dest->name);
+        out->inverse = dest->relationshipIndex(entity.relationships[out->relationship].inverse);
         return true;
     }
     case Predicate::Node::Count:
@@ -272,6 +274,25 @@ bool FetchEvaluator::compareAttribute(const CompiledPredicate& p, const ManagedO
     }
 }
 
+void FetchEvaluator::prepare(CompiledPredicate& p, const ManagedObjectContext& context, int entity)
+{
+    for (CompiledPredicate& part : p.parts)
+        prepare(part, context, entity);
+    if (p.kind != Predicate::Node::Any || p.destination < 0 || p.inverse < 0)
+        return;
+    p.members.assign(context.m_byEntity[entity].size(), 0);
+    const std::vector<ManagedObject*>& destinations = context.m_byEntity[p.destination];
+    for (size_t i = 0; i < destinations.size(); ++i) {
+        if (context.isDeletedAt(p.destination, int(i))
+            || !compareAttribute(p, destinations[i], context, p.destination, int(i)))
+            continue;
+        for (const ManagedObject* source : destinations[i]->relatedObjects(p.inverse))
+            if (source->m_entityIndex == entity && size_t(source->m_slot) < p.members.size())
+                p.members[size_t(source->m_slot)] = 1;
+    }
+    p.prepared = true;
+}
+
 bool FetchEvaluator::evaluate(const CompiledPredicate& p, const ManagedObject& o)
 {
     return evaluate(p, &o, *o.managedObjectContext(), o.m_entityIndex, o.m_slot);
@@ -286,6 +307,8 @@ bool FetchEvaluator::evaluate(const CompiledPredicate& p, const ManagedObject* o
     case Predicate::Node::Block: return p.test && p.test(*o);
     case Predicate::Node::Compare: return compareAttribute(p, o, context, entity, slot);
     case Predicate::Node::Any:
+        if (p.prepared)
+            return size_t(slot) < p.members.size() && p.members[size_t(slot)];
         for (const ManagedObject* r : o->relatedObjects(p.relationship))
             if (compareAttribute(p, r, context, r->m_entityIndex, r->m_slot))
                 return true;
