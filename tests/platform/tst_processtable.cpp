@@ -107,9 +107,12 @@ private Q_SLOTS:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("MAVU_TEST_MARK"), QStringLiteral("a=b c"));
         child.setProcessEnvironment(env);
-        startSleeper(child, QStringLiteral("env"));
+        startSleeper(child, QStringLiteral("0")); // sleep adds its arguments up: "0" keeps it alive
         QVERIFY(child.waitForStarted());
-        QCOMPARE(ProcessTable::environmentValue(child.processId(), "MAVU_TEST_MARK"), std::optional(QByteArray("a=b c")));
+        // The kernel shows the new program's environment once the child has finished its exec,
+        // which may come a moment after the start is reported.
+        QTRY_COMPARE_WITH_TIMEOUT(ProcessTable::environmentValue(child.processId(), "MAVU_TEST_MARK"),
+                                  std::optional(QByteArray("a=b c")), 5000);
         QCOMPARE(ProcessTable::environmentValue(child.processId(), "MAVU_TEST_MAR"), std::nullopt);
         child.kill();
         child.waitForFinished();
