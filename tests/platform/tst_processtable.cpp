@@ -16,6 +16,8 @@ Q_DECLARE_METATYPE(platform::SignalResult)
 class TestProcessTable : public QObject {
     Q_OBJECT
 
+    // `marker` must be a duration sleep accepts ("0", "inf"): it adds its arguments up, and an
+    // argument it cannot read would end it at once.
     static void startSleeper(QProcess& process, const QString& marker)
     {
         process.start(QStringLiteral("sleep"), { QStringLiteral("1000"), marker });
@@ -56,7 +58,7 @@ private Q_SLOTS:
         QProcess child;
         // A process that ignores SIGTERM would show the two apart; sleep does not, so the
         // exit code tells which signal arrived.
-        startSleeper(child, QStringLiteral("signal"));
+        startSleeper(child, QStringLiteral("0"));
         QVERIFY(child.waitForStarted());
         const auto identity = ProcessTable::identity(child.processId());
         QVERIFY(identity);
@@ -85,7 +87,7 @@ private Q_SLOTS:
         QFETCH(bool, foreignUser);
         QFETCH(SignalResult, expected);
         QProcess child;
-        startSleeper(child, QStringLiteral("stale"));
+        startSleeper(child, QStringLiteral("0"));
         QVERIFY(child.waitForStarted());
         const auto original = ProcessTable::identity(child.processId());
         QVERIFY(original);
@@ -107,7 +109,7 @@ private Q_SLOTS:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("MAVU_TEST_MARK"), QStringLiteral("a=b c"));
         child.setProcessEnvironment(env);
-        startSleeper(child, QStringLiteral("0")); // sleep adds its arguments up: "0" keeps it alive
+        startSleeper(child, QStringLiteral("0"));
         QVERIFY(child.waitForStarted());
         // The kernel shows the new program's environment once the child has finished its exec,
         // which may come a moment after the start is reported.
