@@ -25,16 +25,7 @@ using platform::ManagedObjectContext;
 
 namespace {
 
-QByteArray png(QSize size, QColor color)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
-}
+using testsupport::pngData;
 
 // A grid showing the given apps in items of the middle size.
 class Grid : public platform::CollectionViewDataSource {
@@ -108,7 +99,7 @@ private Q_SLOTS:
     void drawsTheDefaultIconUntilItsOwnIsDecoded()
     {
         testsupport::VirtualClock clock; // the appear animation ends at once
-        App* app = newApp(QStringLiteral("Red"), QStringLiteral("/apps/red"), png(QSize(256, 256), Qt::red));
+        App* app = newApp(QStringLiteral("Red"), QStringLiteral("/apps/red"), pngData(QSize(256, 256), Qt::red));
         App* plain = newApp(QStringLiteral("Plain"), QStringLiteral("/apps/plain"));
         Grid grid({ app, plain });
         grid.view.show();
@@ -135,13 +126,13 @@ private Q_SLOTS:
     void anEditedIconReplacesTheOldOneWithoutFlashingTheDefault()
     {
         testsupport::VirtualClock clock;
-        App* app = newApp(QStringLiteral("Red"), QStringLiteral("/apps/red"), png(QSize(256, 256), Qt::red));
+        App* app = newApp(QStringLiteral("Red"), QStringLiteral("/apps/red"), pngData(QSize(256, 256), Qt::red));
         Grid grid({ app });
         grid.view.show();
         IconCache::shared().waitForDecoding();
         QCOMPARE(colorAtIconCentre(grid.item(0)), QColor(Qt::red));
 
-        app->setIcon(png(QSize(256, 256), Qt::green));
+        app->setIcon(pngData(QSize(256, 256), Qt::green));
         context->processPendingChanges();
         grid.view.reloadItems({ 0 });
         QVERIFY(!grid.item(0)->showsDefaultIcon());

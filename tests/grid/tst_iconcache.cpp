@@ -19,16 +19,7 @@ using platform::ManagedObjectContext;
 
 namespace {
 
-QByteArray png(QSize size, QColor color)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
-}
+using testsupport::pngData;
 
 } // namespace
 
@@ -68,7 +59,7 @@ private Q_SLOTS:
         QFETCH(qreal, dpr);
         QFETCH(QSize, decoded);
         IconCache cache;
-        App* app = newApp(png(stored, Qt::red));
+        App* app = newApp(pngData(stored, Qt::red));
         bool known = true;
         QImage image = cache.request(app, asked, dpr, &known);
         const bool cheap = stored.width() * stored.height() <= IconCache::cheapPixelCount;
@@ -113,7 +104,7 @@ private Q_SLOTS:
         IconCache cache(5 * iconBytes);
         QList<App*> apps;
         for (int i = 0; i < 12; ++i)
-            apps << newApp(png(QSize(256, 256), QColor::fromHsv(i * 30, 255, 255)));
+            apps << newApp(pngData(QSize(256, 256), QColor::fromHsv(i * 30, 255, 255)));
 
         for (int i = 0; i < 5; ++i) {
             cache.request(apps[i], side, 1);
@@ -144,7 +135,7 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("icons.mavulibrary"));
-        newApp(png(QSize(256, 256), Qt::blue));
+        newApp(pngData(QSize(256, 256), Qt::blue));
         QVERIFY(context->saveAs(path, platform::StoreType::Sqlite));
         context = std::make_unique<ManagedObjectContext>(CollectionModel::shared());
         QVERIFY(context->open(path, platform::StoreType::Sqlite));
@@ -163,12 +154,12 @@ private Q_SLOTS:
     void anEditedIconIsDecodedAfresh()
     {
         IconCache cache;
-        App* app = newApp(png(QSize(256, 256), Qt::red));
+        App* app = newApp(pngData(QSize(256, 256), Qt::red));
         cache.request(app, QSize(80, 80), 1);
         cache.waitForDecoding();
         QVERIFY(cache.contains(app, QSize(80, 80)));
 
-        app->setIcon(png(QSize(256, 256), Qt::green));
+        app->setIcon(pngData(QSize(256, 256), Qt::green));
         context->processPendingChanges();
         QVERIFY(!cache.contains(app, QSize(80, 80)));
         cache.request(app, QSize(80, 80), 1);
@@ -181,7 +172,7 @@ private Q_SLOTS:
         IconCache cache;
         QList<App*> apps;
         for (int i = 0; i < 20; ++i)
-            apps << newApp(png(QSize(256, 256), Qt::red));
+            apps << newApp(pngData(QSize(256, 256), Qt::red));
         for (App* app : apps)
             cache.request(app, QSize(64, 64), 1);
         for (App* app : apps)
@@ -195,7 +186,7 @@ private Q_SLOTS:
     void aClosedCollectionLeavesNothing()
     {
         IconCache cache;
-        App* app = newApp(png(QSize(256, 256), Qt::red));
+        App* app = newApp(pngData(QSize(256, 256), Qt::red));
         cache.request(app, QSize(64, 64), 1);
         cache.waitForDecoding();
         QCOMPARE(cache.count(), 1);

@@ -2,7 +2,9 @@
 
 #include "platform/core/Clock.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
 #include <QDateTime>
 #include <QTimeZone>
 
@@ -31,6 +33,17 @@ void endEventLoopPass()
 QString fixture(const QString& relativePath)
 {
     return QStringLiteral(MAVU_TEST_FIXTURES "/") + relativePath;
+}
+
+QByteArray pngData(QSize size, QColor color)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return data;
 }
 
 } // namespace testsupport

@@ -1,5 +1,8 @@
 #pragma once
 // Helpers every test program may use.
+#include <QByteArray>
+#include <QColor>
+#include <QSize>
 #include <QString>
 
 namespace testsupport {
@@ -14,6 +17,9 @@ public:
 
 // Ends the current event-loop pass: delivers posted events (main-queue dispatches) once.
 void endEventLoopPass();
+
+// PNG data of a picture of `size` filled with `color`.
+QByteArray pngData(QSize size, QColor color);
 
 // Absolute path of a file under tests/fixtures.
 QString fixture(const QString& relativePath);
