@@ -9,6 +9,8 @@
 #include "model/CollectionModel.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include "support/BenchIcon.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -17,18 +19,7 @@
 
 namespace {
 
-QByteArray makeIcon()
-{
-    QImage image(256, 256, QImage::Format_ARGB32);
-    for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x)
-            image.setPixel(x, y, qRgba(x, y, (x ^ y) & 0xFF, (x - 128) * (x - 128) + (y - 128) * (y - 128) < 12100 ? 255 : 0));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
+using bench::makeIcon;
 
 Category* makeCategory(platform::ManagedObjectContext& context, const QString& name, int count, const QByteArray& icon)
 {

@@ -11,6 +11,8 @@
 #include "model/Tag.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include "support/BenchIcon.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -30,18 +32,7 @@ double threadMilliseconds()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-QByteArray makeIcon()
-{
-    QImage image(256, 256, QImage::Format_ARGB32);
-    for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x)
-            image.setPixel(x, y, qRgba(x, y, (x ^ y) & 0xFF, (x - 128) * (x - 128) + (y - 128) * (y - 128) < 12100 ? 255 : 0));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
+using bench::makeIcon;
 
 // Titles of two or three syllables ("Marelo", "Tikavu Sen"), some with accents, so a
 // three-letter text finds a few per cent of the apps.

@@ -1,0 +1,22 @@
+#pragma once
+// The app icon of the benchmarks: a 256 x 256 PNG with a round opaque middle, as app icons are.
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+
+namespace bench {
+
+inline QByteArray makeIcon()
+{
+    QImage image(256, 256, QImage::Format_ARGB32);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            image.setPixel(x, y, qRgba(x, y, (x ^ y) & 0xFF, (x - 128) * (x - 128) + (y - 128) * (y - 128) < 12100 ? 255 : 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+} // namespace bench
