@@ -1,6 +1,7 @@
 // main() of every test executable: runs the test class named by the first argument (the rest
 // go to QtTest), or every registered class when no class is named.
 #include "TestMain.h"
+#include "TestPaths.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -1,6 +1,7 @@
 // The bundle: version texts, the resource folder and its named images.
 #include "platform/core/Bundle.h"
 #include "TestMain.h"
+#include "BuildInfo.h"
 
 #include <QDir>
 #include <QFile>

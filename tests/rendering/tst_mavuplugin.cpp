@@ -1,6 +1,7 @@
 #include "rendering/MavuPlugin.h"
 #include "rendering/PageResources.h"
 #include "TestMain.h"
+#include "BuildInfo.h"
 
 #include <QDir>
 #include <QFile>

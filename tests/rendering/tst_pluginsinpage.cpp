@@ -4,6 +4,7 @@
 #include "rendering/MavuPlugin.h"
 #include "rendering/PageResources.h"
 #include "TestMain.h"
+#include "BuildInfo.h"
 
 #include <QApplication>
 #include <QSignalSpy>

@@ -1,6 +1,7 @@
 // The files that tell the desktop about the program: its launcher entry and the two collection
 // file types it opens.
 #include "TestMain.h"
+#include "TestPaths.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>

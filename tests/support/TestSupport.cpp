@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "platform/core/Clock.h"
+#include "TestPaths.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

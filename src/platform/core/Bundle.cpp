@@ -1,4 +1,5 @@
 #include "platform/core/Bundle.h"
+#include "BuildInfo.h"
 
 #include <QDir>
 #include <QFile>
