@@ -10,6 +10,7 @@
 #include "grid/AppCollectionView.h"
 #include "grid/AppCollectionViewItem.h"
 #include "inspectors/EditorViewController.h"
+#include "inspectors/InspectorPanels.h"
 #include "kit/FittingImageLabel.h"
 #include "kit/StyledView.h"
 #include "kit/TemplateImageView.h"
@@ -205,6 +206,8 @@ void ViewController::viewDidLoad()
         if (m_appCollectionView)
             m_appCollectionView->setRunningAppCategory(on);
     });
+    if (!m_editorController)
+        InspectorPanels::embedEditor(this, sideBar());
     connect(this, &ViewController::editorRefreshRequested, this, [this] {
         if (m_editorController && !isSidebarCollapsed())
             m_editorController->configureEditor();

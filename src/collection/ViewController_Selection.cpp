@@ -7,6 +7,7 @@
 #include "collection/CollectionPanels.h"
 #include "grid/AppCollectionView.h"
 #include "inspectors/InfoPanelViewController.h"
+#include "inspectors/InspectorPanels.h"
 #include "inspectors/TagsPanelViewController.h"
 #include "kit/Constants.h"
 #include "model/App.h"
@@ -98,7 +99,8 @@ void ViewController::openInfoPanel(QObject*)
         }
         return;
     }
-    performSegue(QStringLiteral("infoPanelSegue"), this);
+    if (!performSegue(QStringLiteral("infoPanelSegue"), this))
+        InspectorPanels::showInfoPanel(this);
 }
 
 void ViewController::openTagsPanel(QObject*)
@@ -115,12 +117,14 @@ void ViewController::openTagsPanel(QObject*)
         window->window()->makeKeyAndOrderFront(this);
         return;
     }
-    performSegue(QStringLiteral("TagsPanelSegue"), this);
+    if (!performSegue(QStringLiteral("TagsPanelSegue"), this))
+        InspectorPanels::showTagsPanel(this);
 }
 
 void ViewController::openWebAppEditor(QObject*)
 {
-    performSegue(QStringLiteral("WebAppEditorSegue"), this);
+    if (!performSegue(QStringLiteral("WebAppEditorSegue"), this))
+        InspectorPanels::showWebAppForm(this);
 }
 
 void ViewController::openCategorySelector(QObject*)

@@ -78,6 +78,9 @@ void buildMainMenu(Menu* mainMenu)
     apps->addItem(QStringLiteral("Remove from Category"), QStringLiteral("removeSelectedApp"));
     apps->addItem(QStringLiteral("Delete from Collection…"), QStringLiteral("deleteSelectApp"));
     apps->addItem(QStringLiteral("Show in File Manager"), QStringLiteral("revealAppInFinder"));
+    apps->addItem(QStringLiteral("Get Info"), QStringLiteral("openInfoPanel"), QStringLiteral("i"));
+    apps->addItem(QStringLiteral("Tags"), QStringLiteral("openTagsPanel"), QStringLiteral("T"));
+    apps->addItem(QStringLiteral("New Web App…"), QStringLiteral("openWebAppEditor"));
     apps->addSeparator();
     apps->addItem(QStringLiteral("Add To"))->setSubmenu(new Menu(QStringLiteral("Add To")));
     apps->addItem(QStringLiteral("Move To"))->setSubmenu(new Menu(QStringLiteral("Move To")));

@@ -1,0 +1,99 @@
+#include "inspectors/InspectorPanels.h"
+
+#include "collection/CollectionPanels.h"
+#include "collection/ViewController.h"
+#include "inspectors/EditorViewController.h"
+#include "inspectors/InfoPanelViewController.h"
+#include "inspectors/TagsPanelViewController.h"
+#include "inspectors/WebAppEditorViewController.h"
+#include "kit/Utility.h"
+#include "platform/window/Window.h"
+
+#include <QCoreApplication>
+#include <QLayout>
+#include <QPointer>
+
+namespace {
+
+// Panels float over the collection windows and stay with the program, not with one window.
+platform::Window* makePanelWindow(const QString& title)
+{
+    auto* window = new platform::Window(nullptr, Qt::Tool);
+    window->setWindowTitle(title);
+    return window;
+}
+
+// A kept panel goes before the application object does: widgets cannot outlive it.
+template<typename Controller> Controller* makeKept()
+{
+    auto* controller = new Controller;
+    QPointer<Controller> kept = controller;
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [kept] { delete kept.data(); });
+    return controller;
+}
+
+} // namespace
+
+void InspectorPanels::showTagsPanel(ViewController* owner)
+{
+    auto& windowRef = collectionpanels::tagsPanelWindowController();
+    auto& panelRef = collectionpanels::tagsPanelViewController();
+    if (!windowRef || !panelRef) {
+        auto* controller = makeKept<TagsPanelWindowController>();
+        controller->setWindow(makePanelWindow(QStringLiteral("Tags")));
+        auto* panel = new TagsPanelViewController;
+        controller->setContentViewController(panel);
+        windowRef = controller;
+        panelRef = panel;
+    }
+    panelRef->setManagedObjectContext(owner->managedObjectContext());
+    windowRef->window(); // loaded first, so binding reaches the panel's window too
+    panelRef->setViewcontroller(owner);
+    windowRef->showWindow(owner);
+    panelRef->fetchTags();
+}
+
+void InspectorPanels::showInfoPanel(ViewController* owner)
+{
+    auto& windowRef = collectionpanels::infoPanelWindowController();
+    auto& panelRef = collectionpanels::infoPanelViewController();
+    if (windowRef)
+        windowRef->deleteLater();
+    auto* controller = makeKept<InfoPanelWindowController>();
+    controller->setWindow(makePanelWindow(QStringLiteral("App Informations")));
+    auto* panel = new InfoPanelViewController;
+    controller->setContentViewController(panel);
+    windowRef = controller;
+    panelRef = panel;
+    panel->setViewcontroller(owner);
+    panel->setFilePath(owner->selectedAppPath());
+    panel->setApp(owner->selectedApp());
+    panel->updateAppInfos();
+    controller->showWindow(owner);
+}
+
+void InspectorPanels::showWebAppForm(ViewController* owner)
+{
+    auto* form = new WebAppEditorViewController;
+    form->setViewcontroller(owner);
+    auto* window = new platform::Window(owner->view() ? owner->view()->window() : nullptr, Qt::Dialog);
+    window->setWindowTitle(QStringLiteral("New Web App"));
+    auto* controller = new platform::WindowController(window, owner);
+    controller->setContentViewController(form);
+    // Made for one use: gone once closed.
+    QObject::connect(controller, &platform::WindowController::windowWillClose, controller, &QObject::deleteLater);
+    controller->showWindow(owner);
+}
+
+void InspectorPanels::embedEditor(ViewController* owner, QWidget* container)
+{
+    if (!container)
+        return;
+    auto* editor = new EditorViewController(owner);
+    editor->setViewcontroller(owner);
+    if (!container->layout())
+        return;
+    container->layout()->addWidget(editor->view());
+    owner->setEditorController(editor);
+    editor->configureViewWithDarkTheme(Utility::shared().isDarkTheme());
+}

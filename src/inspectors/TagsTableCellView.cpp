@@ -1,0 +1,58 @@
+#include "inspectors/TagsTableCellView.h"
+
+#include "inspectors/TagColorButton.h"
+#include "model/Tag.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+TagsTableCellView::TagsTableCellView(QWidget* parent)
+    : QWidget(parent)
+    , m_name(new QLineEdit(this))
+    , m_count(new QLabel(this))
+    , m_color(new TagColorButton(this))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 2, 6, 2);
+    m_color->setFixedSize(16, 16);
+    m_color->setFocusPolicy(Qt::NoFocus);
+    m_color->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_name->setFrame(false);
+    m_name->setReadOnly(true);
+    // Until a rename begins, clicks reach the list (selection, double click).
+    m_name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_name->setFocusPolicy(Qt::NoFocus);
+    m_name->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; }"));
+    m_count->setTextFormat(Qt::PlainText);
+    m_count->setStyleSheet(QStringLiteral("QLabel { background: transparent; color: rgba(255,255,255,180); }"));
+    row->addWidget(m_color);
+    row->addWidget(m_name, 1);
+    row->addWidget(m_count);
+    connect(m_name, &QLineEdit::editingFinished, this, [this] {
+        if (m_name->isReadOnly())
+            return;
+        m_name->setReadOnly(true);
+        m_name->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_name->setFocusPolicy(Qt::NoFocus);
+        Q_EMIT nameEditingDidEnd(this);
+    });
+}
+
+Tag* TagsTableCellView::objectValue() const
+{
+    return qobject_cast<Tag*>(m_tag.data());
+}
+
+void TagsTableCellView::setObjectValue(Tag* tag)
+{
+    m_tag = tag;
+}
+
+void TagsTableCellView::beginEditingName()
+{
+    m_name->setReadOnly(false);
+    m_name->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    m_name->setFocusPolicy(Qt::StrongFocus);
+    m_name->setFocus(Qt::OtherFocusReason);
+    m_name->selectAll();
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The web-app form: a name, an http or https address with a host and an optional icon make a
+// new web app in the collection window's current category (or bring back the one with that
+// address); the form closes when an app came back.
+#include "platform/window/ViewController.h"
+
+#include <QPointer>
+
+class EditorIconImageView;
+class QLineEdit;
+class QPushButton;
+class ViewController;
+
+class WebAppEditorViewController : public platform::ViewController {
+    Q_OBJECT
+public:
+    explicit WebAppEditorViewController(QObject* parent = nullptr) : platform::ViewController(parent) {}
+    ::ViewController* viewcontroller() const;
+    void setViewcontroller(::ViewController* controller);
+
+    // The address a web app may have: http or https with a host.
+    static bool isWebAddress(const QString& text);
+    // Enables the create button for a name of three characters or more and a web address.
+    void controlTextDidChange();
+    Q_INVOKABLE void makeWebApp(QObject* sender);
+    Q_INVOKABLE void close(QObject* sender);
+
+    QLineEdit* nameTextField() const { return m_name; }
+    QLineEdit* urlTextField() const { return m_url; }
+    EditorIconImageView* iconImageView() const { return m_icon; }
+    QPushButton* createButton() const { return m_create; }
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+
+private:
+    QPointer<QObject> m_viewcontroller;
+    QLineEdit* m_name = nullptr;
+    QLineEdit* m_url = nullptr;
+    EditorIconImageView* m_icon = nullptr;
+    QPushButton* m_create = nullptr;
+};

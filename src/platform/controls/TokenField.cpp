@@ -1,0 +1,213 @@
+#include "platform/controls/TokenField.h"
+
+#include "platform/core/Timer.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStringListModel>
+
+namespace platform {
+
+TokenField::TokenField(QWidget* parent)
+    : QFrame(parent)
+    , m_row(new QHBoxLayout(this))
+    , m_line(new QLineEdit(this))
+    , m_completer(new QCompleter(this))
+    , m_completions(new QStringListModel(this))
+    , m_completionTimer(new Timer(this))
+{
+    m_row->setContentsMargins(5, 5, 5, 5);
+    m_row->setSpacing(4);
+    m_line->setFrame(false);
+    m_line->setObjectName(QStringLiteral("tokenFieldLine"));
+    m_row->addWidget(m_line, 1);
+    m_completer->setModel(m_completions);
+    m_completer->setCaseSensitivity(Qt::CaseInsensitive);
+    m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    m_completer->setWidget(m_line);
+    connect(m_completer, qOverload<const QString&>(&QCompleter::activated), this, [this](const QString& text) {
+        m_line->setText(text);
+        tokenizePendingText();
+    });
+    m_line->installEventFilter(this);
+    connect(m_line, &QLineEdit::textEdited, this, &TokenField::lineTextEdited);
+    connect(m_completionTimer, &Timer::timeout, this, &TokenField::updateCompletions);
+    setFocusProxy(m_line);
+}
+
+TokenField::~TokenField() = default;
+
+void TokenField::setObjectValue(const QVariantList& objects)
+{
+    m_objects = objects;
+    m_line->clear();
+    m_selectedToken = -1;
+    rebuildTokens();
+}
+
+void TokenField::setEditable(bool on)
+{
+    m_editable = on;
+    m_line->setReadOnly(!on);
+}
+
+QString TokenField::pendingText() const
+{
+    return m_line->text();
+}
+
+void TokenField::tokenizePendingText()
+{
+    const QString typed = m_line->text();
+    m_line->clear();
+    if (!m_delegate || !m_editable || typed.isEmpty())
+        return;
+    QVariantList proposed;
+    for (const QString& part : typed.split(QLatin1Char(','))) {
+        if (part.isEmpty())
+            continue;
+        const QVariant object = m_delegate->representedObjectForEditingString(this, part);
+        if (object.isValid())
+            proposed << object;
+    }
+    if (proposed.isEmpty())
+        return;
+    const QVariantList added = m_delegate->shouldAddObjects(this, proposed, int(m_objects.size()));
+    m_objects += added;
+    rebuildTokens();
+}
+
+void TokenField::removeTokenAt(int index)
+{
+    if (!m_editable || index < 0 || index >= m_objects.size())
+        return;
+    m_objects.removeAt(index);
+    m_selectedToken = -1;
+    rebuildTokens();
+}
+
+void TokenField::editTokenAt(int index)
+{
+    if (!m_delegate || !m_editable || index < 0 || index >= m_objects.size())
+        return;
+    const QString text = m_delegate->editingStringForRepresentedObject(this, m_objects.at(index));
+    m_objects.removeAt(index);
+    m_selectedToken = -1;
+    rebuildTokens();
+    m_line->setText(text);
+    m_line->setFocus(Qt::OtherFocusReason);
+}
+
+void TokenField::updateCompletions()
+{
+    const auto found = m_delegate ? m_delegate->completionsForSubstring(this, m_line->text()) : std::nullopt;
+    m_completions->setStringList(found.value_or(QStringList()));
+    if (found && !found->isEmpty() && m_line->hasFocus())
+        m_completer->complete();
+}
+
+QStringList TokenField::offeredCompletions() const
+{
+    return m_completions->stringList();
+}
+
+void TokenField::lineTextEdited(const QString& text)
+{
+    m_editing = true;
+    if (text.contains(QLatin1Char(','))) {
+        tokenizePendingText();
+        return;
+    }
+    m_completionTimer->start(m_completionDelay);
+}
+
+void TokenField::rebuildTokens()
+{
+    qDeleteAll(m_tokenViews);
+    m_tokenViews.clear();
+    for (int index = 0; index < m_objects.size(); ++index) {
+        const QString text = m_delegate ? m_delegate->displayStringForRepresentedObject(this, m_objects.at(index))
+                                        : m_objects.at(index).toString();
+        auto* token = new QLabel(this);
+        token->setTextFormat(Qt::PlainText);
+        token->setText(text);
+        token->setProperty("tokenIndex", index);
+        token->setFocusPolicy(Qt::ClickFocus);
+        const bool selected = index == m_selectedToken;
+        token->setStyleSheet(selected ? QStringLiteral("QLabel { background: palette(highlight); color: palette(highlighted-text); "
+                                                       "border-radius: 2px; padding: 1px 5px; }")
+                                      : QStringLiteral("QLabel { background: rgba(128,128,128,90); border-radius: 2px; "
+                                                       "padding: 1px 5px; }"));
+        token->installEventFilter(this);
+        m_row->insertWidget(index, token);
+        m_tokenViews << token;
+    }
+}
+
+bool TokenField::focusIsInside(QWidget* widget) const
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w == this)
+            return true;
+    }
+    return widget && m_completer->popup() && (widget == m_completer->popup() || m_completer->popup()->isAncestorOf(widget));
+}
+
+bool TokenField::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_line) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !m_line->text().isEmpty()
+                && !(m_completer->popup() && m_completer->popup()->isVisible())) {
+                tokenizePendingText();
+                return true;
+            }
+            const bool erase = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
+            if (erase && m_line->text().isEmpty() && !m_objects.isEmpty()) {
+                // A clicked token goes first; else Backspace takes the last one.
+                m_editing = true;
+                if (m_selectedToken >= 0)
+                    removeTokenAt(m_selectedToken);
+                else if (key->key() == Qt::Key_Backspace)
+                    removeTokenAt(int(m_objects.size()) - 1);
+                return true;
+            }
+            m_selectedToken = -1;
+        } else if (event->type() == QEvent::FocusIn) {
+            m_editing = true;
+        } else if (event->type() == QEvent::FocusOut) {
+            // Leaving the field (not for one of its tokens or the completion list) ends the editing.
+            QMetaObject::invokeMethod(this, [this] {
+                if (!m_editing || focusIsInside(QApplication::focusWidget()))
+                    return;
+                m_editing = false;
+                tokenizePendingText();
+                Q_EMIT editingDidEnd();
+            }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+    const int index = watched->property("tokenIndex").isValid() ? watched->property("tokenIndex").toInt() : -1;
+    if (index < 0)
+        return false;
+    if (event->type() == QEvent::MouseButtonPress && m_editable) {
+        m_editing = true;
+        m_selectedToken = index;
+        QMetaObject::invokeMethod(this, [this] { rebuildTokens(); m_line->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        QMetaObject::invokeMethod(this, [this, index] { editTokenAt(index); }, Qt::QueuedConnection);
+        return true;
+    }
+    return false;
+}
+
+} // namespace platform

@@ -1,0 +1,88 @@
+// The web-app form: its button follows the texts, and it makes a web app in the current
+// category only for an http or https address with a host.
+#include "CollectionFixtures.h"
+#include "ControllerTest.h"
+#include "TestMain.h"
+#include "TestSupport.h"
+#include "collection/ViewController.h"
+#include "inspectors/WebAppEditorViewController.h"
+#include "model/App.h"
+#include "model/Category.h"
+#include "model/MyUndoManager.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+class TestWebAppForm : public testsupport::ControllerTest {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { makeController(); }
+    void cleanup() { releaseController(); }
+
+    void addresses_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("https") << "Mail" << "https://mail.example.org/inbox" << true;
+        QTest::newRow("http") << "Wiki" << "http://wiki.example.org" << true;
+        QTest::newRow("two characters") << "Ma" << "https://mail.example.org" << false;
+        QTest::newRow("bare host") << "Mail" << "mail.example.org" << false;
+        QTest::newRow("capitals") << "Mail" << "HTTP://mail.example.org" << false;
+        QTest::newRow("no host") << "Mail" << "https:///inbox" << false;
+        QTest::newRow("http-like scheme") << "Mail" << "httpx://mail.example.org" << false;
+        QTest::newRow("javascript") << "Mail" << "javascript:alert(1)" << false;
+        QTest::newRow("http in the path only") << "Mail" << "http:relative/path" << false;
+    }
+
+    void addresses()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, address);
+        QFETCH(bool, made);
+        testsupport::makeCategories(*vc, {"Work"});
+        vc->setCurrentCategory(testsupport::categoryNamed(*vc, QStringLiteral("Work")));
+        WebAppEditorViewController form;
+        form.setViewcontroller(vc.get());
+        form.view();
+        QVERIFY(!form.createButton()->isEnabled());
+        form.nameTextField()->setText(name);
+        form.urlTextField()->setText(address);
+        QCOMPARE(form.createButton()->isEnabled(), made);
+        form.createButton()->click();
+        Category* work = testsupport::categoryNamed(*vc, QStringLiteral("Work"));
+        QCOMPARE(work->apps().count(), made ? 1 : 0);
+        if (made) {
+            App* app = work->apps().at(0);
+            QCOMPARE(app->title(), name);
+            QCOMPARE(app->path(), address);
+            QVERIFY(!app->icon().isEmpty()); // the default icon
+        }
+    }
+
+    void theAddressIsCheckedAgainWhenMade()
+    {
+        WebAppEditorViewController form;
+        form.setViewcontroller(vc.get());
+        form.view();
+        form.nameTextField()->setText(QStringLiteral("Local"));
+        form.urlTextField()->setText(QStringLiteral("file:///etc/passwd"));
+        form.makeWebApp(nullptr);
+        QCOMPARE(context->count(App::fetchRequest()), 0);
+    }
+
+    void withoutItsCollectionWindowNothingHappens()
+    {
+        WebAppEditorViewController form;
+        form.view();
+        form.nameTextField()->setText(QStringLiteral("Mail"));
+        form.urlTextField()->setText(QStringLiteral("https://mail.example.org"));
+        form.makeWebApp(nullptr);
+        QCOMPARE(context->count(App::fetchRequest()), 0);
+    }
+};
+
+MAVU_TEST_MAIN(TestWebAppForm)
+#include "tst_webappform.moc"
