@@ -1,4 +1,6 @@
 // Mavu's entry point.
+#include "collection/ViewController.h"
+#include "grid/AppCollectionView.h"
 #include "model/DocController.h"
 #include "platform/core/Application.h"
 #include "platform/core/FileNames.h"
@@ -9,6 +11,7 @@
 #include "platform/core/TerminationSignals.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainMenu.h"
+#include "shell/ServicesAdaptor.h"
 
 #include <QApplication>
 
@@ -56,6 +59,11 @@ int main(int argc, char** argv)
             urls << QUrl::fromEncoded(text.toUtf8());
         return urls;
     };
+    // The selected app of the front-most collection window, for other programs of this user.
+    new shell::ServicesAdaptor(&instance, [&delegate]() -> AppCollectionView* {
+        auto* controller = qobject_cast<ViewController*>(delegate.collection());
+        return controller ? controller->appCollectionView() : nullptr;
+    });
     QObject::connect(&instance, &platform::SingleInstance::reopenRequested, &delegate,
                      [&delegate, toURLs](const QStringList& urls) { delegate.openLaunchURLs(toURLs(urls)); });
     delegate.openLaunchURLs(toURLs(launchURLs));

@@ -27,6 +27,9 @@
 //   ViewController_Import.cpp          importing applications (the run itself: AppImport)
 //   ViewController_Search.cpp          searches, search mode, typing to search, the search
 //                                      mini view's toggle
+//   ViewController_DragDrop.cpp        the grid's drags: reordering, dragging out, drops in
+//   ViewController_Pasteboard.cpp      copying and pasting the selected app's location
+//   ViewController_Speech.cpp          the spoken summary of what the window shows
 //
 // Its view lifecycle (view did load, will and did appear) comes from the platform's view
 // controller. The points where the grid, the touch bar or the running-applications view must
@@ -430,6 +433,27 @@ public:
     // The end of that rest: the item at `index` becomes the drop target and selected.
     void delayedItemSelect(int index);
 
+    // --- drag and drop (ViewController_DragDrop.cpp)
+    // Reordering is refused in search mode, in the running-applications view and while a
+    // version browser is open (a toast, once while it shows). The dragged app leaves as its URL
+    // and that URL's text.
+    bool canDragItems(platform::CollectionView* view, const QList<int>& indexes, const QMouseEvent* event) override;
+    bool writeItems(platform::CollectionView* view, const QList<int>& indexes, QMimeData* data) override;
+    QPixmap draggingImage(platform::CollectionView* view, const QList<int>& indexes, QPoint* offset) override;
+    void draggingSessionWillBegin(platform::CollectionView* view, QPoint point, const QList<int>& indexes) override;
+    // A drag this grid did not complete puts the dragged item back at its first place.
+    void draggingSessionEnded(platform::CollectionView* view, QPoint point, platform::DragOperation operation) override;
+    // Reordering moves the item live (on an item, clamped to the last); applications are
+    // imported between apps (clamped to the end); documents go onto an app only. Refused in the
+    // running-applications view, in search mode (but for documents) and for content the grid
+    // cannot use.
+    platform::DragOperation validateDrop(platform::CollectionView* view, const platform::DraggingInfo& info,
+                                         int* index, platform::DropOperation* operation) override;
+    // Reordering moves the app in the model; other drops import their URLs at `index`. Documents
+    // dropped with no app selected are refused with a toast.
+    bool acceptDrop(platform::CollectionView* view, const platform::DraggingInfo& info, int index,
+                    platform::DropOperation operation) override;
+
     // --- selection, panels and links (ViewController_Selection.cpp)
     // The app of the selected item; none without a selection or for a running application.
     App* selectedApp() const;
@@ -477,12 +501,26 @@ public:
     // collection's counts. Any other menu is left alone.
     void menuWillOpen(platform::Menu* menu);
 
+    // --- copy and paste (ViewController_Pasteboard.cpp)
+    // The selected app's (or running application's) URL and its text onto the clipboard.
+    Q_INVOKABLE void copyFilePath(QObject* sender);
+    // Clipboard text that is a web address becomes a web app; otherwise its URLs are read: web
+    // addresses become web apps, files are imported at the end of the current category.
+    Q_INVOKABLE void pasteFilePath(QObject* sender);
+
+    // --- spoken summary (ViewController_Speech.cpp)
+    // Speaks `spokenSummary` with an English voice; without one a toast says so.
+    Q_INVOKABLE void startSpeaking(QObject* sender);
+    // The selected app, the category's most launched apps, the search or the running
+    // applications, as one text.
+    QString spokenSummary() const;
+    // The speech engine used (tests name one that does not exist); empty: "flite".
+    static void setSpeechEngine(const QString& engine);
+
     // --- features still to come (ViewController_Forthcoming.cpp); each does nothing yet
     // Closes the shared preview panel when it is shown; false when it was not.
     bool closeQuickLookPreviewPanel();
     void reloadQuickLookPreviewPanel();
-    Q_INVOKABLE void copyFilePath(QObject* sender);
-    Q_INVOKABLE void pasteFilePath(QObject* sender);
     // The category selector popup may open again (it refuses for a moment after it closed).
     bool categorySelectorCanOpen() const;
     // Sizes and raises the browser window that shows the category icon gallery.
@@ -553,6 +591,7 @@ private:
     QPointer<platform::Timer> m_selectDropTargetTimer;
     QPointer<AppCollectionViewItem> m_draggedItem;
     std::optional<int> m_draggedItemInitialPath;
+    bool m_draggedItemDropped = false; // the dragged item was dropped on this grid
     QString m_search;
     QPointer<platform::Timer> m_searchClearTimer;
     bool m_searchNoResult = false;

@@ -216,9 +216,9 @@ void ViewController::importApps(const QList<QUrl>& urls, int position)
     run->document = m_document;
     run->undoManager = m_undoManager;
     run->urls = urls;
-    // What a drag onto the grid carries decides between applications and documents; the grid
-    // does not keep it yet, so every import takes the applications (as the panel and pasting do).
-    run->content = PasteboardContentType::undefined;
+    // What a drag onto the grid carries decides between applications and documents; the panel
+    // and pasting take the applications.
+    run->content = m_appCollectionView ? m_appCollectionView->pasteboardContent() : PasteboardContentType::undefined;
     run->position = position;
     // Set while the files are sorted too, so a second import waits its turn.
     m_document->setImportInProgress(true);
@@ -233,10 +233,13 @@ void ViewController::importApps(QObject*)
     panel.canChooseFiles = true;
     panel.canChooseDirectories = false;
     panel.allowsMultipleSelection = true;
+    panel.allowedFileTypes = {QStringLiteral("*.desktop")};
     if (!panel.runModal()) {
         platform::Toasts::shared().send(QStringLiteral("Importation cancelled..."), QStringLiteral("App Import"),
                                         platform::ToastIcon(platform::ToastIcon::Information));
         return;
     }
+    if (m_appCollectionView)
+        m_appCollectionView->setPasteboardContent(PasteboardContentType::executables);
     importApps(panel.urls(), -1);
 }

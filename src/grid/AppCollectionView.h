@@ -7,6 +7,9 @@
 //   AppCollectionView.cpp         state, selection and navigation, opening the selected app
 //   AppCollectionView_Events.cpp  keys, typed text, clicks, modifier keys and edit mode, Esc,
 //                                 menu validation, copy and paste
+//   AppCollectionView_DragDrop.cpp    what a drag entering the grid carries
+//   AppCollectionView_ContextMenu.cpp the item context menu, "Open With" for web apps, sharing,
+//                                     the selected app for the Services interface
 //
 // The grid holds one selected item at a time. Selections the grid makes for the program
 // (`selectItemAt`) reach the window's controller, its delegate, one event-loop pass later;
@@ -17,13 +20,18 @@
 #include "platform/collectionview/CollectionView.h"
 
 #include <QPointer>
+#include <QUrl>
+#include <memory>
 #include <optional>
 
+class App;
 class AppCollectionViewItem;
+class QMimeData;
 class ViewController;
 namespace platform {
 class Menu;
 class MenuItem;
+class RunningApplication;
 class Timer;
 class Toast;
 } // namespace platform
@@ -133,6 +141,22 @@ public:
     Q_INVOKABLE void paste(QObject* sender);
     Q_INVOKABLE bool validateMenuItem(platform::MenuItem* item);
 
+    // --- context menu, sharing and Services (AppCollectionView_ContextMenu.cpp)
+    // The context menu of the item under a viewport point, adapted to what it shows, with that
+    // item selected; none between items or for an item without menu.
+    platform::Menu* menuForEvent(const QPoint& viewportPoint);
+    // A menu item whose represented object is an application's file URL opens the selected web
+    // app with that application; the collection windows hide 0.3 s later. Failures are silent.
+    Q_INVOKABLE void handleURLWithSelectedApplication(QObject* sender);
+    // The "Sharing" menu for `url` (the caller owns it); none when nothing can share it.
+    platform::Menu* makeSharingMenuFor(const QUrl& url);
+    // A sharing menu item shares the selected app's URL.
+    Q_INVOKABLE void performSharingServiceAction(QObject* sender);
+    // Whether the selected app is served for `type` (see AppPasteboard::servesType).
+    bool validRequestorForSendType(const QString& type) const;
+    // The selected app in the Services form; false without a selected app or when nothing fitted.
+    bool writeSelectionToPasteboard(QMimeData* data, const QStringList& types) const;
+
 Q_SIGNALS:
     // The items follow edit mode with their delete buttons.
     void editModeChanged(bool on);
@@ -149,8 +173,16 @@ protected:
     void flagsChanged(Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // A drag entering the grid sets `pasteboardContent`; leaving or ending sets it back.
+    platform::DragOperation draggingEntered(const platform::DraggingInfo& info) override;
+    void draggingExited(const platform::DraggingInfo& info) override;
+    void draggingEnded(const platform::DraggingInfo& info) override;
 
 private:
+    // The running application shown at `index` in the running-applications view.
+    std::shared_ptr<platform::RunningApplication> runningApplicationAt(int index) const;
+    App* selectedServiceApp() const;
     // The window of the grid is the key window and visible.
     bool isInKeyWindow() const;
     void dismissDeleteInfoMessage();

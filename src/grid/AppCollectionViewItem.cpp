@@ -3,6 +3,7 @@
 #include "grid/AppCollectionViewItem.h"
 
 #include "grid/AppCollectionView.h"
+#include "grid/AppCollectionViewItemMenu.h"
 #include "grid/IconCache.h"
 #include "kit/Utility.h"
 #include "model/App.h"
@@ -520,4 +521,11 @@ void AppCollectionViewItem::iconReady(App* app, QSize pixels)
     bool known = false;
     m_icon = IconCache::shared().request(app, pixels, devicePixelRatioF(), &known);
     update(m_iconRect);
+}
+
+platform::Menu* AppCollectionViewItem::contextualMenu()
+{
+    if (!m_contextualMenu)
+        m_contextualMenu = new AppCollectionViewItemMenu(this);
+    return m_contextualMenu;
 }

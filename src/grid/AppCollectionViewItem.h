@@ -21,7 +21,8 @@
 // text, "Untitled" when the app has none.
 //
 // Files: AppCollectionViewItem.cpp (content, look, highlight, delete button, icon requests),
-// AppCollectionViewItem_Animations.cpp (appear and launch animations).
+// AppCollectionViewItem_Animations.cpp (appear and launch animations). Its context menu is an
+// AppCollectionViewItemMenu.
 #include "platform/collectionview/CollectionViewItem.h"
 
 #include <QImage>
@@ -35,6 +36,9 @@
 
 class App;
 class AppCollectionView;
+namespace platform {
+class Menu;
+}
 class QAbstractButton;
 
 class AppCollectionViewItem : public platform::CollectionViewItem {
@@ -105,6 +109,9 @@ public:
 
     // Applies the theme's text colour and clears an unselected item's colours.
     void updateView();
+    // The item's context menu (an AppCollectionViewItemMenu), made on first use and kept for
+    // the item's life.
+    platform::Menu* contextualMenu();
 
 protected:
     void prepareForReuse() override;
@@ -154,4 +161,5 @@ private:
     uint64_t m_appearAnimation = 0;
     uint64_t m_launchAnimation = 0;
     QPointer<QWidget> m_launchOverlay;
+    QPointer<platform::Menu> m_contextualMenu;
 };

@@ -57,6 +57,9 @@ void buildMainMenu(Menu* mainMenu)
     edit->addItem(QStringLiteral("Rename Category"), QStringLiteral("renameCategory"));
     edit->addItem(QStringLiteral("Convert to Special"), QStringLiteral("toggleTypeOfCurrentCategory"));
     edit->addItem(QStringLiteral("Delete Category…"), QStringLiteral("removeCategory"));
+    edit->addSeparator();
+    Menu* speech = addSubmenu(edit, QStringLiteral("Speech"));
+    speech->addItem(QStringLiteral("Start Speaking"), QStringLiteral("startSpeaking"));
 
     // The collection window's own commands; the key collection window handles them (their titles
     // follow its state when the menu opens).

@@ -42,7 +42,7 @@ std::optional<QUrl> OpenPanel::runModal()
 
     if (testHook().responder || isHeadless()) {
         OpenPanelRecord record{ title, message, prompt, directoryURL,
-                                canChooseFiles, canChooseDirectories, allowsMultipleSelection, {} };
+                                canChooseFiles, canChooseDirectories, allowsMultipleSelection, {}, allowedFileTypes };
         if (testHook().responder) {
             record.answer = testHook().responder(*this);
         } else {
@@ -74,6 +74,8 @@ std::optional<QUrl> OpenPanel::runModal()
             files->setLabelText(QFileDialog::Accept, prompt);
         if (directoryURL.isValid())
             files->setDirectoryUrl(directoryURL);
+        if (!allowedFileTypes.isEmpty())
+            files->setNameFilter(allowedFileTypes.join(QLatin1Char(' ')));
         layout->addWidget(files);
         QObject::connect(files, &QDialog::accepted, &outer, &QDialog::accept);
         QObject::connect(files, &QDialog::rejected, &outer, &QDialog::reject);

@@ -10,6 +10,7 @@
 // and without a responder, `runModal` warns and answers as if the person had cancelled.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 #include <optional>
@@ -27,6 +28,7 @@ public:
     bool canChooseFiles = true;
     bool canChooseDirectories = false;
     bool allowsMultipleSelection = false;
+    QStringList allowedFileTypes;   // name patterns ("*.desktop"); empty: every file
 
     // Runs the panel application-modal. Answers the first chosen address, or none when the
     // person cancelled; `urls()` then holds every chosen address (file addresses).
@@ -53,6 +55,7 @@ struct OpenPanelRecord {
     bool canChooseDirectories = false;
     bool allowsMultipleSelection = false;
     QList<QUrl> answer;
+    QStringList allowedFileTypes;
 };
 
 } // namespace platform

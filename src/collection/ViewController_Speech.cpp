@@ -1,0 +1,109 @@
+// The spoken summary of a collection window: what is selected, the current category's most
+// launched apps, the search or the running applications, read aloud by the desktop's offline
+// speech engine.
+#include "collection/ViewController.h"
+
+#include "grid/AppCollectionView.h"
+#include "model/App.h"
+#include "model/Category.h"
+#include "platform/dialog/Toasts.h"
+
+#include <QLocale>
+#include <QTextToSpeech>
+#include <QVoice>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int mostLaunchedCount = 5;
+
+QString& speechEngine()
+{
+    static QString engine;
+    return engine;
+}
+
+QString detailText(const App* selected, const std::optional<ShownApps>& apps)
+{
+    if (selected) {
+        const QString title = selected->title();
+        // One pass of substitution: a title holding "%1" stays as it is.
+        return QStringLiteral("\"%1\" is selected; and has been launched %2 times with Mavu...\n %3 have %4 tags; and %5 "
+                              "categories contains this app...")
+            .arg(title.isEmpty() ? QStringLiteral("One app") : title, QString::number(selected->launch()),
+                 title.isEmpty() ? QStringLiteral("This app") : title, QString::number(selected->tags().count()),
+                 QString::number(selected->categories().count()));
+    }
+    if (!apps)
+        return QString();
+    QList<App*> list = apps->toList();
+    std::stable_sort(list.begin(), list.end(), [](const App* a, const App* b) { return a->launch() > b->launch(); });
+    const int n = std::min(int(list.size()), mostLaunchedCount);
+    if (n == 0)
+        return QStringLiteral("This category is empty.");
+    QStringList titles;
+    for (int i = 0; i < n; ++i)
+        titles << (list.at(i)->title().isEmpty() ? QStringLiteral("Unknow") : list.at(i)->title());
+    return QStringLiteral("The %1 most launched applications in this category are: %2").arg(QString::number(n), titles.join(QStringLiteral("; ")));
+}
+
+// An English voice of `speech`, the default one first; none when the engine has none.
+std::optional<QVoice> englishVoice(QTextToSpeech& speech)
+{
+    if (speech.state() == QTextToSpeech::Error)
+        return std::nullopt;
+    const QVoice current = speech.voice();
+    if (speech.locale().language() == QLocale::English && !current.name().isEmpty())
+        return current;
+    for (const QLocale& locale : speech.availableLocales()) {
+        if (locale.language() != QLocale::English)
+            continue;
+        speech.setLocale(locale);
+        const QList<QVoice> voices = speech.availableVoices();
+        if (!voices.isEmpty())
+            return voices.first();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void ViewController::setSpeechEngine(const QString& engine)
+{
+    speechEngine() = engine;
+}
+
+QString ViewController::spokenSummary() const
+{
+    const bool searching = m_appCollectionView && m_appCollectionView->isSearching();
+    const int shown = m_apps ? m_apps->count() : 0;
+    if (m_isRunningAppsCategory && !searching)
+        return QStringLiteral("The Running Applications category contains %1 applications.")
+            .arg(m_runningApps ? int(m_runningApps->size()) : 0);
+    const QString detail = detailText(selectedApp(), m_apps);
+    if (searching)
+        return QStringLiteral("Your are currently in Search Mode ; %1 results are displayed. %2").arg(QString::number(shown), detail);
+    const Category* category = currentCategory();
+    return QStringLiteral("The current category \"%1\" ; contains %2 applications. %3")
+        .arg(category ? category->name() : QString(), QString::number(shown), detail);
+}
+
+void ViewController::startSpeaking(QObject*)
+{
+    const QString engine = speechEngine().isEmpty() ? QStringLiteral("flite") : speechEngine();
+    // One synthesizer per request; it goes once it has finished speaking.
+    auto* speech = new QTextToSpeech(engine, this);
+    const std::optional<QVoice> voice = englishVoice(*speech);
+    if (!voice) {
+        delete speech;
+        platform::Toasts::shared().send(QStringLiteral("English Voice not available on your system."));
+        return;
+    }
+    speech->setVoice(*voice);
+    connect(speech, &QTextToSpeech::stateChanged, speech, [speech](QTextToSpeech::State state) {
+        if (state == QTextToSpeech::Ready || state == QTextToSpeech::Error)
+            speech->deleteLater();
+    });
+    speech->say(spokenSummary());
+}

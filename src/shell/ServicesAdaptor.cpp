@@ -1,0 +1,42 @@
+#include "shell/ServicesAdaptor.h"
+
+#include "grid/AppCollectionView.h"
+
+#include <QMimeData>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace shell {
+
+ServicesAdaptor::ServicesAdaptor(QObject* published, std::function<AppCollectionView*()> grid)
+    : QDBusAbstractAdaptor(published)
+    , m_grid(std::move(grid))
+{
+}
+
+QVariantMap ServicesAdaptor::WriteSelection(const QStringList& types)
+{
+    QVariantMap answer;
+    AppCollectionView* grid = m_grid ? m_grid() : nullptr;
+    if (!grid)
+        return answer;
+    // As a Services menu would, the requestor is asked first whether it serves any of them.
+    const bool served = std::any_of(types.begin(), types.end(),
+                                    [grid](const QString& type) { return grid->validRequestorForSendType(type); });
+    QMimeData data;
+    if (!served || !grid->writeSelectionToPasteboard(&data, types))
+        return answer;
+    if (data.hasUrls()) {
+        QStringList urls;
+        for (const QUrl& url : data.urls())
+            urls << url.toString(QUrl::FullyEncoded);
+        answer.insert(QStringLiteral("text/uri-list"), urls.join(QLatin1Char('\n')));
+    }
+    // Not `hasText`, which counts a URL list as text too.
+    if (data.hasFormat(QStringLiteral("text/plain")))
+        answer.insert(QStringLiteral("text/plain"), QString::fromUtf8(data.data(QStringLiteral("text/plain"))));
+    return answer;
+}
+
+} // namespace shell

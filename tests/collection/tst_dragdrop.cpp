@@ -1,0 +1,289 @@
+// Drag and drop on a collection window's grid: which drops are possible where, reordering an
+// app by dragging it (live in the grid, one undo step in the model), a drag the grid did not
+// complete putting the app back, the refusals of reordering, and applications dropped from
+// another program being imported.
+#include "CollectionFixtures.h"
+#include "ControllerTest.h"
+#include "TestMain.h"
+#include "TestSupport.h"
+#include "collection/ViewController.h"
+#include "grid/AppCollectionView.h"
+#include "grid/AppCollectionViewItem.h"
+#include "kit/Utility.h"
+#include "model/App.h"
+#include "model/Category.h"
+#include "model/Document.h"
+#include "model/MainWindow.h"
+#include "model/MyUndoManager.h"
+#include "platform/dialog/Toasts.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/window/Animator.h"
+
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using platform::DragOperation;
+using platform::DropOperation;
+
+Q_DECLARE_METATYPE(PasteboardContentType)
+Q_DECLARE_METATYPE(platform::DragOperation)
+Q_DECLARE_METATYPE(platform::DropOperation)
+
+namespace {
+
+QStringList toastLines()
+{
+    QStringList lines;
+    for (platform::Toast* toast : platform::Toasts::shared().messages())
+        lines << QStringLiteral("%1|%2|%3|%4")
+                     .arg(toast->title(), toast->text(), QString::number(toast->icon().standard),
+                          QString::number(toast->identifier()));
+    return lines;
+}
+
+QStringList titles(const Category* category)
+{
+    QStringList out;
+    for (App* app : category->apps().toList())
+        out << app->title();
+    return out;
+}
+
+} // namespace
+
+class TestDragDrop : public testsupport::ControllerTest {
+    Q_OBJECT
+
+    std::unique_ptr<Document> document;
+    std::unique_ptr<MainWindow> window;
+    QTemporaryDir folder;
+
+    AppCollectionView* grid() const { return vc->appCollectionView(); }
+    Category* work() const { return testsupport::categoryNamed(*vc, QStringLiteral("Work")); }
+
+    platform::DraggingInfo external(const QMimeData* data = nullptr) const
+    {
+        platform::DraggingInfo info;
+        info.mimeData = data;
+        info.sourceOperations = DragOperation::Copy;
+        return info;
+    }
+    platform::DraggingInfo internal() const
+    {
+        platform::DraggingInfo info;
+        info.source = grid();
+        info.sourceOperations = DragOperation::Move;
+        return info;
+    }
+
+    // Starts a reordering drag of the app at `index` as the grid does.
+    AppCollectionViewItem* beginDrag(int index)
+    {
+        grid()->selectItems({index}, platform::ScrollPosition::None);
+        if (!vc->canDragItems(grid(), {index}, nullptr))
+            return nullptr;
+        QMimeData data;
+        if (!vc->writeItems(grid(), {index}, &data))
+            return nullptr;
+        vc->draggingSessionWillBegin(grid(), QPoint(), {index});
+        return qobject_cast<AppCollectionViewItem*>(grid()->itemAtIndex(index));
+    }
+
+    QString writeEntry(const QString& name)
+    {
+        QFile file(folder.filePath(name + QStringLiteral(".desktop")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=true\n").arg(name).toUtf8());
+        return file.fileName();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        document = std::make_unique<Document>();
+        makeController();
+        vc->setDocument(document.get());
+        window = std::make_unique<MainWindow>();
+        window->setContentView(vc->view());
+        window->setContentViewController(vc.get());
+        testsupport::makeCategories(*vc, {"Work:3"});
+        testsupport::endEventLoopPass();
+        window->resize(1200, 800);
+        window->makeKeyAndOrderFront(nullptr);
+        grid()->layoutIfNeeded();
+    }
+
+    void cleanup()
+    {
+        platform::Toasts::shared().dismissAll();
+        Utility::shared().setBrowsingVersions(false);
+        vc.reset();
+        window.reset();
+        releaseController();
+        document.reset();
+    }
+
+    void validateDrop_data()
+    {
+        QTest::addColumn<bool>("fromGrid");
+        QTest::addColumn<PasteboardContentType>("content");
+        QTest::addColumn<QString>("state"); // "", "searching", "runningApps"
+        QTest::addColumn<int>("index");
+        QTest::addColumn<DropOperation>("operation");
+        QTest::addColumn<DragOperation>("expected");
+        QTest::addColumn<int>("expectedIndex");
+        QTest::addColumn<DropOperation>("expectedOperation");
+        const auto undefined = PasteboardContentType::undefined;
+        const auto files = PasteboardContentType::files;
+        const auto executables = PasteboardContentType::executables;
+        const auto on = DropOperation::On;
+        const auto before = DropOperation::Before;
+        QTest::newRow("internal: a move onto the item") << true << undefined << "" << 1 << before << DragOperation::Move << 1 << on;
+        QTest::newRow("internal past the end: the last place")
+            << true << undefined << "" << 3 << before << DragOperation::Move << 2 << on;
+        QTest::newRow("executables between apps") << false << executables << "" << 1 << on << DragOperation::Copy << 1 << before;
+        QTest::newRow("executables past the end: at the end")
+            << false << executables << "" << 9 << before << DragOperation::Copy << 3 << before;
+        QTest::newRow("files before an app: refused") << false << files << "" << 1 << before << DragOperation::None << 1 << before;
+        QTest::newRow("files on an app") << false << files << "" << 1 << on << DragOperation::Generic << 1 << on;
+        QTest::newRow("unusable content: refused") << false << undefined << "" << 1 << on << DragOperation::None << 1 << on;
+        QTest::newRow("search mode: files on an app") << false << files << "searching" << 0 << on << DragOperation::Generic << 0 << on;
+        QTest::newRow("search mode: no import") << false << executables << "searching" << 0 << before << DragOperation::None << 0 << before;
+        QTest::newRow("search mode: no reordering") << true << undefined << "searching" << 0 << on << DragOperation::None << 0 << on;
+        QTest::newRow("running applications: nothing")
+            << false << executables << "runningApps" << 0 << before << DragOperation::None << 0 << before;
+    }
+    void validateDrop()
+    {
+        QFETCH(bool, fromGrid);
+        QFETCH(PasteboardContentType, content);
+        QFETCH(QString, state);
+        QFETCH(int, index);
+        QFETCH(DropOperation, operation);
+        QFETCH(DragOperation, expected);
+        QFETCH(int, expectedIndex);
+        QFETCH(DropOperation, expectedOperation);
+        if (state == QLatin1String("searching"))
+            grid()->setIsSearching(true);
+        if (state == QLatin1String("runningApps"))
+            vc->setIsRunningAppsCategory(true);
+        grid()->setPasteboardContent(content);
+        const platform::DraggingInfo info = fromGrid ? internal() : external();
+        QCOMPARE(vc->validateDrop(grid(), info, &index, &operation), expected);
+        QCOMPARE(index, expectedIndex);
+        QCOMPARE(operation, expectedOperation);
+    }
+
+    void reorderingIsOneUndoStep()
+    {
+        App* first = work()->apps().at(0);
+        AppCollectionViewItem* item = beginDrag(0);
+        QVERIFY(item);
+        QCOMPARE(platform::alphaValue(item), 0.0); // its place looks empty
+
+        // The grid moves the item under the pointer; the model waits for the drop.
+        int index = 2;
+        DropOperation operation = DropOperation::Before;
+        QCOMPARE(vc->validateDrop(grid(), internal(), &index, &operation), DragOperation::Move);
+        QCOMPARE(grid()->indexPathForItem(item), std::optional<int>(2));
+        QCOMPARE(titles(work()), QStringList({"App 0", "App 1", "App 2"}));
+
+        QVERIFY(vc->acceptDrop(grid(), internal(), index, operation));
+        vc->draggingSessionEnded(grid(), QPoint(), DragOperation::Move);
+        QCOMPARE(titles(work()), QStringList({"App 1", "App 2", "App 0"}));
+        QCOMPARE(platform::alphaValue(item), 1.0);
+        QVERIFY(grid()->selectionIndexPaths().isEmpty());
+        testsupport::endEventLoopPass();
+        QCOMPARE(undo->undoMenuItemTitle(), QStringLiteral("Undo Move App"));
+        undo->undo();
+        QCOMPARE(work()->apps().at(0), first);
+    }
+
+    void aDragTheGridDidNotCompletePutsTheAppBack_data()
+    {
+        QTest::addColumn<DragOperation>("reported");
+        QTest::newRow("cancelled") << DragOperation::None;
+        QTest::newRow("another program reports a move") << DragOperation::Move;
+        QTest::newRow("another program reports a copy") << DragOperation::Copy;
+    }
+    void aDragTheGridDidNotCompletePutsTheAppBack()
+    {
+        QFETCH(DragOperation, reported);
+        AppCollectionViewItem* item = beginDrag(0);
+        QVERIFY(item);
+        int index = 2;
+        DropOperation operation = DropOperation::Before;
+        vc->validateDrop(grid(), internal(), &index, &operation);
+        QCOMPARE(grid()->indexPathForItem(item), std::optional<int>(2));
+        vc->draggingSessionEnded(grid(), QPoint(), reported);
+        QCOMPARE(grid()->indexPathForItem(item), std::optional<int>(0));
+        QCOMPARE(titles(work()), QStringList({"App 0", "App 1", "App 2"}));
+        QCOMPARE(platform::alphaValue(item), 1.0);
+    }
+
+    void reorderingRefusals_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("search mode") << "searching"
+                                     << "Search Mode|Ordering apps is not possible in search mode.|1|666";
+        QTest::newRow("running applications") << "runningApps"
+                                              << "Apps Ordering|Ordering apps is not possible in this category.|1|666";
+        QTest::newRow("browsing versions") << "browsing"
+                                           << "Apps Ordering|Ordering apps is not possible in this category.|1|666";
+    }
+    void reorderingRefusals()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, toast);
+        if (state == QLatin1String("searching"))
+            grid()->setIsSearching(true);
+        else if (state == QLatin1String("runningApps"))
+            vc->setIsRunningAppsCategory(true);
+        else
+            Utility::shared().setBrowsingVersions(true);
+        QVERIFY(!vc->canDragItems(grid(), {0}, nullptr));
+        QVERIFY(!vc->canDragItems(grid(), {0}, nullptr));
+        QCOMPARE(toastLines(), QStringList{toast}); // once while it shows
+    }
+
+    void documentsDroppedWithoutAppAreRefused()
+    {
+        QFile file(folder.filePath(QStringLiteral("notes.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file.fileName())});
+        grid()->setPasteboardContent(PasteboardContentType::files);
+        QVERIFY(!vc->acceptDrop(grid(), external(&data), 1, DropOperation::On));
+        QCOMPARE(toastLines(),
+                 QStringList{"Open Documents|Drop documents onto an app and wait a moment to open them with it.|1|0"});
+        QVERIFY(!document->importInProgress());
+    }
+
+    // The whole road of a drop from another program, through the grid's drag events.
+    void droppedApplicationIsImportedWhereItFell()
+    {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(writeEntry(QStringLiteral("Dropped")))});
+        QWidget* target = grid()->viewport();
+        const QPoint between = grid()->frameForItem(1).toRect().topLeft() - grid()->contentOffset() + QPoint(1, 1);
+        QDragEnterEvent enter(between, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QCOMPARE(grid()->pasteboardContent(), PasteboardContentType::executables);
+        QDragMoveEvent move(between, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &move);
+        QVERIFY(move.isAccepted());
+        QDropEvent drop(QPointF(between), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(grid()->pasteboardContent(), PasteboardContentType::undefined);
+        QTRY_VERIFY_WITH_TIMEOUT(!document->importInProgress(), 20000);
+        QCOMPARE(titles(work()), QStringList({"App 0", "Dropped", "App 1", "App 2"}));
+    }
+};
+
+MAVU_TEST_MAIN(TestDragDrop)
+#include "tst_dragdrop.moc"

@@ -1,0 +1,203 @@
+// The grid's item context menu (entries adapted to an app or a running application, the web
+// handlers added to "Open With" once), sharing, and the selected app as the Services interface
+// serves it over D-Bus.
+#include "TestMain.h"
+#include "TestSupport.h"
+#include "collection/ViewController.h"
+#include "grid/AppCollectionView.h"
+#include "grid/AppCollectionViewItemMenu.h"
+#include "model/App.h"
+#include "model/Category.h"
+#include "model/CollectionModel.h"
+#include "model/MainWindow.h"
+#include "model/MyUndoManager.h"
+#include "platform/core/SingleInstance.h"
+#include "platform/desktop/RunningApplication.h"
+#include "platform/menu/Menu.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "shell/ServicesAdaptor.h"
+
+#include <QClipboard>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QtTest>
+
+using platform::Menu;
+using platform::MenuItem;
+
+class TestItemContextMenu : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::VirtualClock> clock;
+    std::unique_ptr<platform::ManagedObjectContext> context;
+    std::unique_ptr<MyUndoManager> undo;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<ViewController> vc;
+
+    AppCollectionView* grid() const { return vc->appCollectionView(); }
+
+    QPoint centreOf(int index) const
+    {
+        return grid()->frameForItem(index).center().toPoint() - grid()->contentOffset();
+    }
+
+    Menu* openMenuAt(int index)
+    {
+        Menu* menu = grid()->menuForEvent(centreOf(index));
+        testsupport::endEventLoopPass();
+        return menu;
+    }
+
+    // The titles of the "Open With" submenu's entries, hidden ones in brackets.
+    static QStringList openWithEntries(Menu* menu)
+    {
+        QStringList out;
+        for (MenuItem* item : menu->itemWithTag(AppCollectionViewItemMenu::OpenWithTag)->submenu()->items()) {
+            const QString title = item->isSeparatorItem() ? QStringLiteral("-") : item->title();
+            out << (item->isHidden() ? QLatin1Char('[') + title + QLatin1Char(']') : title);
+        }
+        return out;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // One application that opens web addresses.
+        const QString folder = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
+        QDir().mkpath(folder);
+        QFile entry(folder + QStringLiteral("/webby.desktop"));
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=Webby\nExec=true %u\nMimeType=x-scheme-handler/http;\n");
+    }
+
+    void init()
+    {
+        clock = std::make_unique<testsupport::VirtualClock>();
+        context = std::make_unique<platform::ManagedObjectContext>(CollectionModel::shared());
+        undo = std::make_unique<MyUndoManager>();
+        context->setUndoManager(undo.get());
+        window = std::make_unique<MainWindow>();
+        vc = std::make_unique<ViewController>();
+        vc->setManagedObjectContext(context.get());
+        vc->setUndoManager(undo.get());
+        window->setContentView(vc->view());
+        window->setContentViewController(vc.get());
+        undo->disableUndoRegistration();
+        auto* category = context->insertNew<Category>();
+        category->setName(QStringLiteral("Work"));
+        const QStringList paths{QStringLiteral("/usr/share/applications/editor.desktop"),
+                                QStringLiteral("https://docs.example.org/start")};
+        for (const QString& path : paths) {
+            App* app = context->insertNew<App>();
+            app->setTitle(path.section(QLatin1Char('/'), -1));
+            app->setPath(path);
+            category->apps().append(app);
+        }
+        undo->enableUndoRegistration();
+        vc->setCurrentCategory(category);
+        vc->refreshAppsForCurrentCategory();
+        window->resize(1200, 800);
+        window->makeKeyAndOrderFront(nullptr);
+        grid()->layoutIfNeeded();
+    }
+
+    void cleanup()
+    {
+        vc.reset();
+        window.reset();
+        context.reset();
+        undo.reset();
+        clock.reset();
+    }
+
+    void menuFollowsTheItem()
+    {
+        QVERIFY(grid()->webAppOpenWithMenu());
+        QVERIFY(!grid()->menuForEvent(QPoint(-50, -50))); // between items: none
+
+        Menu* native = openMenuAt(0);
+        QVERIFY(native);
+        QCOMPARE(grid()->selectionIndexPaths(), QList<int>{0});
+        QCOMPARE(vc->selectedApp()->path(), QStringLiteral("/usr/share/applications/editor.desktop"));
+        QCOMPARE(native->itemWithTag(AppCollectionViewItemMenu::RemoveTag)->title(), QStringLiteral("Remove"));
+        QCOMPARE(native->itemWithTag(AppCollectionViewItemMenu::DeleteTag)->title(), QStringLiteral("Delete"));
+        QVERIFY(native->itemWithTag(AppCollectionViewItemMenu::RunningAppsOnlyTag)->isHidden());
+        // The web handlers are there for a native app too, hidden; the separator before them stays.
+        const QStringList hidden{"Default Application", "-", "[Open With]", "[Webby]"};
+        QCOMPARE(openWithEntries(native), hidden);
+        QCOMPARE(openWithEntries(openMenuAt(0)), hidden); // added once, however often it opens
+
+        Menu* web = openMenuAt(1);
+        QCOMPARE(openWithEntries(web), QStringList({"Default Application", "-", "Open With", "Webby"}));
+        MenuItem* handler = web->itemWithTag(AppCollectionViewItemMenu::OpenWithTag)->submenu()->items().last();
+        QCOMPARE(handler->action(), QStringLiteral("handleURLWithSelectedApplication"));
+        QCOMPARE(handler->target(), grid());
+
+        // Sharing: the copy of the link is always offered.
+        Menu* sharing = web->itemWithTag(AppCollectionViewItemMenu::ShareTag)->submenu();
+        QCOMPARE(sharing->title(), QStringLiteral("Sharing"));
+        MenuItem* copyLink = sharing->itemWithTitle(QStringLiteral("Copy Link"));
+        QVERIFY(copyLink);
+        grid()->performSharingServiceAction(copyLink);
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->urls(), QList<QUrl>{QUrl("https://docs.example.org/start")});
+    }
+
+    void runningApplicationEntries()
+    {
+        auto running = std::make_shared<platform::RunningApplication>();
+        running->localizedName = QStringLiteral("Terminal");
+        running->desktopEntryPath = QStringLiteral("/usr/share/applications/terminal.desktop");
+        vc->setIsRunningAppsCategory(true);
+        vc->setRunningApps(ViewController::RunningApps{running});
+        grid()->reloadData();
+        grid()->layoutIfNeeded();
+        Menu* menu = openMenuAt(0);
+        QVERIFY(menu);
+        QCOMPARE(menu->itemWithTag(AppCollectionViewItemMenu::RemoveTag)->title(), QStringLiteral("Quit"));
+        QCOMPARE(menu->itemWithTag(AppCollectionViewItemMenu::DeleteTag)->title(), QStringLiteral("Force Quit"));
+        QCOMPARE(menu->itemWithTag(AppCollectionViewItemMenu::DeleteTag)->action(), QStringLiteral("quitApplication"));
+        QVERIFY(!menu->itemWithTag(AppCollectionViewItemMenu::RunningAppsOnlyTag)->isHidden());
+        QVERIFY(!grid()->validRequestorForSendType(QStringLiteral("text/uri-list"))); // not served
+    }
+
+    void servicesOverDBus_data()
+    {
+        QTest::addColumn<int>("selected"); // -1: none
+        QTest::addColumn<QStringList>("types");
+        QTest::addColumn<QVariantMap>("expected");
+        const QString native = QStringLiteral("/usr/share/applications/editor.desktop");
+        const QString web = QStringLiteral("https://docs.example.org/start");
+        QTest::newRow("native app as a file") << 0 << QStringList{"text/uri-list", "text/plain"}
+                                              << QVariantMap{{"text/uri-list", "file://" + native}, {"text/plain", native}};
+        QTest::newRow("native app, text only: not served") << 0 << QStringList{"text/plain"} << QVariantMap();
+        QTest::newRow("web app as text") << 1 << QStringList{"text/plain"} << QVariantMap{{"text/plain", web}};
+        QTest::newRow("no selection") << -1 << QStringList{"text/uri-list"} << QVariantMap();
+    }
+    void servicesOverDBus()
+    {
+        QFETCH(int, selected);
+        QFETCH(QStringList, types);
+        QFETCH(QVariantMap, expected);
+        if (selected >= 0)
+            grid()->selectItems({selected}, platform::ScrollPosition::None);
+        const QString service = QStringLiteral("io.brelmot.mavu.servicestest");
+        platform::SingleInstance instance(service);
+        QVERIFY(instance.claim());
+        new shell::ServicesAdaptor(&instance, [this] { return grid(); });
+        QDBusMessage call = QDBusMessage::createMethodCall(service, platform::SingleInstance::objectPath(),
+                                                           QStringLiteral("io.brelmot.mavu.Services"),
+                                                           QStringLiteral("WriteSelection"));
+        call << types;
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::BlockWithGui, 5000);
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(qdbus_cast<QVariantMap>(reply.arguments().value(0)), expected);
+    }
+};
+
+MAVU_TEST_MAIN(TestItemContextMenu)
+#include "tst_itemcontextmenu.moc"
