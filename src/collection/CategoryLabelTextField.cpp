@@ -3,6 +3,7 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 CategoryLabelTextField::CategoryLabelTextField(QWidget* parent)
     : QLineEdit(parent)
@@ -57,4 +58,38 @@ void CategoryLabelTextField::changeEvent(QEvent* event)
     QLineEdit::changeEvent(event);
     if (event->type() == QEvent::ReadOnlyChange || event->type() == QEvent::FontChange)
         updateGeometry(); // the room to type comes and goes with editing
+}
+
+void CategoryLabelTextField::mousePressEvent(QMouseEvent* event)
+{
+    if (!isReadOnly()) {
+        QLineEdit::mousePressEvent(event);
+        return;
+    }
+    m_canOpenCategorySelector = true;
+    event->accept();
+}
+
+void CategoryLabelTextField::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!isReadOnly()) {
+        QLineEdit::mouseMoveEvent(event);
+        return;
+    }
+    if (event->buttons() != Qt::NoButton)
+        m_canOpenCategorySelector = false; // a drag, not a click
+    event->accept();
+}
+
+void CategoryLabelTextField::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!isReadOnly()) {
+        QLineEdit::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (m_canOpenCategorySelector) {
+        m_canOpenCategorySelector = false;
+        Q_EMIT openCategorySelectorRequested();
+    }
 }

@@ -4,6 +4,8 @@
 // ends the edit (`textDidEndEditing`) and Esc asks to abandon it (`cancelOperation`); the
 // window's controller decides what follows. Leaving the window (another window or a popup
 // takes the focus) does not end the edit: the person comes back to it.
+// While read-only, a click (pressed and released without dragging) asks for the category
+// selector of the label's own window; it never starts editing.
 #include <QLineEdit>
 
 class CategoryLabelTextField : public QLineEdit {
@@ -13,15 +15,24 @@ public:
     // As wide as its text (with room to type), so the category icon sits right beside it.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+    bool canOpenCategorySelector() const { return m_canOpenCategorySelector; }
 
 Q_SIGNALS:
     // The edit ended: Return or Enter, or the focus moved to another widget of the window.
     void textDidEndEditing();
     // Esc: the edit is to be abandoned. The field stays editable until its controller says.
     void cancelOperation();
+    // A click on the read-only label: the category selector is to open.
+    void openCategorySelectorRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool m_canOpenCategorySelector = false;
 };

@@ -15,6 +15,7 @@ ViewController::ViewController(QObject* parent)
     : platform::ViewController(parent)
 {
     connect(this, &ViewController::runningAppsUpdateRequested, this, &ViewController::updateRunningAppsWithRefresh);
+    joinStoryboard();
 }
 
 ViewController::~ViewController()

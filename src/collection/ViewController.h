@@ -20,6 +20,9 @@
 //   ViewController_Selection.cpp       the selected app, its path and URL, the panels opened for
 //                                      it, its links in the default browser
 //   ViewController_Forthcoming.cpp     operations of features still to come, doing nothing yet
+//   ViewController_Segues.cpp          the segues to panels, popovers and the side-bar editor
+//   ViewController_Preview.cpp         the preview window of the selected app
+//   ViewController_TouchBar.cpp        the touch bar (its items: CollectionTouchBar) and its strip
 //   ViewController_RunningApps.cpp     the running applications: listing, activating, quitting
 //   ViewController_Launching.cpp       launching one app, and every app of a category in turn
 //   ViewController_AppActions.cpp      removing, deleting, adding to and moving to a category,
@@ -62,6 +65,7 @@ class AppCollectionViewItem;
 class Category;
 class CategoryLabelTextField;
 class CategorySelectorWindowController;
+class CollectionTouchBar;
 class Document;
 class EditorViewController;
 class SearchMiniView;
@@ -80,8 +84,11 @@ class ManagedObjectContext;
 class Menu;
 class MenuItem;
 class MetadataQuery;
+class PreviewPanel;
 class RunningApplication;
 class Timer;
+class TouchBar;
+class TouchBarStrip;
 class UndoManager;
 class WorkItem;
 struct Notification;
@@ -517,12 +524,44 @@ public:
     // The speech engine used (tests name one that does not exist); empty: "flite".
     static void setSpeechEngine(const QString& engine);
 
-    // --- features still to come (ViewController_Forthcoming.cpp); each does nothing yet
-    // Closes the shared preview panel when it is shown; false when it was not.
-    bool closeQuickLookPreviewPanel();
-    void reloadQuickLookPreviewPanel();
+    // --- segues (ViewController_Segues.cpp)
+    // While a collection's versions are browsed the preferences popover and the web-app form
+    // are refused; every other segue runs.
+    bool shouldPerformSegue(const QString& identifier, QObject* sender) override;
+    // Hands each destination this controller (and the selected app or the context it needs).
+    void prepareForSegue(platform::Segue& segue, QObject* sender) override;
     // The category selector popup may open again (it refuses for a moment after it closed).
     bool categorySelectorCanOpen() const;
+    CategorySelectorWindowController* categorySelectorWindowController() const;
+
+    // --- preview (ViewController_Preview.cpp)
+    // Shows the selected app in the preview window, or closes the window when it is shown.
+    // Without a selection nothing happens.
+    Q_INVOKABLE void showQuickLookPreview(QObject* sender);
+    // Closes the preview window when it is shown; false when it was not.
+    bool closeQuickLookPreviewPanel();
+    // The shown preview window follows the selection; a hidden one is not made.
+    void reloadQuickLookPreviewPanel();
+    // The item previewed: a web app's address, an app's file, the collection file (or the
+    // program) for a missing app, the applications folder without a selected app.
+    QUrl previewItemURL() const;
+    void beginPreviewPanelControl(platform::PreviewPanel* panel);
+    void endPreviewPanelControl(platform::PreviewPanel* panel);
+
+    // --- touch bar (ViewController_TouchBar.cpp, CollectionTouchBar)
+    // The window's touch bar, made on first use; drawn as a strip when shown.
+    platform::TouchBar* touchBar();
+    CollectionTouchBar* touchBarController();
+    platform::TouchBarStrip* touchBarStrip() const;
+    // The icon-size slider moved: a new step is stored for the mode in use and announced.
+    Q_INVOKABLE void touchbarSliderValueUpdated(QObject* sender);
+    // Shows or hides the strip that draws the touch bar.
+    Q_INVOKABLE void toggleTouchBarShown(QObject* sender);
+    bool isTouchBarShown() const;
+    // Lets the person choose the bar's items.
+    Q_INVOKABLE void toggleTouchBarCustomizationPalette(QObject* sender);
+
+    // --- features still to come (ViewController_Forthcoming.cpp); each does nothing yet
     // Sizes and raises the browser window that shows the category icon gallery.
     void configureCategoryIconBrowser(QObject* browserDocument);
 
@@ -563,6 +602,8 @@ protected:
     void viewDidAppear() override;
 
 private:
+    // Registers the window's scenes and segues and makes this controller the collection scene's.
+    void joinStoryboard();
     // Drops a fade of the category label that has not run yet (an inactive window stays dim).
     void cancelCategoryLabelFade();
     void appsObserver();
@@ -582,6 +623,8 @@ private:
     // Fields in the order of the window's state.
     QPointer<EditorViewController> m_editorController;
     QPointer<CategorySelectorWindowController> m_categorySelectorWindowController;
+    QPointer<CollectionTouchBar> m_touchBar;
+    QPointer<platform::TouchBarStrip> m_touchBarStrip;
     Document* m_document = nullptr;
     QPointer<platform::UndoManager> m_undoManager;
     QPointer<platform::ManagedObjectContext> m_managedObjectContext;

@@ -10,6 +10,7 @@
 #include "collection/ViewController.h"
 
 #include "collection/CategoryLabelTextField.h"
+#include "collection/CollectionTouchBar.h"
 #include "grid/AppCollectionView.h"
 #include "kit/Constants.h"
 #include "kit/TemplateImageView.h"
@@ -18,6 +19,8 @@
 #include "model/MainWindow.h"
 #include "platform/core/Application.h"
 #include "platform/menu/Menu.h"
+
+#include <QScopeGuard>
 
 using platform::KeyModifier;
 using platform::Menu;
@@ -91,8 +94,12 @@ void ViewController::configureCategoriesViews()
     platform::Application* application = platform::Application::shared();
     Menu* mainMenu = application ? application->mainMenu() : nullptr;
     Menu* categoriesMenu = MainWindow::categoriesMenu(mainMenu);
+    // The touch bar's category list follows last, also when the menus cannot be rebuilt.
+    const auto reloadCategoriesScrubber = qScopeGuard([this] {
+        if (m_touchBar)
+            m_touchBar->reloadCategoriesScrubber();
+    });
     // Without the Categories menu nothing is rebuilt, the grid's menus and the label included.
-    // (The touch-bar category list of other platforms has no counterpart here.)
     if (!categoriesMenu || !m_appCollectionView)
         return;
 

@@ -12,11 +12,14 @@
 #include "kit/Utility.h"
 #include "model/Document.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/dialog/Toasts.h"
 #include "platform/window/Screen.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/window/Window.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QBoxLayout>
 #include <QScrollBar>
 #include <QSplitter>
@@ -132,6 +135,36 @@ void placeWindow(platform::Window& window, const platform::Rect& frame, bool ani
     window.setFrame(frame, false, animated);
 }
 
+// A refusal puts the setting back: the windows that already took the refused layout take the
+// one the setting now says again. Refusals made while they do so put the setting back without
+// asking once more, so two windows that refuse opposite modes cannot ask each other forever.
+bool reapplyingStoredMode = false;
+
+void putSettingBack(ViewController* refuser, bool dockMode)
+{
+    Utility::shared().setIsDockMode(dockMode);
+    if (reapplyingStoredMode)
+        return;
+    reapplyingStoredMode = true;
+    platform::NotificationCenter::defaultCenter().post(PreferencesUpdatedNotification(), refuser,
+                                                       {{PreferencesOptionKey(), rawValue(PreferencesOptions::scrollingDock)}});
+    reapplyingStoredMode = false;
+}
+
+// The strip is placed at a screen edge by the X11 window manager; a Wayland compositor decides
+// where windows go itself. Said once per run.
+void tellDockingNeedsX11()
+{
+    static bool told = false;
+    if (told || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    told = true;
+    platform::Toasts::shared().send(
+        QStringLiteral("On this Wayland session the dock strip cannot be placed at a screen edge. Start Mavu on X11 or "
+                       "XWayland (QT_QPA_PLATFORM=xcb) for that."),
+        QStringLiteral("Dock Mode"), platform::ToastIcon(1));
+}
+
 } // namespace
 
 void ViewController::scrollingDockWithAdd(double add, bool animated)
@@ -145,12 +178,13 @@ void ViewController::scrollingDockWithAdd(double add, bool animated)
         const DocumentDocked docked = m_document ? m_document->docked() : DocumentDocked::none;
         // Real full screen (a docked window carries the full-screen flag too) has no dock strip.
         if (kit::isFullscreen(window) && m_document && docked == DocumentDocked::none) {
-            utility.setIsDockMode(false);
+            if (utility.isDockMode())
+                putSettingBack(this, false);
             return;
         }
         // A window docked at an edge stays a dock strip.
         if (!utility.isDockMode() && (docked != DocumentDocked::none || !m_document)) {
-            utility.setIsDockMode(true);
+            putSettingBack(this, true);
             return;
         }
 
@@ -163,6 +197,7 @@ void ViewController::scrollingDockWithAdd(double add, bool animated)
 
         setIconsSizeWithRefreshDock(false);
         if (utility.isDockMode()) {
+            tellDockingNeedsX11();
             applyTitleArea(*this, dockTitleArea);
             double dockHeight = m_flowLayout.itemSize().height() + 50 + add;
             // The row scrolls sideways under its own scroll bar, which must not take the

@@ -217,6 +217,14 @@ void ViewController::viewDidLoad()
         connect(label, &CategoryLabelTextField::textDidEndEditing, this, [this, label] { controlTextDidEndEditing(label); });
         connect(label, &CategoryLabelTextField::cancelOperation, this,
                 [this, label] { control(label, nullptr, QStringLiteral("cancelOperation")); });
+        // The selector opens for this window, whichever collection window is in front.
+        connect(label, &CategoryLabelTextField::openCategorySelectorRequested, this,
+                [this] { openCategorySelector(nullptr); });
+    }
+    if (m_prefsButton) {
+        QAbstractButton* button = m_prefsButton;
+        connect(button, &QAbstractButton::clicked, this,
+                [this, button] { performSegue(QStringLiteral("PreferencesPopoverSegue"), button); });
     }
     if (m_splitView) {
         connect(m_splitView, &QSplitter::splitterMoved, this, [this](int position, int) {
@@ -433,6 +441,9 @@ void ViewController::preferencesUpdatedNotification(const platform::Notification
         toggleTitleShown(nullptr);
         break;
     case PreferencesOptions::scrollingDock:
+        // A window that refused the mode asks the others to follow the setting it put back.
+        if (notification.object == this)
+            break;
         closeSideBar();
         scrollingDockWithAdd(0, true);
         break;

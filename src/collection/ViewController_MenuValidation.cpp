@@ -115,6 +115,10 @@ bool ViewController::validateMenuItem(platform::MenuItem* item)
         return !browsing && !importing;
     if (action == QLatin1String("showQuickLookPreview") || action == QLatin1String("openInfoPanel"))
         return selection;
+    if (action == QLatin1String("toggleTouchBarShown")) {
+        item->setTitle(isTouchBarShown() ? QStringLiteral("Hide Touch Bar") : QStringLiteral("Show Touch Bar"));
+        return true;
+    }
     if (action == QLatin1String("copyFilePath")) {
         item->setTitle(app && app->isWebApp() ? QStringLiteral("Copy Web App URL") : QStringLiteral("Copy File Path"));
         return true;

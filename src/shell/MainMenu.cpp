@@ -74,6 +74,12 @@ void buildMainMenu(Menu* mainMenu)
     view->addSeparator();
     // Switches every collection window between the grid and the one-row dock.
     view->addItem(QStringLiteral("Dock Mode"), QStringLiteral("scrollingDockUpdated"), QStringLiteral("D"));
+    view->addSeparator();
+    // The selected app in the floating preview window.
+    view->addItem(QStringLiteral("Preview"), QStringLiteral("showQuickLookPreview"), QStringLiteral("y"));
+    // The touch bar, drawn as a strip below the window's bottom bar.
+    view->addItem(QStringLiteral("Show Touch Bar"), QStringLiteral("toggleTouchBarShown"));
+    view->addItem(QStringLiteral("Customize Touch Bar…"), QStringLiteral("toggleTouchBarCustomizationPalette"));
 
     // The key collection window's commands on its selected app. "Add To" and "Move To" are
     // filled by that window with its categories, as the grid's menus are.

@@ -1,0 +1,137 @@
+// The segues of a collection window: which run while a collection's versions are browsed, and
+// what each destination is handed (the information panel the selected app, the tags panel the
+// collection's context, the side-bar editor and the web-app form the window's controller); a
+// destination of another class leaves the shared references empty.
+#include "CollectionFixtures.h"
+#include "ControllerTest.h"
+#include "TestSupport.h"
+#include "collection/CollectionPanels.h"
+#include "collection/CollectionSegues.h"
+#include "collection/ViewController.h"
+#include "grid/AppCollectionView.h"
+#include "inspectors/EditorViewController.h"
+#include "inspectors/InfoPanelViewController.h"
+#include "inspectors/TagsPanelViewController.h"
+#include "kit/Utility.h"
+#include "model/App.h"
+#include "model/Category.h"
+#include "platform/window/Storyboard.h"
+#include "platform/window/WindowController.h"
+#include "model/MyUndoManager.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "TestMain.h"
+
+#include <QSplitter>
+#include <QtTest>
+
+using namespace collectionsegues;
+
+class TestSegues : public testsupport::ControllerTest {
+    Q_OBJECT
+
+    App* selectFirstApp()
+    {
+        testsupport::makeCategories(*vc, {"Work:2"});
+        vc->appCollectionView()->selectItemAt(0, platform::ScrollPosition::TrailingEdge);
+        return vc->selectedApp();
+    }
+
+private Q_SLOTS:
+    void init() { makeController(); }
+
+    void cleanup()
+    {
+        Utility::shared().setBrowsingVersions(false);
+        releaseController();
+    }
+
+    void versionBrowsingRefusesSettingsAndTheWebAppForm_data()
+    {
+        QTest::addColumn<QString>("identifier");
+        QTest::addColumn<bool>("browsing");
+        QTest::addColumn<bool>("allowed");
+        for (const QString& identifier : {InfoPanelSegue, TagsPanelSegue, CategorySelectorSegue, EditorContainerSegue,
+                                          PreferencesPopoverSegue, WebAppEditorSegue, QStringLiteral("")}) {
+            const bool refusedWhileBrowsing = identifier == PreferencesPopoverSegue || identifier == WebAppEditorSegue;
+            QTest::addRow("%s", qPrintable(identifier + " browsing")) << identifier << true << !refusedWhileBrowsing;
+            QTest::addRow("%s", qPrintable(identifier + " not browsing")) << identifier << false << true;
+        }
+    }
+    void versionBrowsingRefusesSettingsAndTheWebAppForm()
+    {
+        QFETCH(QString, identifier);
+        QFETCH(bool, browsing);
+        QFETCH(bool, allowed);
+        Utility::shared().setBrowsingVersions(browsing);
+        QCOMPARE(vc->shouldPerformSegue(identifier, nullptr), allowed);
+    }
+
+    void webAppFormIsNotMadeWhileBrowsing()
+    {
+        Utility::shared().setBrowsingVersions(true);
+        vc->openWebAppEditor(nullptr);
+        QVERIFY(vc->findChildren<WebAppEditorViewController*>().isEmpty());
+        Utility::shared().setBrowsingVersions(false);
+        vc->openWebAppEditor(nullptr);
+        const auto forms = vc->findChildren<WebAppEditorViewController*>();
+        QCOMPARE(forms.size(), 1);
+        QCOMPARE(forms.first()->viewcontroller(), vc.get());
+    }
+
+    void infoPanelGetsTheSelectedApp()
+    {
+        App* app = selectFirstApp();
+        QVERIFY(app);
+        vc->openInfoPanel(nullptr);
+        InfoPanelViewController* panel = collectionpanels::infoPanelViewController();
+        QVERIFY(collectionpanels::infoPanelWindowController());
+        QVERIFY(panel);
+        QCOMPARE(collectionpanels::infoPanelWindowController()->contentViewController(), panel);
+        QCOMPARE(panel->viewcontroller(), vc.get());
+        QCOMPARE(panel->app(), app);
+        QCOMPARE(panel->filePath(), std::optional<QString>(app->path()));
+        QCOMPARE(panel->updateCount(), 1);
+    }
+
+    void eachSegueReplacesTheSharedTagsPanel()
+    {
+        testsupport::makeCategories(*vc, {"Work"});
+        QVERIFY(vc->performSegue(TagsPanelSegue, nullptr));
+        QPointer<TagsPanelWindowController> first = collectionpanels::tagsPanelWindowController();
+        QVERIFY(first);
+        TagsPanelViewController* tags = collectionpanels::tagsPanelViewController();
+        QVERIFY(tags);
+        QCOMPARE(tags->managedObjectContext(), context.get());
+        QCOMPARE(tags->viewcontroller(), vc.get());
+        QVERIFY(vc->performSegue(TagsPanelSegue, nullptr));
+        QVERIFY(collectionpanels::tagsPanelWindowController() != first.data());
+    }
+
+    void theEditorIsEmbeddedInTheSideBar()
+    {
+        EditorViewController* editor = vc->editorController();
+        QVERIFY(editor);
+        QCOMPARE(editor->viewcontroller(), vc.get());
+        QCOMPARE(editor->parentViewController(), vc.get());
+        QWidget* sideBar = vc->splitView()->widget(1);
+        QCOMPARE(sideBar->objectName(), EditorContainerSegue);
+        QVERIFY(sideBar->isAncestorOf(editor->view()));
+    }
+
+    void aDestinationOfAnotherClassIsNotKept()
+    {
+        auto& storyboard = platform::Storyboard::main();
+        storyboard.removeScene(InfoPanelScene);
+        storyboard.registerScene(InfoPanelScene, [] { return new platform::WindowController; });
+        selectFirstApp();
+        const bool performed = vc->performSegue(InfoPanelSegue, nullptr);
+        storyboard.removeScene(InfoPanelScene);
+        registerScenesAndSegues(storyboard);
+        QVERIFY(performed);
+        QVERIFY(!collectionpanels::infoPanelWindowController());
+        QVERIFY(!collectionpanels::infoPanelViewController());
+    }
+};
+
+MAVU_TEST_MAIN(TestSegues)
+#include "tst_segues.moc"
