@@ -56,7 +56,7 @@ bool SingleInstance::claim()
     if (reply.value() != QDBusConnectionInterface::ServiceRegistered)
         return false;
     m_owner = true;
-    bus.registerObject(objectPath(), this, QDBusConnection::ExportScriptableSlots);
+    bus.registerObject(objectPath(), this, QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportAdaptors);
     return true;
 }
 
