@@ -10,8 +10,8 @@
 #include "platform/core/Termination.h"
 #include "platform/core/TerminationSignals.h"
 #include "shell/AppDelegate.h"
+#include "shell/ExternalRequests.h"
 #include "shell/MainMenu.h"
-#include "shell/ServicesAdaptor.h"
 
 #include <QApplication>
 
@@ -23,14 +23,17 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("io.brelmot.mavu"));
     QApplication qtApp(argc, argv);
 
-    // Files named on the command line, as absolute URLs (a running Mavu may get them). The
-    // names are taken as bytes: a file name need not be UTF-8.
+    // Files named on the command line, as absolute URLs, and links, as written (a running Mavu
+    // may get them). The names are taken as bytes: a file name need not be UTF-8.
     QStringList launchURLs;
     const QString currentFolder = platform::currentFolderPath();
     for (int i = 1; i < argc; ++i) {
-        const QUrl url = platform::fileURLForArgument(platform::decodeFileName(QByteArray(argv[i])), currentFolder);
+        const QString argument = platform::decodeFileName(QByteArray(argv[i]));
+        const QUrl url = platform::fileURLForArgument(argument, currentFolder);
         if (url.isLocalFile())
             launchURLs << url.toString(QUrl::FullyEncoded);
+        else if (shell::isLinkArgument(argument))
+            launchURLs << argument;
     }
     // One Mavu per session: a later launch hands its files to the running one and ends.
     platform::SingleInstance instance(QStringLiteral("io.brelmot.mavu"));
@@ -53,20 +56,17 @@ int main(int argc, char** argv)
     if (platform::MenuItem* file = app->mainMenu()->itemWithTitle(QStringLiteral("File")))
         delegate.documentController()->installOpenRecentMenu(file->submenu());
 
-    const auto toURLs = [](const QStringList& texts) {
-        QList<QUrl> urls;
-        for (const QString& text : texts)
-            urls << QUrl::fromEncoded(text.toUtf8());
-        return urls;
-    };
+    // Files open as collections; links and the Services go to the shell's handlers.
+    shell::ExternalRequests outside(delegate, &instance);
     // The selected app of the front-most collection window, for other programs of this user.
-    new shell::ServicesAdaptor(&instance, [&delegate]() -> AppCollectionView* {
-        auto* controller = qobject_cast<ViewController*>(delegate.collection());
-        return controller ? controller->appCollectionView() : nullptr;
-    });
-    QObject::connect(&instance, &platform::SingleInstance::reopenRequested, &delegate,
-                     [&delegate, toURLs](const QStringList& urls) { delegate.openLaunchURLs(toURLs(urls)); });
-    delegate.openLaunchURLs(toURLs(launchURLs));
+    if (shell::ServicesAdaptor* services = outside.servicesAdaptor())
+        services->setSelectionSource([&delegate]() -> AppCollectionView* {
+            auto* controller = qobject_cast<ViewController*>(delegate.collection());
+            return controller ? controller->appCollectionView() : nullptr;
+        });
+    QObject::connect(&instance, &platform::SingleInstance::reopenRequested, &outside,
+                     [&outside](const QStringList& arguments) { outside.handleLaunch(arguments, true); });
+    outside.handleLaunch(launchURLs, false);
 
     // Whatever ends the program, the collections are on disk first; a launch meanwhile starts a
     // new Mavu rather than waiting for this one.

@@ -164,5 +164,15 @@ MAVU_URL_CONSTANT(ProductSocialPageURL, "https://mavu.brelmot.io/social/")
 MAVU_URL_CONSTANT(MakerSocialPageURL, "https://brelmot.io/social/")
 MAVU_URL_CONSTANT(ProductPageURL, "https://mavu.brelmot.io/")
 MAVU_URL_CONSTANT(IconServiceBaseURL, "https://mavu.brelmot.io/icons/")
+MAVU_URL_CONSTANT(YouTubeSiteURL, "https://www.youtube.com/")
+MAVU_URL_CONSTANT(VimeoSiteURL, "https://vimeo.com/")
+MAVU_URL_CONSTANT(VimeoPlayerURL, "https://player.vimeo.com/")
+MAVU_URL_CONSTANT(UpdateFeedURL, "https://mavu.brelmot.io/updates/feed.xml")
 
 #undef MAVU_URL_CONSTANT
+
+const QString& SupportEmailAddress()
+{
+    static const QString value = QStringLiteral("support@brelmot.io");
+    return value;
+}

@@ -121,3 +121,8 @@ const QUrl& ProductSocialPageURL();   // the product's page on a social network
 const QUrl& MakerSocialPageURL();     // the maker's page on a social network
 const QUrl& ProductPageURL();         // the product's page; "webapps", "category/icons" below it
 const QUrl& IconServiceBaseURL();     // ends in "/": "w/<name>.png", "c/<name>.png" below it
+const QUrl& YouTubeSiteURL();         // the video links' sites and player
+const QUrl& VimeoSiteURL();
+const QUrl& VimeoPlayerURL();
+const QUrl& UpdateFeedURL();          // the update feed read when the user checks for updates
+const QString& SupportEmailAddress(); // where feedback mail goes

@@ -58,6 +58,9 @@ public:
     Q_INVOKABLE void scrollingDockUpdated(QObject* sender);
     Q_INVOKABLE void notifyTitleBarVisibilityValueChanged(QObject* sender);
     Q_INVOKABLE void notifyFloatOnTopValueChanged(QObject* sender);
+    // A new feedback mail; a check of the update feed (AppDelegate_Feedback.cpp).
+    Q_INVOKABLE void sendFeedback(QObject* sender);
+    Q_INVOKABLE void checkForUpdates(QObject* sender);
 
 private:
     DocController* m_documentController = nullptr;

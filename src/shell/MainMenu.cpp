@@ -115,6 +115,8 @@ void buildMainMenu(Menu* mainMenu)
     window->addItem(QStringLiteral("Dock on Top"), QStringLiteral("dockWindowOnTop"));
     window->addItem(QStringLiteral("Dock on Bottom"), QStringLiteral("dockWindowOnBottom"));
     window->addItem(QStringLiteral("Restore Position"), QStringLiteral("restoreWindowPosition"));
+
+    addUpdateAndFeedbackItems(mainMenu);
 }
 
 } // namespace shell

@@ -9,5 +9,8 @@ class Menu;
 namespace shell {
 
 void buildMainMenu(platform::Menu* mainMenu);
+// "Check for Updates…" as the application menu's second item, and a separator and "Send
+// Feedback…" at the end of the Help menu, made when missing (MainMenu_Feedback.cpp).
+void addUpdateAndFeedbackItems(platform::Menu* mainMenu);
 
 } // namespace shell

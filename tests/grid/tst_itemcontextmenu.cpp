@@ -15,7 +15,7 @@
 #include "platform/desktop/RunningApplication.h"
 #include "platform/menu/Menu.h"
 #include "platform/store/ManagedObjectContext.h"
-#include "shell/ServicesAdaptor.h"
+#include "shell/ServicesProvider.h"
 
 #include <QClipboard>
 #include <QDBusArgument>
@@ -188,7 +188,8 @@ private Q_SLOTS:
         const QString service = QStringLiteral("io.brelmot.mavu.servicestest");
         platform::SingleInstance instance(service);
         QVERIFY(instance.claim());
-        new shell::ServicesAdaptor(&instance, [this] { return grid(); });
+        auto* services = new shell::ServicesAdaptor(&instance, nullptr);
+        services->setSelectionSource([this] { return grid(); });
         QDBusMessage call = QDBusMessage::createMethodCall(service, platform::SingleInstance::objectPath(),
                                                            QStringLiteral("io.brelmot.mavu.Services"),
                                                            QStringLiteral("WriteSelection"));

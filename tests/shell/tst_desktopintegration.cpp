@@ -1,5 +1,5 @@
-// The files that tell the desktop about the program: its launcher entry and the two collection
-// file types it opens.
+// The files that tell the desktop about the program: its launcher entry (which also takes links
+// of the own scheme) and the two collection file types it opens.
 #include "TestMain.h"
 #include "TestPaths.h"
 #include <QDir>
@@ -30,9 +30,9 @@ private Q_SLOTS:
     void theEntryIsValidAndOpensCollections()
     {
         const QString entry = read(sourceFile(QStringLiteral("io.brelmot.mavu.desktop")));
-        QVERIFY(entry.contains(QStringLiteral("\nExec=mavu %F\n")));
+        QVERIFY(entry.contains(QStringLiteral("\nExec=mavu %U\n")));
         QVERIFY(entry.contains(QStringLiteral("\nIcon=io.brelmot.mavu\n")));
-        QVERIFY(entry.contains(QStringLiteral("\nMimeType=application/x-mavu-library;application/x-mavu-xml-library;\n")));
+        QVERIFY(entry.contains(QStringLiteral("\nMimeType=application/x-mavu-library;application/x-mavu-xml-library;x-scheme-handler/mavu;\n")));
         const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
         if (validator.isEmpty())
             QSKIP("desktop-file-validate is not installed");

@@ -56,7 +56,6 @@ bool SingleInstance::claim()
     if (reply.value() != QDBusConnectionInterface::ServiceRegistered)
         return false;
     m_owner = true;
-    // Adaptors (the Services interface) are children of this object, exported with it.
     bus.registerObject(objectPath(), this, QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportAdaptors);
     return true;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // One running program per user session. The first process owns a name on the user's session
-// bus; a later launch hands its arguments (absolute file URLs, or none) to that process and
-// ends, so two processes never edit the same collection. The owner hears them as
-// `reopenRequested`: it opens the files, or with none it brings its windows back as a click on
-// its launcher would.
+// bus; a later launch hands its arguments (absolute file URLs and links, or none) to that
+// process and ends, so two processes never edit the same collection. The owner hears them as
+// `reopenRequested`: it opens the files and links, or with none it brings its windows back as a
+// click on its launcher would. Adaptors put on this object are published with it.
 //
 // The session bus is the user's own, so only the same user's processes reach the owner. Without
 // a session bus every launch runs on its own.

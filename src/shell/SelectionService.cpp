@@ -1,4 +1,4 @@
-#include "shell/ServicesAdaptor.h"
+#include "shell/SelectionService.h"
 
 #include "grid/AppCollectionView.h"
 
@@ -9,16 +9,9 @@
 
 namespace shell {
 
-ServicesAdaptor::ServicesAdaptor(QObject* published, std::function<AppCollectionView*()> grid)
-    : QDBusAbstractAdaptor(published)
-    , m_grid(std::move(grid))
-{
-}
-
-QVariantMap ServicesAdaptor::WriteSelection(const QStringList& types)
+QVariantMap writeSelectionForService(AppCollectionView* grid, const QStringList& types)
 {
     QVariantMap answer;
-    AppCollectionView* grid = m_grid ? m_grid() : nullptr;
     if (!grid)
         return answer;
     // As a Services menu would, the requestor is asked first whether it serves any of them.
