@@ -4,7 +4,10 @@
 #include "collection/CategorySelectorWindow.h"
 #include "inspectors/EditorViewController.h"
 #include "inspectors/InfoPanelViewController.h"
+#include "inspectors/InfoPanelWindowController.h"
 #include "inspectors/TagsPanelViewController.h"
+#include "inspectors/TagsPanelWindowController.h"
+#include "inspectors/WebAppEditorViewController.h"
 #include "platform/window/Storyboard.h"
 
 namespace collectionsegues {

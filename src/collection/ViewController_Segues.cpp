@@ -11,6 +11,7 @@
 #include "inspectors/EditorViewController.h"
 #include "inspectors/InfoPanelViewController.h"
 #include "inspectors/TagsPanelViewController.h"
+#include "inspectors/WebAppEditorViewController.h"
 #include "kit/Utility.h"
 #include "platform/window/Storyboard.h"
 
