@@ -50,6 +50,21 @@ PreviewSource* previewSource(ViewController* vc)
     return source ? source : new PreviewSource(vc);
 }
 
+// The panel opens beside the collection window, on its screen, so the grid stays in view.
+void placeBesideWindow(PreviewPanel* panel, MainWindow* window)
+{
+    if (!window || panel->isVisible())
+        return;
+    const platform::Rect frame = window->frame();
+    const std::optional<platform::Screen> screen = window->screen();
+    const platform::Rect visible = screen ? screen->visibleFrame() : frame;
+    const double width = panel->frame().width();
+    double x = frame.maxX() + 8;
+    if (x + width > visible.maxX())
+        x = frame.minX() - 8 - width >= visible.minX() ? frame.minX() - 8 - width : visible.maxX() - width;
+    panel->setFrameTopLeftPoint(platform::Point{x, frame.maxY()});
+}
+
 } // namespace
 
 QUrl ViewController::previewItemURL() const
@@ -81,6 +96,7 @@ void ViewController::showQuickLookPreview(QObject* sender)
     if (!m_appCollectionView || m_appCollectionView->selectedAppIndex() < 0)
         return;
     PreviewPanel* panel = PreviewPanel::shared();
+    placeBesideWindow(panel, theWindow());
     beginPreviewPanelControl(panel);
     panel->reloadData();
     panel->orderFront(sender);
