@@ -53,12 +53,12 @@ PreviewSource* previewSource(ViewController* vc)
 // The panel opens beside the collection window, on its screen, so the grid stays in view.
 void placeBesideWindow(PreviewPanel* panel, MainWindow* window)
 {
-    if (!window || panel->isVisible())
+    if (!window)
         return;
     const platform::Rect frame = window->frame();
     const std::optional<platform::Screen> screen = window->screen();
     const platform::Rect visible = screen ? screen->visibleFrame() : frame;
-    const double width = panel->frame().width();
+    const double width = qMax(panel->frame().width(), double(panel->width()));
     double x = frame.maxX() + 8;
     if (x + width > visible.maxX())
         x = frame.minX() - 8 - width >= visible.minX() ? frame.minX() - 8 - width : visible.maxX() - width;
@@ -96,10 +96,10 @@ void ViewController::showQuickLookPreview(QObject* sender)
     if (!m_appCollectionView || m_appCollectionView->selectedAppIndex() < 0)
         return;
     PreviewPanel* panel = PreviewPanel::shared();
-    placeBesideWindow(panel, theWindow());
     beginPreviewPanelControl(panel);
     panel->reloadData();
     panel->orderFront(sender);
+    placeBesideWindow(panel, theWindow()); // once shown: the window manager places new windows itself
     QPointer<QObject> from = sender;
     platform::Dispatch::mainAfter(keyWindowDelay, this, [this, from] {
         // The grid keeps the keyboard while the panel floats beside the window.
