@@ -147,14 +147,14 @@ platform::TouchBarItem* CollectionTouchBar::makeItemForIdentifier(platform::Touc
     }
     if (identifier == Info) {
         auto* button = new TouchBarButton;
-        setPicture(button, QStringLiteral("dialog-information-symbolic"), QStringLiteral("ⓘ"));
+        setPicture(button, QStringLiteral("dialog-information-symbolic"), QStringLiteral("Info"));
         button->setBezelColor(buttonBezel);
         QObject::connect(button, &QPushButton::clicked, vc, [vc, button] { vc->openInfoPanel(button); });
         return makeButtonItem(identifier, QStringLiteral("Info"), button);
     }
     if (identifier == Dock) {
         auto* button = new TouchBarButton;
-        setPicture(button, QStringLiteral("view-grid-symbolic"), QStringLiteral("▭"));
+        setPicture(button, QStringLiteral("view-grid-symbolic"), QStringLiteral("Dock"));
         button->setBezelColor(buttonBezel);
         // No target: the action travels the responder chain to the application delegate.
         QObject::connect(button, &QPushButton::clicked, button, [button] {

@@ -50,6 +50,21 @@ PreviewSource* previewSource(ViewController* vc)
     return source ? source : new PreviewSource(vc);
 }
 
+// The panel opens beside the collection window, on its screen, so the grid stays in view.
+void placeBesideWindow(PreviewPanel* panel, MainWindow* window)
+{
+    if (!window)
+        return;
+    const platform::Rect frame = window->frame();
+    const std::optional<platform::Screen> screen = window->screen();
+    const platform::Rect visible = screen ? screen->visibleFrame() : frame;
+    const double width = qMax(panel->frame().width(), double(panel->width()));
+    double x = frame.maxX() + 8;
+    if (x + width > visible.maxX())
+        x = frame.minX() - 8 - width >= visible.minX() ? frame.minX() - 8 - width : visible.maxX() - width;
+    panel->setFrameTopLeftPoint(platform::Point{x, frame.maxY()});
+}
+
 } // namespace
 
 QUrl ViewController::previewItemURL() const
@@ -84,6 +99,7 @@ void ViewController::showQuickLookPreview(QObject* sender)
     beginPreviewPanelControl(panel);
     panel->reloadData();
     panel->orderFront(sender);
+    placeBesideWindow(panel, theWindow()); // once shown: the window manager places new windows itself
     QPointer<QObject> from = sender;
     platform::Dispatch::mainAfter(keyWindowDelay, this, [this, from] {
         // The grid keeps the keyboard while the panel floats beside the window.

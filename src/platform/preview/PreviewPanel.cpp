@@ -73,7 +73,7 @@ PreviewPanel::PreviewPanel(QWidget* parent)
     setObjectName(QStringLiteral("previewPanel"));
     setWindowTitle(QStringLiteral("Preview"));
     setMenuBarVisible(false);
-    setLevel(FloatingLevel);
+    setLevel(FloatingLevel + 1); // in front of floating windows, also the one it previews for
     resize(520, 560);
     setCentralWidget(new QWidget);
     new QVBoxLayout(centralWidget());

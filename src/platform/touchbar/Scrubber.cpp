@@ -44,6 +44,7 @@ Scrubber::Scrubber(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFixedHeight(scrubberHeight + 4);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setWidget(new QWidget);
     widget()->setAttribute(Qt::WA_TranslucentBackground);
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));

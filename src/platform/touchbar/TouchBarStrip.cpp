@@ -147,6 +147,7 @@ void TouchBarStrip::showPopover(PopoverTouchBarItem* item, bool pressAndHold)
     m_popoverItem = item;
     item->setShownBar(bar);
     frame->adjustSize();
+    frame->setFixedHeight(stripHeight);
     const QPoint anchor = mapToGlobal(QPoint(0, 0));
     frame->move(anchor.x(), anchor.y() - frame->height());
     frame->show();
