@@ -1,9 +1,9 @@
 // What a person feels when the program starts: from exec of the program to the first painted
 // collection window, for a collection of 10,000 apps with 256 x 256 PNG icons in one category,
-// on an X server (Xvfb of its own, or the one DISPLAY names when MAVU_BENCH_DISPLAY is set).
-// The program reports the moment of its first paint when MAVU_REPORT_FIRST_PAINT is set; each
-// run starts it afresh in one throw-away home (after a run that warms the file cache) and ends
-// it once it has painted. The program is build/mavu beside this benchmark, or MAVU_BINARY.
+// on an X server (Xvfb of its own with openbox, or the display MAVU_BENCH_DISPLAY names). The
+// program reports the moment of its first paint when MAVU_REPORT_FIRST_PAINT is set; each run
+// starts it afresh in a throw-away home of its own (after a run that warms the file cache) and
+// ends it once it has painted. The program is build/mavu beside this benchmark, or MAVU_BINARY.
 #include "model/App.h"
 #include "model/Category.h"
 #include "model/CollectionModel.h"
@@ -88,9 +88,6 @@ struct Fixture {
         display = qEnvironmentVariable("MAVU_BENCH_DISPLAY");
         if (display.isEmpty())
             startServer();
-        for (const char* folder : {"home", "config", "data", "state", "cache", "runtime"})
-            QDir(dir.path()).mkpath(QString::fromLatin1(folder));
-        QFile::setPermissions(dir.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     ~Fixture()
@@ -134,15 +131,20 @@ struct Fixture {
     // Seconds from the start of the program to its first paint; negative when it never painted.
     double run()
     {
+        static int runs = 0;
+        const QString home = dir.filePath(QStringLiteral("run%1").arg(++runs));
+        for (const char* folder : {"home", "config", "data", "state", "cache", "runtime"})
+            QDir(home).mkpath(QString::fromLatin1(folder));
+        QFile::setPermissions(home + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QProcess program;
         QProcessEnvironment env;
         env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-        env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_STATE_HOME"), dir.filePath(QStringLiteral("state")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
+        env.insert(QStringLiteral("HOME"), home + QStringLiteral("/home"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/state"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
         env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
         env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

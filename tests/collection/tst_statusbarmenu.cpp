@@ -67,6 +67,14 @@ class TestStatusBarMenu : public testsupport::ControllerTest {
             platform::UserDefaults::standard().remove(AppStatusBarMenuKey());
     }
 
+    // The window shows the category and its apps.
+    void show(const QString& name)
+    {
+        Category* category = testsupport::categoryNamed(*vc, name);
+        vc->setCurrentCategory(category);
+        vc->setApps(ShownApps::ofCategory(category));
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -107,7 +115,7 @@ private Q_SLOTS:
             vc->setIsRunningAppsCategory(true);
             vc->setApps(std::nullopt);
         } else {
-            vc->setCurrentCategory(testsupport::categoryNamed(*vc, category));
+            show(category);
         }
         QVERIFY(vc->configureStatusBarItemMenu());
         QVERIFY(collectionpanels::statusBarItem());
@@ -127,7 +135,7 @@ private Q_SLOTS:
 
     void searchModeListsTheResults()
     {
-        vc->setCurrentCategory(testsupport::categoryNamed(*vc, QStringLiteral("Work")));
+        show(QStringLiteral("Work"));
         vc->appCollectionView()->setIsSearching(true);
         vc->setApps(ShownApps::ofList({vc->apps()->at(2)}));
         QVERIFY(vc->configureStatusBarItemMenu());
@@ -149,7 +157,7 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, setting);
         QFETCH(bool, shown);
-        vc->setCurrentCategory(testsupport::categoryNamed(*vc, QStringLiteral("Work")));
+        show(QStringLiteral("Work"));
         QVERIFY(vc->configureStatusBarItemMenu());
         Menu* first = collectionpanels::statusBarMenu();
         setMenuWanted(setting);
@@ -165,12 +173,12 @@ private Q_SLOTS:
     // The shown apps changing outside search mode, and the preference announced, rebuild it.
     void rebuildsWhenTheAppsOrThePreferenceChange()
     {
-        vc->setCurrentCategory(testsupport::categoryNamed(*vc, QStringLiteral("Work")));
+        show(QStringLiteral("Work"));
         setMenuWanted(false);
         vc->configureStatusBarItemMenu();
         QVERIFY(!collectionpanels::statusBarItem());
         setMenuWanted(true);
-        vc->setCurrentCategory(testsupport::categoryNamed(*vc, QStringLiteral("Tools")));
+        show(QStringLiteral("Tools"));
         testsupport::endEventLoopPass();
         QVERIFY(collectionpanels::statusBarItem());
         QVERIFY(describe(collectionpanels::statusBarMenu()).contains(QStringLiteral("[Tools]")));
@@ -179,11 +187,11 @@ private Q_SLOTS:
     // The grid changed after the menu was built: the item still launches the app it showed.
     void anAppItemLaunchesTheAppItCarries()
     {
-        vc->setCurrentCategory(testsupport::categoryNamed(*vc, QStringLiteral("Tools")));
+        show(QStringLiteral("Tools"));
         QVERIFY(vc->configureStatusBarItemMenu());
         MenuItem* hammer = collectionpanels::statusBarMenu()->itemWithTitle(QStringLiteral("Hammer"));
         QVERIFY(hammer);
-        vc->setCurrentCategory(testsupport::categoryNamed(*vc, QStringLiteral("Work")));
+        show(QStringLiteral("Work"));
         platform::Toasts::shared().dismissAll();
         vc->statusBarLauncher(hammer);
         testsupport::endEventLoopPass();
