@@ -11,6 +11,7 @@
 #include "platform/core/TerminationSignals.h"
 #include "shell/AppDelegate.h"
 #include "shell/ExternalRequests.h"
+#include "shell/FirstPaintReport.h"
 #include "shell/MainMenu.h"
 
 #include <QApplication>
@@ -22,12 +23,20 @@ int main(int argc, char** argv)
     QApplication::setOrganizationDomain(QStringLiteral("brelmot.io"));
     QApplication::setDesktopFileName(QStringLiteral("io.brelmot.mavu"));
     QApplication qtApp(argc, argv);
+    shell::reportFirstPaintIfAsked();
 
     // Files named on the command line, as absolute URLs, and links, as written (a running Mavu
     // may get them). The names are taken as bytes: a file name need not be UTF-8.
     QStringList launchURLs;
+    QString launchAction;
     const QString currentFolder = platform::currentFolderPath();
     for (int i = 1; i < argc; ++i) {
+        // "mavu --toggle" shows or hides the collection windows: the command to bind to a key
+        // where the program cannot have a global hot key of its own.
+        if (QByteArray(argv[i]) == "--toggle") {
+            launchAction = QStringLiteral("toggle");
+            continue;
+        }
         const QString argument = platform::decodeFileName(QByteArray(argv[i]));
         const QUrl url = platform::fileURLForArgument(argument, currentFolder);
         if (url.isLocalFile())
@@ -38,7 +47,7 @@ int main(int argc, char** argv)
     // One Mavu per session: a later launch hands its files to the running one and ends.
     platform::SingleInstance instance(QStringLiteral("io.brelmot.mavu"));
     if (!instance.claim()) {
-        if (instance.forward(launchURLs))
+        if (launchAction.isEmpty() ? instance.forward(launchURLs) : instance.forwardAction(launchAction))
             return 0;
         // The running one may just have quit and let the name go.
         if (!instance.claim()) {
@@ -66,7 +75,11 @@ int main(int argc, char** argv)
         });
     QObject::connect(&instance, &platform::SingleInstance::reopenRequested, &outside,
                      [&outside](const QStringList& arguments) { outside.handleLaunch(arguments, true); });
+    QObject::connect(&instance, &platform::SingleInstance::actionRequested, &delegate,
+                     [&delegate](const QString& name) { delegate.performLaunchAction(name); });
+    delegate.applicationWillFinishLaunching();
     outside.handleLaunch(launchURLs, false);
+    delegate.applicationDidFinishLaunching();
 
     // Whatever ends the program, the collections are on disk first; a launch meanwhile starts a
     // new Mavu rather than waiting for this one.

@@ -33,6 +33,7 @@
 //   ViewController_DragDrop.cpp        the grid's drags: reordering, dragging out, drops in
 //   ViewController_Pasteboard.cpp      copying and pasting the selected app's location
 //   ViewController_Speech.cpp          the spoken summary of what the window shows
+//   ViewController_StatusBarMenu.cpp   the program's status-bar menu, built from this window
 //
 // Its view lifecycle (view did load, will and did appear) comes from the platform's view
 // controller. The points where the grid, the touch bar or the running-applications view must
@@ -485,6 +486,20 @@ public:
     Q_INVOKABLE void openSupportURL(QObject* sender);
     // The gallery of category icons in a built-in browser window.
     Q_INVOKABLE void openCategoryIconSelector(QObject* sender);
+
+    // --- the status-bar menu (ViewController_StatusBarMenu.cpp)
+    // Builds or rebuilds the program's status item and its menu from this window when
+    // "AppStatusBarMenu" is true (answers true); otherwise removes the item (answers false).
+    bool configureStatusBarItemMenu();
+    // An application started or ended: the menu follows, and so does a grid showing the
+    // running applications.
+    void workspaceRunningAppsDidChange();
+    // An app item chosen: the app it carries is selected and opened in the grid when this
+    // window shows it, else launched directly.
+    Q_INVOKABLE void statusBarLauncher(QObject* sender);
+    // A running application's item chosen: it comes to the front; one that has ended leaves
+    // the menu.
+    Q_INVOKABLE void statusBarRunningAppsActivator(QObject* sender);
 
     // --- running applications (ViewController_RunningApps.cpp)
     // Rebuilds `runningApps` from a list made off the main thread; with `refresh` the grid and

@@ -18,6 +18,7 @@
 #include "model/Category.h"
 #include "model/Document.h"
 #include "model/MainWindow.h"
+#include "model/WindowPlacement.h"
 #include "platform/window/Animator.h"
 #include "platform/core/Application.h"
 #include "platform/core/Dispatch.h"
@@ -157,6 +158,10 @@ void ViewController::loadView()
     prefs->setObjectName(QStringLiteral("prefsButton"));
     prefs->setAutoRaise(true);
     m_prefsButton = prefs;
+    connect(prefs, &QToolButton::clicked, this, [this, prefs] {
+        if (!Utility::shared().browsingVersions())
+            performSegue(QStringLiteral("PreferencesPopoverSegue"), prefs);
+    });
     bar->addWidget(m_indicatorView);
     m_searchMiniView = new SearchMiniView(m_bottomBar);
     buildSearchMiniViewControls(m_searchMiniView, this);
@@ -280,6 +285,12 @@ void ViewController::viewWillAppear()
         // Without a saved frame (the very first collection window) it opens centred.
         if (!window->setFrameUsingName(QStringLiteral("CollectionWindow")) && firstAppearance)
             window->center();
+        // Never larger than the screen's free area, nor sticking out of it.
+        if (const std::optional<platform::Screen> screen = window->screen()) {
+            const platform::Rect fitted = placement::frameFittingScreen(window->frame(), screen->visibleFrame());
+            if (!(fitted == window->frame()))
+                window->setFrame(fitted, true);
+        }
         window->setFrameAutosaveName(QStringLiteral("CollectionWindow"));
     }
 }
@@ -336,6 +347,7 @@ void ViewController::appsObserver()
     refreshCollectionView();
     const bool searching = m_appCollectionView && m_appCollectionView->isSearching();
     if (!searching) {
+        configureStatusBarItemMenu();
         if (n == 0)
             closeSideBar();
     } else if (n > 0) {
@@ -418,13 +430,11 @@ void ViewController::reloadCollection()
 
 void ViewController::preferencesUpdatedNotification(const platform::Notification& notification)
 {
-    // The option travels as its raw value (an integer); anything else is ignored.
+    // The option travels typed; anything else (a plain number too) is ignored.
     const QVariant value = notification.userInfo.value(PreferencesOptionKey());
-    std::optional<PreferencesOptions> option;
-    if (value.metaType() == QMetaType::fromType<PreferencesOptions>())
-        option = value.value<PreferencesOptions>();
-    else if (value.metaType().id() == QMetaType::Int || value.metaType().id() == QMetaType::LongLong)
-        option = PreferencesOptionsFromRawValue(value.toLongLong());
+    if (value.metaType() != QMetaType::fromType<PreferencesOptions>())
+        return;
+    const std::optional<PreferencesOptions> option = PreferencesOptionsFromRawValue(rawValue(value.value<PreferencesOptions>()));
     if (!option)
         return;
     switch (*option) {
@@ -448,6 +458,7 @@ void ViewController::preferencesUpdatedNotification(const platform::Notification
         scrollingDockWithAdd(0, true);
         break;
     case PreferencesOptions::showStatusBarMenu:
+        configureStatusBarItemMenu();
         break;
     }
 }
@@ -480,6 +491,7 @@ void ViewController::windowBecomeKey(const platform::Notification& notification)
         configureCategoriesViews();
     if (collections < 2)
         return;
+    configureStatusBarItemMenu();
     auto& tagsWindow = collectionpanels::tagsPanelWindowController();
     auto& tags = collectionpanels::tagsPanelViewController();
     platform::Window* panel = tagsWindow ? tagsWindow->window() : nullptr;
@@ -518,7 +530,7 @@ void ViewController::willEnterFullscreen(const platform::Notification&)
         platform::UserDefaults::standard().set(QStringLiteral("ScrollingDock"), false);
         NotificationCenter::defaultCenter().post(
             PreferencesUpdatedNotification(), nullptr,
-            {{PreferencesOptionKey(), rawValue(PreferencesOptions::scrollingDock)}});
+            {{PreferencesOptionKey(), QVariant::fromValue(PreferencesOptions::scrollingDock)}});
     }
     if (MainWindow* window = theWindow()) {
         window->setHidesOnDeactivate(false);

@@ -259,7 +259,7 @@ void Document::makeDockeableWindow()
     if (!Utility::shared().isDockMode()) {
         Utility::shared().setIsDockMode(true);
         NotificationCenter::defaultCenter().post(PreferencesUpdatedNotification(), nullptr,
-                                                 {{PreferencesOptionKey(), rawValue(PreferencesOptions::scrollingDock)}});
+                                                 {{PreferencesOptionKey(), QVariant::fromValue(PreferencesOptions::scrollingDock)}});
     }
     if (!m_defaultWindow) {
         m_placement.windowFrame.reset();

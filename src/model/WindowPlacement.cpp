@@ -1,6 +1,7 @@
 #include "model/WindowPlacement.h"
 
 #include <cmath>
+#include <algorithm>
 
 using platform::Point;
 using platform::Rect;
@@ -78,3 +79,33 @@ std::optional<Rect> WindowPlacement::restore()
     windowFrame.reset();
     return saved;
 }
+
+namespace placement {
+
+platform::Point cascadedTopLeft(const platform::Rect& frame, const std::optional<platform::Rect>& visibleFrame)
+{
+    constexpr double step = 22;
+    platform::Point topLeft{frame.minX() + step, frame.maxY() - step};
+    if (!visibleFrame)
+        return topLeft;
+    const platform::Rect& visible = *visibleFrame;
+    const bool fits = topLeft.x >= visible.minX() && topLeft.x + frame.width() <= visible.maxX()
+        && topLeft.y <= visible.maxY() && topLeft.y - frame.height() >= visible.minY();
+    if (!fits)
+        topLeft = platform::Point{visible.minX(), visible.maxY()};
+    return topLeft;
+}
+
+platform::Rect frameFittingScreen(const platform::Rect& frame, const std::optional<platform::Rect>& visibleFrame)
+{
+    if (!visibleFrame)
+        return frame;
+    const platform::Rect& visible = *visibleFrame;
+    const double width = std::min(frame.width(), visible.width());
+    const double height = std::min(frame.height(), visible.height());
+    const double x = std::clamp(frame.minX(), visible.minX(), visible.maxX() - width);
+    const double y = std::clamp(frame.minY(), visible.minY(), visible.maxY() - height);
+    return platform::Rect(x, y, width, height);
+}
+
+} // namespace placement

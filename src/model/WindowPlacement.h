@@ -60,3 +60,16 @@ struct WindowPlacement {
     // Undocks: answers the saved frame to take (none: nothing happens) and clears the state.
     std::optional<platform::Rect> restore();
 };
+
+namespace placement {
+
+// One cascade step for a window shown again: its top-left corner moves 22 points right and down;
+// when the frame would then leave the visible frame, it starts again at the visible frame's
+// top-left corner, so repeated steps never push a window off the screen.
+platform::Point cascadedTopLeft(const platform::Rect& frame, const std::optional<platform::Rect>& visibleFrame);
+
+// A frame that fits the visible frame: no larger than it, and moved onto it where it sticks out.
+// Without a visible frame the frame is kept.
+platform::Rect frameFittingScreen(const platform::Rect& frame, const std::optional<platform::Rect>& visibleFrame);
+
+} // namespace placement

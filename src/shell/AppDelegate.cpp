@@ -1,88 +1,138 @@
 #include "shell/AppDelegate.h"
 
 #include "collection/CollectionPanels.h"
-#include "kit/CenterTitleButton.h"
 #include "kit/Constants.h"
 #include "kit/Utility.h"
 #include "model/DocController.h"
-#include "model/Document.h"
 #include "model/MainWindow.h"
 #include "platform/core/Application.h"
-#include "platform/core/FileNames.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
-#include "platform/menu/Menu.h"
+#include "platform/core/FileNames.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/menu/Menu.h"
 #include "platform/window/Window.h"
+#include "shell/CollectionWindowsVisibility.h"
+#include "shell/PreferencesViewController.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
+using platform::NotificationCenter;
 using platform::Window;
+
+namespace {
+
+// Collections are known by their file's extension, whatever else the path holds.
+bool isCollectionURL(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return false;
+    const QString suffix = QFileInfo(url.path()).suffix();
+    return suffix == QLatin1String("mavulibrary") || suffix == QLatin1String("mavuxmllibrary");
+}
+
+bool fileExists(const QUrl& url)
+{
+    return platform::FileStatus::of(platform::filePathOfURL(url)).exists;
+}
+
+} // namespace
 
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent)
     , m_documentController(new DocController(this))
     , m_launchTime(platform::Clock::currentDateTime())
+    , m_launchUptime(platform::Clock::now())
 {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        platform::Application::shared()->setDelegate(this);
-}
-
-AppDelegate::~AppDelegate() = default;
-
-QList<Window*> AppDelegate::collectionWindows() const
-{
-    QList<Window*> out;
-    for (MainWindow* w : MainWindow::orderedCollectionWindows())
-        out.append(w);
-    return out;
-}
-
-QObject* AppDelegate::collection() const
-{
-    const auto windows = collectionWindows();
-    if (windows.isEmpty())
-        return nullptr;
-    QObject* controller = windows.first()->contentViewController();
-    return controller && controller->inherits("ViewController") ? controller : nullptr;
-}
-
-void AppDelegate::hideCollectionWindows()
-{
-    if (Utility::shared().browsingVersions() || m_windowsHidden)
-        return;
-    QList<Window*> windows;
-    for (Window* w : collectionWindows())
-        if (w->isVisible())
-            windows.append(w);
-    m_hiddenWindows.clear();
-    for (Window* w : windows)
-        m_hiddenWindows.append(w);
-    m_windowsHidden = true;
-    // Back-most first, one every 0.1 s.
-    for (int i = 0; i < windows.size(); ++i) {
-        QPointer<Window> w = windows.at(windows.size() - 1 - i);
-        platform::Dispatch::mainAfter(0.1 * i, [w] {
-            if (w)
-                w->orderOut();
-        });
+    m_visibility = new CollectionWindowsVisibility([this] { return collectionWindows(); },
+                                                   [] { return Utility::shared().browsingVersions(); }, this);
+    PreferencesViewController::registerScene();
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        platform::Application* app = platform::Application::shared();
+        app->setDelegate(this);
+        auto& center = NotificationCenter::defaultCenter();
+        center.addObserver(this, platform::Application::DidBecomeActiveNotification, app,
+                           [this](const platform::Notification&) { applicationDidBecomeActive(); });
+        center.addObserver(this, platform::Application::WillTerminateNotification, app,
+                           [this](const platform::Notification&) { applicationWillTerminate(); });
     }
 }
 
-void AppDelegate::showCollectionWindows()
+AppDelegate::~AppDelegate()
 {
-    QList<Window*> windows;
-    for (const auto& w : m_hiddenWindows)
-        if (w && !w->isClosed())
-            windows.append(w);
-    if (windows.isEmpty())
-        windows = collectionWindows();
-    m_hiddenWindows.clear();
-    m_windowsHidden = false;
-    for (int i = windows.size() - 1; i >= 0; --i)
-        windows.at(i)->makeKeyAndOrderFront();
+    NotificationCenter::defaultCenter().removeObservers(this);
+}
+
+AppDelegate* AppDelegate::shared()
+{
+    platform::Application* app = platform::Application::existing();
+    return app ? qobject_cast<AppDelegate*>(app->delegate()) : nullptr;
+}
+
+bool AppDelegate::justLaunched() const
+{
+    return platform::Clock::now() - m_launchUptime < 10.0;
+}
+
+// --- launching
+
+void AppDelegate::applicationWillFinishLaunching()
+{
+    // Names show unless the person turned them off; a value of any kind is theirs.
+    auto& defaults = platform::UserDefaults::standard();
+    if (!defaults.contains(QStringLiteral("ShowNames")))
+        defaults.set(QStringLiteral("ShowNames"), true);
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    if (m_setUpQueued)
+        return;
+    m_setUpQueued = true;
+    platform::Dispatch::mainAsync(this, [this] { deferredSetUp(); });
+}
+
+void AppDelegate::deferredSetUp()
+{
+    registerMainHotkey();
+    platform::Menu* mainMenu = platform::Application::existing() ? platform::Application::existing()->mainMenu() : nullptr;
+    if (!mainMenu)
+        return;
+    platform::MenuItem* view = mainMenu->itemWithTitle(QStringLiteral("View"));
+    platform::MenuItem* zoom = view && view->submenu() ? view->submenu()->itemWithTitle(QStringLiteral("Zoom")) : nullptr;
+    if (zoom && zoom->submenu() && m_zoomMenu != zoom->submenu()) {
+        m_zoomMenu = zoom->submenu();
+        connect(m_zoomMenu, &platform::Menu::menuWillOpen, this, &AppDelegate::menuWillOpen);
+        connect(m_zoomMenu, &platform::Menu::menuDidClose, this, &AppDelegate::menuDidClose);
+    }
+}
+
+bool AppDelegate::applicationShouldOpenUntitledFile()
+{
+    if (!collectionWindows().isEmpty()) {
+        showCollectionWindows();
+        return false;
+    }
+    auto open = [this](const QUrl& url) {
+        bool opened = false;
+        m_documentController->openDocumentWithContentsOfURL(
+            url, true, [&opened](platform::Document* d, bool, const QString&) { opened = d != nullptr; });
+        return opened;
+    };
+    // The most recent collection still on disk; other documents and vanished files are passed
+    // over. Whether it opens or not (the document controller tells why), nothing else opens.
+    for (const QUrl& url : m_documentController->recentDocumentURLs()) {
+        if (!isCollectionURL(url) || !fileExists(url))
+            continue;
+        open(url);
+        return false;
+    }
+    const QUrl current = platform::UserDefaults::standard().urlForKey(CollectionCurrentKey());
+    if (current.isEmpty())
+        return true;
+    return !(isCollectionURL(current) && fileExists(current) && open(current));
 }
 
 void AppDelegate::openAtLaunch()
@@ -93,22 +143,7 @@ void AppDelegate::openAtLaunch()
     }
     // Changes the last run could not save come back whatever else opens.
     const int keptChanges = m_documentController->reopenAutosavedDocuments(true, true);
-    auto open = [this](const QUrl& url) {
-        bool opened = false;
-        m_documentController->openDocumentWithContentsOfURL(
-            url, true, [&opened](platform::Document* d, bool, const QString&) { opened = d != nullptr; });
-        return opened;
-    };
-    for (const QUrl& url : m_documentController->recentDocumentURLs()) {
-        if (m_documentController->typeForURL(url).isEmpty())
-            continue;
-        if (open(url))
-            return;
-        break; // only the most recent collection is tried
-    }
-    const QUrl current = platform::UserDefaults::standard().urlForKey(CollectionCurrentKey());
-    if (current.isLocalFile() && platform::FileStatus::of(platform::filePathOfURL(current)).exists
-        && !m_documentController->typeForURL(current).isEmpty() && open(current))
+    if (!applicationShouldOpenUntitledFile())
         return;
     if (m_documentController->reopenAutosavedDocuments(true) > 0 || keptChanges > 0)
         return;
@@ -125,7 +160,7 @@ void AppDelegate::openLaunchURLs(const QList<QUrl>& urls)
     }
     bool opened = false;
     for (const QUrl& url : urls) {
-        if (!url.isLocalFile())
+        if (!isCollectionURL(url))
             continue;
         m_documentController->openDocumentWithContentsOfURL(
             url, true, [&opened](platform::Document* d, bool, const QString&) { opened = opened || d; });
@@ -135,29 +170,31 @@ void AppDelegate::openLaunchURLs(const QList<QUrl>& urls)
     platform::Application::shared()->activate();
 }
 
-QObject* AppDelegate::openBrowserFor(const QUrl&)
+void AppDelegate::performLaunchAction(const QString& name)
 {
-    return nullptr;
+    if (name == QLatin1String("toggle"))
+        toggleCollectionWindowsVisibility();
 }
 
-void AppDelegate::abortLaunch(QObject*)
+void AppDelegate::applicationDidBecomeActive()
 {
-    QObject* controller = collection();
-    if (!controller)
-        return;
-    if (controller->property("launchInProgress").toBool())
-        controller->setProperty("abortLaunch", true);
+    showWindowsIfNoOthersBrowserExists();
 }
 
-static void postPreferencesUpdated(PreferencesOptions option)
+void AppDelegate::applicationWillTerminate()
 {
-    platform::NotificationCenter::defaultCenter().post(PreferencesUpdatedNotification(), nullptr,
-                                                       {{PreferencesOptionKey(), rawValue(option)}});
+    platform::HotKeyCenter::shared().unregisterAllHotKeys();
 }
 
-void AppDelegate::iconsSizeOptionUpdated(QObject*)
+void AppDelegate::quit(QObject*)
 {
-    postPreferencesUpdated(PreferencesOptions::iconsSize);
+    for (Window* w : collectionWindows())
+        w->orderFront();
+    Utility::shared().logPreferences();
+    platform::Dispatch::mainAfter(0.5, this, [] {
+        if (platform::Application* app = platform::Application::existing())
+            app->terminate(nullptr);
+    });
 }
 
 void AppDelegate::removeStatusItem()
@@ -165,34 +202,7 @@ void AppDelegate::removeStatusItem()
     collectionpanels::removeStatusBarItem();
 }
 
-void AppDelegate::scrollingDockUpdated(QObject* sender)
+QObject* AppDelegate::openBrowserFor(const QUrl&)
 {
-    if (Utility::shared().browsingVersions())
-        return;
-    if (qobject_cast<platform::MenuItem*>(sender) || qobject_cast<CenterTitleButton*>(sender)
-        || (sender && sender->inherits("TouchBarButton")))
-        Utility::shared().setIsDockMode(!Utility::shared().isDockMode());
-    postPreferencesUpdated(PreferencesOptions::scrollingDock);
-}
-
-void AppDelegate::notifyTitleBarVisibilityValueChanged(QObject* sender)
-{
-    if (sender && sender->inherits("TouchBarButton")) {
-        auto& defaults = platform::UserDefaults::standard();
-        defaults.set(BrowserTitleBarHiddenKey(), !defaults.boolForKey(BrowserTitleBarHiddenKey(), true));
-    }
-    platform::Dispatch::mainAfter(0.1, [] {
-        platform::NotificationCenter::defaultCenter().post(TitleBarVisibilityValueChangedNotification());
-    });
-}
-
-void AppDelegate::notifyFloatOnTopValueChanged(QObject* sender)
-{
-    if (sender && sender->inherits("TouchBarButton")) {
-        auto& defaults = platform::UserDefaults::standard();
-        defaults.set(BrowserFloatOnTopKey(), !defaults.boolForKey(BrowserFloatOnTopKey(), true));
-    }
-    platform::Dispatch::mainAfter(0.1, [] {
-        platform::NotificationCenter::defaultCenter().post(FloatOnTopValueChangedNotification());
-    });
+    return nullptr;
 }

@@ -1,17 +1,29 @@
 #pragma once
 // The application delegate: one per process, made by main. Its first act is to make the
-// document controller (DocController), which thereby becomes the application's. It finds the
-// collection windows (MainWindow), hides and shows them together,
-// decides what opens at start, and answers the option actions of collection windows and touch
-// bars.
+// document controller (DocController), which thereby becomes the application's. Its topics live
+// in part files beside this one:
+//   AppDelegate.cpp            construction, launching and the deferred set-up, the reopen
+//                              decision, activation, quitting
+//   AppDelegate_Windows.cpp    the front collection, showing and hiding the collection windows
+//                              together (CollectionWindowsVisibility holds that state)
+//   AppDelegate_Options.cpp    option actions, menu validation, the Zoom menu
+//   AppDelegate_HotKey.cpp     the global hot key and the recorder's callbacks
 #include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <functional>
+#include <optional>
+
+#include "platform/desktop/GlobalHotKey.h"
 
 class DocController;
+class CollectionWindowsVisibility;
+class HotKeyRecorder;
 namespace platform {
+class Menu;
+class MenuItem;
 class Window;
 }
 
@@ -21,30 +33,55 @@ public:
     explicit AppDelegate(QObject* parent = nullptr);
     ~AppDelegate() override;
 
+    // The application's delegate, when it is ours.
+    static AppDelegate* shared();
+
     DocController* documentController() const { return m_documentController; }
     QDateTime launchTime() const { return m_launchTime; }
+    // True for the first 10 seconds after the delegate was made.
+    bool justLaunched() const;
 
+    // --- launching
+    // Before and after launching finishes; the second queues the deferred set-up (the hot key,
+    // the Zoom submenu's delegate).
+    void applicationWillFinishLaunching();
+    void applicationDidFinishLaunching();
+    void deferredSetUp();
+    // The reopen decision: shows the collection windows there are; else opens the most recent
+    // collection; else the one remembered under "CollectionCurrent". True when none of them
+    // applies and a new untitled collection should be made.
+    bool applicationShouldOpenUntitledFile();
+    // At start: the reopen decision, then (when it asks for one) the untitled collections
+    // autosaved by the last run or a new untitled collection. Changes that the last run could
+    // not save (kept in the autosave folder) open besides, whatever else opens.
+    void openAtLaunch();
+    // A launch of the program, the first or a later one handed over by it: the collection files
+    // among `urls` open; when none of them opens, the launch decision above runs. Then the
+    // program comes to the front.
+    void openLaunchURLs(const QList<QUrl>& urls);
+    // An action a later launch asked for by name ("toggle": show or hide the collection windows).
+    void performLaunchAction(const QString& name);
+    void applicationDidBecomeActive();
+    void applicationWillTerminate();
+    Q_INVOKABLE void quit(QObject* sender);
+
+    // --- the collection windows (AppDelegate_Windows.cpp)
     // The content view controller of the front-most collection window, or none.
     QObject* collection() const;
     // The collection windows in front-to-back order (ordered-out ones after the visible ones).
     QList<platform::Window*> collectionWindows() const;
-
-    // Orders the collection windows out one by one, 0.1 s apart, the back-most first; nothing
-    // while a version browser is open or while they are hidden already.
     void hideCollectionWindows();
-    // Shows the windows hidden by `hideCollectionWindows` again (front-most last, so it is key).
     void showCollectionWindows();
-    bool collectionWindowsHidden() const { return m_windowsHidden; }
-
-    // What opens at start: the collection windows already there are shown; else the most recent
-    // collection; else the one remembered under "CollectionCurrent"; else the untitled
-    // collections autosaved by the last run; else a new untitled collection. Changes that the
-    // last run could not save (kept in the autosave folder) open besides, whatever else opens.
-    void openAtLaunch();
-    // A launch of the program, the first or a later one handed over by it: the collection files
-    // among `urls` open; when none of them opens, the decision above runs. Then the program
-    // comes to the front.
-    void openLaunchURLs(const QList<QUrl>& urls);
+    Q_INVOKABLE void toggleCollectionWindowsVisibility(QObject* sender = nullptr);
+    void showWindowsIfNoOthersBrowserExists();
+    bool collectionWindowsHidden() const;
+    CollectionWindowsVisibility& windowsVisibility() const { return *m_visibility; }
+    // True while a browser or the web search window is being brought up.
+    bool isIntroducingBrowser() const { return m_introducingBrowser; }
+    void setIntroducingBrowser(bool on) { m_introducingBrowser = on; }
+    // Whether the program is the active application (replaceable by tests).
+    bool isApplicationActive() const;
+    void setActiveApplicationProbe(std::function<bool()> probe) { m_activeProbe = std::move(probe); }
 
     // Removes the program's status item and forgets it and its menu; the next collection window
     // that builds the status-bar menu makes them again.
@@ -53,11 +90,35 @@ public:
     // None until the built-in browser exists.
     QObject* openBrowserFor(const QUrl& url);
 
+    // --- option actions, menu validation, the Zoom menu (AppDelegate_Options.cpp)
     Q_INVOKABLE void abortLaunch(QObject* sender);
+    Q_INVOKABLE void changeWindowTheme(QObject* sender);
     Q_INVOKABLE void iconsSizeOptionUpdated(QObject* sender);
     Q_INVOKABLE void scrollingDockUpdated(QObject* sender);
+    Q_INVOKABLE void showNamesOptionUpdated(QObject* sender);
+    Q_INVOKABLE void showTitleUpdated(QObject* sender);
+    Q_INVOKABLE void showStatusBarMenuUpdated(QObject* sender);
     Q_INVOKABLE void notifyTitleBarVisibilityValueChanged(QObject* sender);
     Q_INVOKABLE void notifyFloatOnTopValueChanged(QObject* sender);
+    Q_INVOKABLE bool validateMenuItem(platform::MenuItem* item);
+    void menuWillOpen(platform::Menu* menu);
+    void menuDidClose(platform::Menu* menu);
+    static void toggleVisibilityOfAlternatesKeyEquivalentsItems(bool visible, const QList<platform::MenuItem*>& items);
+
+    // --- the global hot key (AppDelegate_HotKey.cpp)
+    // The stored combination; Ctrl+Escape when none is stored and it was not cleared.
+    static std::optional<platform::KeyCombo> mainKeyCombo();
+    // With a combination: stores it and registers it; without: registers the stored one (or the
+    // default, or none).
+    platform::HotKeyResult registerMainHotkey(const std::optional<platform::KeyCombo>& combo = std::nullopt);
+    void unregisterMainHotkey();
+    void hotkeyCalled();
+    // The recorder's callbacks.
+    bool recorderShouldBeginRecording(HotKeyRecorder* recorder);
+    bool recorderCanRecord(HotKeyRecorder* recorder, const platform::KeyCombo& combo);
+    void recorderDidClear(HotKeyRecorder* recorder);
+    void recorderDidEndRecording(HotKeyRecorder* recorder);
+    void recorderDidChange(HotKeyRecorder* recorder, const platform::KeyCombo& combo);
     // A new feedback mail; a check of the update feed (AppDelegate_Feedback.cpp).
     Q_INVOKABLE void sendFeedback(QObject* sender);
     Q_INVOKABLE void checkForUpdates(QObject* sender);
@@ -65,6 +126,10 @@ public:
 private:
     DocController* m_documentController = nullptr;
     QDateTime m_launchTime;
-    bool m_windowsHidden = false;
-    QList<QPointer<platform::Window>> m_hiddenWindows;
+    double m_launchUptime = 0; // seconds on the program's clock
+    CollectionWindowsVisibility* m_visibility = nullptr;
+    bool m_introducingBrowser = false;
+    bool m_setUpQueued = false;
+    std::function<bool()> m_activeProbe;
+    QPointer<platform::Menu> m_zoomMenu;
 };

@@ -27,7 +27,7 @@ void buildMainMenu(Menu* mainMenu)
     mainMenu->removeAllItems();
 
     Menu* app = addSubmenu(mainMenu, QStringLiteral("Mavu"));
-    app->addItem(QStringLiteral("Quit Mavu"), QStringLiteral("terminate"), QStringLiteral("q"));
+    app->addItem(QStringLiteral("Quit Mavu"), QStringLiteral("quit"), QStringLiteral("q"));
 
     Menu* file = addSubmenu(mainMenu, QStringLiteral("File"));
     file->addItem(QStringLiteral("New Collection"), QStringLiteral("newDocument"), QStringLiteral("n"));
@@ -68,10 +68,16 @@ void buildMainMenu(Menu* mainMenu)
     view->addItem(QStringLiteral("Edit"), QStringLiteral("editSelectedApp"), QStringLiteral("e"));
     view->addItem(QStringLiteral("Toggle Side Bar"), QStringLiteral("toggleSideBar"));
     view->addSeparator();
-    view->addItem(QStringLiteral("Actual Size"), QStringLiteral("zoomImageToActualSize"), QStringLiteral("0"));
-    view->addItem(QStringLiteral("Zoom In"), QStringLiteral("zoomIn"), QStringLiteral("+"));
-    view->addItem(QStringLiteral("Zoom Out"), QStringLiteral("zoomOut"), QStringLiteral("-"));
+    // Items with tag 2 carry a second key equivalent of the item before them; the application
+    // delegate hides them while the submenu is open.
+    view->addItem(QStringLiteral("Zoom"))->setSubmenu(new Menu(QStringLiteral("Zoom")));
+    Menu* zoom = view->itemWithTitle(QStringLiteral("Zoom"))->submenu();
+    zoom->addItem(QStringLiteral("Actual Size"), QStringLiteral("zoomImageToActualSize"), QStringLiteral("0"));
+    zoom->addItem(QStringLiteral("Zoom In"), QStringLiteral("zoomIn"), QStringLiteral("+"));
+    zoom->addItem(QStringLiteral("Zoom In"), QStringLiteral("zoomIn"), QStringLiteral("="))->setTag(2);
+    zoom->addItem(QStringLiteral("Zoom Out"), QStringLiteral("zoomOut"), QStringLiteral("-"));
     view->addSeparator();
+    view->addItem(QStringLiteral("Hide Names"), QStringLiteral("showNamesOptionUpdated"));
     // Switches every collection window between the grid and the one-row dock.
     view->addItem(QStringLiteral("Dock Mode"), QStringLiteral("scrollingDockUpdated"), QStringLiteral("D"));
     view->addSeparator();
@@ -107,6 +113,9 @@ void buildMainMenu(Menu* mainMenu)
     categories->addItem(QStringLiteral("No Collection Open"))->setEnabled(false);
 
     Menu* window = addSubmenu(mainMenu, QStringLiteral("Window"));
+    // Shows or hides every collection window, as the global hot key does.
+    window->addItem(QStringLiteral("Hide Mavu"), QStringLiteral("toggleCollectionWindowsVisibility"));
+    window->addSeparator();
     window->addItem(QStringLiteral("Minimize"), QStringLiteral("performMiniaturize"), QStringLiteral("m"));
     window->addItem(QStringLiteral("Zoom"), QStringLiteral("performZoom"));
     // Placing a collection window: its document handles these.

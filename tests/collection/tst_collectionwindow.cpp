@@ -133,7 +133,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QVariant>("option");
         QTest::addColumn<int>("step");
-        QTest::newRow("raw value") << QVariant(rawValue(PreferencesOptions::iconsSize)) << 0;
+        QTest::newRow("the option") << QVariant::fromValue(PreferencesOptions::iconsSize) << 0;
+        QTest::newRow("its plain number") << QVariant(rawValue(PreferencesOptions::iconsSize)) << 2;
         QTest::newRow("not a number") << QVariant(QStringLiteral("1")) << 2;
         QTest::newRow("out of range") << QVariant(17) << 2;
         QTest::newRow("missing") << QVariant() << 2;
@@ -238,7 +239,7 @@ private Q_SLOTS:
         QObject context;
         platform::NotificationCenter::defaultCenter().addObserver(
             &context, PreferencesUpdatedNotification(), nullptr, [&](const platform::Notification& n) {
-                posted += n.userInfo.value(PreferencesOptionKey()) == QVariant(rawValue(PreferencesOptions::scrollingDock));
+                posted += n.userInfo.value(PreferencesOptionKey()) == QVariant::fromValue(PreferencesOptions::scrollingDock);
             });
         vc->willEnterFullscreen({});
         QCOMPARE(defaults().boolForKey(QStringLiteral("ScrollingDock")), dockModeAfter);
@@ -259,7 +260,7 @@ private Q_SLOTS:
         view->show();
         QVERIFY(vc->isTitleVisible());
         defaults().set(QStringLiteral("ShowTitle"), false);
-        postOption(rawValue(PreferencesOptions::showTitle));
+        postOption(QVariant::fromValue(PreferencesOptions::showTitle));
         clock->advance(1);
         QVERIFY(!vc->isTitleVisible());
         view->hide();

@@ -350,7 +350,7 @@ private Q_SLOTS:
         QCOMPARE(d->docked(), top ? DocumentDocked::top : DocumentDocked::bottom);
         QVERIFY(window->isFullscreen());
         QVERIFY(Utility::shared().isDockMode());
-        QCOMPARE(options, QList<QVariant>{QVariant(4)});
+        QCOMPARE(options, QList<QVariant>{QVariant::fromValue(PreferencesOptions::scrollingDock)});
         QCOMPARE(window->frame().x(), visible.x());
         QCOMPARE(window->frame().width(), visible.width());
         // Turning dock mode on laid the window out as a low strip first (same x and width,

@@ -30,8 +30,28 @@ namespace {
 QString makeCollection(const QString& path)
 {
     platform::ManagedObjectContext c(CollectionModel::shared());
-    c.saveAs(path, platform::StoreType::Sqlite);
+    c.saveAs(path, path.endsWith(QLatin1String(".mavuxmllibrary")) ? platform::StoreType::Xml : platform::StoreType::Sqlite);
     return path;
+}
+
+// A file of the folder: a collection by its extension, any other file empty; a name starting
+// with "!" is made and then deleted.
+QUrl makeFile(const QTemporaryDir& dir, QString name)
+{
+    const bool deleted = name.startsWith(QLatin1Char('!'));
+    if (deleted)
+        name.remove(0, 1);
+    const QString path = dir.filePath(name);
+    QDir().mkpath(QFileInfo(path).path());
+    if (name.endsWith(QLatin1String("library"))) {
+        makeCollection(path);
+    } else {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+    }
+    if (deleted)
+        QFile::remove(path);
+    return QUrl::fromLocalFile(path);
 }
 
 } // namespace
@@ -114,6 +134,82 @@ private Q_SLOTS:
         QCOMPARE(delegate.documentController()->documents().size(), 1);
     }
 
+    // Recent documents (most recent first) and "CollectionCurrent": collections are known by
+    // their extension only, and vanished files are passed over.
+    void reopenDecisionPassesOverWhatIsNoCollection_data()
+    {
+        QTest::addColumn<QStringList>("recent");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<bool>("untitled");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("a Markdown file first, then an XML collection")
+            << QStringList{"notes.md", "Lib.mavuxmllibrary", "Old.mavulibrary"} << QString() << false << "Lib.mavuxmllibrary";
+        QTest::newRow("a Markdown file in a folder named like a collection")
+            << QStringList{"x.mavulibrary/notes.md"} << QString() << true << QString();
+        QTest::newRow("a deleted collection, then the current one")
+            << QStringList{"!Gone.mavulibrary"} << "Current.mavulibrary" << false << "Current.mavulibrary";
+        QTest::newRow("the current collection deleted") << QStringList() << "!Gone.mavulibrary" << true << QString();
+        QTest::newRow("the current file no collection") << QStringList() << "page.md" << true << QString();
+        QTest::newRow("nothing") << QStringList() << QString() << true << QString();
+    }
+
+    void reopenDecisionPassesOverWhatIsNoCollection()
+    {
+        QFETCH(QStringList, recent);
+        QFETCH(QString, current);
+        QFETCH(bool, untitled);
+        QFETCH(QString, opened);
+        testsupport::VirtualClock clock;
+        QTemporaryDir dir;
+        AppDelegate delegate;
+        for (auto it = recent.crbegin(); it != recent.crend(); ++it)
+            delegate.documentController()->noteNewRecentDocumentURL(makeFile(dir, *it));
+        if (!current.isEmpty())
+            platform::UserDefaults::standard().set(CollectionCurrentKey(), makeFile(dir, current));
+        QCOMPARE(delegate.applicationShouldOpenUntitledFile(), untitled);
+        const auto documents = delegate.documentController()->documents();
+        QCOMPARE(documents.size(), opened.isEmpty() ? 0 : 1);
+        if (!opened.isEmpty())
+            QCOMPARE(QFileInfo(documents.first()->fileURL().toLocalFile()).fileName(), opened);
+        for (auto* d : documents)
+            d->close();
+    }
+
+    void showNamesIsWrittenOnlyWhenMissing_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QVariant>("after");
+        QTest::newRow("missing") << QVariant() << QVariant(true);
+        QTest::newRow("false") << QVariant(false) << QVariant(false);
+        QTest::newRow("a number") << QVariant(qint64(0)) << QVariant(qint64(0));
+        QTest::newRow("a text") << QVariant(QStringLiteral("no")) << QVariant(QStringLiteral("no"));
+    }
+
+    void showNamesIsWrittenOnlyWhenMissing()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QVariant, after);
+        auto& defaults = platform::UserDefaults::standard();
+        defaults.remove(QStringLiteral("ShowNames"));
+        if (stored.isValid())
+            defaults.set(QStringLiteral("ShowNames"), stored);
+        AppDelegate delegate;
+        delegate.applicationWillFinishLaunching();
+        const QVariant value = defaults.object(QStringLiteral("ShowNames"));
+        QCOMPARE(value.metaType(), after.metaType());
+        QCOMPARE(value, after);
+    }
+
+    void justLaunchedLastsTenSeconds()
+    {
+        testsupport::VirtualClock clock;
+        AppDelegate delegate;
+        clock.advance(9.9);
+        QVERIFY(delegate.justLaunched());
+        clock.advance(0.1);
+        QVERIFY(!delegate.justLaunched());
+    }
+
     void aLaterLaunchOpensItsFilesOrShowsTheWindows()
     {
         testsupport::VirtualClock clock;
@@ -161,6 +257,7 @@ private Q_SLOTS:
         QVERIFY(!windows.at(0)->isVisible());
         QVERIFY(delegate.collectionWindowsHidden());
         delegate.showCollectionWindows();
+        clock.advance(0.3);
         for (auto* w : windows)
             QVERIFY(w->isVisible());
         QCOMPARE(platform::Application::shared()->keyWindow(), windows.at(0));
@@ -200,7 +297,7 @@ private Q_SLOTS:
             [&](const platform::Notification& n) { options << n.userInfo.value(PreferencesOptionKey()); });
         delegate.scrollingDockUpdated(from);
         QCOMPARE(Utility::shared().isDockMode(), toggles);
-        QCOMPARE(options, QList<QVariant>{QVariant(4)});
+        QCOMPARE(options, QList<QVariant>{QVariant::fromValue(PreferencesOptions::scrollingDock)});
 
         Utility::shared().setBrowsingVersions(true);
         delegate.scrollingDockUpdated(from);

@@ -62,22 +62,41 @@ bool SingleInstance::claim()
 
 bool SingleInstance::forward(const QStringList& arguments) const
 {
+    return call(QStringLiteral("Reopen"), arguments);
+}
+
+bool SingleInstance::forwardAction(const QString& name) const
+{
+    return call(QStringLiteral("PerformAction"), name);
+}
+
+bool SingleInstance::call(const QString& method, const QVariant& argument) const
+{
     QDBusConnection bus = connectionNamed(m_connectionName);
     if (!bus.isConnected())
         return false;
     // A plain call, no introspection; events keep flowing while waiting, so an owner in this
     // very process (tests) can answer.
-    QDBusMessage call = QDBusMessage::createMethodCall(m_serviceName, objectPath(),
+    QDBusMessage message = QDBusMessage::createMethodCall(m_serviceName, objectPath(),
                                                        QStringLiteral("io.brelmot.mavu.Application"),
-                                                       QStringLiteral("Reopen"));
-    call << arguments;
-    const QDBusMessage reply = bus.call(call, QDBus::BlockWithGui, ForwardTimeoutMs);
+                                                       method);
+    message << argument;
+    const QDBusMessage reply = bus.call(message, QDBus::BlockWithGui, ForwardTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
 void SingleInstance::Reopen(const QStringList& arguments)
 {
     QMetaObject::invokeMethod(this, [this, arguments] { Q_EMIT reopenRequested(arguments); }, Qt::QueuedConnection);
+}
+
+} // namespace platform
+
+namespace platform {
+
+void SingleInstance::PerformAction(const QString& name)
+{
+    QMetaObject::invokeMethod(this, [this, name] { Q_EMIT actionRequested(name); }, Qt::QueuedConnection);
 }
 
 } // namespace platform

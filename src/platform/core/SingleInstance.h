@@ -29,6 +29,9 @@ public:
     // Sends `arguments` to the owner and waits for its answer (at most a few seconds); false when
     // it could not be reached.
     bool forward(const QStringList& arguments) const;
+    // Asks the owner to perform a named action of its own (as a desktop's action of an
+    // application would); false when it could not be reached.
+    bool forwardAction(const QString& name) const;
     // Gives the name up (when quitting, before the last saves), so a launch meanwhile starts a
     // new Mavu instead of waiting for this one.
     void release();
@@ -39,11 +42,16 @@ public Q_SLOTS:
     // Called over the bus by a later launch. Answered at once; `reopenRequested` follows in the
     // next pass of the event loop, so the caller never waits for what the request opens.
     Q_SCRIPTABLE void Reopen(const QStringList& arguments);
+    // Called over the bus by a later launch asking for an action; `actionRequested` follows.
+    Q_SCRIPTABLE void PerformAction(const QString& name);
 
 Q_SIGNALS:
     void reopenRequested(const QStringList& arguments);
+    void actionRequested(const QString& name);
 
 private:
+    bool call(const QString& method, const QVariant& argument) const;
+
     QString m_serviceName;
     QString m_connectionName;
     bool m_owner = false;
