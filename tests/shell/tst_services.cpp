@@ -7,6 +7,7 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "model/Category.h"
 #include "model/Document.h"
+#include "model/MainWindow.h"
 #include "platform/dialog/Toasts.h"
 #include "shell/BrowserRoad.h"
 #include "shell/RequestGate.h"
@@ -153,6 +154,31 @@ private Q_SLOTS:
         testsupport::endEventLoopPass();
         QVERIFY(!document->importInProgress());
         QVERIFY(alerts.alerts().isEmpty());
+    }
+
+    void hiddenWindowsComeBackAndTheImportFollowsASecondLater()
+    {
+        testsupport::AlertResponder alerts;
+        int shown = 0;
+        shell::RequestHost host;
+        host.collection = [this]() -> ViewController* { return vc.get(); };
+        host.justLaunched = [] { return false; };
+        host.showCollectionWindows = [&shown] { ++shown; };
+        shell::ServicesProvider provider(host, *gate);
+        MainWindow window; // never shown
+        vc->view()->setParent(&window);
+        QCOMPARE(vc->theWindow(), &window);
+
+        provider.importApps({writeFile(QStringLiteral("tool.desktop"),
+                                       "[Desktop Entry]\nType=Application\nName=Tool\nExec=true\n")});
+        QCOMPARE(shown, 1);
+        clock->advance(0.9);
+        QVERIFY(!document->importInProgress());
+        clock->advance(0.2);
+        testsupport::endEventLoopPass();
+        QTRY_VERIFY_WITH_TIMEOUT(!document->importInProgress(), 20000);
+        QCOMPARE(titlesInWork(), QStringList({"App 0", "Tool"}));
+        vc->view()->setParent(nullptr);
     }
 
     void importWhileImportingIsRefusedByTheCollection()
