@@ -11,6 +11,8 @@
 #include "platform/desktop/FileMetadata.h"
 #include "platform/window/Window.h"
 
+#include <QApplication>
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +28,14 @@ void InfoPanelWindowController::windowDidLoad()
     if (!panel)
         return;
     panel->setMovableByWindowBackground(true);
+    // Comes back where the user left it; the first time, beside the collection windows.
+    const bool restored = panel->setFrameUsingName(QStringLiteral("InfoPanelWindow"));
     panel->setFrameAutosaveName(QStringLiteral("InfoPanelWindow"));
+    panel->setLevel(platform::Window::FloatingLevel);
+    if (!restored) {
+        if (QWidget* front = QApplication::activeWindow())
+            panel->move(front->geometry().topRight() - QPoint(panel->width() + 24, -48));
+    }
 }
 
 InfoPanelViewController::InfoPanelViewController(QObject* parent)

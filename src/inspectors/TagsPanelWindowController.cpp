@@ -4,6 +4,8 @@
 #include "inspectors/TagsPanelViewController.h"
 #include "platform/window/Window.h"
 
+#include <QApplication>
+
 platform::UndoManager* TagsPanelWindowController::windowWillReturnUndoManager() const
 {
     auto* panel = qobject_cast<TagsPanelViewController*>(contentViewController());
@@ -19,5 +21,12 @@ void TagsPanelWindowController::windowDidLoad()
         return;
     panel->setMovableByWindowBackground(true);
     panel->setWindowTitle(QStringLiteral("Tags"));
+    // Comes back where the user left it; the first time, beside the collection windows.
+    const bool restored = panel->setFrameUsingName(QStringLiteral("TagsPanelWindow"));
     panel->setFrameAutosaveName(QStringLiteral("TagsPanelWindow"));
+    panel->setLevel(platform::Window::FloatingLevel);
+    if (!restored) {
+        if (QWidget* front = QApplication::activeWindow())
+            panel->move(front->geometry().topRight() - QPoint(panel->width() + 24, -48));
+    }
 }
