@@ -68,6 +68,7 @@ void InspectorPanels::showWebAppForm(ViewController* owner)
     form->setViewcontroller(owner);
     auto* window = new platform::Window(owner->view() ? owner->view()->window() : nullptr, Qt::Dialog);
     window->setWindowTitle(QStringLiteral("New Web App"));
+    window->setMenuBarVisible(false);
     auto* controller = new platform::WindowController(window, owner);
     controller->setContentViewController(form);
     // Made for one use: gone once closed.
