@@ -8,6 +8,8 @@
 #include "platform/document/UndoManager.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <QLabel>
+
 namespace {
 
 Tag* tagOf(const QVariant& object)
@@ -72,6 +74,8 @@ QList<Tag*> EditorViewController::tagsToAdd(const QList<Tag*>& proposed)
         setActionName(QStringLiteral("TagAdded"));
         added << tag;
     }
+    if (m_tagsCount)
+        m_tagsCount->setText(QString::number(tags.count()));
     return added;
 }
 
@@ -128,6 +132,8 @@ void EditorViewController::tokenEditingDidEnd(const QList<Tag*>& shown)
         tags.remove(tag);
     if (undo)
         undo->endUndoGrouping();
+    if (m_tagsCount)
+        m_tagsCount->setText(QString::number(tags.count()));
     if (::ViewController* owner = viewcontroller())
         owner->updatedApp(app);
 }

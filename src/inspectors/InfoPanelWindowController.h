@@ -9,5 +9,6 @@ public:
     explicit InfoPanelWindowController(QObject* parent = nullptr) : platform::WindowController(nullptr, parent) {}
 
 protected:
+    void loadWindow() override;
     void windowDidLoad() override;
 };

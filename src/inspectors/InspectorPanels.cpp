@@ -15,14 +15,6 @@
 
 namespace {
 
-// Panels float over the collection windows and stay with the program, not with one window.
-platform::Window* makePanelWindow(const QString& title)
-{
-    auto* window = new platform::Window(nullptr, Qt::Tool);
-    window->setWindowTitle(title);
-    return window;
-}
-
 // A kept panel goes before the application object does: widgets cannot outlive it.
 template<typename Controller> Controller* makeKept()
 {
@@ -40,14 +32,13 @@ void InspectorPanels::showTagsPanel(ViewController* owner)
     auto& panelRef = collectionpanels::tagsPanelViewController();
     if (!windowRef || !panelRef) {
         auto* controller = makeKept<TagsPanelWindowController>();
-        controller->setWindow(makePanelWindow(QStringLiteral("Tags")));
         auto* panel = new TagsPanelViewController;
         controller->setContentViewController(panel);
         windowRef = controller;
         panelRef = panel;
     }
     panelRef->setManagedObjectContext(owner->managedObjectContext());
-    windowRef->window(); // loaded first, so binding reaches the panel's window too
+    windowRef->window()->setWindowTitle(QStringLiteral("Tags")); // loaded first: binding reaches the window too
     panelRef->setViewcontroller(owner);
     windowRef->showWindow(owner);
     panelRef->fetchTags();
@@ -60,7 +51,6 @@ void InspectorPanels::showInfoPanel(ViewController* owner)
     if (windowRef)
         windowRef->deleteLater();
     auto* controller = makeKept<InfoPanelWindowController>();
-    controller->setWindow(makePanelWindow(QStringLiteral("App Informations")));
     auto* panel = new InfoPanelViewController;
     controller->setContentViewController(panel);
     windowRef = controller;
@@ -78,6 +68,7 @@ void InspectorPanels::showWebAppForm(ViewController* owner)
     form->setViewcontroller(owner);
     auto* window = new platform::Window(owner->view() ? owner->view()->window() : nullptr, Qt::Dialog);
     window->setWindowTitle(QStringLiteral("New Web App"));
+    window->setMenuBarVisible(false);
     auto* controller = new platform::WindowController(window, owner);
     controller->setContentViewController(form);
     // Made for one use: gone once closed.

@@ -17,5 +17,6 @@ public:
     platform::UndoManager* windowWillReturnUndoManager() const;
 
 protected:
+    void loadWindow() override;
     void windowDidLoad() override;
 };

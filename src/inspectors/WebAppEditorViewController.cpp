@@ -56,6 +56,7 @@ void WebAppEditorViewController::close(QObject*)
 void WebAppEditorViewController::loadView()
 {
     auto* root = new QWidget;
+    root->setMinimumWidth(380);
     auto* column = new QVBoxLayout(root);
     auto* form = new QFormLayout;
     m_name = new QLineEdit(root);
@@ -81,6 +82,9 @@ void WebAppEditorViewController::loadView()
     connect(m_create, &QPushButton::clicked, this, [this] { makeWebApp(m_create); });
     connect(m_name, &QLineEdit::textChanged, this, &WebAppEditorViewController::controlTextDidChange);
     connect(m_url, &QLineEdit::textChanged, this, &WebAppEditorViewController::controlTextDidChange);
+    // Return in either field presses the create button, as in a dialog.
+    for (QLineEdit* field : {m_name, m_url})
+        connect(field, &QLineEdit::returnPressed, m_create, &QPushButton::click);
     setView(root);
 }
 

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QtTest>
 
 class TestAppEditor : public testsupport::ControllerTest {
@@ -256,6 +257,19 @@ private Q_SLOTS:
         QCOMPARE(undo->undoActionName(), QStringLiteral("TagsDeleted"));
         undo->undo();
         QCOMPARE(appTags(), (QStringList{"Office", "travel", "work10", "work9"}));
+    }
+
+    void anotherAppEndsTheEditingOfThePreviousOne()
+    {
+        undo->disableUndoRegistration();
+        App* other = context->insertNew<App>();
+        other->setTitle(QStringLiteral("Other"));
+        undo->enableUndoRegistration();
+        QTest::keyClicks(editor->tokenField()->lineEdit(), QStringLiteral("draft"));
+        editor->setApp(other);
+        QCOMPARE(appTags(), (QStringList{"Office", "draft", "work10", "work9"}));
+        QVERIFY(other->tags().isEmpty());
+        QVERIFY(editor->tokenField()->objectValue().isEmpty());
     }
 
     void aTokenTurnedBackIntoTextIsDetached()

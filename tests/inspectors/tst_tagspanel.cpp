@@ -3,6 +3,7 @@
 #include "ControllerTest.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "collection/CollectionPanels.h"
 #include "collection/ViewController.h"
 #include "inspectors/TagColorButton.h"
 #include "inspectors/TagsPanelViewController.h"
@@ -13,8 +14,11 @@
 #include "model/MyUndoManager.h"
 #include "model/Tag.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/window/Window.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QTimer>
 #include <QtTest>
 
 class TestTagsPanel : public testsupport::ControllerTest {
@@ -227,6 +231,40 @@ private Q_SLOTS:
         list->performDelete(nullptr);
         QCOMPARE(shown(), (QStringList{"t0", "t2"}));
         QCOMPARE(list->highlightedRowIndex, -1);
+    }
+
+    void aContextMenuDismissedForgetsItsRow()
+    {
+        makeTags({"t0", "t1", "t2"});
+        TagsTableView* list = panel->tagsTableView();
+        panel->view()->resize(300, 400);
+        panel->view()->show();
+        list->selectRow(2);
+        QTimer::singleShot(0, [] {
+            if (QWidget* menu = QApplication::activePopupWidget())
+                menu->close();
+        });
+        list->showContextMenu(list->visualRect(list->model()->index(0, 0)).center());
+        QCOMPARE(list->highlightedRowIndex, -1);
+        list->performDelete(nullptr); // the selected row, not the one the menu was opened on
+        QCOMPARE(shown(), (QStringList{"t0", "t1"}));
+    }
+
+    void theCommandOpensThePanelWhichHidesWithItsCollection()
+    {
+        makeTags({"t0"});
+        vc->openTagsPanel(nullptr);
+        TagsPanelWindowController* window = collectionpanels::tagsPanelWindowController();
+        TagsPanelViewController* shownPanel = collectionpanels::tagsPanelViewController();
+        QVERIFY(window && shownPanel);
+        QVERIFY(window->window()->isVisible());
+        QCOMPARE(shownPanel->viewcontroller(), vc.get());
+        QCOMPARE(shownPanel->tags().size(), 1);
+        QCOMPARE(window->windowWillReturnUndoManager(), static_cast<platform::UndoManager*>(undo.get()));
+        vc.reset();
+        QVERIFY(!window->window()->isVisible());
+        QVERIFY(shownPanel->tags().isEmpty());
+        delete window;
     }
 };
 

@@ -25,6 +25,7 @@ TokenField::TokenField(QWidget* parent)
     m_row->setContentsMargins(5, 5, 5, 5);
     m_row->setSpacing(4);
     m_line->setFrame(false);
+    m_line->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     m_line->setObjectName(QStringLiteral("tokenFieldLine"));
     m_row->addWidget(m_line, 1);
     m_completer->setModel(m_completions);
