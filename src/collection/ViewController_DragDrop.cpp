@@ -4,7 +4,6 @@
 // applications dragged in are imported at the drop position; documents dropped onto an app open
 // with it. What an incoming drag carries is the grid's `pasteboardContent`.
 #include "collection/ViewController.h"
-
 #include "grid/AppCollectionView.h"
 #include "grid/AppCollectionViewItem.h"
 #include "grid/AppPasteboard.h"
@@ -47,8 +46,8 @@ bool ViewController::canDragItems(platform::CollectionView* view, const QList<in
     const bool searching = m_appCollectionView && m_appCollectionView->isSearching();
     if (searching || m_isRunningAppsCategory || Utility::shared().browsingVersions()) {
         showRefusal(searching ? QStringLiteral("Search Mode") : QStringLiteral("Apps Ordering"),
-                    QStringLiteral("Ordering apps is not possible in %1.")
-                        .arg(searching ? QStringLiteral("search mode") : QStringLiteral("this category")));
+            QStringLiteral("Ordering apps is not possible in %1.")
+                .arg(searching ? QStringLiteral("search mode") : QStringLiteral("this category")));
         return false;
     }
     if (!indexes.isEmpty()) {
@@ -72,9 +71,11 @@ void ViewController::draggingSessionWillBegin(platform::CollectionView* view, QP
 QPixmap ViewController::draggingImage(platform::CollectionView* view, const QList<int>&, QPoint*)
 {
     const QList<int> selection = view->selectionIndexPaths();
-    auto* item = selection.isEmpty() ? nullptr : qobject_cast<AppCollectionViewItem*>(view->itemAtIndex(selection.first()));
+    auto* item
+        = selection.isEmpty() ? nullptr : qobject_cast<AppCollectionViewItem*>(view->itemAtIndex(selection.first()));
     if (!item || item->shownIcon().isNull()) {
-        const QSize size = item ? item->iconRect().size() + QSize(2 * dragImageMargin, 2 * dragImageMargin) : QSize(64, 64);
+        const QSize size
+            = item ? item->iconRect().size() + QSize(2 * dragImageMargin, 2 * dragImageMargin) : QSize(64, 64);
         return QPixmap::fromImage(platform::Bundle::main().image(QStringLiteral("DefaultAppIcon")).toQImage(size));
     }
     const QSize size = item->iconRect().size() + QSize(2 * dragImageMargin, 2 * dragImageMargin);
@@ -110,12 +111,12 @@ bool ViewController::writeItems(platform::CollectionView*, const QList<int>&, QM
     return false;
 }
 
-platform::DragOperation ViewController::validateDrop(platform::CollectionView* view, const platform::DraggingInfo& info,
-                                                     int* index, platform::DropOperation* operation)
+platform::DragOperation ViewController::validateDrop(
+    platform::CollectionView* view, const platform::DraggingInfo& info, int* index, platform::DropOperation* operation)
 {
     using platform::DragOperation;
-    const PasteboardContentType content =
-        m_appCollectionView ? m_appCollectionView->pasteboardContent() : PasteboardContentType::undefined;
+    const PasteboardContentType content
+        = m_appCollectionView ? m_appCollectionView->pasteboardContent() : PasteboardContentType::undefined;
     const bool searching = m_appCollectionView && m_appCollectionView->isSearching();
     if ((searching && content != PasteboardContentType::files) || m_isRunningAppsCategory || !m_apps)
         return DragOperation::None;
@@ -151,25 +152,25 @@ platform::DragOperation ViewController::validateDrop(platform::CollectionView* v
     return DragOperation::None; // nothing this grid could use
 }
 
-bool ViewController::acceptDrop(platform::CollectionView* view, const platform::DraggingInfo& info, int index,
-                                platform::DropOperation)
+bool ViewController::acceptDrop(
+    platform::CollectionView* view, const platform::DraggingInfo& info, int index, platform::DropOperation)
 {
     if (info.isFrom(view)) {
         m_draggedItemDropped = true;
         App* app = m_apps && m_draggedItemInitialPath ? m_apps->at(*m_draggedItemInitialPath) : nullptr;
         if (app)
-            insertApps({app}, index);
+            insertApps({ app }, index);
         return true;
     }
     if (!info.mimeData || !info.mimeData->hasUrls())
         return false;
     const QList<QUrl> urls = info.mimeData->urls();
-    const PasteboardContentType content =
-        m_appCollectionView ? m_appCollectionView->pasteboardContent() : PasteboardContentType::undefined;
+    const PasteboardContentType content
+        = m_appCollectionView ? m_appCollectionView->pasteboardContent() : PasteboardContentType::undefined;
     if (content == PasteboardContentType::files && !selectedApp()) {
-        platform::Toasts::shared().send(QStringLiteral("Drop documents onto an app and wait a moment to open them with it."),
-                                        QStringLiteral("Open Documents"),
-                                        platform::ToastIcon(platform::ToastIcon::Failure));
+        platform::Toasts::shared().send(
+            QStringLiteral("Drop documents onto an app and wait a moment to open them with it."),
+            QStringLiteral("Open Documents"), platform::ToastIcon(platform::ToastIcon::Failure));
         return false;
     }
     importApps(urls, index);

@@ -1,7 +1,6 @@
 // Copying the selected app's location to the clipboard and pasting web addresses and
 // applications from it.
 #include "collection/ViewController.h"
-
 #include "grid/AppPasteboard.h"
 
 #include <QClipboard>

@@ -2,7 +2,6 @@
 // launched apps, the search or the running applications, read aloud by the desktop's offline
 // speech engine.
 #include "collection/ViewController.h"
-
 #include "grid/AppCollectionView.h"
 #include "model/App.h"
 #include "model/Category.h"
@@ -11,7 +10,6 @@
 #include <QLocale>
 #include <QTextToSpeech>
 #include <QVoice>
-
 #include <algorithm>
 
 namespace {
@@ -29,11 +27,12 @@ QString detailText(const App* selected, const std::optional<ShownApps>& apps)
     if (selected) {
         const QString title = selected->title();
         // One pass of substitution: a title holding "%1" stays as it is.
-        return QStringLiteral("\"%1\" is selected; and has been launched %2 times with Mavu...\n %3 have %4 tags; and %5 "
-                              "categories contains this app...")
+        return QStringLiteral(
+            "\"%1\" is selected; and has been launched %2 times with Mavu...\n %3 have %4 tags; and %5 "
+            "categories contains this app...")
             .arg(title.isEmpty() ? QStringLiteral("One app") : title, QString::number(selected->launch()),
-                 title.isEmpty() ? QStringLiteral("This app") : title, QString::number(selected->tags().count()),
-                 QString::number(selected->categories().count()));
+                title.isEmpty() ? QStringLiteral("This app") : title, QString::number(selected->tags().count()),
+                QString::number(selected->categories().count()));
     }
     if (!apps)
         return QString();
@@ -45,7 +44,8 @@ QString detailText(const App* selected, const std::optional<ShownApps>& apps)
     QStringList titles;
     for (int i = 0; i < n; ++i)
         titles << (list.at(i)->title().isEmpty() ? QStringLiteral("Unknow") : list.at(i)->title());
-    return QStringLiteral("The %1 most launched applications in this category are: %2").arg(QString::number(n), titles.join(QStringLiteral("; ")));
+    return QStringLiteral("The %1 most launched applications in this category are: %2")
+        .arg(QString::number(n), titles.join(QStringLiteral("; ")));
 }
 
 // An English voice of `speech`, the default one first; none when the engine has none.
@@ -83,7 +83,8 @@ QString ViewController::spokenSummary() const
             .arg(m_runningApps ? int(m_runningApps->size()) : 0);
     const QString detail = detailText(selectedApp(), m_apps);
     if (searching)
-        return QStringLiteral("Your are currently in Search Mode ; %1 results are displayed. %2").arg(QString::number(shown), detail);
+        return QStringLiteral("Your are currently in Search Mode ; %1 results are displayed. %2")
+            .arg(QString::number(shown), detail);
     const Category* category = currentCategory();
     return QStringLiteral("The current category \"%1\" ; contains %2 applications. %3")
         .arg(category ? category->name() : QString(), QString::number(shown), detail);

@@ -1,8 +1,7 @@
 // The grid's item context menu, opening a web app with another browser, sharing, and the
 // selected app as the Services interface serves it.
-#include "grid/AppCollectionView.h"
-
 #include "collection/ViewController.h"
+#include "grid/AppCollectionView.h"
 #include "grid/AppCollectionViewItem.h"
 #include "grid/AppCollectionViewItemMenu.h"
 #include "grid/AppPasteboard.h"
@@ -91,7 +90,8 @@ Menu* AppCollectionView::menuForEvent(const QPoint& viewportPoint)
         del->setAction(QStringLiteral("quitApplication"));
     }
 
-    if (MenuItem* openWith = menu->itemWithTag(AppCollectionViewItemMenu::OpenWithTag); openWith && openWith->submenu()) {
+    if (MenuItem* openWith = menu->itemWithTag(AppCollectionViewItemMenu::OpenWithTag);
+        openWith && openWith->submenu()) {
         Menu* submenu = openWith->submenu();
         // The handlers are added once: the item keeps its menu, so a later opening finds them.
         const bool added = submenu->itemWithTag(AppCollectionViewItemMenu::WebHandlerTag) != nullptr;
@@ -101,7 +101,8 @@ Menu* AppCollectionView::menuForEvent(const QPoint& viewportPoint)
             heading->setEnabled(false);
             heading->setTag(AppCollectionViewItemMenu::WebHandlerTag);
             for (const MenuItem* handler : m_webAppOpenWithMenu->items()) {
-                MenuItem* entry = submenu->addItem(handler->title(), QStringLiteral("handleURLWithSelectedApplication"));
+                MenuItem* entry
+                    = submenu->addItem(handler->title(), QStringLiteral("handleURLWithSelectedApplication"));
                 entry->setImage(handler->image());
                 entry->setRepresentedObject(handler->representedObject());
                 entry->setTarget(this);
@@ -157,8 +158,8 @@ void AppCollectionView::handleURLWithSelectedApplication(QObject* sender)
     const std::optional<QUrl> url = app ? app->getURL() : std::nullopt;
     if (!url)
         return;
-    const platform::LaunchResult result =
-        platform::Launcher::openFiles({url->toString(QUrl::FullyEncoded)}, application.toLocalFile());
+    const platform::LaunchResult result
+        = platform::Launcher::openFiles({ url->toString(QUrl::FullyEncoded) }, application.toLocalFile());
     if (!result)
         return; // nothing is reported
     selected->launchAnimation();
@@ -172,7 +173,7 @@ void AppCollectionView::handleURLWithSelectedApplication(QObject* sender)
 
 Menu* AppCollectionView::makeSharingMenuFor(const QUrl& url)
 {
-    const QList<platform::SharingService> services = platform::SharingService::sharingServicesForItems({url});
+    const QList<platform::SharingService> services = platform::SharingService::sharingServicesForItems({ url });
     if (services.isEmpty())
         return nullptr;
     auto* menu = new Menu(QStringLiteral("Sharing"));
@@ -188,15 +189,15 @@ Menu* AppCollectionView::makeSharingMenuFor(const QUrl& url)
 void AppCollectionView::performSharingServiceAction(QObject* sender)
 {
     auto* item = qobject_cast<MenuItem*>(sender);
-    const std::optional<platform::SharingService> service =
-        item ? platform::SharingService::named(item->representedObject().toString()) : std::nullopt;
+    const std::optional<platform::SharingService> service
+        = item ? platform::SharingService::named(item->representedObject().toString()) : std::nullopt;
     if (!service)
         return;
     AppCollectionViewItem* selected = selectedItem();
     App* app = selected ? selected->app() : nullptr;
     const std::optional<QUrl> url = app ? app->getURL() : std::nullopt;
     if (url)
-        service->performWithItems({*url});
+        service->performWithItems({ *url });
 }
 
 // --- Services

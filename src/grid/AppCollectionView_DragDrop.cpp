@@ -2,7 +2,6 @@
 // forgotten as it leaves or ends. The window's controller, the import and the drop-target hover
 // read it.
 #include "grid/AppCollectionView.h"
-
 #include "grid/AppPasteboard.h"
 
 platform::DragOperation AppCollectionView::draggingEntered(const platform::DraggingInfo& info)

@@ -26,7 +26,7 @@ static bool writeURLAndText(const QString& path, QMimeData* data)
     const std::optional<QUrl> url = urlForPath(path);
     if (!url)
         return false;
-    data->setUrls({*url});
+    data->setUrls({ *url });
     data->setText(url->toString(QUrl::FullyEncoded));
     return true;
 }
@@ -67,7 +67,7 @@ bool writeServices(const QString& path, const QStringList& types, QMimeData* dat
                 continue;
             // A declaration starts the data afresh: what earlier types wrote goes.
             data->clear();
-            data->setUrls({*url});
+            data->setUrls({ *url });
             written = true;
         } else if (type == textType) {
             data->setText(path);

@@ -4,7 +4,6 @@
 
 #include <QMimeData>
 #include <QUrl>
-
 #include <algorithm>
 
 namespace shell {
@@ -15,8 +14,8 @@ QVariantMap writeSelectionForService(AppCollectionView* grid, const QStringList&
     if (!grid)
         return answer;
     // As a Services menu would, the requestor is asked first whether it serves any of them.
-    const bool served = std::any_of(types.begin(), types.end(),
-                                    [grid](const QString& type) { return grid->validRequestorForSendType(type); });
+    const bool served = std::any_of(
+        types.begin(), types.end(), [grid](const QString& type) { return grid->validRequestorForSendType(type); });
     QMimeData data;
     if (!served || !grid->writeSelectionToPasteboard(&data, types))
         return answer;

@@ -39,7 +39,7 @@ QStringList toastLines()
     for (platform::Toast* toast : platform::Toasts::shared().messages())
         lines << QStringLiteral("%1|%2|%3|%4")
                      .arg(toast->title(), toast->text(), QString::number(toast->icon().standard),
-                          QString::number(toast->identifier()));
+                         QString::number(toast->identifier()));
     return lines;
 }
 
@@ -81,13 +81,13 @@ class TestDragDrop : public testsupport::ControllerTest {
     // Starts a reordering drag of the app at `index` as the grid does.
     AppCollectionViewItem* beginDrag(int index)
     {
-        grid()->selectItems({index}, platform::ScrollPosition::None);
-        if (!vc->canDragItems(grid(), {index}, nullptr))
+        grid()->selectItems({ index }, platform::ScrollPosition::None);
+        if (!vc->canDragItems(grid(), { index }, nullptr))
             return nullptr;
         QMimeData data;
-        if (!vc->writeItems(grid(), {index}, &data))
+        if (!vc->writeItems(grid(), { index }, &data))
             return nullptr;
-        vc->draggingSessionWillBegin(grid(), QPoint(), {index});
+        vc->draggingSessionWillBegin(grid(), QPoint(), { index });
         return qobject_cast<AppCollectionViewItem*>(grid()->itemAtIndex(index));
     }
 
@@ -108,7 +108,7 @@ private Q_SLOTS:
         window = std::make_unique<MainWindow>();
         window->setContentView(vc->view());
         window->setContentViewController(vc.get());
-        testsupport::makeCategories(*vc, {"Work:3"});
+        testsupport::makeCategories(*vc, { "Work:3" });
         testsupport::endEventLoopPass();
         window->resize(1200, 800);
         window->makeKeyAndOrderFront(nullptr);
@@ -140,18 +140,25 @@ private Q_SLOTS:
         const auto executables = PasteboardContentType::executables;
         const auto on = DropOperation::On;
         const auto before = DropOperation::Before;
-        QTest::newRow("internal: a move onto the item") << true << undefined << "" << 1 << before << DragOperation::Move << 1 << on;
+        QTest::newRow("internal: a move onto the item")
+            << true << undefined << "" << 1 << before << DragOperation::Move << 1 << on;
         QTest::newRow("internal past the end: the last place")
             << true << undefined << "" << 3 << before << DragOperation::Move << 2 << on;
-        QTest::newRow("executables between apps") << false << executables << "" << 1 << on << DragOperation::Copy << 1 << before;
+        QTest::newRow("executables between apps")
+            << false << executables << "" << 1 << on << DragOperation::Copy << 1 << before;
         QTest::newRow("executables past the end: at the end")
             << false << executables << "" << 9 << before << DragOperation::Copy << 3 << before;
-        QTest::newRow("files before an app: refused") << false << files << "" << 1 << before << DragOperation::None << 1 << before;
+        QTest::newRow("files before an app: refused")
+            << false << files << "" << 1 << before << DragOperation::None << 1 << before;
         QTest::newRow("files on an app") << false << files << "" << 1 << on << DragOperation::Generic << 1 << on;
-        QTest::newRow("unusable content: refused") << false << undefined << "" << 1 << on << DragOperation::None << 1 << on;
-        QTest::newRow("search mode: files on an app") << false << files << "searching" << 0 << on << DragOperation::Generic << 0 << on;
-        QTest::newRow("search mode: no import") << false << executables << "searching" << 0 << before << DragOperation::None << 0 << before;
-        QTest::newRow("search mode: no reordering") << true << undefined << "searching" << 0 << on << DragOperation::None << 0 << on;
+        QTest::newRow("unusable content: refused")
+            << false << undefined << "" << 1 << on << DragOperation::None << 1 << on;
+        QTest::newRow("search mode: files on an app")
+            << false << files << "searching" << 0 << on << DragOperation::Generic << 0 << on;
+        QTest::newRow("search mode: no import")
+            << false << executables << "searching" << 0 << before << DragOperation::None << 0 << before;
+        QTest::newRow("search mode: no reordering")
+            << true << undefined << "searching" << 0 << on << DragOperation::None << 0 << on;
         QTest::newRow("running applications: nothing")
             << false << executables << "runningApps" << 0 << before << DragOperation::None << 0 << before;
     }
@@ -188,11 +195,11 @@ private Q_SLOTS:
         DropOperation operation = DropOperation::Before;
         QCOMPARE(vc->validateDrop(grid(), internal(), &index, &operation), DragOperation::Move);
         QCOMPARE(grid()->indexPathForItem(item), std::optional<int>(2));
-        QCOMPARE(titles(work()), QStringList({"App 0", "App 1", "App 2"}));
+        QCOMPARE(titles(work()), QStringList({ "App 0", "App 1", "App 2" }));
 
         QVERIFY(vc->acceptDrop(grid(), internal(), index, operation));
         vc->draggingSessionEnded(grid(), QPoint(), DragOperation::Move);
-        QCOMPARE(titles(work()), QStringList({"App 1", "App 2", "App 0"}));
+        QCOMPARE(titles(work()), QStringList({ "App 1", "App 2", "App 0" }));
         QCOMPARE(platform::alphaValue(item), 1.0);
         QVERIFY(grid()->selectionIndexPaths().isEmpty());
         testsupport::endEventLoopPass();
@@ -219,7 +226,7 @@ private Q_SLOTS:
         QCOMPARE(grid()->indexPathForItem(item), std::optional<int>(2));
         vc->draggingSessionEnded(grid(), QPoint(), reported);
         QCOMPARE(grid()->indexPathForItem(item), std::optional<int>(0));
-        QCOMPARE(titles(work()), QStringList({"App 0", "App 1", "App 2"}));
+        QCOMPARE(titles(work()), QStringList({ "App 0", "App 1", "App 2" }));
         QCOMPARE(platform::alphaValue(item), 1.0);
     }
 
@@ -244,9 +251,9 @@ private Q_SLOTS:
             vc->setIsRunningAppsCategory(true);
         else
             Utility::shared().setBrowsingVersions(true);
-        QVERIFY(!vc->canDragItems(grid(), {0}, nullptr));
-        QVERIFY(!vc->canDragItems(grid(), {0}, nullptr));
-        QCOMPARE(toastLines(), QStringList{toast}); // once while it shows
+        QVERIFY(!vc->canDragItems(grid(), { 0 }, nullptr));
+        QVERIFY(!vc->canDragItems(grid(), { 0 }, nullptr));
+        QCOMPARE(toastLines(), QStringList { toast }); // once while it shows
     }
 
     void documentsDroppedWithoutAppAreRefused()
@@ -255,11 +262,11 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(file.fileName())});
+        data.setUrls({ QUrl::fromLocalFile(file.fileName()) });
         grid()->setPasteboardContent(PasteboardContentType::files);
         QVERIFY(!vc->acceptDrop(grid(), external(&data), 1, DropOperation::On));
         QCOMPARE(toastLines(),
-                 QStringList{"Open Documents|Drop documents onto an app and wait a moment to open them with it.|1|0"});
+            QStringList { "Open Documents|Drop documents onto an app and wait a moment to open them with it.|1|0" });
         QVERIFY(!document->importInProgress());
     }
 
@@ -267,7 +274,7 @@ private Q_SLOTS:
     void droppedApplicationIsImportedWhereItFell()
     {
         QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(writeEntry(QStringLiteral("Dropped")))});
+        data.setUrls({ QUrl::fromLocalFile(writeEntry(QStringLiteral("Dropped"))) });
         QWidget* target = grid()->viewport();
         const QPoint between = grid()->frameForItem(1).toRect().topLeft() - grid()->contentOffset() + QPoint(1, 1);
         QDragEnterEvent enter(between, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -281,7 +288,7 @@ private Q_SLOTS:
         QVERIFY(drop.isAccepted());
         QCOMPARE(grid()->pasteboardContent(), PasteboardContentType::undefined);
         QTRY_VERIFY_WITH_TIMEOUT(!document->importInProgress(), 20000);
-        QCOMPARE(titles(work()), QStringList({"App 0", "Dropped", "App 1", "App 2"}));
+        QCOMPARE(titles(work()), QStringList({ "App 0", "Dropped", "App 1", "App 2" }));
     }
 };
 

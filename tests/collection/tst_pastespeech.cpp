@@ -61,7 +61,7 @@ class TestPasteSpeech : public testsupport::ControllerTest {
         testsupport::endEventLoopPass();
     }
 
-    void select(int index) { grid()->selectItems({index}, platform::ScrollPosition::None); }
+    void select(int index) { grid()->selectItems({ index }, platform::ScrollPosition::None); }
 
     QString writeEntry(const QString& name)
     {
@@ -79,7 +79,7 @@ private Q_SLOTS:
         document = std::make_unique<Document>();
         makeController();
         vc->setDocument(document.get());
-        testsupport::makeCategories(*vc, {"Work:2", "Other:0"});
+        testsupport::makeCategories(*vc, { "Work:2", "Other:0" });
         show(QStringLiteral("Work"));
         QGuiApplication::clipboard()->clear();
     }
@@ -100,7 +100,8 @@ private Q_SLOTS:
         QTest::newRow("web app") << "https://mail.example.org/inbox"
                                  << "uri-list=https://mail.example.org/inbox | text=https://mail.example.org/inbox";
         QTest::newRow("native app: the text of its file URL")
-            << "/opt/my tool/run" << "uri-list=file:///opt/my tool/run | text=file:///opt/my%20tool/run";
+            << "/opt/my tool/run"
+            << "uri-list=file:///opt/my tool/run | text=file:///opt/my%20tool/run";
     }
     void copyPutsTheLocationOnTheClipboard()
     {
@@ -136,10 +137,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected"); // empty: nothing made
-        QTest::newRow("address with a host") << "https://news.example.org/today" << "news.example.org=https://news.example.org/today";
-        QTest::newRow("no host") << "http:nothing" << "";
-        QTest::newRow("only begins with http") << "httpd is a server" << "";
-        QTest::newRow("another scheme") << "ftp://example.org" << "";
+        QTest::newRow("address with a host") << "https://news.example.org/today"
+                                             << "news.example.org=https://news.example.org/today";
+        QTest::newRow("no host") << "http:nothing"
+                                 << "";
+        QTest::newRow("only begins with http") << "httpd is a server"
+                                               << "";
+        QTest::newRow("another scheme") << "ftp://example.org"
+                                        << "";
     }
     void pastedTextMakesAWebApp()
     {
@@ -148,7 +153,8 @@ private Q_SLOTS:
         show(QStringLiteral("Other"));
         QGuiApplication::clipboard()->setText(text);
         vc->pasteFilePath(nullptr);
-        QCOMPARE(titles(category(QStringLiteral("Other"))), expected.isEmpty() ? QStringList() : QStringList{expected});
+        QCOMPARE(
+            titles(category(QStringLiteral("Other"))), expected.isEmpty() ? QStringList() : QStringList { expected });
         QVERIFY(!document->importInProgress());
     }
 
@@ -158,13 +164,13 @@ private Q_SLOTS:
         const QString one = writeEntry(QStringLiteral("One"));
         const QString two = writeEntry(QStringLiteral("Two"));
         auto* data = new QMimeData;
-        data->setUrls({QUrl::fromLocalFile(one), QUrl(QStringLiteral("https://web.example.org/")), QUrl::fromLocalFile(two),
-                       QUrl(QStringLiteral("mailto:someone@example.org"))});
+        data->setUrls({ QUrl::fromLocalFile(one), QUrl(QStringLiteral("https://web.example.org/")),
+            QUrl::fromLocalFile(two), QUrl(QStringLiteral("mailto:someone@example.org")) });
         QGuiApplication::clipboard()->setMimeData(data);
         vc->pasteFilePath(nullptr);
         waitForImport();
         QCOMPARE(titles(category(QStringLiteral("Other"))),
-                 QStringList({"web.example.org=https://web.example.org/", "One=" + one, "Two=" + two}));
+            QStringList({ "web.example.org=https://web.example.org/", "One=" + one, "Two=" + two }));
     }
 
     void spokenSummary_data()
@@ -173,24 +179,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("a selected app")
             << "selected"
-            << "The current category \"Work\" ; contains 2 applications. \"Editor\" is selected; and has been launched 3 "
+            << "The current category \"Work\" ; contains 2 applications. \"Editor\" is selected; and has been launched "
+               "3 "
                "times with Mavu...\n Editor have 2 tags; and 1 categories contains this app...";
         QTest::newRow("a selected app without title")
             << "selected untitled"
-            << "The current category \"Work\" ; contains 2 applications. \"One app\" is selected; and has been launched 3 "
+            << "The current category \"Work\" ; contains 2 applications. \"One app\" is selected; and has been "
+               "launched 3 "
                "times with Mavu...\n This app have 2 tags; and 1 categories contains this app...";
         QTest::newRow("the most launched apps")
             << "most launched"
             << "The current category \"Many\" ; contains 6 applications. The 5 most launched applications in this "
                "category are: App 5; App 4; App 3; Unknow; App 1";
-        QTest::newRow("one app") << "one" << "The current category \"Solo\" ; contains 1 applications. The 1 most launched "
-                                             "applications in this category are: App 0";
-        QTest::newRow("an empty category") << "empty" << "The current category \"Other\" ; contains 0 applications. This "
-                                                         "category is empty.";
-        QTest::newRow("search mode") << "searching" << "Your are currently in Search Mode ; 2 results are displayed. The 2 "
-                                                       "most launched applications in this category are: App 1; App 0";
+        QTest::newRow("one app") << "one"
+                                 << "The current category \"Solo\" ; contains 1 applications. The 1 most launched "
+                                    "applications in this category are: App 0";
+        QTest::newRow("an empty category") << "empty"
+                                           << "The current category \"Other\" ; contains 0 applications. This "
+                                              "category is empty.";
+        QTest::newRow("search mode") << "searching"
+                                     << "Your are currently in Search Mode ; 2 results are displayed. The 2 "
+                                        "most launched applications in this category are: App 1; App 0";
         QTest::newRow("running applications, selection ignored")
-            << "running" << "The Running Applications category contains 2 applications.";
+            << "running"
+            << "The Running Applications category contains 2 applications.";
     }
     void spokenSummary()
     {
@@ -202,7 +214,7 @@ private Q_SLOTS:
             App* app = work->apps().at(0);
             app->setTitle(situation.endsWith(QLatin1String("untitled")) ? QString() : QStringLiteral("Editor"));
             app->setLaunch(3);
-            for (const QString& name : {QStringLiteral("red"), QStringLiteral("blue")}) {
+            for (const QString& name : { QStringLiteral("red"), QStringLiteral("blue") }) {
                 Tag* tag = context->insertNew<Tag>();
                 tag->setName(name);
                 app->tags().add(tag);
@@ -210,7 +222,7 @@ private Q_SLOTS:
             select(0);
         } else if (situation == QLatin1String("most launched") || situation == QLatin1String("one")) {
             const bool many = situation == QLatin1String("most launched");
-            testsupport::makeCategories(*vc, {many ? QStringLiteral("Many:6") : QStringLiteral("Solo:1")});
+            testsupport::makeCategories(*vc, { many ? QStringLiteral("Many:6") : QStringLiteral("Solo:1") });
             Category* shown = category(many ? QStringLiteral("Many") : QStringLiteral("Solo"));
             for (int i = 0; i < shown->apps().count(); ++i)
                 shown->apps().at(i)->setLaunch(i);
@@ -224,8 +236,8 @@ private Q_SLOTS:
         } else if (situation == QLatin1String("running")) {
             select(0);
             vc->setIsRunningAppsCategory(true);
-            vc->setRunningApps(ViewController::RunningApps{std::make_shared<platform::RunningApplication>(),
-                                                           std::make_shared<platform::RunningApplication>()});
+            vc->setRunningApps(ViewController::RunningApps {
+                std::make_shared<platform::RunningApplication>(), std::make_shared<platform::RunningApplication>() });
         }
         QCOMPARE(vc->spokenSummary(), expected);
     }
@@ -241,11 +253,11 @@ private Q_SLOTS:
 
     void importPanelConfirmed()
     {
-        const QList<QUrl> chosen{QUrl::fromLocalFile(writeEntry(QStringLiteral("Chosen")))};
+        const QList<QUrl> chosen { QUrl::fromLocalFile(writeEntry(QStringLiteral("Chosen"))) };
         platform::OpenPanel::setTestResponder([chosen](const platform::OpenPanel&) { return chosen; });
         vc->importApps(static_cast<QObject*>(nullptr));
         QCOMPARE(platform::OpenPanel::recordedPanels().size(), 1);
-        QCOMPARE(platform::OpenPanel::recordedPanels().first().allowedFileTypes, QStringList{"*.desktop"});
+        QCOMPARE(platform::OpenPanel::recordedPanels().first().allowedFileTypes, QStringList { "*.desktop" });
         QCOMPARE(grid()->pasteboardContent(), PasteboardContentType::executables);
         waitForImport();
         QCOMPARE(category(QStringLiteral("Work"))->apps().count(), 3);

@@ -57,23 +57,24 @@ private Q_SLOTS:
         QTest::newRow("copy web app") << web << "copy" << QStringList() << true << "uri-list=" + web + " | text=" + web;
         QTest::newRow("copy native app: the text of its file URL")
             << native << "copy" << QStringList() << true << "uri-list=" + nativeURL + " | text=" + nativeText;
-        QTest::newRow("copy of an address without URL leaves nothing") << "http://exa mple.org" << "copy"
-                                                                        << QStringList() << false << "";
+        QTest::newRow("copy of an address without URL leaves nothing") << "http://exa mple.org"
+                                                                       << "copy" << QStringList() << false << "";
         QTest::newRow("drag web app") << web << "drag" << QStringList() << true << "uri-list=" + web + " | text=" + web;
         QTest::newRow("drag native app") << native << "drag" << QStringList() << true
                                          << "uri-list=" + nativeURL + " | text=" + nativeText;
         QTest::newRow("services native: URL then text adds the plain path")
-            << native << "services" << QStringList{"text/uri-list", "text/plain"} << true
+            << native << "services" << QStringList { "text/uri-list", "text/plain" } << true
             << "uri-list=" + nativeURL + " | text=" + native;
         QTest::newRow("services native: text first is cleared by the URL")
-            << native << "services" << QStringList{"text/plain", "text/uri-list"} << true << "uri-list=" + nativeURL;
-        QTest::newRow("services web app") << web << "services" << QStringList{"text/uri-list", "text/plain"} << true
+            << native << "services" << QStringList { "text/plain", "text/uri-list" } << true << "uri-list=" + nativeURL;
+        QTest::newRow("services web app") << web << "services" << QStringList { "text/uri-list", "text/plain" } << true
                                           << "uri-list=" + web + " | text=" + web;
         QTest::newRow("services web app without URL: the text only")
-            << "http://exa mple.org" << "services" << QStringList{"text/uri-list", "text/plain"} << true
-            << "text=http://exa mple.org";
-        QTest::newRow("services: another type") << web << "services" << QStringList{"image/png"} << false << "";
-        QTest::newRow("services: no path") << "" << "services" << QStringList{"text/plain"} << false << "";
+            << "http://exa mple.org"
+            << "services" << QStringList { "text/uri-list", "text/plain" } << true << "text=http://exa mple.org";
+        QTest::newRow("services: another type") << web << "services" << QStringList { "image/png" } << false << "";
+        QTest::newRow("services: no path") << ""
+                                           << "services" << QStringList { "text/plain" } << false << "";
     }
     void forms()
     {
@@ -111,13 +112,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("host"); // empty: no web address
-        QTest::newRow("https") << "https://example.org/a" << "example.org";
-        QTest::newRow("http, spaces around") << "  http://Example.org  " << "example.org";
-        QTest::newRow("http prefix of another scheme") << "httpx://example.org" << "";
-        QTest::newRow("no host") << "http:relative/path" << "";
-        QTest::newRow("a word") << "httpie" << "";
-        QTest::newRow("file") << "file:///etc/passwd" << "";
-        QTest::newRow("javascript") << "javascript:alert(1)" << "";
+        QTest::newRow("https") << "https://example.org/a"
+                               << "example.org";
+        QTest::newRow("http, spaces around") << "  http://Example.org  "
+                                             << "example.org";
+        QTest::newRow("http prefix of another scheme") << "httpx://example.org"
+                                                       << "";
+        QTest::newRow("no host") << "http:relative/path"
+                                 << "";
+        QTest::newRow("a word") << "httpie"
+                                << "";
+        QTest::newRow("file") << "file:///etc/passwd"
+                              << "";
+        QTest::newRow("javascript") << "javascript:alert(1)"
+                                    << "";
     }
     void webAddresses()
     {
@@ -133,21 +141,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("entries"); // "app", "doc", "missing", "web", "other"
         QTest::addColumn<PasteboardContentType>("expected");
-        QTest::newRow("web address before an application") << QStringList{"web", "app"} << PasteboardContentType::files;
+        QTest::newRow("web address before an application")
+            << QStringList { "web", "app" } << PasteboardContentType::files;
         QTest::newRow("application before a web address")
-            << QStringList{"app", "web"} << PasteboardContentType::executables;
-        QTest::newRow("document then application") << QStringList{"doc", "app"} << PasteboardContentType::executables;
-        QTest::newRow("a document") << QStringList{"doc"} << PasteboardContentType::files;
-        QTest::newRow("a missing file") << QStringList{"missing"} << PasteboardContentType::undefined;
-        QTest::newRow("missing file then document") << QStringList{"missing", "doc"} << PasteboardContentType::files;
-        QTest::newRow("another scheme") << QStringList{"other"} << PasteboardContentType::undefined;
-        QTest::newRow("nothing") << QStringList{} << PasteboardContentType::undefined;
+            << QStringList { "app", "web" } << PasteboardContentType::executables;
+        QTest::newRow("document then application")
+            << QStringList { "doc", "app" } << PasteboardContentType::executables;
+        QTest::newRow("a document") << QStringList { "doc" } << PasteboardContentType::files;
+        QTest::newRow("a missing file") << QStringList { "missing" } << PasteboardContentType::undefined;
+        QTest::newRow("missing file then document") << QStringList { "missing", "doc" } << PasteboardContentType::files;
+        QTest::newRow("another scheme") << QStringList { "other" } << PasteboardContentType::undefined;
+        QTest::newRow("nothing") << QStringList {} << PasteboardContentType::undefined;
     }
     void classification()
     {
         QFETCH(QStringList, entries);
         QFETCH(PasteboardContentType, expected);
-        const QString app = write(QStringLiteral("tool.desktop"), "[Desktop Entry]\nType=Application\nName=Tool\nExec=true\n");
+        const QString app
+            = write(QStringLiteral("tool.desktop"), "[Desktop Entry]\nType=Application\nName=Tool\nExec=true\n");
         const QString doc = write(QStringLiteral("notes.txt"), "notes");
         QList<QUrl> urls;
         for (const QString& entry : entries) {

@@ -90,8 +90,8 @@ private Q_SLOTS:
         undo->disableUndoRegistration();
         auto* category = context->insertNew<Category>();
         category->setName(QStringLiteral("Work"));
-        const QStringList paths{QStringLiteral("/usr/share/applications/editor.desktop"),
-                                QStringLiteral("https://docs.example.org/start")};
+        const QStringList paths { QStringLiteral("/usr/share/applications/editor.desktop"),
+            QStringLiteral("https://docs.example.org/start") };
         for (const QString& path : paths) {
             App* app = context->insertNew<App>();
             app->setTitle(path.section(QLatin1Char('/'), -1));
@@ -122,18 +122,18 @@ private Q_SLOTS:
 
         Menu* native = openMenuAt(0);
         QVERIFY(native);
-        QCOMPARE(grid()->selectionIndexPaths(), QList<int>{0});
+        QCOMPARE(grid()->selectionIndexPaths(), QList<int> { 0 });
         QCOMPARE(vc->selectedApp()->path(), QStringLiteral("/usr/share/applications/editor.desktop"));
         QCOMPARE(native->itemWithTag(AppCollectionViewItemMenu::RemoveTag)->title(), QStringLiteral("Remove"));
         QCOMPARE(native->itemWithTag(AppCollectionViewItemMenu::DeleteTag)->title(), QStringLiteral("Delete"));
         QVERIFY(native->itemWithTag(AppCollectionViewItemMenu::RunningAppsOnlyTag)->isHidden());
         // The web handlers are there for a native app too, hidden; the separator before them stays.
-        const QStringList hidden{"Default Application", "-", "[Open With]", "[Webby]"};
+        const QStringList hidden { "Default Application", "-", "[Open With]", "[Webby]" };
         QCOMPARE(openWithEntries(native), hidden);
         QCOMPARE(openWithEntries(openMenuAt(0)), hidden); // added once, however often it opens
 
         Menu* web = openMenuAt(1);
-        QCOMPARE(openWithEntries(web), QStringList({"Default Application", "-", "Open With", "Webby"}));
+        QCOMPARE(openWithEntries(web), QStringList({ "Default Application", "-", "Open With", "Webby" }));
         MenuItem* handler = web->itemWithTag(AppCollectionViewItemMenu::OpenWithTag)->submenu()->items().last();
         QCOMPARE(handler->action(), QStringLiteral("handleURLWithSelectedApplication"));
         QCOMPARE(handler->target(), grid());
@@ -144,7 +144,8 @@ private Q_SLOTS:
         MenuItem* copyLink = sharing->itemWithTitle(QStringLiteral("Copy Link"));
         QVERIFY(copyLink);
         grid()->performSharingServiceAction(copyLink);
-        QCOMPARE(QGuiApplication::clipboard()->mimeData()->urls(), QList<QUrl>{QUrl("https://docs.example.org/start")});
+        QCOMPARE(
+            QGuiApplication::clipboard()->mimeData()->urls(), QList<QUrl> { QUrl("https://docs.example.org/start") });
     }
 
     void runningApplicationEntries()
@@ -153,7 +154,7 @@ private Q_SLOTS:
         running->localizedName = QStringLiteral("Terminal");
         running->desktopEntryPath = QStringLiteral("/usr/share/applications/terminal.desktop");
         vc->setIsRunningAppsCategory(true);
-        vc->setRunningApps(ViewController::RunningApps{running});
+        vc->setRunningApps(ViewController::RunningApps { running });
         grid()->reloadData();
         grid()->layoutIfNeeded();
         Menu* menu = openMenuAt(0);
@@ -172,11 +173,12 @@ private Q_SLOTS:
         QTest::addColumn<QVariantMap>("expected");
         const QString native = QStringLiteral("/usr/share/applications/editor.desktop");
         const QString web = QStringLiteral("https://docs.example.org/start");
-        QTest::newRow("native app as a file") << 0 << QStringList{"text/uri-list", "text/plain"}
-                                              << QVariantMap{{"text/uri-list", "file://" + native}, {"text/plain", native}};
-        QTest::newRow("native app, text only: not served") << 0 << QStringList{"text/plain"} << QVariantMap();
-        QTest::newRow("web app as text") << 1 << QStringList{"text/plain"} << QVariantMap{{"text/plain", web}};
-        QTest::newRow("no selection") << -1 << QStringList{"text/uri-list"} << QVariantMap();
+        QTest::newRow("native app as a file")
+            << 0 << QStringList { "text/uri-list", "text/plain" }
+            << QVariantMap { { "text/uri-list", "file://" + native }, { "text/plain", native } };
+        QTest::newRow("native app, text only: not served") << 0 << QStringList { "text/plain" } << QVariantMap();
+        QTest::newRow("web app as text") << 1 << QStringList { "text/plain" } << QVariantMap { { "text/plain", web } };
+        QTest::newRow("no selection") << -1 << QStringList { "text/uri-list" } << QVariantMap();
     }
     void servicesOverDBus()
     {
@@ -184,15 +186,14 @@ private Q_SLOTS:
         QFETCH(QStringList, types);
         QFETCH(QVariantMap, expected);
         if (selected >= 0)
-            grid()->selectItems({selected}, platform::ScrollPosition::None);
+            grid()->selectItems({ selected }, platform::ScrollPosition::None);
         const QString service = QStringLiteral("io.brelmot.mavu.servicestest");
         platform::SingleInstance instance(service);
         QVERIFY(instance.claim());
         auto* services = new shell::ServicesAdaptor(&instance, nullptr);
         services->setSelectionSource([this] { return grid(); });
         QDBusMessage call = QDBusMessage::createMethodCall(service, platform::SingleInstance::objectPath(),
-                                                           QStringLiteral("io.brelmot.mavu.Services"),
-                                                           QStringLiteral("WriteSelection"));
+            QStringLiteral("io.brelmot.mavu.Services"), QStringLiteral("WriteSelection"));
         call << types;
         const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::BlockWithGui, 5000);
         QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);

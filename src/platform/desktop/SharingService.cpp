@@ -19,12 +19,12 @@ QString mailProgramPath()
 
 SharingService mailService()
 {
-    return {QStringLiteral("mail"), QStringLiteral("Email"), QIcon::fromTheme(QStringLiteral("mail-send"))};
+    return { QStringLiteral("mail"), QStringLiteral("Email"), QIcon::fromTheme(QStringLiteral("mail-send")) };
 }
 
 SharingService copyLinkService()
 {
-    return {QStringLiteral("copyLink"), QStringLiteral("Copy Link"), QIcon::fromTheme(QStringLiteral("edit-copy"))};
+    return { QStringLiteral("copyLink"), QStringLiteral("Copy Link"), QIcon::fromTheme(QStringLiteral("edit-copy")) };
 }
 
 } // namespace
@@ -54,7 +54,7 @@ QStringList SharingService::mailArguments(const QList<QUrl>& items)
     QStringList lines;
     for (const QUrl& url : items)
         lines << url.toString(QUrl::FullyEncoded);
-    return {QStringLiteral("--utf8"), QStringLiteral("--body"), lines.join(QLatin1Char('\n'))};
+    return { QStringLiteral("--utf8"), QStringLiteral("--body"), lines.join(QLatin1Char('\n')) };
 }
 
 bool SharingService::performWithItems(const QList<QUrl>& items) const
