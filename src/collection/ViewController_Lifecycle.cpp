@@ -226,11 +226,6 @@ void ViewController::viewDidLoad()
         connect(label, &CategoryLabelTextField::openCategorySelectorRequested, this,
                 [this] { openCategorySelector(nullptr); });
     }
-    if (m_prefsButton) {
-        QAbstractButton* button = m_prefsButton;
-        connect(button, &QAbstractButton::clicked, this,
-                [this, button] { performSegue(QStringLiteral("PreferencesPopoverSegue"), button); });
-    }
     if (m_splitView) {
         connect(m_splitView, &QSplitter::splitterMoved, this, [this](int position, int) {
             const int allowed = constrainSplitPosition(position);

@@ -60,6 +60,7 @@ void ViewController::prepareForSegue(platform::Segue& segue, QObject* sender)
         if (panel) {
             panel->setManagedObjectContext(managedObjectContext());
             panel->setViewcontroller(this);
+            panel->fetchTags();
         }
     } else if (identifier == PreferencesPopoverSegue) {
         rotatePrefsButton();
