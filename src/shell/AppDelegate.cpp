@@ -21,6 +21,12 @@
 
 using platform::Window;
 
+// Recent documents also list browser documents, which never reopen at start.
+static bool isCollectionType(const QString& type)
+{
+    return type == Document::LibraryType || type == Document::XmlLibraryType;
+}
+
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent)
     , m_documentController(new DocController(this))
@@ -100,7 +106,7 @@ void AppDelegate::openAtLaunch()
         return opened;
     };
     for (const QUrl& url : m_documentController->recentDocumentURLs()) {
-        if (m_documentController->typeForURL(url).isEmpty())
+        if (!isCollectionType(m_documentController->typeForURL(url)))
             continue;
         if (open(url))
             return;
@@ -108,7 +114,7 @@ void AppDelegate::openAtLaunch()
     }
     const QUrl current = platform::UserDefaults::standard().urlForKey(CollectionCurrentKey());
     if (current.isLocalFile() && platform::FileStatus::of(platform::filePathOfURL(current)).exists
-        && !m_documentController->typeForURL(current).isEmpty() && open(current))
+        && isCollectionType(m_documentController->typeForURL(current)) && open(current))
         return;
     if (m_documentController->reopenAutosavedDocuments(true) > 0 || keptChanges > 0)
         return;
@@ -133,11 +139,6 @@ void AppDelegate::openLaunchURLs(const QList<QUrl>& urls)
     if (!opened)
         openAtLaunch();
     platform::Application::shared()->activate();
-}
-
-QObject* AppDelegate::openBrowserFor(const QUrl&)
-{
-    return nullptr;
 }
 
 void AppDelegate::abortLaunch(QObject*)

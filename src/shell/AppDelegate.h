@@ -50,8 +50,25 @@ public:
     // that builds the status-bar menu makes them again.
     void removeStatusItem();
 
-    // None until the built-in browser exists.
+    // --- browsers (AppDelegate_Browsers.cpp)
+    // A new browser window for a web address or a file (an empty one without), made through the
+    // document controller and shown; answers its document, or none when it could not be made.
     QObject* openBrowserFor(const QUrl& url);
+    bool isIntroducingBrowser() const { return m_introducingBrowser; }
+    // The visible browser windows, in the application's window order.
+    QList<platform::Window*> visibleBrowserWindows() const;
+    // With no browser visible and none being opened, the collection windows come back.
+    Q_INVOKABLE void showWindowsIfNoOthersBrowserExists();
+    Q_INVOKABLE void makeNewBrowser(QObject* sender);
+    Q_INVOKABLE void searchTheWeb(QObject* sender);
+    Q_INVOKABLE void showMainHelp(QObject* sender);
+    Q_INVOKABLE void showMavuWebApps(QObject* sender);
+    Q_INVOKABLE void openBrelmotWebsite(QObject* sender);
+    Q_INVOKABLE void revealApplicationSupportFolder(QObject* sender);
+    Q_INVOKABLE void revealApplicationScriptsFolder(QObject* sender);
+    // Quit: the collection windows come to the front; with two or more browser windows on
+    // screen the person confirms, and they close; the program ends 0.5 s later.
+    Q_INVOKABLE void quit(QObject* sender);
 
     Q_INVOKABLE void abortLaunch(QObject* sender);
     Q_INVOKABLE void iconsSizeOptionUpdated(QObject* sender);
@@ -64,4 +81,5 @@ private:
     QDateTime m_launchTime;
     bool m_windowsHidden = false;
     QList<QPointer<platform::Window>> m_hiddenWindows;
+    bool m_introducingBrowser = false;
 };

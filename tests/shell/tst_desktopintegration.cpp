@@ -32,7 +32,7 @@ private Q_SLOTS:
         const QString entry = read(sourceFile(QStringLiteral("io.brelmot.mavu.desktop")));
         QVERIFY(entry.contains(QStringLiteral("\nExec=mavu %F\n")));
         QVERIFY(entry.contains(QStringLiteral("\nIcon=io.brelmot.mavu\n")));
-        QVERIFY(entry.contains(QStringLiteral("\nMimeType=application/x-mavu-library;application/x-mavu-xml-library;\n")));
+        QVERIFY(entry.contains(QStringLiteral("\nMimeType=application/x-mavu-library;application/x-mavu-xml-library;text/markdown;text/x-markdown;text/html;application/xhtml+xml;text/plain;\n")));
         const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
         if (validator.isEmpty())
             QSKIP("desktop-file-validate is not installed");
