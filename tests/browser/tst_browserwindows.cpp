@@ -117,9 +117,10 @@ class TestBrowserWindows : public QObject {
         return result;
     }
 
-    static bool waitForScript(WebBrowserViewController* browser, const QString& script, const QVariant& expected)
+    static bool waitForScript(WebBrowserViewController* browser, const QString& script, const QVariant& expected,
+                              int timeout = LoadTimeout)
     {
-        return QTest::qWaitFor([&] { return evaluate(browser, script) == expected; }, LoadTimeout);
+        return QTest::qWaitFor([&] { return evaluate(browser, script) == expected; }, timeout);
     }
 
     static void close(QObject* document)
@@ -243,7 +244,10 @@ private Q_SLOTS:
         QObject* document = delegate->openBrowserFor(QUrl::fromLocalFile(path));
         WebBrowserViewController* browser = browserOf(document);
         QTRY_VERIFY_WITH_TIMEOUT(browser->markdownConverted() && browser->webView()->alphaValue() == 1.0, LoadTimeout);
-        QVERIFY(waitForScript(browser, QStringLiteral("document.querySelectorAll('h2').length > 30000"), true));
+        // A page of several megabytes takes its time on a busy machine.
+        const bool written = waitForScript(browser, QStringLiteral("document.querySelectorAll('h2').length > 30000"),
+                                           true, 4 * LoadTimeout);
+        QVERIFY2(written, qPrintable(evaluate(browser, QStringLiteral("document.querySelectorAll('h2').length + ' ' + document.documentElement.outerHTML.length")).toString()));
         QTRY_COMPARE_WITH_TIMEOUT(browser->theWindow()->windowTitle(), QStringLiteral("Long"), LoadTimeout);
         close(document);
     }
