@@ -22,6 +22,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Mavu"));
     QApplication::setOrganizationDomain(QStringLiteral("brelmot.io"));
     QApplication::setDesktopFileName(QStringLiteral("io.brelmot.mavu"));
+    // The web engine is loaded with the first browser window, after the application object
+    // exists; it can share the application's OpenGL contexts only when asked for now.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication qtApp(argc, argv);
     shell::reportFirstPaintIfAsked();
 

@@ -1,5 +1,6 @@
 #include "model/DocController.h"
 
+#include "browser/api/BrowserModule.h"
 #include "kit/Utility.h"
 #include "model/Document.h"
 #include "model/MainWindow.h"
@@ -17,6 +18,7 @@ DocController::DocController(QObject* parent)
 {
     registerDocumentType({Document::LibraryType, {Document::LibraryExtension}, [] { return new Document; }});
     registerDocumentType({Document::XmlLibraryType, {Document::XmlLibraryExtension}, [] { return new Document; }});
+    browser::registerDocumentTypes(this);
 }
 
 DocController::~DocController() = default;

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QStringDecoder>
-#include <QWebEnginePage>
 
 QString Code::escapedForJavaScript() const
 {
@@ -83,10 +82,4 @@ QString MavuPlugin::injectionScript()
     }
     js += QStringLiteral("mavuplugins.appendChild(mavuplugin);");
     return js;
-}
-
-void MavuPlugin::inject(QWebEnginePage* page)
-{
-    if (page)
-        page->runJavaScript(injectionScript());
 }

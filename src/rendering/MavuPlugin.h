@@ -1,11 +1,10 @@
 #pragma once
 // Page plug-ins: an HTML fragment, a style sheet and a script kept among the program's
 // resources ("Web/<name>.mavuplugin/<name>.html|css|js"), either embedded into a page the
-// program builds (the Markdown page) or injected into the page a web view shows.
+// program builds (the Markdown page) or injected into the page a web view shows
+// (browser::injectPlugin).
 #include <QString>
 #include <optional>
-
-class QWebEnginePage;
 
 // The text of one part of a plug-in.
 struct Code {
@@ -35,10 +34,6 @@ public:
     // "mavu-plugins" (made once per page), then one DIV per injection carrying the name in its
     // data attribute "plugin", holding the HTML, a style element and a script element.
     QString injectionScript();
-
-    // Has the page evaluate the injection script once; the result and any script error are
-    // ignored.
-    void inject(QWebEnginePage* page);
 
 private:
     using Part = std::optional<std::optional<Code>>;  // not read yet / read: absent or present

@@ -186,23 +186,8 @@ void AppDelegate::applicationWillTerminate()
     platform::HotKeyCenter::shared().unregisterAllHotKeys();
 }
 
-void AppDelegate::quit(QObject*)
-{
-    for (Window* w : collectionWindows())
-        w->orderFront();
-    Utility::shared().logPreferences();
-    platform::Dispatch::mainAfter(0.5, this, [] {
-        if (platform::Application* app = platform::Application::existing())
-            app->terminate(nullptr);
-    });
-}
-
 void AppDelegate::removeStatusItem()
 {
     collectionpanels::removeStatusBarItem();
 }
 
-QObject* AppDelegate::openBrowserFor(const QUrl&)
-{
-    return nullptr;
-}

@@ -63,7 +63,6 @@ public:
     void performLaunchAction(const QString& name);
     void applicationDidBecomeActive();
     void applicationWillTerminate();
-    Q_INVOKABLE void quit(QObject* sender);
 
     // --- the collection windows (AppDelegate_Windows.cpp)
     // The content view controller of the front-most collection window, or none.
@@ -73,7 +72,8 @@ public:
     void hideCollectionWindows();
     void showCollectionWindows();
     Q_INVOKABLE void toggleCollectionWindowsVisibility(QObject* sender = nullptr);
-    void showWindowsIfNoOthersBrowserExists();
+    // With no browser visible and none being opened, the collection windows come back.
+    Q_INVOKABLE void showWindowsIfNoOthersBrowserExists();
     bool collectionWindowsHidden() const;
     CollectionWindowsVisibility& windowsVisibility() const { return *m_visibility; }
     // True while a browser or the web search window is being brought up.
@@ -87,8 +87,22 @@ public:
     // that builds the status-bar menu makes them again.
     void removeStatusItem();
 
-    // None until the built-in browser exists.
+    // --- browsers (AppDelegate_Browsers.cpp)
+    // A new browser window for a web address or a file (an empty one without), made through the
+    // document controller and shown; answers its document, or none when it could not be made.
     QObject* openBrowserFor(const QUrl& url);
+    // The visible browser windows, in the application's window order.
+    QList<platform::Window*> visibleBrowserWindows() const;
+    Q_INVOKABLE void makeNewBrowser(QObject* sender);
+    Q_INVOKABLE void searchTheWeb(QObject* sender);
+    Q_INVOKABLE void showMainHelp(QObject* sender);
+    Q_INVOKABLE void showMavuWebApps(QObject* sender);
+    Q_INVOKABLE void openBrelmotWebsite(QObject* sender);
+    Q_INVOKABLE void revealApplicationSupportFolder(QObject* sender);
+    Q_INVOKABLE void revealApplicationScriptsFolder(QObject* sender);
+    // Quit: the collection windows come to the front; with two or more browser windows on
+    // screen the person confirms, and they close; the program ends 0.5 s later.
+    Q_INVOKABLE void quit(QObject* sender);
 
     // --- option actions, menu validation, the Zoom menu (AppDelegate_Options.cpp)
     Q_INVOKABLE void abortLaunch(QObject* sender);

@@ -125,6 +125,26 @@ void buildMainMenu(Menu* mainMenu)
     window->addItem(QStringLiteral("Dock on Bottom"), QStringLiteral("dockWindowOnBottom"));
     window->addItem(QStringLiteral("Restore Position"), QStringLiteral("restoreWindowPosition"));
 
+    // The built-in browser's menu, shown while a browser window is open.
+    Menu* browser = addSubmenu(mainMenu, QStringLiteral("Browser"));
+    browser->addItem(QStringLiteral("New Browser"), QStringLiteral("makeNewBrowser"), QStringLiteral("B"));
+    browser->addItem(QStringLiteral("Find in Page"), QStringLiteral("find"));
+    browser->addItem(QStringLiteral("Back"), QStringLiteral("goBack"));
+    browser->addItem(QStringLiteral("Forward"), QStringLiteral("goForward"));
+    browser->addItem(QStringLiteral("Reload Page"), QStringLiteral("reload"));
+    mainMenu->itemWithTitle(QStringLiteral("Browser"))->setHidden(true);
+
+    Menu* help = addSubmenu(mainMenu, QStringLiteral("Help"));
+    help->addItem(QStringLiteral("Mavu Help"), QStringLiteral("showMainHelp"))->setTag(0);
+    help->addItem(QStringLiteral("Importing Apps"), QStringLiteral("showMainHelp"))->setTag(1);
+    help->addItem(QStringLiteral("Searching"), QStringLiteral("showMainHelp"))->setTag(2);
+    help->addSeparator();
+    help->addItem(QStringLiteral("Mavu Web Apps"), QStringLiteral("showMavuWebApps"));
+    help->addItem(QStringLiteral("Brelmot Website"), QStringLiteral("openBrelmotWebsite"))->setTag(0);
+    help->addSeparator();
+    help->addItem(QStringLiteral("Show Support Folder"), QStringLiteral("revealApplicationSupportFolder"));
+    help->addItem(QStringLiteral("Show Scripts Folder"), QStringLiteral("revealApplicationScriptsFolder"));
+
     addUpdateAndFeedbackItems(mainMenu);
 }
 

@@ -218,18 +218,29 @@ private Q_SLOTS:
         QVERIFY(toastLines().isEmpty());
     }
 
-    void aWebAppWaitsForTheBrowser()
+    void aWebAppOpensInABrowserWindow()
     {
-        // Until the built-in browser exists there is no browser document to open: nothing is
-        // launched and nothing is shown.
+        // The web app's browser is made at once and shown half a second later; the launch counts.
+        // (Its address is a closed local port: the test never reaches the network.)
         AppDelegate delegate;
-        App* app = makeApp(QStringLiteral("Site"), QStringLiteral("https://example.org"));
+        App* app = makeApp(QStringLiteral("Site"), QStringLiteral("http://127.0.0.1:9/app"));
         app->setAvailable(true);
-        QVERIFY(!vc->launchApp(app, {}, true, false));
+        QVERIFY(vc->launchApp(app, {}, true, false));
         testsupport::endEventLoopPass();
-        QVERIFY(toastLines().isEmpty());
-        QVERIFY(app->available());
-        QCOMPARE(app->launch(), 0);
+        QList<platform::Document*> browsers;
+        for (platform::Document* document : delegate.documentController()->documents())
+            if (document->inherits("BrowserDocument"))
+                browsers.append(document);
+        QCOMPARE(browsers.size(), 1);
+        platform::Window* window = browsers.first()->firstWindow();
+        QVERIFY(window);
+        QCOMPARE(window->contentViewController()->property("webApp").value<QObject*>(), app);
+        QVERIFY(!window->isVisible());
+        clock->advance(0.5);
+        QVERIFY(window->isVisible());
+        QCOMPARE(app->launch(), 1);
+        browsers.first()->close();
+        testsupport::endEventLoopPass();
     }
 
     void successHidesTheCollectionWindows_data()

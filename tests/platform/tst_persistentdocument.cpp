@@ -253,7 +253,7 @@ private Q_SLOTS:
         QTest::newRow("SQLite") << QStringLiteral("a.mavulibrary") << int(StoreType::Sqlite);
         QTest::newRow("XML") << QStringLiteral("a.mavuxmllibrary") << int(StoreType::Xml);
         QTest::newRow("upper case") << QStringLiteral("a.MAVULIBRARY") << int(StoreType::Sqlite);
-        QTest::newRow("other") << QStringLiteral("a.txt") << -1;
+        QTest::newRow("other") << QStringLiteral("a.bin") << -1;
     }
 
     void opensByTheFileExtension()

@@ -1,5 +1,6 @@
 // The page plug-ins at work in a real web page: injection, the find bar's MavuFilter, and the
 // script of the Markdown page.
+#include "browser/PageInjection.h"
 #include "rendering/MarkdownPage.h"
 #include "rendering/MavuPlugin.h"
 #include "rendering/PageResources.h"
@@ -71,8 +72,8 @@ void TestPluginsInPage::injectsIntoOneSharedContainer()
 {
     load(QStringLiteral("<html><body><p>Film</p></body></html>"));
     MavuPlugin curtain(QStringLiteral("moviecurtain"));
-    curtain.inject(m_page.get());
-    curtain.inject(m_page.get());
+    browser::injectPlugin(curtain, m_page.get());
+    browser::injectPlugin(curtain, m_page.get());
     QCOMPARE(evaluate(QStringLiteral("document.querySelectorAll('#mavu-plugins').length")).toInt(), 1);
     QCOMPARE(evaluate(QStringLiteral(
                  "document.querySelectorAll('#mavu-plugins > div[data-plugin=\"moviecurtain\"]').length")).toInt(), 2);
@@ -84,7 +85,7 @@ void TestPluginsInPage::searchFindsAndSteps()
 {
     load(QStringLiteral("<html><body><p>Alpha beta alpha</p><p>gamma ALPHA</p></body></html>"));
     MavuPlugin search(QStringLiteral("search"));
-    search.inject(m_page.get());
+    browser::injectPlugin(search, m_page.get());
     QCOMPARE(evaluate(QStringLiteral("typeof MavuFilter.next")).toString(), QStringLiteral("function"));
     QCOMPARE(evaluate(QStringLiteral("document.getElementById('mavu-search-bar').classList.contains('mavu-search-hidden')")).toBool(), false);
 

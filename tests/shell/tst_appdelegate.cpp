@@ -74,7 +74,6 @@ private Q_SLOTS:
         QCOMPARE(platform::Application::shared()->delegate(), &delegate);
         QCOMPARE(platform::DocumentController::shared(), delegate.documentController());
         QCOMPARE(platform::Application::shared()->documentController(), delegate.documentController());
-        QVERIFY(!delegate.openBrowserFor(QUrl(QStringLiteral("https://example.org/"))));
     }
 
     void reopenDecision_data()

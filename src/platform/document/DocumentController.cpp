@@ -179,6 +179,12 @@ Document* DocumentController::makeDocumentWithContentsOfURL(const QUrl& url, con
         return nullptr;
     }
     Document* document = type->make();
+    if (!document) {
+        if (error)
+            *error = QStringLiteral("\"%1\" cannot be opened now.")
+                         .arg(displayFileName(QFileInfo(filePathOfURL(url)).fileName()));
+        return nullptr;
+    }
     document->setFileType(typeName);
     if (!document->readFromURL(url, typeName, error)) {
         delete document;
@@ -224,6 +230,11 @@ Document* DocumentController::makeUntitledDocumentOfType(const QString& typeName
         return nullptr;
     }
     Document* document = type->make();
+    if (!document) {
+        if (error)
+            *error = QStringLiteral("No kind of document to make.");
+        return nullptr;
+    }
     document->setFileType(typeName);
     if (!document->initUntitled(error)) {
         delete document;

@@ -1,0 +1,156 @@
+// Opening a Markdown document of about 1 MB in a browser window, from the request to the first
+// painted page, once the web engine is warm. Target: 300 ms at most.
+//
+// Also prints the memory of the process with that one browser window open, the web engine's
+// processes included (the sum of the proportional set sizes of the process tree).
+#include "browser/BrowserDocument.h"
+#include "browser/WebBrowserViewController.h"
+#include "browser/WebBrowserWKWebView.h"
+#include "shell/AppDelegate.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+namespace {
+
+AppDelegate* g_delegate = nullptr;
+
+// Runs the event loop until `done` holds or `milliseconds` have passed.
+bool waitFor(const std::function<bool()>& done, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+QString g_document;
+
+QString longDocument()
+{
+    QString text = QStringLiteral("title: Release notes :rocket:\nupdated: 2026-12-14\n\n");
+    const QString section = QStringLiteral(
+        "## Section %1 :sparkles:\n\n"
+        "Some *emphasis*, some **strong** text, `inline code` and a [link](https://example.com/%1) "
+        ":smile: :thumbsup: time 10:30:00.\n\n"
+        "- first item :white_check_mark:\n- second item with `code`\n- third item :x:\n\n"
+        "> A quoted line :bulb: that goes on for a while to make the paragraph longer.\n\n"
+        "```\nlet value = %1; // :heart:\n```\n\n");
+    for (int i = 0; text.size() < 1024 * 1024; ++i)
+        text += section.arg(i);
+    return text;
+}
+
+// Opens the document and waits for its page to be painted; answers the browser's document.
+BrowserDocument* openAndWait()
+{
+    auto* document = qobject_cast<BrowserDocument*>(g_delegate->openBrowserFor(QUrl::fromLocalFile(g_document)));
+    WebBrowserViewController* browser = document->browser();
+    waitFor([&] { return browser->markdownConverted() && browser->loadingEnded()
+                                 && browser->webView()->alphaValue() == 1.0; }, 60000);
+    // One round trip through the page's layout: the page has been laid out and painted.
+    bool painted = false;
+    browser->webView()->page()->runJavaScript(
+        QStringLiteral("document.querySelectorAll('h2').length"), [&](const QVariant&) { painted = true; });
+    waitFor([&] { return painted; }, 60000);
+    return document;
+}
+
+void closeDocument(BrowserDocument* document)
+{
+    document->defaultWindow()->performClose();
+    waitFor([] { return false; }, 50);
+}
+
+qint64 pssOfTree(pid_t root)
+{
+    // Children of each process, from /proc.
+    QHash<pid_t, QList<pid_t>> children;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const pid_t pid = entry.toInt(&ok);
+        if (!ok)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        children[pid_t(fields.value(1).toInt())].append(pid);
+    }
+    qint64 total = 0;
+    QList<pid_t> pending{root};
+    while (!pending.isEmpty()) {
+        const pid_t pid = pending.takeFirst();
+        pending += children.value(pid);
+        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+        if (!rollup.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : rollup.readAll().split('\n'))
+            if (line.startsWith("Pss:"))
+                total += line.mid(4).trimmed().split(' ').first().toLongLong();
+    }
+    return total;
+}
+
+void BM_OpenMarkdownDocument(benchmark::State& state)
+{
+    for (auto _ : state) {
+        BrowserDocument* document = openAndWait();
+        state.PauseTiming();
+        closeDocument(document);
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenMarkdownDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv)
+{
+    // A world of its own: nothing of the user's profile is read or written.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+    qputenv("XDG_STATE_HOME", (home.path() + QStringLiteral("/state")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    AppDelegate delegate;
+    g_delegate = &delegate;
+    QTemporaryDir folder;
+    g_document = folder.filePath(QStringLiteral("notes.md"));
+    QFile file(g_document);
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write(longDocument().toUtf8());
+    file.close();
+
+    // Warm the engine up with a first window, and measure the memory with it open.
+    BrowserDocument* warm = openAndWait();
+    waitFor([] { return false; }, 1000);
+    std::printf("Memory with one browser window open (PSS of the process and the web engine's processes): %.1f MB\n",
+                double(pssOfTree(getpid())) / 1024.0);
+    closeDocument(warm);
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

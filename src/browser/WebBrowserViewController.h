@@ -1,0 +1,205 @@
+#pragma once
+// The content view controller of every browser window and the hub of the browser: its web
+// view, what it loads first and in which order, and the answers to its page's questions.
+//
+// Map of the files:
+//   WebBrowserViewController.cpp                 fields, lists, view set-up, first appearance,
+//                                                title and address changes, find, Open With
+//   WebBrowserViewController_LoadOrder.cpp       the throttled first load, goHome, openURL
+//   WebBrowserViewController_PageDelegates.cpp   navigation policy, commit, finish, failure,
+//                                                new windows, closing pages, script panels
+//   WebBrowserViewController_Forthcoming.cpp     operations whose behaviour comes later (video
+//                                                mode, frames, zoom, user agents, title-bar
+//                                                colour, website actions, touch bar)
+#include "browser/NavigationPolicy.h"
+#include "browser/WebBrowserWindow.h"
+#include "platform/window/ViewController.h"
+
+#include <QPointer>
+#include <QSize>
+#include <QUrl>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <memory>
+#include <optional>
+
+class App;
+class MavuPlugin;
+class QLabel;
+
+
+class WebBrowserWKWebView;
+namespace platform {
+class LocalFileGuard;
+class MenuItem;
+}
+
+class WebBrowserViewController : public platform::ViewController {
+    Q_OBJECT
+    Q_PROPERTY(QObject* webApp READ webAppObject WRITE setWebAppObject)
+    Q_PROPERTY(bool loadingEnded READ loadingEnded WRITE setLoadingEnded)
+    Q_PROPERTY(QSize browserSize READ browserSizeValue WRITE setBrowserSizeValue)
+    Q_PROPERTY(QString fileType READ fileType WRITE setFileType)
+    Q_PROPERTY(QUrl requestedURL READ requestedURL WRITE setRequestedURL)
+    Q_PROPERTY(bool videoMode READ videoMode)
+public:
+    explicit WebBrowserViewController(QObject* parent = nullptr);
+    ~WebBrowserViewController() override;
+
+    static constexpr double titleBarHeight = 22;
+    // How many browsers may begin their first load together, and how long a further one waits.
+    static constexpr int concurrentFirstLoads = 3;
+    static constexpr int firstLoadWaits = 10;
+
+    // --- state
+    App* webApp() const;
+    void setWebApp(App* app);
+    QObject* webAppObject() const;
+    void setWebAppObject(QObject* app);
+    WebBrowserWindow* theWindow() const { return m_theWindow; }
+    bool doSetup() const { return m_doSetup; }
+    QUrl requestedURL() const { return m_requestedURL; }
+    void setRequestedURL(const QUrl& url) { m_requestedURL = url; }
+    QUrl backedRequestedURL() const { return m_backedRequestedURL; }
+    bool loadingEnded() const { return m_loadingEnded; }
+    void setLoadingEnded(bool ended) { m_loadingEnded = ended; }
+    bool pluginWebSearchStatus() const { return m_pluginWebSearchStatus; }
+    bool videoMode() const { return m_videoMode; }
+    bool needRestoreBrowserFrame() const { return m_needRestoreBrowserFrame; }
+    QString fileType() const { return m_fileType; }
+    void setFileType(const QString& type) { m_fileType = type; }
+    std::optional<QSize> browserSize() const { return m_browserSize; }
+    void setBrowserSize(std::optional<QSize> size) { m_browserSize = size; }
+    QSize browserSizeValue() const { return m_browserSize.value_or(QSize()); }
+    void setBrowserSizeValue(const QSize& size);
+    bool markdownConverted() const { return m_markdownConverted; }
+    bool downloading() const { return m_downloading; }
+    WebBrowserWKWebView* webView();
+    QWidget* statusBar() const { return m_statusBar; }
+    // The local files this browser's pages may reach (a folder or one file), and what the
+    // navigation policy decides with it.
+    const browser::NavigationPolicy& navigationPolicy() const { return m_policy; }
+    // The developer-tools windows this browser opened.
+    QList<QWidget*> devToolsWindows() const;
+    // The overlay of a sign-in pop-up, while one is open.
+    QWebEngineView* authOverlay() const { return m_authOverlay; }
+
+    // Derived from the web view's current address.
+    bool isImageFile();
+    bool isMarkdown();
+    bool isTitleBarVisible() const;
+
+    // --- loading
+    Q_INVOKABLE void goHome(QObject* sender = nullptr);
+    void openURL(const QUrl& url);
+    // The throttled first load (started by the first appearance).
+    void startThrottledFirstLoad();
+    Q_INVOKABLE void find(QObject* sender);
+    Q_INVOKABLE void handleURLWithSelectedApplication(QObject* item);
+    Q_INVOKABLE void goBack(QObject* sender);
+    Q_INVOKABLE void goForward(QObject* sender);
+    Q_INVOKABLE void reload(QObject* sender);
+
+    // --- page delegates (answers to the page)
+    browser::NavigationDecision decidePolicyForNavigation(const browser::NavigationAction& action);
+    void didCommitNavigation();
+    void didFinishNavigation();
+    void didFailProvisionalNavigation(const QWebEngineLoadingInfo& info);
+    QWebEnginePage* createWebView(QWebEnginePage::WebWindowType type);
+    void webViewDidClose(QWebEnginePage* page);
+    void runJavaScriptAlertPanel(const QString& message);
+    bool runJavaScriptConfirmPanel(const QString& message);
+    std::optional<QString> runJavaScriptTextInputPanel(const QString& prompt, const QString& defaultText);
+    // Where a new window's page goes: the request of a page's own pop-up.
+    void loadPopupRequest(const QUrl& url);
+
+    // --- closing (the window's close)
+    void tearDownPage();
+
+    // --- later parts: video mode and title bar
+    Q_INVOKABLE void setTitleBarVisibilityWithHidden(bool hidden, bool updateFrame);
+    Q_INVOKABLE void changeTitleBarVisibility(QObject* notification = nullptr);
+    Q_INVOKABLE void checkVideoModeWithUrl(const QUrl& url);
+    // status bar
+    Q_INVOKABLE void updateLoadingProgression(QObject* timer = nullptr);
+    Q_INVOKABLE void updateStatusBarInfos();
+    // frames and sizes
+    Q_INVOKABLE void makePredefinedSizeMenu();
+    Q_INVOKABLE void restoreBrowserFrame();
+    Q_INVOKABLE void saveBrowserFrame();
+    Q_INVOKABLE void setPredefinedBrowserSize(QObject* sender);
+    Q_INVOKABLE void setVideoModeBrowserFrame();
+    Q_INVOKABLE void rotateBrowser(QObject* sender);
+    Q_INVOKABLE void resizeBrowserFrameLikeTV(QObject* sender);
+    // zoom
+    Q_INVOKABLE void zoomIn(QObject* sender);
+    Q_INVOKABLE void zoomOut(QObject* sender);
+    Q_INVOKABLE void zoomImageToActualSize(QObject* sender);
+    Q_INVOKABLE void browserWindowMagnificationBy(double magnification, double ratio);
+    // menus, touch bar, toasts
+    Q_INVOKABLE void updateWebsiteActionsMenu();
+    Q_INVOKABLE void updateToastSettings();
+    Q_INVOKABLE QStringList makeTouchBar() const;
+    // title-bar colour
+    Q_INVOKABLE void pickTitlebarColor(QObject* sender);
+    Q_INVOKABLE void resetTitlebarColor(QObject* sender);
+    Q_INVOKABLE void updateTitleBarColorWithError(bool error);
+    // user agents
+    Q_INVOKABLE QString getCurrentUserAgent() const;
+    Q_INVOKABLE void setBrowserUserAgent(bool reload);
+    Q_INVOKABLE void updateStateOfUserAgentMenu();
+    Q_INVOKABLE void setAppUserAgent(QObject* sender);
+    Q_INVOKABLE void makeUserAgentMenu();
+    // window notifications
+    void windowDidBecomeKey();
+    void windowDidResize();
+    void windowWillClose();
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidAppear() override;
+
+private:
+    void webViewTitleChanged();
+    void webViewURLChanged();
+    void loadingChanged(const QWebEngineLoadingInfo& info);
+    void startLoadingDisplay();
+    void endLoadingDisplay();
+    void loadLocalFile(const QUrl& url, const QString& grantedPath);
+    void grantLocalFiles(const QString& path);
+    void convertMarkdownPage(const QUrl& url);
+    void showErrorPage(const QString& description);
+    void openWithMenuFor(const QUrl& url, bool download);
+    bool markAsLoadingIfFewLoad();
+    void throttleStep(int waited);
+    QString resourcesPath() const;
+
+    QPointer<QObject> m_webApp;
+    QPointer<WebBrowserWindow> m_theWindow;
+    bool m_doSetup = true;
+    QUrl m_requestedURL;
+    QUrl m_backedRequestedURL;
+    bool m_loadingEnded = true;
+    std::shared_ptr<MavuPlugin> m_searchPlugin;
+    bool m_pluginWebSearchStatus = false;
+    bool m_videoMode = false;
+    bool m_needRestoreBrowserFrame = false;
+    bool m_mouseInsideStatusBar = false;
+    QString m_fileType;
+    std::optional<QSize> m_browserSize;
+    bool m_markdownConverted = false;
+    bool m_downloading = false;
+    bool m_pageTornDown = false;
+    WebBrowserWKWebView* m_webView = nullptr;
+    QWidget* m_statusBar = nullptr;
+    QLabel* m_userAgentLabel = nullptr;
+    QLabel* m_urlLabel = nullptr;
+    double m_statusBarBottom = -40;
+    browser::NavigationPolicy m_policy;
+    platform::LocalFileGuard* m_fileGuard = nullptr;
+    QPointer<QWebEngineView> m_authOverlay;
+    QString m_pendingPage; // a long converted page, written once its empty page has loaded
+    QList<QPointer<QWidget>> m_devToolsWindows;
+};

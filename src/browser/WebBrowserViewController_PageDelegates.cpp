@@ -1,0 +1,347 @@
+// The browser's answers to its page: which navigations go ahead, what a committed, finished or
+// failed load does (the Markdown conversion, the fade-in, the error page), where new windows
+// go, and the script panels, which are modal to their own window only.
+#include "browser/WebBrowserViewController.h"
+
+#include "browser/ErrorPage.h"
+#include "browser/WebBrowserWKWebView.h"
+#include "browser/WebBrowserWindow.h"
+#include "kit/Utility.h"
+#include "model/App.h"
+#include "model/SecurityScopeManager.h"
+#include "platform/core/Application.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/Dispatch.h"
+#include "platform/desktop/UrlOpening.h"
+#include "platform/dialog/Alert.h"
+#include "platform/graphics/Image.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuRenderer.h"
+#include "shell/AppDelegate.h"
+
+#include <QCursor>
+#include <QEventLoop>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QShortcut>
+#include <QStringDecoder>
+#include <QWebEngineNewWindowRequest>
+
+namespace {
+
+constexpr double FadeInDelay = 0.2;
+// Bytes of a page given to the engine as one HTML string (its limit is 2 MB, base64-encoded).
+constexpr qsizetype MaxInlinePage = 1400 * 1024;
+constexpr double LoadingDisplayEndDelay = 0.9;
+// The site whose pop-ups open in a browser window of their own.
+const QString FacebookDomain = QStringLiteral("facebook.com");
+
+QImage panelIcon(const App* app)
+{
+    const platform::Image image = Utility::shared().iconForApp(app ? app->icon() : QByteArray(), false);
+    return image.isNull() ? QImage() : image.toQImage(QSize(64, 64));
+}
+
+} // namespace
+
+// --- navigation policy
+
+browser::NavigationDecision WebBrowserViewController::decidePolicyForNavigation(const browser::NavigationAction& action)
+{
+    const browser::NavigationDecision decision = m_policy.decide(action);
+    switch (decision) {
+    case browser::NavigationDecision::OpenOwnLink:
+        platform::Workspace::openURL(action.url);
+        break;
+    case browser::NavigationDecision::AllowMarkdown:
+        webView()->setAlphaValue(0);
+        m_markdownConverted = false;
+        break;
+    case browser::NavigationDecision::OfferDownload:
+    case browser::NavigationDecision::OfferExternal:
+        openWithMenuFor(action.url, decision == browser::NavigationDecision::OfferDownload);
+        break;
+    case browser::NavigationDecision::Allow:
+    case browser::NavigationDecision::Cancel:
+        break;
+    }
+    return decision;
+}
+
+void WebBrowserViewController::openWithMenuFor(const QUrl& url, bool download)
+{
+    m_downloading = true;
+    m_backedRequestedURL = url;
+    const QList<QUrl> applications = Utility::shared().urlSchemeHandlers(url.scheme().toLower());
+    if (applications.isEmpty())
+        return;
+    platform::Menu* menu = Utility::shared().openWithMenu(applications, QStringLiteral("Services"),
+                                                          QStringLiteral("handleURLWithSelectedApplication"), this);
+    const QString header = download ? QStringLiteral("Download ") + url.path().section(u'/', -1) + QStringLiteral(" with")
+                                    : QStringLiteral("Open with");
+    platform::MenuItem* title = menu->insertItem(header, QString(), QString(), 0);
+    title->setEnabled(false);
+    menu->setParent(this);
+    const QPoint where = QCursor::pos();
+    QPointer<QWidget> view = this->view();
+    platform::Dispatch::mainAsync(this, [menu, where, view] {
+        QMenu* popup = platform::MenuRenderer::createQMenu(menu, view);
+        QObject::connect(popup, &QMenu::aboutToHide, menu, [menu, popup] {
+            popup->deleteLater();
+            menu->deleteLater();
+        });
+        popup->popup(where);
+    });
+}
+
+// --- loads
+
+void WebBrowserViewController::loadingChanged(const QWebEngineLoadingInfo& info)
+{
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        didCommitNavigation();
+        break;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        didFinishNavigation();
+        break;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        didFailProvisionalNavigation(info);
+        break;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        m_loadingEnded = true;
+        SecurityScopeManager::shared().stopAccess();
+        break;
+    }
+}
+
+void WebBrowserViewController::didCommitNavigation()
+{
+    updateTitleBarColorWithError(false);
+    m_pluginWebSearchStatus = false;
+    startLoadingDisplay();
+}
+
+void WebBrowserViewController::startLoadingDisplay()
+{
+    m_loadingEnded = false;
+    updateLoadingProgression();
+}
+
+void WebBrowserViewController::endLoadingDisplay()
+{
+    updateStatusBarInfos();
+}
+
+void WebBrowserViewController::didFinishNavigation()
+{
+    m_downloading = false;
+    m_loadingEnded = true;
+    QPointer<WebBrowserViewController> self = this;
+    platform::Dispatch::mainAfter(LoadingDisplayEndDelay, [self] {
+        if (self)
+            self->endLoadingDisplay();
+    });
+    WebBrowserWKWebView* web = webView();
+    const QUrl url = web->currentURL();
+    if (url.isEmpty())
+        return;
+    if (!m_pendingPage.isEmpty()) {
+        web->page()->runJavaScript(browser::documentWriteScript(m_pendingPage));
+        m_pendingPage.clear();
+    }
+    if (isMarkdown() && !m_markdownConverted) {
+        convertMarkdownPage(url);
+    } else if (web->alphaValue() == 0) {
+        web->fadeIn();
+    }
+    if (isImageFile()) {
+        if (m_theWindow)
+            m_theWindow->setFrameAutosaveName(QString());
+        m_needRestoreBrowserFrame = true;
+        // The image fit comes with the window frames.
+    } else if (m_needRestoreBrowserFrame) {
+        restoreBrowserFrame();
+    }
+    SecurityScopeManager::shared().stopAccess();
+}
+
+void WebBrowserViewController::convertMarkdownPage(const QUrl& url)
+{
+    const auto convertText = [this, url](const QString& text, bool read) {
+        WebBrowserWKWebView* web = webView();
+        if (read && !text.contains(QLatin1String("</head>")) && !text.contains(QLatin1String("</html>"))
+            && !text.contains(QLatin1String("</body>"))) {
+            if (const std::optional<QString> page = Utility::shared().convertMarkdown(text, url)) {
+                if (page->toUtf8().size() <= MaxInlinePage) {
+                    web->setHtml(*page, url);
+                } else {
+                    // The engine takes HTML strings of 2 MB at most: a long page is written
+                    // into an empty one of the same address.
+                    m_pendingPage = *page;
+                    web->setHtml(QStringLiteral("<!DOCTYPE html><html><head></head><body></body></html>"), url);
+                }
+            }
+        }
+        QPointer<WebBrowserWKWebView> view = web;
+        platform::Dispatch::mainAfter(FadeInDelay, [view] {
+            if (view)
+                view->fadeIn();
+        });
+        m_markdownConverted = true;
+    };
+    if (url.isLocalFile()) {
+        QFile file(url.toLocalFile());
+        if (!file.open(QIODevice::ReadOnly)) {
+            convertText(QString(), false);
+            return;
+        }
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString text = decoder.decode(file.readAll());
+        convertText(text, !decoder.hasError());
+        return;
+    }
+    // A remote document: the text the engine has just shown, without fetching it again.
+    m_markdownConverted = true;
+    QPointer<WebBrowserViewController> self = this;
+    webView()->page()->toPlainText([self, convertText](const QString& text) {
+        if (self)
+            convertText(text, true);
+    });
+}
+
+void WebBrowserViewController::didFailProvisionalNavigation(const QWebEngineLoadingInfo& info)
+{
+    m_loadingEnded = true;
+    SecurityScopeManager::shared().stopAccess();
+    if (m_downloading) {
+        m_downloading = false;
+        return;
+    }
+    if (!browser::showsErrorPage(info.errorDomain(), info.errorCode()))
+        return;
+    showErrorPage(info.errorString());
+}
+
+void WebBrowserViewController::showErrorPage(const QString& description)
+{
+    const QString path = platform::Bundle::main().pathForResource(QStringLiteral("Web/error.html"));
+    if (path.isEmpty())
+        return;
+    updateTitleBarColorWithError(true);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QString pageTemplate = QString::fromUtf8(file.readAll());
+    webView()->page()->runJavaScript(browser::errorPageScript(pageTemplate, description));
+}
+
+// --- new windows
+
+QWebEnginePage* WebBrowserViewController::createWebView(QWebEnginePage::WebWindowType)
+{
+    // New windows are served through the page's request (loadPopupRequest), which knows the
+    // address; a page asking without one gets nothing.
+    return nullptr;
+}
+
+void WebBrowserViewController::loadPopupRequest(const QUrl& url)
+{
+    const QString address = url.toString(QUrl::FullyEncoded);
+    if (address.contains(QLatin1String("auth/"))) {
+        // A sign-in pop-up: a plain web view over the page, until its page closes itself or
+        // the person presses Escape.
+        delete m_authOverlay.data();
+        auto* overlay = new QWebEngineView(view());
+        auto* page = new WebBrowserPage(webView()->page()->profile(), overlay);
+        page->setDelegate(this);
+        overlay->setPage(page);
+        connect(page, &QWebEnginePage::windowCloseRequested, this, [this, page] { webViewDidClose(page); });
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), overlay);
+        escape->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(escape, &QShortcut::activated, this, [this, page] { webViewDidClose(page); });
+        overlay->setGeometry(view()->rect());
+        overlay->show();
+        overlay->raise();
+        overlay->setFocus();
+        m_authOverlay = overlay;
+        overlay->load(url);
+        return;
+    }
+    if (url.host().endsWith(FacebookDomain) || address.contains(FacebookDomain)) {
+        platform::Application* application = platform::Application::existing();
+        if (auto* delegate = application ? qobject_cast<AppDelegate*>(application->delegate()) : nullptr)
+            delegate->openBrowserFor(url);
+        return;
+    }
+    webView()->load(url);
+}
+
+void WebBrowserViewController::webViewDidClose(QWebEnginePage* page)
+{
+    if (m_webView && page == m_webView->page())
+        return;
+    if (m_authOverlay && m_authOverlay->page() == page) {
+        m_authOverlay->hide();
+        m_authOverlay->deleteLater();
+        m_authOverlay = nullptr;
+    }
+}
+
+// --- script panels
+
+namespace {
+
+// Runs the alert modal to `window` only and waits for the answer; other windows stay usable.
+int runPanel(platform::Alert alert, QWidget* window)
+{
+    int answer = 0;
+    bool answered = false;
+    QEventLoop loop;
+    alert.beginSheetModal(window, [&](int code) {
+        answer = code;
+        answered = true;
+        loop.quit();
+    });
+    if (!answered)
+        loop.exec();
+    return answer;
+}
+
+} // namespace
+
+void WebBrowserViewController::runJavaScriptAlertPanel(const QString& message)
+{
+    const App* app = webApp();
+    platform::Alert alert = Utility::shared().alert(message, QString(), platform::AlertStyle::Warning,
+                                                    {QStringLiteral("OK")});
+    alert.setIcon(panelIcon(app));
+    runPanel(alert, m_theWindow ? static_cast<QWidget*>(m_theWindow) : view()->window());
+}
+
+bool WebBrowserViewController::runJavaScriptConfirmPanel(const QString& message)
+{
+    const App* app = webApp();
+    platform::Alert alert = Utility::shared().alert(message, QString(), platform::AlertStyle::Critical,
+                                                    {QStringLiteral("OK"), QStringLiteral("Cancel")});
+    alert.setIcon(panelIcon(app));
+    return runPanel(alert, m_theWindow ? static_cast<QWidget*>(m_theWindow) : view()->window())
+           == platform::Alert::FirstButtonReturn;
+}
+
+std::optional<QString> WebBrowserViewController::runJavaScriptTextInputPanel(const QString& prompt,
+                                                                              const QString& defaultText)
+{
+    const App* app = webApp();
+    auto* field = new QLineEdit(defaultText);
+    field->setFixedSize(300, 60);
+    QPointer<QLineEdit> fieldGuard = field;
+    platform::Alert alert = Utility::shared().alert(prompt, QString(), platform::AlertStyle::Informational,
+                                                    {QStringLiteral("OK"), QStringLiteral("Cancel")}, {}, field);
+    alert.setIcon(panelIcon(app));
+    const int answer = runPanel(alert, m_theWindow ? static_cast<QWidget*>(m_theWindow) : view()->window());
+    if (answer != platform::Alert::FirstButtonReturn)
+        return std::nullopt;
+    return fieldGuard ? fieldGuard->text() : QString();
+}

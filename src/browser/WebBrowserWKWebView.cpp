@@ -1,0 +1,157 @@
+#include "browser/WebBrowserWKWebView.h"
+
+#include "browser/WebBrowserViewController.h"
+#include "platform/web/WebProfile.h"
+
+#include <QChildEvent>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
+
+namespace {
+
+browser::NavigationKind kindOf(QWebEnginePage::NavigationType type)
+{
+    switch (type) {
+    case QWebEnginePage::NavigationTypeLinkClicked:
+        return browser::NavigationKind::LinkClicked;
+    case QWebEnginePage::NavigationTypeTyped:
+        return browser::NavigationKind::Typed;
+    case QWebEnginePage::NavigationTypeFormSubmitted:
+        return browser::NavigationKind::FormSubmitted;
+    case QWebEnginePage::NavigationTypeBackForward:
+        return browser::NavigationKind::BackForward;
+    case QWebEnginePage::NavigationTypeReload:
+        return browser::NavigationKind::Reload;
+    case QWebEnginePage::NavigationTypeRedirect:
+        return browser::NavigationKind::Redirect;
+    case QWebEnginePage::NavigationTypeOther:
+        break;
+    }
+    return browser::NavigationKind::Other;
+}
+
+} // namespace
+
+WebBrowserPage::WebBrowserPage(QWebEngineProfile* profile, QObject* parent)
+    : QWebEnginePage(profile, parent)
+{
+}
+
+bool WebBrowserPage::hasRecentUserGesture() const
+{
+    return m_lastGesture.isValid() && m_lastGesture.elapsed() < 1000;
+}
+
+bool WebBrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
+{
+    if (!m_delegate)
+        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    const browser::NavigationAction action{url, kindOf(type), isMainFrame, hasRecentUserGesture()};
+    const browser::NavigationDecision decision = m_delegate->decidePolicyForNavigation(action);
+    return decision == browser::NavigationDecision::Allow || decision == browser::NavigationDecision::AllowMarkdown;
+}
+
+QWebEnginePage* WebBrowserPage::createWindow(WebWindowType type)
+{
+    return m_delegate ? m_delegate->createWebView(type) : nullptr;
+}
+
+void WebBrowserPage::javaScriptAlert(const QUrl&, const QString& msg)
+{
+    if (m_delegate)
+        m_delegate->runJavaScriptAlertPanel(msg);
+}
+
+bool WebBrowserPage::javaScriptConfirm(const QUrl&, const QString& msg)
+{
+    return m_delegate && m_delegate->runJavaScriptConfirmPanel(msg);
+}
+
+bool WebBrowserPage::javaScriptPrompt(const QUrl&, const QString& msg, const QString& defaultValue, QString* result)
+{
+    if (!m_delegate)
+        return false;
+    const std::optional<QString> answer = m_delegate->runJavaScriptTextInputPanel(msg, defaultValue);
+    if (answer && result)
+        *result = *answer;
+    return answer.has_value();
+}
+
+WebBrowserWKWebView::WebBrowserWKWebView(QWidget* parent)
+    : QWebEngineView(parent)
+    , m_page(new WebBrowserPage(platform::sharedWebProfile(), this))
+{
+    setPage(m_page);
+    // A plain white sheet over the page while it must not be seen.
+    m_cover = new QWidget(this);
+    m_cover->setAutoFillBackground(true);
+    QPalette palette = m_cover->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    m_cover->setPalette(palette);
+    m_cover->hide();
+}
+
+bool WebBrowserWKWebView::canGoBack() const
+{
+    return m_page->action(QWebEnginePage::Back)->isEnabled();
+}
+
+void WebBrowserWKWebView::setAlphaValue(double alpha)
+{
+    m_alpha = alpha;
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(m_cover->graphicsEffect());
+    if (effect)
+        effect->setOpacity(1.0 - alpha);
+    m_cover->setGeometry(rect());
+    m_cover->setVisible(alpha < 1.0);
+    m_cover->raise();
+}
+
+void WebBrowserWKWebView::fadeIn()
+{
+    if (m_alpha >= 1.0)
+        return;
+    auto* effect = new QGraphicsOpacityEffect(m_cover);
+    effect->setOpacity(1.0 - m_alpha);
+    m_cover->setGraphicsEffect(effect);
+    auto* animation = new QPropertyAnimation(effect, "opacity", m_cover);
+    animation->setDuration(250);
+    animation->setStartValue(1.0 - m_alpha);
+    animation->setEndValue(0.0);
+    connect(animation, &QPropertyAnimation::finished, m_cover, [this] {
+        m_cover->hide();
+        m_cover->setGraphicsEffect(nullptr);
+    });
+    m_alpha = 1.0;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void WebBrowserWKWebView::childEvent(QChildEvent* event)
+{
+    QWebEngineView::childEvent(event);
+    // The engine's render widget takes the input; watch it for the person's clicks and keys.
+    if (event->added() && event->child()->isWidgetType())
+        event->child()->installEventFilter(this);
+}
+
+bool WebBrowserWKWebView::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::TouchBegin:
+        m_page->noteUserGesture();
+        break;
+    default:
+        break;
+    }
+    return QWebEngineView::eventFilter(watched, event);
+}
+
+void WebBrowserWKWebView::resizeEvent(QResizeEvent* event)
+{
+    QWebEngineView::resizeEvent(event);
+    m_cover->setGeometry(rect());
+}

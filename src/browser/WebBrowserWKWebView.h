@@ -1,0 +1,69 @@
+#pragma once
+// The web view of a browser window and its page. The page answers the engine's questions
+// (navigations, new windows, script panels) by asking its browser view controller; the view
+// remembers when the person last clicked or typed in it, so that a navigation a script starts
+// on its own can be told from one the person asked for.
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+class WebBrowserViewController;
+
+class WebBrowserPage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    WebBrowserPage(QWebEngineProfile* profile, QObject* parent);
+
+    // The controller whose delegate operations answer this page; none: the engine's defaults.
+    void setDelegate(WebBrowserViewController* controller) { m_delegate = controller; }
+    WebBrowserViewController* delegate() const { return m_delegate; }
+    // The person clicked or typed in the view within the last second.
+    bool hasRecentUserGesture() const;
+    void noteUserGesture() { m_lastGesture.start(); }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage* createWindow(WebWindowType type) override;
+    void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;
+    bool javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) override;
+    bool javaScriptPrompt(const QUrl& securityOrigin, const QString& msg, const QString& defaultValue,
+                          QString* result) override;
+
+private:
+    QPointer<WebBrowserViewController> m_delegate;
+    QElapsedTimer m_lastGesture;
+};
+
+class WebBrowserWKWebView : public QWebEngineView {
+    Q_OBJECT
+public:
+    explicit WebBrowserWKWebView(QWidget* parent = nullptr);
+    WebBrowserPage* browserPage() const { return m_page; }
+
+    // The page's current address and title.
+    QUrl currentURL() const { return m_page->url(); }
+    bool canGoBack() const;
+
+    // Magnification by gestures and keys (on for images and documents, off for web apps).
+    bool allowsMagnification() const { return m_allowsMagnification; }
+    void setAllowsMagnification(bool allows) { m_allowsMagnification = allows; }
+
+    // The view's opacity as the browser sees it: 0 while a raw Markdown document waits to be
+    // turned into a page; a cover hides the page meanwhile.
+    double alphaValue() const { return m_alpha; }
+    void setAlphaValue(double alpha);
+    // Animates the alpha value to 1.
+    void fadeIn();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    WebBrowserPage* m_page = nullptr;
+    QWidget* m_cover = nullptr;
+    double m_alpha = 1.0;
+    bool m_allowsMagnification = false;
+};

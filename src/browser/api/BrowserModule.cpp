@@ -1,0 +1,104 @@
+#include "browser/api/BrowserModule.h"
+
+#include "platform/document/Document.h"
+#include "platform/document/DocumentController.h"
+
+#include "BrowserModulePaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QMimeDatabase>
+
+// Programs that link the module directly (tests, benchmarks) define the entry point; the
+// program itself does not, and loads the module instead.
+extern "C" browser::BrowserModule* mavu_browser_module() __attribute__((weak));
+
+namespace browser {
+namespace {
+
+BrowserModule* g_module = nullptr;
+bool g_loadFailed = false;
+
+QStringList moduleCandidates()
+{
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString file = QStringLiteral(MAVU_BROWSER_MODULE_FILE);
+    return {
+        // The build tree keeps the module beside the program.
+        QDir(programFolder).filePath(file),
+        // An installed program finds it in its own folder of the library folder.
+        QDir(programFolder).filePath(QStringLiteral(MAVU_BROWSER_MODULE_DIR_FROM_PROGRAM) + QLatin1Char('/') + file),
+    };
+}
+
+BrowserModule* loadFromLibrary()
+{
+    using Entry = BrowserModule* (*)();
+    QString reasons;
+    for (const QString& path : moduleCandidates()) {
+        if (!QFileInfo::exists(path))
+            continue;
+        auto* library = new QLibrary(QDir::cleanPath(path));  // kept loaded for the run
+        // A module that does not fit this program fails now, not at its first call.
+        library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
+        if (auto entry = reinterpret_cast<Entry>(library->resolve("mavu_browser_module")))
+            return entry();
+        reasons += library->errorString() + QLatin1Char(' ');
+        delete library;
+    }
+    qWarning("The built-in browser is not available: %s",
+             qPrintable(reasons.isEmpty() ? QStringLiteral("its module was not found.") : reasons));
+    return nullptr;
+}
+
+} // namespace
+
+BrowserModule* module()
+{
+    if (g_module || g_loadFailed)
+        return g_module;
+    g_module = mavu_browser_module ? mavu_browser_module() : loadFromLibrary();
+    g_loadFailed = !g_module;
+    return g_module;
+}
+
+BrowserModule* loadedModule()
+{
+    return g_module;
+}
+
+void registerDocumentTypes(platform::DocumentController* controller)
+{
+    const auto make = []() -> platform::Document* {
+        BrowserModule* browser = module();
+        return browser ? browser->makeDocument() : nullptr;
+    };
+    // Images have no type of their own: a browser shows them as it shows a page.
+    controller->registerDocumentType({HTMLDocumentType,
+                                      {QStringLiteral("html"), QStringLiteral("htm"), QStringLiteral("xhtml"),
+                                       QStringLiteral("shtml"), QStringLiteral("png"), QStringLiteral("jpg"),
+                                       QStringLiteral("jpeg"), QStringLiteral("gif"), QStringLiteral("tif"),
+                                       QStringLiteral("tiff"), QStringLiteral("svg"), QStringLiteral("webp")},
+                                      make});
+    controller->registerDocumentType({MarkdownDocumentType, {QStringLiteral("md"), QStringLiteral("markdown")}, make});
+    controller->registerDocumentType({PlainTextDocumentType, {QStringLiteral("txt"), QStringLiteral("text")}, make});
+    controller->registerDocumentType({XMLDocumentType, {QStringLiteral("xml")}, make});
+}
+
+QString documentTypeForFile(const QString& path)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    if (type.inherits(QStringLiteral("text/markdown")))
+        return MarkdownDocumentType;
+    if (type.inherits(QStringLiteral("text/html")) || type.inherits(QStringLiteral("application/xhtml+xml")))
+        return HTMLDocumentType;
+    if (type.inherits(QStringLiteral("application/xml")) || type.inherits(QStringLiteral("text/xml")))
+        return XMLDocumentType;
+    if (type.inherits(QStringLiteral("text/plain")))
+        return PlainTextDocumentType;
+    return QString();
+}
+
+} // namespace browser

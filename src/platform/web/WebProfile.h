@@ -1,0 +1,28 @@
+#pragma once
+// The web engine profile every browser page of the program shares, set up once: pages never
+// read local files on their own (LocalContentCanAccessFileUrls off), the engine's own error
+// pages are off (the program shows its own), scripts may not open windows by themselves.
+//
+// LocalFileGuard: a page's request interceptor that blocks every request for a local file the
+// page was not granted, whatever asks for it (an image, a frame, a script's fetch).
+#include <QWebEngineUrlRequestInterceptor>
+#include <functional>
+
+class QWebEngineProfile;
+
+namespace platform {
+
+QWebEngineProfile* sharedWebProfile();
+
+class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
+    Q_OBJECT
+public:
+    using Rule = std::function<bool(const QString& path)>;
+    explicit LocalFileGuard(Rule allowed, QObject* parent = nullptr);
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override;
+
+private:
+    Rule m_allowed;
+};
+
+} // namespace platform

@@ -1,0 +1,420 @@
+// Browser windows at work in the web engine: what a new browser loads first (web app,
+// requested address, Markdown, HTML, text and image files, the start page), page titles,
+// the error page, local files a page must not read, script panels, help documents and
+// closing. Pages come from a small server on 127.0.0.1 and from files made in a temporary
+// folder. One engine serves the whole class.
+#include "AlertResponder.h"
+#include "TestMain.h"
+#include "TestSupport.h"
+#include "browser/BrowserDocument.h"
+#include "browser/WebBrowserViewController.h"
+#include "browser/WebBrowserWKWebView.h"
+#include "browser/WebBrowserWindow.h"
+#include "browser/api/BrowserModule.h"
+#include "kit/Utility.h"
+#include "model/App.h"
+#include "model/CollectionModel.h"
+#include "model/DocController.h"
+#include "platform/core/Application.h"
+#include "platform/core/Bundle.h"
+#include "platform/dialog/Alert.h"
+#include "platform/menu/Menu.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "shell/AppDelegate.h"
+
+#include <QFile>
+#include <QHash>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Answers GET requests with the page kept for the path; "/hold" never answers.
+class PageServer : public QTcpServer {
+public:
+    QHash<QString, QByteArray> pages;
+    QList<QTcpSocket*> held;
+
+    PageServer()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
+        });
+    }
+
+    QUrl url(const QString& path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path));
+    }
+
+private:
+    void answer(QTcpSocket* socket)
+    {
+        const QByteArray request = socket->readAll();
+        const QString path = QString::fromLatin1(request.split(' ').value(1));
+        if (path == QLatin1String("/hold")) {
+            held.append(socket);
+            return;
+        }
+        const bool found = pages.contains(path);
+        const QByteArray body = found ? pages.value(path) : QByteArray("<html><title>Missing</title></html>");
+        socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n")
+                      + QByteArray("Content-Type: text/html; charset=utf-8\r\nConnection: close\r\nContent-Length: ")
+                      + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+};
+
+constexpr int LoadTimeout = 30000;
+
+} // namespace
+
+class TestBrowserWindows : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<platform::ManagedObjectContext> context;
+    PageServer server;
+    QTemporaryDir dir;
+
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    static WebBrowserViewController* browserOf(QObject* document)
+    {
+        auto* browserDocument = qobject_cast<BrowserDocument*>(document);
+        return browserDocument ? browserDocument->browser() : nullptr;
+    }
+
+    // Waits until the browser has finished loading a page whose address satisfies `where`.
+    static bool waitForPage(WebBrowserViewController* browser, const std::function<bool(const QUrl&)>& where)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return browser->loadingEnded() && !browser->webView()->currentURL().isEmpty()
+                       && where(browser->webView()->currentURL());
+            },
+            LoadTimeout);
+    }
+
+    static QVariant evaluate(WebBrowserViewController* browser, const QString& script)
+    {
+        bool done = false;
+        QVariant result;
+        browser->webView()->page()->runJavaScript(script, [&](const QVariant& value) {
+            result = value;
+            done = true;
+        });
+        QTest::qWaitFor([&] { return done; }, LoadTimeout);
+        return result;
+    }
+
+    static bool waitForScript(WebBrowserViewController* browser, const QString& script, const QVariant& expected,
+                              int timeout = LoadTimeout)
+    {
+        return QTest::qWaitFor([&] { return evaluate(browser, script) == expected; }, timeout);
+    }
+
+    static void close(QObject* document)
+    {
+        if (WebBrowserWindow* window = qobject_cast<BrowserDocument*>(document)->defaultWindow())
+            window->performClose();
+        testsupport::endEventLoopPass();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        server.pages.insert(QStringLiteral("/app"), "<html><head><title>Web App Page</title></head><body>app</body></html>");
+        server.pages.insert(QStringLiteral("/page"), "<html><head><title>Requested Page</title></head><body>page</body></html>");
+        server.pages.insert(QStringLiteral("/untitled"), "<html><body>no title</body></html>");
+        delegate = std::make_unique<AppDelegate>();
+        context = std::make_unique<platform::ManagedObjectContext>(CollectionModel::shared());
+        QVERIFY(browser::module());
+    }
+
+    void cleanupTestCase()
+    {
+        for (platform::Document* document : delegate->documentController()->documents())
+            document->close();
+        testsupport::endEventLoopPass();
+    }
+
+    void startPage()
+    {
+        QObject* document = delegate->openBrowserFor(QUrl());
+        WebBrowserViewController* browser = browserOf(document);
+        QVERIFY(browser);
+        QCOMPARE(browser->fileType(), browser::HTMLDocumentType);
+        QVERIFY(waitForPage(browser, [](const QUrl& url) { return url.path().endsWith(QLatin1String("Web/home.html")); }));
+        QVERIFY(!browser->webView()->allowsMagnification());
+        close(document);
+    }
+
+    void webAppFirstEvenWithAnAddress()
+    {
+        App* app = context->insertNew<App>();
+        app->setTitle(QStringLiteral("Site"));
+        app->setPath(server.url(QStringLiteral("/app")).toString());
+        auto* document = delegate->documentController()->makeUntitledDocumentOfType(browser::HTMLDocumentType, nullptr);
+        QVERIFY(document);
+        delegate->documentController()->addDocument(document);
+        document->makeWindowControllers();
+        WebBrowserViewController* browser = browserOf(document);
+        browser->setProperty("webApp", QVariant::fromValue<QObject*>(app));
+        browser->setRequestedURL(server.url(QStringLiteral("/page")));
+        document->showWindows();
+        QVERIFY(waitForPage(browser, [](const QUrl& url) { return url.path() == QLatin1String("/app"); }));
+        QTRY_COMPARE_WITH_TIMEOUT(browser->theWindow()->windowTitle(), QStringLiteral("Web App Page"), LoadTimeout);
+        QVERIFY(!browser->webView()->allowsMagnification());
+        // A new address still shows the web app.
+        browser->openURL(server.url(QStringLiteral("/page")));
+        QVERIFY(waitForPage(browser, [](const QUrl& url) { return url.path() == QLatin1String("/app"); }));
+        close(document);
+    }
+
+    void aWebAppNeedsAWebAddress()
+    {
+        App* app = context->insertNew<App>();
+        app->setPath(QStringLiteral("file:///etc/passwd"));
+        auto* document = delegate->documentController()->makeUntitledDocumentOfType(browser::HTMLDocumentType, nullptr);
+        delegate->documentController()->addDocument(document);
+        document->makeWindowControllers();
+        WebBrowserViewController* browser = browserOf(document);
+        browser->setProperty("webApp", QVariant::fromValue<QObject*>(app));
+        document->showWindows();
+        QVERIFY(waitForPage(browser, [](const QUrl& url) { return url.path().endsWith(QLatin1String("Web/home.html")); }));
+        close(document);
+    }
+
+    void requestedAddressAndTitles()
+    {
+        QObject* document = delegate->openBrowserFor(server.url(QStringLiteral("/page")));
+        WebBrowserViewController* browser = browserOf(document);
+        QVERIFY(waitForPage(browser, [](const QUrl& url) { return url.path() == QLatin1String("/page"); }));
+        QTRY_COMPARE_WITH_TIMEOUT(browser->theWindow()->windowTitle(), QStringLiteral("Requested Page"), LoadTimeout);
+        browser->openURL(server.url(QStringLiteral("/untitled")));
+        QVERIFY(waitForPage(browser, [](const QUrl& url) { return url.path() == QLatin1String("/untitled"); }));
+        QTRY_COMPARE_WITH_TIMEOUT(browser->theWindow()->windowTitle(), QStringLiteral("Mavu Browser"), LoadTimeout);
+        // While the window is off screen its title stays.
+        browser->theWindow()->orderOut();
+        browser->openURL(server.url(QStringLiteral("/page")));
+        QVERIFY(waitForPage(browser, [](const QUrl& url) { return url.path() == QLatin1String("/page"); }));
+        QTest::qWait(200);
+        QCOMPARE(browser->theWindow()->windowTitle(), QStringLiteral("Mavu Browser"));
+        close(document);
+    }
+
+    void markdownFileBecomesAPage()
+    {
+        QDir().mkpath(dir.filePath(QStringLiteral("md")));
+        write(QStringLiteral("md/pic.png"), testsupport::pngData(QSize(8, 8), Qt::red));
+        const QString path = write(QStringLiteral("md/page.md"),
+                                   "title: Front Title\ndate: 2026-12-15\n\n# Heading :smile:\n\n![pic](pic.png)\n");
+        QObject* document = delegate->openBrowserFor(QUrl::fromLocalFile(path));
+        WebBrowserViewController* browser = browserOf(document);
+        QCOMPARE(browser->fileType(), browser::MarkdownDocumentType);
+        // The raw document is never seen: the view stays transparent until the page is made.
+        QVERIFY(QTest::qWaitFor([&] { return browser->webView()->alphaValue() == 0.0; }, LoadTimeout));
+        QTRY_VERIFY_WITH_TIMEOUT(browser->markdownConverted() && browser->webView()->alphaValue() == 1.0, LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(browser->theWindow()->windowTitle(), QStringLiteral("Front Title"), LoadTimeout);
+        QVERIFY(waitForScript(browser, QStringLiteral("document.querySelector('h1') ? document.querySelector('h1').textContent : ''"),
+                              QStringLiteral("Heading 😄")));
+        // The image next to the document loads: the page may read its own folder.
+        QVERIFY(waitForScript(browser, QStringLiteral("document.images.length ? document.images[0].naturalWidth : -1"), 8));
+        close(document);
+    }
+
+    void aLongMarkdownDocument()
+    {
+        QByteArray text("title: Long\n\n");
+        for (int i = 0; text.size() < 3 * 1024 * 1024; ++i)
+            text += "## Part " + QByteArray::number(i) + "\n\nSome *text* with \"quotes\", a backslash \\ and `code`.\n\n";
+        const QString path = write(QStringLiteral("long.md"), text);
+        QObject* document = delegate->openBrowserFor(QUrl::fromLocalFile(path));
+        WebBrowserViewController* browser = browserOf(document);
+        QTRY_VERIFY_WITH_TIMEOUT(browser->markdownConverted() && browser->webView()->alphaValue() == 1.0, LoadTimeout);
+        // A page of several megabytes takes its time on a busy machine.
+        const bool written = waitForScript(browser, QStringLiteral("document.querySelectorAll('h2').length > 30000"),
+                                           true, 4 * LoadTimeout);
+        QVERIFY2(written, qPrintable(evaluate(browser, QStringLiteral("document.querySelectorAll('h2').length + ' ' + document.documentElement.outerHTML.length")).toString()));
+        QTRY_COMPARE_WITH_TIMEOUT(browser->theWindow()->windowTitle(), QStringLiteral("Long"), LoadTimeout);
+        close(document);
+    }
+
+    void htmlFileWithItsFolder()
+    {
+        QDir().mkpath(dir.filePath(QStringLiteral("site")));
+        write(QStringLiteral("site/pic.png"), testsupport::pngData(QSize(6, 6), Qt::blue));
+        const QString path = write(QStringLiteral("site/index.html"),
+                                   "<html><head><title>Local Page</title></head><body><img src=\"pic.png\"></body></html>");
+        QObject* document = delegate->openBrowserFor(QUrl::fromLocalFile(path));
+        WebBrowserViewController* browser = browserOf(document);
+        QCOMPARE(browser->fileType(), browser::HTMLDocumentType);
+        QCOMPARE(browser->webView()->alphaValue(), 1.0);
+        QVERIFY(waitForPage(browser, [](const QUrl& url) { return url.isLocalFile(); }));
+        QTRY_COMPARE_WITH_TIMEOUT(browser->theWindow()->windowTitle(), QStringLiteral("Local Page"), LoadTimeout);
+        QVERIFY(waitForScript(browser, QStringLiteral("document.images[0].naturalWidth"), 6));
+        QVERIFY(browser->webView()->allowsMagnification());
+        close(document);
+    }
+
+    void pageScriptCannotReadOutsideItsFolder()
+    {
+        QDir().mkpath(dir.filePath(QStringLiteral("guarded")));
+        const QString secret = write(QStringLiteral("secret.txt"), "the secret");
+        write(QStringLiteral("guarded/near.txt"), "near");
+        const QByteArray secretURL = QUrl::fromLocalFile(secret).toEncoded();
+        const QString path = write(
+            QStringLiteral("guarded/page.html"),
+            "<html><body><script>\n"
+            "window.results = {};\n"
+            "function tryXHR(name, url) { try { var x = new XMLHttpRequest(); x.open('GET', url, false); x.send();"
+            "  window.results[name] = x.responseText; } catch (e) { window.results[name] = 'blocked'; } }\n"
+            "tryXHR('xhr', '" + secretURL + "');\n"
+            "fetch('" + secretURL + "').then(r => r.text()).then(t => window.results.fetch = t,"
+            "  e => window.results.fetch = 'blocked');\n"
+            "var frame = document.createElement('iframe'); frame.src = '" + secretURL + "';"
+            "frame.onload = function() { try { window.results.frame = frame.contentDocument.body.innerText; }"
+            "  catch (e) { window.results.frame = 'blocked'; } }; document.body.appendChild(frame);\n"
+            "</script></body></html>");
+        QObject* document = delegate->openBrowserFor(QUrl::fromLocalFile(path));
+        WebBrowserViewController* browser = browserOf(document);
+        QVERIFY(waitForPage(browser, [](const QUrl& url) { return url.isLocalFile(); }));
+        QVERIFY(waitForScript(browser, QStringLiteral("window.results.fetch !== undefined"), true));
+        QTest::qWait(500);
+        const QVariantMap results = evaluate(browser, QStringLiteral("window.results")).toMap();
+        for (auto it = results.cbegin(); it != results.cend(); ++it)
+            QVERIFY2(!it.value().toString().contains(QLatin1String("the secret")), qPrintable(it.key()));
+        // Nor can the page go there itself.
+        evaluate(browser, QStringLiteral("location.href = '%1'; 1").arg(QString::fromUtf8(secretURL)));
+        QTest::qWait(500);
+        QVERIFY(browser->webView()->currentURL().path().endsWith(QLatin1String("guarded/page.html")));
+        close(document);
+    }
+
+    void textFile()
+    {
+        const QString path = write(QStringLiteral("notes.txt"), "Plain words\n<b>not bold</b>\n");
+        QObject* document = delegate->openBrowserFor(QUrl::fromLocalFile(path));
+        WebBrowserViewController* browser = browserOf(document);
+        QCOMPARE(browser->fileType(), browser::PlainTextDocumentType);
+        QVERIFY(waitForPage(browser, [](const QUrl& url) { return url.isLocalFile(); }));
+        QVERIFY(waitForScript(browser, QStringLiteral("document.body.innerText.indexOf('<b>not bold</b>') >= 0"), true));
+        close(document);
+    }
+
+    void imageFile()
+    {
+        const QString path = write(QStringLiteral("photo.png"), testsupport::pngData(QSize(20, 10), Qt::green));
+        QObject* document = delegate->openBrowserFor(QUrl::fromLocalFile(path));
+        WebBrowserViewController* browser = browserOf(document);
+        QVERIFY(waitForPage(browser, [](const QUrl& url) { return url.isLocalFile(); }));
+        QVERIFY(browser->isImageFile());
+        QVERIFY(!browser->webView()->allowsMagnification());
+        QVERIFY(waitForScript(browser, QStringLiteral("document.images.length ? document.images[0].naturalWidth : 0"), 20));
+        close(document);
+    }
+
+    void errorPageForAnUnreachableHost()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        QObject* document = delegate->openBrowserFor(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)));
+        WebBrowserViewController* browser = browserOf(document);
+        QVERIFY(waitForScript(browser, QStringLiteral("document.getElementById('description') ? "
+                                                      "document.getElementById('description').textContent : ''"),
+                              QStringLiteral("net::ERR_CONNECTION_REFUSED")));
+        close(document);
+    }
+
+    void noErrorPageForAStoppedLoad()
+    {
+        QObject* document = delegate->openBrowserFor(server.url(QStringLiteral("/hold")));
+        WebBrowserViewController* browser = browserOf(document);
+        QTRY_VERIFY_WITH_TIMEOUT(!server.held.isEmpty(), LoadTimeout);
+        browser->webView()->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(browser->loadingEnded(), LoadTimeout);
+        QTest::qWait(300);
+        QCOMPARE(evaluate(browser, QStringLiteral("document.getElementById('description') === null")), QVariant(true));
+        close(document);
+    }
+
+    void scriptPanelsAnswerThePage()
+    {
+        testsupport::AlertResponder responder(platform::Alert::SecondButtonReturn);
+        QObject* document = delegate->openBrowserFor(server.url(QStringLiteral("/page")));
+        WebBrowserViewController* browser = browserOf(document);
+        QVERIFY(waitForPage(browser, [](const QUrl& url) { return url.path() == QLatin1String("/page"); }));
+        QCOMPARE(evaluate(browser, QStringLiteral("confirm('Sure?')")), QVariant(false));
+        QCOMPARE(evaluate(browser, QStringLiteral("prompt('Name?', 'Ann') === null")), QVariant(true));
+        const auto alerts = responder.alerts();
+        QCOMPARE(alerts.size(), 2);
+        QCOMPARE(alerts.at(0).messageText, QStringLiteral("Sure?"));
+        QCOMPARE(alerts.at(0).style, platform::AlertStyle::Critical);
+        QVERIFY(alerts.at(0).asSheet);
+        QCOMPARE(alerts.at(1).messageText, QStringLiteral("Name?"));
+        QVERIFY(alerts.at(1).hasAccessoryView);
+        close(document);
+    }
+
+    void helpDocumentsFloatAtTheirSize_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("main") << 0 << "Help/MavuHelp.md";
+        QTest::newRow("import") << 1 << "Help/Import.md";
+        QTest::newRow("search") << 2 << "Help/Search.md";
+        QTest::newRow("other tag") << 7 << "Help/MavuHelp.md";
+    }
+    void helpDocumentsFloatAtTheirSize()
+    {
+        QFETCH(int, tag);
+        QFETCH(QString, file);
+        platform::Menu menu;
+        platform::MenuItem* item = menu.addItem(QStringLiteral("Help"), QStringLiteral("showMainHelp"));
+        item->setTag(tag);
+        const int before = int(delegate->documentController()->documents().size());
+        delegate->showMainHelp(item);
+        QCOMPARE(int(delegate->documentController()->documents().size()), before + 1);
+        auto* document = qobject_cast<BrowserDocument*>(delegate->documentController()->documents().last());
+        QVERIFY(document);
+        QVERIFY(document->requestedURL().path().endsWith(file));
+        QCOMPARE(document->fileType(), browser::MarkdownDocumentType);
+        QCOMPARE(document->browser()->browserSize(), std::optional<QSize>(QSize(450, 800)));
+        QCOMPARE(document->defaultWindow()->level(), Utility::shared().floatWindowLevel());
+        QTRY_VERIFY_WITH_TIMEOUT(document->browser()->markdownConverted(), LoadTimeout);
+        close(document);
+    }
+
+    void closingOnlyHidesItsOwnTools()
+    {
+        QWidget stranger;
+        stranger.setWindowTitle(QStringLiteral("Web Inspector - notes"));
+        stranger.show();
+        QObject* document = delegate->openBrowserFor(QUrl());
+        auto* asDocument = qobject_cast<platform::Document*>(document);
+        QPointer<QObject> guard = document;
+        WebBrowserWindow* window = qobject_cast<BrowserDocument*>(document)->defaultWindow();
+        QVERIFY(window->isVisible());
+        window->performClose();
+        QTRY_VERIFY(!guard);
+        QVERIFY(stranger.isVisible());
+        QVERIFY(!delegate->documentController()->documents().contains(asDocument));
+    }
+};
+
+MAVU_TEST_MAIN(TestBrowserWindows)
+#include "tst_browserwindows.moc"

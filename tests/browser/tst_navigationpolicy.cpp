@@ -1,0 +1,149 @@
+// Which navigations a browser performs, hands on or refuses; which failures show the error
+// page, and how its text is written into the page.
+#include "browser/ErrorPage.h"
+#include "browser/NavigationPolicy.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using browser::NavigationDecision;
+using browser::NavigationKind;
+
+Q_DECLARE_METATYPE(browser::NavigationDecision)
+Q_DECLARE_METATYPE(browser::NavigationKind)
+Q_DECLARE_METATYPE(QWebEngineLoadingInfo::ErrorDomain)
+
+class TestNavigationPolicy : public QObject {
+    Q_OBJECT
+    QTemporaryDir root;
+    QString folder;  // the granted folder: root/doc
+    QString outside; // a file beside it: root/secret.txt
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(root.isValid());
+        folder = root.filePath(QStringLiteral("doc"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/images")));
+        outside = root.filePath(QStringLiteral("secret.txt"));
+        QFile secret(outside);
+        QVERIFY(secret.open(QIODevice::WriteOnly));
+        QFile page(folder + QStringLiteral("/page.html"));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        // A link inside the folder that leads out of it.
+        QVERIFY(QFile::link(outside, folder + QStringLiteral("/link.txt")));
+    }
+
+    void decisions_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<NavigationKind>("kind");
+        QTest::addColumn<bool>("gesture");
+        QTest::addColumn<NavigationDecision>("decision");
+        const auto file = [this](const QString& relative) { return QUrl::fromLocalFile(root.filePath(relative)).toString(); };
+        const NavigationKind click = NavigationKind::LinkClicked;
+        QTest::newRow("http") << "http://example.org/a" << click << false << NavigationDecision::Allow;
+        QTest::newRow("https") << "https://example.org/a" << NavigationKind::Typed << false << NavigationDecision::Allow;
+        QTest::newRow("http without host") << "http:///a" << click << false << NavigationDecision::Cancel;
+        QTest::newRow("file inside") << file("doc/page.html") << click << false << NavigationDecision::Allow;
+        QTest::newRow("file in a subfolder") << file("doc/images/a.png") << click << false << NavigationDecision::Allow;
+        QTest::newRow("file outside") << file("secret.txt") << click << true << NavigationDecision::Cancel;
+        QTest::newRow("file through ..") << file("doc/../secret.txt") << click << true << NavigationDecision::Cancel;
+        QTest::newRow("file through a link") << file("doc/link.txt") << click << true << NavigationDecision::Cancel;
+        QTest::newRow("similar folder name") << file("doc2/page.html") << click << true << NavigationDecision::Cancel;
+        QTest::newRow("mavu clicked") << "mavu://webapp?x" << click << true << NavigationDecision::OpenOwnLink;
+        QTest::newRow("mavu by script") << "mavu://webapp?x" << NavigationKind::Other << false << NavigationDecision::Cancel;
+        QTest::newRow("mavu link without a click") << "mavu://webapp?x" << click << false << NavigationDecision::Cancel;
+        QTest::newRow("mavu in capitals") << "MAVU://webapp?x" << click << true << NavigationDecision::OpenOwnLink;
+        QTest::newRow("mailto") << "mailto:someone@example.org" << click << true << NavigationDecision::OfferExternal;
+        QTest::newRow("tel") << "tel:+123" << NavigationKind::Other << false << NavigationDecision::OfferExternal;
+        QTest::newRow("zip download") << "https://example.org/files/a.zip" << click << true << NavigationDecision::OfferDownload;
+        QTest::newRow("MP3 download") << "https://example.org/song.MP3" << click << true << NavigationDecision::OfferDownload;
+        QTest::newRow("tar.gz download") << "https://example.org/src.tar.gz" << click << true << NavigationDecision::OfferDownload;
+        QTest::newRow("plain gz") << "https://example.org/src.gz" << click << true << NavigationDecision::Allow;
+        QTest::newRow("markdown link") << "https://example.org/READ.MD" << click << true << NavigationDecision::AllowMarkdown;
+        QTest::newRow("markdown reload") << file("doc/notes.md") << NavigationKind::Reload << false << NavigationDecision::AllowMarkdown;
+        QTest::newRow("markdown typed") << "https://example.org/a.md" << NavigationKind::Typed << false << NavigationDecision::Allow;
+        QTest::newRow("about") << "about:blank" << NavigationKind::Other << false << NavigationDecision::Allow;
+        QTest::newRow("data") << "data:text/html,hi" << NavigationKind::Other << false << NavigationDecision::Allow;
+        QTest::newRow("blob") << "blob:https://example.org/1" << NavigationKind::Other << false << NavigationDecision::Allow;
+        QTest::newRow("unknown scheme") << "steam://run/1" << click << true << NavigationDecision::Cancel;
+        QTest::newRow("javascript") << "javascript:alert(1)" << click << true << NavigationDecision::Cancel;
+        QTest::newRow("ftp") << "ftp://example.org/a" << click << true << NavigationDecision::Cancel;
+    }
+    void decisions()
+    {
+        QFETCH(QString, url);
+        QFETCH(NavigationKind, kind);
+        QFETCH(bool, gesture);
+        QFETCH(NavigationDecision, decision);
+        browser::NavigationPolicy policy;
+        policy.grantedPath = folder;
+        QCOMPARE(policy.decide({QUrl(url), kind, true, gesture}), decision);
+    }
+
+    void aSingleFileGrantReachesOnlyThatFile()
+    {
+        browser::NavigationPolicy policy;
+        policy.grantedPath = folder + QStringLiteral("/page.html");
+        QVERIFY(policy.isLocalFileAllowed(folder + QStringLiteral("/page.html")));
+        QVERIFY(!policy.isLocalFileAllowed(folder + QStringLiteral("/other.html")));
+        QVERIFY(!policy.isLocalFileAllowed(outside));
+        policy.grantedPath.clear();
+        QVERIFY(!policy.isLocalFileAllowed(folder + QStringLiteral("/page.html")));
+    }
+
+    void theResourcesAreAlwaysReachable()
+    {
+        browser::NavigationPolicy policy;
+        policy.resourcesPath = folder;
+        QCOMPARE(policy.decide({QUrl::fromLocalFile(folder + QStringLiteral("/page.html")), NavigationKind::LinkClicked}),
+                 NavigationDecision::Allow);
+        QCOMPARE(policy.decide({QUrl::fromLocalFile(outside), NavigationKind::LinkClicked}), NavigationDecision::Cancel);
+    }
+
+    void errorPageRule_data()
+    {
+        QTest::addColumn<QWebEngineLoadingInfo::ErrorDomain>("domain");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("connection refused") << QWebEngineLoadingInfo::ConnectionErrorDomain << -102 << true;
+        QTest::newRow("name not resolved") << QWebEngineLoadingInfo::DnsErrorDomain << -105 << true;
+        QTest::newRow("bad certificate") << QWebEngineLoadingInfo::CertificateErrorDomain << -202 << true;
+        QTest::newRow("too many redirects") << QWebEngineLoadingInfo::HttpErrorDomain << -310 << true;
+        QTest::newRow("aborted") << QWebEngineLoadingInfo::ConnectionErrorDomain << -3 << false;
+        QTest::newRow("refused by the program") << QWebEngineLoadingInfo::ConnectionErrorDomain << -20 << false;
+        QTest::newRow("server's own page") << QWebEngineLoadingInfo::HttpStatusCodeDomain << 404 << false;
+        QTest::newRow("internal") << QWebEngineLoadingInfo::InternalErrorDomain << -1 << false;
+        QTest::newRow("none") << QWebEngineLoadingInfo::NoErrorDomain << 0 << false;
+    }
+    void errorPageRule()
+    {
+        QFETCH(QWebEngineLoadingInfo::ErrorDomain, domain);
+        QFETCH(int, code);
+        QFETCH(bool, shown);
+        QCOMPARE(browser::showsErrorPage(domain, code), shown);
+    }
+
+    void errorTextIsEscapedForPageAndScript()
+    {
+        const QString script = browser::errorPageScript(QStringLiteral("<p class=\"d\">#DESCRIPTION#</p>\n"),
+                                                        QStringLiteral("<b>x</b> \"q\" it's \\ line\nend"));
+        QCOMPARE(script, QStringLiteral("var doc = document.open(\"text/html\"); doc.write(\"<p class=\\\"d\\\">"
+                                        "&lt;b&gt;x&lt;/b&gt; &quot;q&quot; it's \\\\ line\\nend</p>\\n"
+                                        "\"); doc.close();"));
+    }
+
+    void extensions()
+    {
+        QCOMPARE(browser::pathExtension(QUrl(QStringLiteral("https://a.org/x/Notes.MarkDown?q=1"))), QStringLiteral("markdown"));
+        QCOMPARE(browser::pathExtension(QUrl(QStringLiteral("https://a.org/x.y/readme"))), QString());
+        QCOMPARE(browser::pathExtension(QUrl(QStringLiteral("https://a.org/a.TAR.GZ"))), QStringLiteral("tar.gz"));
+    }
+};
+
+MAVU_TEST_MAIN(TestNavigationPolicy)
+#include "tst_navigationpolicy.moc"
