@@ -127,6 +127,28 @@ std::optional<FetchRequest> SearchQuery::request(SearchMode mode, const QString&
     return request;
 }
 
+namespace {
+
+// The first four UTF-16 units of a title packed so that comparing two keys orders the titles as
+// QString::compare does whenever the keys differ. From the first unit at or above U+D800 on
+// (surrogates and what follows them, where unit order and code point order part), the key
+// holds that unit as U+D800 and stops: such titles are told apart by the full comparison.
+quint64 titlePrefixKey(const QString& title)
+{
+    quint64 key = 0;
+    for (qsizetype i = 0; i < 4; ++i) {
+        // A shorter title sorts first: its missing units count as 0, below every real one but
+        // U+0000, which the full comparison then settles.
+        const char16_t unit = i < title.size() ? title[i].unicode() : 0;
+        if (unit >= 0xD800)
+            return ((key << 16) | 0xD800) << (16 * (3 - i));
+        key = (key << 16) | unit;
+    }
+    return key;
+}
+
+} // namespace
+
 void SearchQuery::sortTypedResults(QList<App*>& apps, const QString& text, const platform::ManagedObjectContext& context)
 {
     if (apps.size() < 2)
@@ -136,6 +158,7 @@ void SearchQuery::sortTypedResults(QList<App*>& apps, const QString& text, const
     constexpr qsizetype NotFound = std::numeric_limits<qsizetype>::max();
     struct Row {
         qsizetype position;
+        quint64 key;
         QString title;
         bool hasTitle;
         App* app;
@@ -150,14 +173,20 @@ void SearchQuery::sortTypedResults(QList<App*>& apps, const QString& text, const
             if (at >= 0)
                 position = at;
         }
-        const QString title = app->title();
-        rows.push_back({position, title, !title.isNull(), app});
+        QString title = app->title();
+        const quint64 key = titlePrefixKey(title);
+        const bool hasTitle = !title.isNull();
+        rows.push_back({position, key, std::move(title), hasTitle, app});
     }
+    // Most pairs differ in the match position or in the first units of their titles; only the
+    // rest need the full comparison of their titles.
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
         if (a.position != b.position)
             return a.position < b.position;
         if (a.hasTitle != b.hasTitle)
             return !a.hasTitle; // absent titles first, as the store sorts them
+        if (a.key != b.key)
+            return a.key < b.key;
         return QString::compare(a.title, b.title) < 0;
     });
     for (qsizetype i = 0; i < apps.size(); ++i)

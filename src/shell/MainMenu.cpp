@@ -50,6 +50,8 @@ void buildMainMenu(Menu* mainMenu)
     edit->addItem(QStringLiteral("Copy"), QStringLiteral("copy"), QStringLiteral("c"));
     edit->addItem(QStringLiteral("Paste"), QStringLiteral("paste"), QStringLiteral("v"));
     edit->addItem(QStringLiteral("Select All"), QStringLiteral("selectAll"), QStringLiteral("a"));
+    // The key window's find: a collection window shows or hides its search panel.
+    edit->addItem(QStringLiteral("Find"), QStringLiteral("find"), QStringLiteral("f"));
     // The key collection window's category commands.
     edit->addSeparator();
     // Shift-Command-N.

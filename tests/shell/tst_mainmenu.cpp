@@ -1,5 +1,7 @@
 // The main menu's Edit items act on the key window's undo manager and take its titles.
 #include "TestSupport.h"
+#include "collection/ViewController.h"
+#include "grid/SearchMiniView.h"
 #include "model/DocController.h"
 #include "model/Document.h"
 #include "model/MyUndoManager.h"
@@ -66,6 +68,7 @@ private Q_SLOTS:
         QTest::newRow("undo") << "undo" << QKeySequence(Qt::CTRL | Qt::Key_Z);
         QTest::newRow("redo") << "redo" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
         QTest::newRow("copy") << "copy" << QKeySequence(Qt::CTRL | Qt::Key_C);
+        QTest::newRow("find") << "find" << QKeySequence(Qt::CTRL | Qt::Key_F);
         QTest::newRow("new category") << "createCategory" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N);
     }
 
@@ -98,6 +101,28 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(dead, QStringList());
+        document->close();
+    }
+
+    // Find shows the key collection window's search panel, and hides it again.
+    void findTogglesTheSearchPanel()
+    {
+        AppDelegate delegate;
+        auto* document = qobject_cast<::Document*>(delegate.documentController()->openUntitledDocumentAndDisplay(true, nullptr));
+        QVERIFY(document && document->defaultWindow());
+        document->defaultWindow()->makeKeyAndOrderFront();
+        QTRY_COMPARE(Application::shared()->keyWindow(), document->defaultWindow());
+        MenuItem* find = nullptr;
+        for (MenuItem* candidate : editMenu()->items())
+            if (candidate->action() == QStringLiteral("find"))
+                find = candidate;
+        QVERIFY(find);
+        auto* controller = qobject_cast<::ViewController*>(Application::shared()->targetForAction(find->action()));
+        QVERIFY(controller && controller->searchMiniView());
+        QVERIFY(Application::shared()->sendAction(find->action(), nullptr, find));
+        QVERIFY(controller->searchMiniView()->isDisplayed());
+        QVERIFY(Application::shared()->sendAction(find->action(), nullptr, find));
+        QVERIFY(!controller->searchMiniView()->isDisplayed());
         document->close();
     }
 };
