@@ -147,7 +147,7 @@ void putSettingBack(ViewController* refuser, bool dockMode)
         return;
     reapplyingStoredMode = true;
     platform::NotificationCenter::defaultCenter().post(PreferencesUpdatedNotification(), refuser,
-                                                       {{PreferencesOptionKey(), rawValue(PreferencesOptions::scrollingDock)}});
+                                                       {{PreferencesOptionKey(), QVariant::fromValue(PreferencesOptions::scrollingDock)}});
     reapplyingStoredMode = false;
 }
 

@@ -99,8 +99,9 @@ void ViewController::openInfoPanel(QObject*)
         }
         return;
     }
-    if (!performSegue(QStringLiteral("infoPanelSegue"), this))
-        InspectorPanels::showInfoPanel(this);
+    // The panels are shared by every collection window and outlive the one that opened them,
+    // so they are made here rather than as a segue's destination, which its source would own.
+    InspectorPanels::showInfoPanel(this);
 }
 
 void ViewController::openTagsPanel(QObject*)
@@ -117,8 +118,7 @@ void ViewController::openTagsPanel(QObject*)
         window->window()->makeKeyAndOrderFront(this);
         return;
     }
-    if (!performSegue(QStringLiteral("TagsPanelSegue"), this))
-        InspectorPanels::showTagsPanel(this);
+    InspectorPanels::showTagsPanel(this);
 }
 
 void ViewController::openWebAppEditor(QObject*)

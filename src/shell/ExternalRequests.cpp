@@ -30,6 +30,7 @@ LaunchArguments splitLaunchArguments(const QStringList& arguments)
 ExternalRequests::ExternalRequests(AppDelegate& delegate, QObject* publishedObject, QObject* parent)
     : QObject(parent)
     , m_delegate(delegate)
+    , m_browsers(delegate)
     , m_urls(requestHostFor(delegate, &m_browsers), m_gate)
     , m_services(requestHostFor(delegate, &m_browsers), m_gate)
 {

@@ -2,7 +2,7 @@
 // What reaches Mavu from other programs, in one place: a later launch's files and links (handed
 // over by the single-instance channel), links of the own scheme, and the Services on the bus.
 // Made by main once the application delegate exists; lives as long as it.
-#include "shell/BrowserRoad.h"
+#include "shell/BuiltInBrowserRoad.h"
 #include "shell/RequestGate.h"
 #include "shell/ServicesProvider.h"
 #include "shell/UrlSchemeHandler.h"
@@ -47,7 +47,7 @@ public:
 
 private:
     AppDelegate& m_delegate;
-    DesktopBrowserRoad m_browsers;
+    BuiltInBrowserRoad m_browsers;
     RequestGate m_gate;
     UrlSchemeHandler m_urls;
     ServicesProvider m_services;

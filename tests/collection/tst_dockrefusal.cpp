@@ -30,7 +30,7 @@ struct Collection {
 void announceDockModeChange()
 {
     platform::NotificationCenter::defaultCenter().post(PreferencesUpdatedNotification(), nullptr,
-                                                       {{PreferencesOptionKey(), rawValue(PreferencesOptions::scrollingDock)}});
+                                                       {{PreferencesOptionKey(), QVariant::fromValue(PreferencesOptions::scrollingDock)}});
 }
 
 } // namespace

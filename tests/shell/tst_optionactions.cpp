@@ -16,14 +16,11 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 
+#include "collection/TouchBarButton.h"
+
 #include <QtTest>
 
 using platform::MenuItem;
-
-// Senders of this class stand for the touch bar's buttons.
-class TouchBarButton : public QObject {
-    Q_OBJECT
-};
 
 namespace {
 
