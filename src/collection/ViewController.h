@@ -42,6 +42,7 @@
 // alone, without a view.
 //
 // Main thread only.
+#include "grid/SearchNarrowing.h"
 #include "kit/Constants.h"
 #include "model/ShownApps.h"
 #include "platform/collectionview/CollectionViewDataSource.h"
@@ -658,6 +659,7 @@ private:
     QPointer<platform::MetadataQuery> m_spotlight;
     QList<platform::Predicate> m_searchSubpredicates;
     std::optional<double> m_searchRetypeDelay;
+    SearchNarrowing m_searchNarrowing;
     bool m_isRunningAppsCategory = false;
     std::optional<QList<std::shared_ptr<platform::RunningApplication>>> m_runningApps;
     bool m_reloadInProgress = false;

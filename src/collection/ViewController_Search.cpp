@@ -88,9 +88,14 @@ void ViewController::performSearch(const QString& text, SearchMode mode)
 
     if (!m_managedObjectContext)
         return;
-    std::optional<QList<App*>> found = m_managedObjectContext->fetch<App>(*request);
+    // A longer text in the same mode looks only among the apps the shorter one found.
+    const std::optional<QList<App*>> candidates =
+        m_searchNarrowing.candidates(m_searchCurrentMode, rest, *m_managedObjectContext);
+    std::optional<QList<App*>> found = candidates ? m_managedObjectContext->fetch<App>(*request, *candidates)
+                                                  : m_managedObjectContext->fetch<App>(*request);
     if (!found)
         return;
+    m_searchNarrowing.remember(m_searchCurrentMode, rest, *m_managedObjectContext, *found);
     if (m_searchCurrentMode == SearchMode::all)
         SearchQuery::sortTypedResults(*found, rest, *m_managedObjectContext);
 
@@ -197,6 +202,7 @@ void ViewController::cancelSearchWithReload(bool reload)
     m_searchNoResult = false;
     m_searchLastCount = -1;
     m_searchCurrentMode = SearchMode::none;
+    m_searchNarrowing.forget();
     m_searchRetypeDelay.reset();
     m_displayDeleteAlertDialog = true;
     if (reload) {

@@ -5,6 +5,7 @@
 #include "grid/AppCollectionView.h"
 #include "grid/AppCollectionViewItemMenu.h"
 #include "grid/IconCache.h"
+#include "grid/TitleLayoutCache.h"
 #include "kit/Utility.h"
 #include "model/App.h"
 #include "platform/core/Bundle.h"
@@ -16,7 +17,6 @@
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTextLayout>
 
 namespace {
 
@@ -381,31 +381,7 @@ void AppCollectionViewItem::layoutTitle()
     const QFontMetrics metrics(m_titleFont);
     const int maxLines = qMax(1, int(room) / qMax(1, metrics.lineSpacing()));
 
-    // Word-wrapped lines; the last one that fits ends with an ellipsis when text remains.
-    QTextLayout layout(m_title, m_titleFont);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QStringList lines;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(lineWidth);
-        if (lines.size() + 1 == maxLines) {
-            const QString rest = m_title.mid(line.textStart()).simplified();
-            lines.append(metrics.elidedText(rest, Qt::ElideRight, lineWidth));
-            break;
-        }
-        lines.append(m_title.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    // Shaped once here, so painting (every frame of a scroll) only draws glyphs.
-    for (const QString& text : std::as_const(lines)) {
-        QStaticText line(text);
-        line.setTextFormat(Qt::PlainText);
-        line.setPerformanceHint(QStaticText::AggressiveCaching);
-        line.prepare(QTransform(), m_titleFont);
-        m_titleLines.push_back(line);
-    }
+    m_titleLines = TitleLayoutCache::lines(m_title, m_titleFont, lineWidth, maxLines);
 
     // The title is as high as its lines, eased half-way towards 30 points, within its room.
     const double needed = double(m_titleLines.size()) * metrics.lineSpacing();

@@ -40,7 +40,7 @@ std::shared_ptr<const platform::ManagedObjectModel> build()
         { QStringLiteral("path"), AttributeType::String, {} },
         { QStringLiteral("rating"), AttributeType::Int16, qint32(0) },
         { QStringLiteral("support"), AttributeType::String, {} },
-        { QStringLiteral("title"), AttributeType::String, {} },
+        { QStringLiteral("title"), AttributeType::String, {}, true },
         { QStringLiteral("website"), AttributeType::String, {} },
     };
     app.relationships = {
@@ -65,7 +65,7 @@ std::shared_ptr<const platform::ManagedObjectModel> build()
     tag.name = Tag::entityName();
     tag.attributes = {
         { QStringLiteral("color"), AttributeType::Int16, qint32(0) },
-        { QStringLiteral("name"), AttributeType::String, {} },
+        { QStringLiteral("name"), AttributeType::String, {}, true },
     };
     tag.relationships = {
         { QStringLiteral("apps"), App::entityName(), QStringLiteral("tags"), false },

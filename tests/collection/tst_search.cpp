@@ -312,6 +312,20 @@ private Q_SLOTS:
         QCOMPARE(changes.size(), 2);
     }
 
+    void longerTextFindsAppsChangedSinceTheLastKeystroke()
+    {
+        type(QStringLiteral("fin"));
+        QCOMPARE(shownTitles(), (QStringList{"Finder", "Safari Finder", "Mail"}));
+        // Apps added or renamed between two keystrokes are not among the last results.
+        context->insertNew<App>()->setTitle(QStringLiteral("Findus"));
+        const auto chess = context->fetch<App>(App::fetchRequest());
+        for (App* app : *chess)
+            if (app->title() == QLatin1String("Chess"))
+                app->setTitle(QStringLiteral("Blue Finder"));
+        type(QStringLiteral("d"));
+        QCOMPARE(shownTitles(), (QStringList{"Finder", "Findus", "Blue Finder", "Safari Finder"}));
+    }
+
     void unchangedCountStopsTypedSearching()
     {
         type(QStringLiteral("find"));

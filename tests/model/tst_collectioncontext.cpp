@@ -208,6 +208,47 @@ private Q_SLOTS:
         QCOMPARE(titlesOf(context->fetch<App>(r)), QStringList({ "Mail", "ÉFINÈ" }));
     }
 
+    void fetchAmongCandidatesKeepsTheWholeFetchOrder()
+    {
+        App* zed = app(QStringLiteral("Zed fin"));
+        App* a = app(QStringLiteral("A fin"));
+        App* gone = app(QStringLiteral("Gone fin"));
+        App* other = app(QStringLiteral("Other"));
+        App* tagged = app(QStringLiteral("Tagged"));
+        tagged->tags().add(tag(QStringLiteral("Fine")));
+        app(QStringLiteral("Not a candidate fin"));
+        context->deleteObject(gone);
+        FetchRequest r = App::fetchRequest();
+        r.predicate = Predicate::orOf({
+            Predicate::compare(QStringLiteral("title"), Predicate::Contains, QStringLiteral("FIN"), Predicate::CaseDiacriticInsensitive),
+            Predicate::any(QStringLiteral("tags.name"), Predicate::Contains, QStringLiteral("FIN"), Predicate::CaseDiacriticInsensitive),
+        });
+        // Candidates in any order, repeated, deleted, or of another entity.
+        const QList<ManagedObject*> candidates{tagged, other, a, gone, zed, a, category(QStringLiteral("fin"))};
+        const auto found = context->execute(r, candidates);
+        QVERIFY(found);
+        QStringList shown;
+        for (ManagedObject* o : *found)
+            shown << static_cast<App*>(o)->title();
+        QCOMPARE(shown, QStringList({"Zed fin", "A fin", "Tagged"}));
+        r.sortDescriptors = {SortDescriptor(QStringLiteral("title"))};
+        QCOMPARE(titlesOf(context->fetch<App>(r, QList<App*>{zed, a, other})), QStringList({"A fin", "Zed fin"}));
+    }
+
+    void everyChangeGrowsTheChangeCount()
+    {
+        App* a = app(QStringLiteral("A"));
+        quint64 before = context->changeCount();
+        a->setTitle(QStringLiteral("B"));
+        QVERIFY(context->changeCount() > before);
+        before = context->changeCount();
+        a->tags().add(tag(QStringLiteral("t")));
+        QVERIFY(context->changeCount() > before);
+        before = context->changeCount();
+        context->deleteObject(a);
+        QVERIFY(context->changeCount() > before);
+    }
+
     void predicates_data()
     {
         QTest::addColumn<Predicate>("predicate");

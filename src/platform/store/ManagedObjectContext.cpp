@@ -195,6 +195,7 @@ bool ManagedObjectContext::open(const QString& path, StoreType type, StoreError*
             list[i]->m_slot = int(i);
     }
     m_store = std::move(store);
+    foldKeptTexts();
     return true;
 }
 
@@ -441,6 +442,10 @@ bool ManagedObjectContext::setAttribute(ManagedObject* o, int index, const QVari
             folded.liveChars -= folded.length[o->m_slot];
         folded.state[o->m_slot] = 0;
     }
+    if (o->m_entity->attributes[index].keepsFolded) {
+        QStringView ignored;
+        foldedText(o->m_entityIndex, o->m_slot, index, o, &ignored);
+    }
     o->m_changedAttributes |= 1u << index;
     m_dirty.insert(o);
     noteUpdated(o);
@@ -588,6 +593,28 @@ int compareValues(const SortKey& k, const Row& ra, const Row& rb, size_t i)
 
 std::optional<QList<ManagedObject*>> ManagedObjectContext::execute(const FetchRequest& request, QString* error) const
 {
+    return executeOver(request, nullptr, error);
+}
+
+std::optional<QList<ManagedObject*>> ManagedObjectContext::execute(const FetchRequest& request,
+                                                                   const QList<ManagedObject*>& candidates,
+                                                                   QString* error) const
+{
+    const int e = m_model->entityIndex(request.entityName);
+    std::vector<int> slots;
+    slots.reserve(size_t(candidates.size()));
+    for (const ManagedObject* o : candidates)
+        if (o && o->m_context == this && o->m_entityIndex == e && !o->m_deleted)
+            slots.push_back(o->m_slot);
+    std::sort(slots.begin(), slots.end());
+    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+    return executeOver(request, &slots, error);
+}
+
+std::optional<QList<ManagedObject*>> ManagedObjectContext::executeOver(const FetchRequest& request,
+                                                                       const std::vector<int>* slots,
+                                                                       QString* error) const
+{
     const int e = m_model->entityIndex(request.entityName);
     if (e < 0) {
         if (error)
@@ -621,9 +648,19 @@ std::optional<QList<ManagedObject*>> ManagedObjectContext::execute(const FetchRe
     QList<ManagedObject*> found;
     const std::vector<ManagedObject*>& objects = m_byEntity[e];
     const std::vector<uint8_t>& deleted = m_deletedFlags[e];
-    for (size_t i = 0; i < objects.size(); ++i)
-        if (!deleted[i] && FetchEvaluator::evaluate(predicate, objects[i], *this, e, int(i)))
-            found.append(objects[i]);
+    if (!scanFoldedContains(predicate, e, slots, &found)) {
+        auto test = [&](size_t i) {
+            if (!deleted[i] && FetchEvaluator::evaluate(predicate, objects[i], *this, e, int(i)))
+                found.append(objects[i]);
+        };
+        if (slots) {
+            for (int i : *slots)
+                test(size_t(i));
+        } else {
+            for (size_t i = 0; i < objects.size(); ++i)
+                test(i);
+        }
+    }
 
     if (!keys.empty() && found.size() > 1) {
         std::vector<Row> rows(found.size());
@@ -672,6 +709,7 @@ int ManagedObjectContext::count(const FetchRequest& request, QString* error) con
 
 void ManagedObjectContext::noteInserted(ManagedObject* o)
 {
+    ++m_changeCount;
     if (!m_pendingDeleted.remove(o))
         m_pendingInserted.insert(o);
     schedulePendingChanges();
@@ -679,6 +717,7 @@ void ManagedObjectContext::noteInserted(ManagedObject* o)
 
 void ManagedObjectContext::noteUpdated(ManagedObject* o)
 {
+    ++m_changeCount;
     if (!m_pendingInserted.contains(o) && !o->m_deleted)
         m_pendingUpdated.insert(o);
     schedulePendingChanges();
@@ -686,6 +725,7 @@ void ManagedObjectContext::noteUpdated(ManagedObject* o)
 
 void ManagedObjectContext::noteDeleted(ManagedObject* o)
 {
+    ++m_changeCount;
     m_pendingUpdated.remove(o);
     if (!m_pendingInserted.remove(o))
         m_pendingDeleted.insert(o);

@@ -9,6 +9,9 @@
 //    `processPendingChanges` is called), user info InsertedKey / UpdatedKey / DeletedKey;
 //  - DidSaveNotification after a save has succeeded, with the objects it wrote.
 // User info values are QList<platform::ManagedObject*>; read them with `objectsIn`.
+//
+// Files: ManagedObjectContext.cpp (files, objects, edits, fetches),
+// ManagedObjectContext_Folding.cpp (folded texts kept current, the substring scan of fetches).
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ObjectID.h"
 #include "platform/store/ObjectModel.h"
@@ -27,6 +30,7 @@ namespace platform {
 
 class ManagedObject;
 class UndoManager;
+struct CompiledPredicate;
 struct Notification;
 
 class ManagedObjectContext : public QObject {
@@ -91,6 +95,29 @@ public:
             out.append(static_cast<T*>(o));
         return out;
     }
+    // The same fetch over `candidates` only (objects of this context; deleted ones and those of
+    // another entity are left out): what it finds, in the order the whole fetch would give.
+    std::optional<QList<ManagedObject*>> execute(const FetchRequest& request, const QList<ManagedObject*>& candidates,
+                                                 QString* error = nullptr) const;
+    template <class T>
+    std::optional<QList<T*>> fetch(const FetchRequest& request, const QList<T*>& candidates, QString* error = nullptr) const
+    {
+        QList<ManagedObject*> within;
+        within.reserve(candidates.size());
+        for (T* o : candidates)
+            within.append(o);
+        const auto found = execute(request, within, error);
+        if (!found)
+            return std::nullopt;
+        QList<T*> out;
+        out.reserve(found->size());
+        for (ManagedObject* o : *found)
+            out.append(static_cast<T*>(o));
+        return out;
+    }
+    // Grows with every insert, delete and edit: results fetched at one count still hold while
+    // it stays the same.
+    quint64 changeCount() const { return m_changeCount; }
     // -1 when the request fails.
     int count(const FetchRequest& request, QString* error = nullptr) const;
     // The case- and diacritic-folded form of a text attribute of one of this context's objects,
@@ -131,6 +158,19 @@ private:
     // order. `object` is only read when the text is not known yet.
     bool foldedText(int entity, int slot, int index, const ManagedObject* object, QStringView* out) const;
     bool isDeletedAt(int entity, int slot) const { return m_deletedFlags[entity][slot]; }
+    // Folds every text of the attribute not folded yet.
+    void foldColumn(int entity, int index) const;
+    // Folds the texts of every attribute that keeps its folded form (after a file is read).
+    void foldKeptTexts();
+    // A fetch whose predicate is a folded "contains" of text attributes, or-ed with
+    // relationships already resolved (FetchEvaluator::prepare), reads the folded texts in
+    // order instead of evaluating the predicate per object. False when the predicate has
+    // another shape; `found` is then untouched.
+    bool scanFoldedContains(const CompiledPredicate& predicate, int entity, const std::vector<int>* slots,
+                            QList<ManagedObject*>* found) const;
+    // A fetch over the given slots of the entity (in increasing order), or over all of them.
+    std::optional<QList<ManagedObject*>> executeOver(const FetchRequest& request, const std::vector<int>* slots,
+                                                     QString* error) const;
     void setDeletedFlag(ManagedObject* o, bool deleted);
     ManagedObject* makeObject(int entityIndex, qint64 number);
     void noteInserted(ManagedObject* o);
@@ -164,6 +204,7 @@ private:
 
     QSet<ManagedObject*> m_pendingInserted, m_pendingUpdated, m_pendingDeleted;
     bool m_pendingScheduled = false;
+    quint64 m_changeCount = 0;
 };
 
 // Used by the stores to fill a context and read what a save has to write.

@@ -35,6 +35,9 @@ struct AttributeDescription {
     // Value given to a newly inserted object (invalid: none). Values read from a file are
     // never replaced by it.
     QVariant defaultValue;
+    // Text searched as the user types: its case- and diacritic-folded form is made when the
+    // object is read from a file or the text is set, so no search pays for it.
+    bool keepsFolded = false;
 };
 
 // Only the delete rule "nullify" exists: deleting an object takes it out of every relationship

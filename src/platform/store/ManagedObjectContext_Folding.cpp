@@ -1,0 +1,129 @@
+// Folded texts kept by the context and the substring scan that reads them: a search as you
+// type over many objects compares each folded text in place, without evaluating a predicate
+// tree per object.
+#include "platform/store/ManagedObjectContext.h"
+
+#include "platform/store/FetchEvaluator.h"
+#include "platform/store/ManagedObject.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// Whether `needle` occurs in `text`, unit by unit (as QStringView::contains compares).
+bool containsUnits(const char16_t* text, size_t length, const char16_t* needle, size_t needleLength)
+{
+    if (needleLength == 0)
+        return true;
+    if (needleLength > length)
+        return false;
+    const char16_t first = needle[0];
+    const char16_t* const last = text + (length - needleLength);
+    for (const char16_t* c = text; c <= last; ++c)
+        if (*c == first && std::equal(needle + 1, needle + needleLength, c + 1))
+            return true;
+    return false;
+}
+
+bool isFoldedContains(const CompiledPredicate& p)
+{
+    return p.kind == Predicate::Node::Compare && p.type == AttributeType::String && p.op == Predicate::Contains
+        && p.options == Predicate::CaseDiacriticInsensitive && p.value.isValid();
+}
+
+} // namespace
+
+void ManagedObjectContext::foldColumn(int entity, int index) const
+{
+    const std::vector<ManagedObject*>& objects = m_byEntity[entity];
+    QStringView ignored;
+    // Folding may start the column's buffer afresh part way (stale texts of renamed objects),
+    // forgetting the texts folded before: a second pass folds those again.
+    for (int pass = 0; pass < 2; ++pass) {
+        bool complete = true;
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const FoldColumn& column = m_folded[entity][index];
+            if (i < column.state.size() && column.state[i] != 0)
+                continue;
+            complete = false;
+            foldedText(entity, int(i), index, objects[i], &ignored);
+        }
+        if (complete)
+            break;
+    }
+}
+
+void ManagedObjectContext::foldKeptTexts()
+{
+    for (int e = 0; e < int(m_model->entities.size()); ++e) {
+        const auto& attributes = m_model->entities[e].attributes;
+        for (int a = 0; a < int(attributes.size()); ++a)
+            if (attributes[a].keepsFolded && attributes[a].type == AttributeType::String)
+                foldColumn(e, a);
+    }
+}
+
+bool ManagedObjectContext::scanFoldedContains(const CompiledPredicate& p, int entity, const std::vector<int>* slots,
+                                              QList<ManagedObject*>* found) const
+{
+    std::vector<const CompiledPredicate*> texts;
+    std::vector<const std::vector<uint8_t>*> members;
+    auto take = [&](const CompiledPredicate& part) {
+        if (isFoldedContains(part)) {
+            texts.push_back(&part);
+            return true;
+        }
+        if (part.kind == Predicate::Node::Any && part.prepared) {
+            members.push_back(&part.members);
+            return true;
+        }
+        return false;
+    };
+    if (p.kind == Predicate::Node::Or) {
+        for (const CompiledPredicate& part : p.parts)
+            if (!take(part))
+                return false;
+    } else if (!isFoldedContains(p) || !take(p)) {
+        return false;
+    }
+    if (texts.empty())
+        return false;
+    for (const CompiledPredicate* text : texts)
+        foldColumn(entity, text->attribute);
+
+    const std::vector<ManagedObject*>& objects = m_byEntity[entity];
+    const std::vector<uint8_t>& deleted = m_deletedFlags[entity];
+    auto test = [&](size_t i) {
+        if (deleted[i])
+            return;
+        bool hit = false;
+        for (const std::vector<uint8_t>* m : members)
+            if (i < m->size() && (*m)[i]) {
+                hit = true;
+                break;
+            }
+        for (size_t t = 0; !hit && t < texts.size(); ++t) {
+            const FoldColumn& column = m_folded[entity][texts[t]->attribute];
+            if (column.state[i] != 2)
+                continue;
+            const QString& needle = texts[t]->text;
+            hit = containsUnits(column.chars.data() + column.start[i], column.length[i],
+                                reinterpret_cast<const char16_t*>(needle.utf16()),
+                                size_t(needle.size()));
+        }
+        if (hit)
+            found->append(objects[i]);
+    };
+    if (slots) {
+        for (int i : *slots)
+            test(size_t(i));
+    } else {
+        for (size_t i = 0; i < objects.size(); ++i)
+            test(i);
+    }
+    return true;
+}
+
+} // namespace platform
