@@ -128,7 +128,6 @@ void ViewController::loadView()
     m_appCollectionView = new AppCollectionView(m_splitView);
     m_appCollectionView->setObjectName(QStringLiteral("appCollectionView"));
     m_appCollectionView->registerItemFactory(AppCollectionViewItem::Identifier, [] { return new AppCollectionViewItem; });
-    m_appCollectionView->awakeFromNib();
     // The picture of an empty grid fills the grid's visible area, centred and scaled down to fit
     // a low dock strip, and lets the mouse through (drops on the empty grid still reach it).
     m_noAppImageView = new FittingImageLabel(m_appCollectionView->viewport());

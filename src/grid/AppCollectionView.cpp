@@ -85,15 +85,19 @@ platform::Menu* AppCollectionView::menuMoveTo()
     return m_menuMoveTo;
 }
 
-void AppCollectionView::awakeFromNib()
+platform::Menu* AppCollectionView::webAppOpenWithMenu()
 {
+    if (m_webAppOpenWithMenuLookedUp)
+        return m_webAppOpenWithMenu;
+    m_webAppOpenWithMenuLookedUp = true;
     const QList<QUrl> handlers = Utility::shared().urlSchemeHandlers(QStringLiteral("http"));
-    if (handlers.isEmpty() || m_webAppOpenWithMenu)
-        return;
+    if (handlers.isEmpty())
+        return nullptr;
     m_webAppOpenWithMenu = Utility::shared().openWithMenu(handlers, QStringLiteral("Service"),
                                                           QStringLiteral("handleURLWithSelectedApplication"), this);
     if (m_webAppOpenWithMenu)
         m_webAppOpenWithMenu->setParent(this);
+    return m_webAppOpenWithMenu;
 }
 
 // --- scroll positions

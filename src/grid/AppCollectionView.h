@@ -94,10 +94,9 @@ public:
     platform::Menu* menuAddTo();
     platform::Menu* menuMoveTo();
     // The applications that open web addresses, as an "Open With" menu for web apps; none when
-    // no application handles "http". Built by `awakeFromNib`.
-    platform::Menu* webAppOpenWithMenu() const { return m_webAppOpenWithMenu; }
-    // Builds the web-app menu; the window calls it once its grid is made.
-    void awakeFromNib();
+    // no application handles "http". Built on first use: looking the applications up takes
+    // longer than a person waits for the first window.
+    platform::Menu* webAppOpenWithMenu();
 
     // --- scroll positions, by dock mode: the row scrolls sideways, the grid up and down
     static platform::ScrollPositions CollectionViewScrollPositionCentered();
@@ -192,6 +191,7 @@ private:
     platform::Menu* m_menuAddTo = nullptr;
     platform::Menu* m_menuMoveTo = nullptr;
     platform::Menu* m_webAppOpenWithMenu = nullptr;
+    bool m_webAppOpenWithMenuLookedUp = false;
     QPointer<platform::Timer> m_editModeTimer;
     QPointer<platform::Toast> m_deleteInfoMessage;
     uint64_t m_cancelTimesReset = 0;
