@@ -4,6 +4,7 @@
 #include "kit/Constants.h"
 #include "kit/Utility.h"
 #include "model/DocController.h"
+#include "model/Document.h"
 #include "model/MainWindow.h"
 #include "platform/core/Application.h"
 #include "platform/core/Clock.h"
@@ -151,6 +152,12 @@ void AppDelegate::openAtLaunch()
     m_documentController->openUntitledDocumentAndDisplay(true, &error);
 }
 
+bool AppDelegate::isBrowserDocumentURL(const QUrl& url) const
+{
+    const QString type = m_documentController->typeForURL(url);
+    return !type.isEmpty() && type != Document::LibraryType && type != Document::XmlLibraryType;
+}
+
 void AppDelegate::openLaunchURLs(const QList<QUrl>& urls)
 {
     // Not inside a dialog the person is answering: the request waits until it is closed.
@@ -160,7 +167,9 @@ void AppDelegate::openLaunchURLs(const QList<QUrl>& urls)
     }
     bool opened = false;
     for (const QUrl& url : urls) {
-        if (!isCollectionURL(url))
+        // Collections by their extension; other local files only as documents the browser shows
+        // (Markdown, HTML, text, images); anything else is left alone.
+        if (!isCollectionURL(url) && !(url.isLocalFile() && isBrowserDocumentURL(url)))
             continue;
         m_documentController->openDocumentWithContentsOfURL(
             url, true, [&opened](platform::Document* d, bool, const QString&) { opened = opened || d; });

@@ -59,6 +59,8 @@ public:
     // among `urls` open; when none of them opens, the launch decision above runs. Then the
     // program comes to the front.
     void openLaunchURLs(const QList<QUrl>& urls);
+    // A local file of a type the built-in browser shows (not a collection).
+    bool isBrowserDocumentURL(const QUrl& url) const;
     // An action a later launch asked for by name ("toggle": show or hide the collection windows).
     void performLaunchAction(const QString& name);
     void applicationDidBecomeActive();
