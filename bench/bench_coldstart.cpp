@@ -8,6 +8,7 @@
 #include "model/Category.h"
 #include "model/CollectionModel.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "support/BenchIcon.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -25,23 +26,9 @@
 
 using namespace platform;
 
-namespace {
+using bench::makeIcon;
 
-QByteArray makeIcon(int seed)
-{
-    QImage image(256, 256, QImage::Format_ARGB32);
-    for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x) {
-            const int r = (x * (seed + 3)) & 0xFF, g = (y * 2 + seed * 17) & 0xFF, b = ((x ^ y) + seed * 5) & 0xFF;
-            const bool inside = (x - 128) * (x - 128) + (y - 128) * (y - 128) < 110 * 110;
-            image.setPixel(x, y, qRgba(r, g, b, inside ? 255 : 0));
-        }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
+namespace {
 
 double realNow()
 {

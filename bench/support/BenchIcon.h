@@ -19,4 +19,22 @@ inline QByteArray makeIcon()
     return png;
 }
 
+// One of many distinct icons (their PNG data differs by `seed`), for collections whose icons must
+// not all be the same bytes.
+inline QByteArray makeIcon(int seed)
+{
+    QImage image(256, 256, QImage::Format_ARGB32);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const int r = (x * (seed + 3)) & 0xFF, g = (y * 2 + seed * 17) & 0xFF, b = ((x ^ y) + seed * 5) & 0xFF;
+            const bool inside = (x - 128) * (x - 128) + (y - 128) * (y - 128) < 110 * 110;
+            image.setPixel(x, y, qRgba(r, g, b, inside ? 255 : 0));
+        }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
 } // namespace bench
