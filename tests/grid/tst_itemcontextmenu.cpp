@@ -2,6 +2,7 @@
 // handlers added to "Open With" once), sharing, and the selected app as the Services interface
 // serves it over D-Bus.
 #include "TestMain.h"
+#include "ControllerTest.h"
 #include "TestSupport.h"
 #include "collection/ViewController.h"
 #include "grid/AppCollectionView.h"
@@ -30,14 +31,10 @@
 using platform::Menu;
 using platform::MenuItem;
 
-class TestItemContextMenu : public QObject {
+class TestItemContextMenu : public testsupport::ControllerTest {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::VirtualClock> clock;
-    std::unique_ptr<platform::ManagedObjectContext> context;
-    std::unique_ptr<MyUndoManager> undo;
     std::unique_ptr<MainWindow> window;
-    std::unique_ptr<ViewController> vc;
 
     AppCollectionView* grid() const { return vc->appCollectionView(); }
 
@@ -77,14 +74,8 @@ private Q_SLOTS:
 
     void init()
     {
-        clock = std::make_unique<testsupport::VirtualClock>();
-        context = std::make_unique<platform::ManagedObjectContext>(CollectionModel::shared());
-        undo = std::make_unique<MyUndoManager>();
-        context->setUndoManager(undo.get());
+        makeController();
         window = std::make_unique<MainWindow>();
-        vc = std::make_unique<ViewController>();
-        vc->setManagedObjectContext(context.get());
-        vc->setUndoManager(undo.get());
         window->setContentView(vc->view());
         window->setContentViewController(vc.get());
         undo->disableUndoRegistration();
@@ -110,9 +101,7 @@ private Q_SLOTS:
     {
         vc.reset();
         window.reset();
-        context.reset();
-        undo.reset();
-        clock.reset();
+        releaseController();
     }
 
     void menuFollowsTheItem()
