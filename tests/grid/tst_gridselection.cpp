@@ -2,6 +2,7 @@
 // (also of a running application), the information panel refilled while it is visible, the tags
 // panel brought forward, links opened only for http and https addresses with a host, and the
 // items of the running-applications view.
+#include "ControllerTest.h"
 #include "TestSupport.h"
 #include "collection/CollectionPanels.h"
 #include "collection/ViewController.h"
@@ -25,14 +26,10 @@
 
 using platform::ScrollPosition;
 
-class TestGridSelection : public QObject {
+class TestGridSelection : public testsupport::ControllerTest {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::VirtualClock> clock;
-    std::unique_ptr<platform::ManagedObjectContext> context;
-    std::unique_ptr<MyUndoManager> undo;
     std::unique_ptr<MainWindow> window;
-    std::unique_ptr<ViewController> vc;
     QList<App*> apps;
 
     AppCollectionView* grid() const { return vc->appCollectionView(); }
@@ -66,14 +63,8 @@ class TestGridSelection : public QObject {
 private Q_SLOTS:
     void init()
     {
-        clock = std::make_unique<testsupport::VirtualClock>();
-        context = std::make_unique<platform::ManagedObjectContext>(CollectionModel::shared());
-        undo = std::make_unique<MyUndoManager>();
-        context->setUndoManager(undo.get());
+        makeController();
         window = std::make_unique<MainWindow>();
-        vc = std::make_unique<ViewController>();
-        vc->setManagedObjectContext(context.get());
-        vc->setUndoManager(undo.get());
         window->setContentView(vc->view());
         window->setContentViewController(vc.get());
 
@@ -100,9 +91,7 @@ private Q_SLOTS:
         delete collectionpanels::tagsPanelViewController().data();
         vc.reset();
         window.reset();
-        context.reset();
-        undo.reset();
-        clock.reset();
+        releaseController();
     }
 
     void selectedAppPathAndURL()
