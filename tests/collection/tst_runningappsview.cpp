@@ -34,7 +34,7 @@ public:
         const QString folder = platform::Workspace::applicationFolders().first();
         QDir().mkpath(folder);
         m_program = folder + QStringLiteral("/../mavu-fixture-") + name;
-        write(m_program, QByteArray("#!/bin/sh\n") + (ignoresQuit ? "trap '' TERM\n" : "") + "read line\n", 0755);
+        write(m_program, QByteArray("#!/bin/sh\n") + (ignoresQuit ? "trap '' TERM\n" : "") + "echo ready\nread line\n", 0755);
         m_entry = folder + QStringLiteral("/org.example.%1.desktop").arg(name);
         write(m_entry, "[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nExec=" + QFile::encodeName(m_program) + "\n",
               0644);
@@ -48,6 +48,16 @@ public:
         }
         QFile::remove(m_entry);
         QFile::remove(m_program);
+    }
+
+    // True once the script has set its traps: a quit sent before then would end even the
+    // "frozen" fixture.
+    bool waitUntilReady()
+    {
+        while (!m_process.canReadLine())
+            if (!m_process.waitForReadyRead(10000))
+                return false;
+        return m_process.readLine().trimmed() == "ready";
     }
 
     QProcess& process() { return m_process; }
@@ -182,7 +192,7 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(bool, ends);
         FixtureApp app(QStringLiteral("Fixture"), ignoresQuit);
-        QVERIFY(app.process().waitForStarted());
+        QVERIFY(app.waitUntilReady());
         QVERIFY(showRunningApps({ app.pid() }));
         const auto listed = vc->runningApps()->at(indexOf(app.pid()));
         QCOMPARE(listed->localizedName, QStringLiteral("Fixture"));
@@ -205,7 +215,7 @@ private Q_SLOTS:
     {
         FixtureApp first(QStringLiteral("First"), false);
         FixtureApp second(QStringLiteral("Second"), false);
-        QVERIFY(first.process().waitForStarted() && second.process().waitForStarted());
+        QVERIFY(first.waitUntilReady() && second.waitUntilReady());
         QVERIFY(showRunningApps({ first.pid(), second.pid() }));
 
         vc->appCollectionView()->selectItemAt(indexOf(second.pid()), AppCollectionView::CollectionViewScrollPositionNearestEdge());
@@ -215,7 +225,7 @@ private Q_SLOTS:
         QVERIFY(first.process().waitForFinished(10000));
         QVERIFY(second.process().waitForFinished(10000));
         FixtureApp third(QStringLiteral("Third"), false);
-        QVERIFY(third.process().waitForStarted());
+        QVERIFY(third.waitUntilReady());
         gridFollows();
         QCOMPARE(indexOf(first.pid()), -1);
         QCOMPARE(indexOf(second.pid()), -1);
