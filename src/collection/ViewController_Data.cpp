@@ -3,9 +3,11 @@
 // writes (launch counter, availability, modification date) that never become undo steps.
 #include "collection/ViewController.h"
 
+
 #include "kit/ImageExtensions.h"
 #include "kit/Utility.h"
 #include "model/App.h"
+#include "model/Bookkeeping.h"
 #include "model/Category.h"
 #include "model/Tag.h"
 #include "platform/core/Bundle.h"
@@ -66,26 +68,21 @@ void ViewController::enableContextUndo()
 
 void ViewController::incrementLaunchCounterFor(App* app)
 {
-    disableContextUndo();
     if (app)
-        app->incrementLaunch(); // stays at the largest 32-bit value instead of wrapping
-    enableContextUndo();
+        writeBookkeeping(app, [app] { app->incrementLaunch(); }); // saturates instead of wrapping
 }
 
 void ViewController::setLaunchCounterTo(qint32 value, App* app)
 {
-    disableContextUndo();
-    if (app)
-        app->setLaunch(value);
-    enableContextUndo();
+    if (app && app->launch() != value)
+        writeBookkeeping(app, [app, value] { app->setLaunch(value); });
 }
 
 void ViewController::setAvailability(bool available, App* app)
 {
-    disableContextUndo();
-    if (app)
-        app->setAvailable(available);
-    enableContextUndo();
+    // Only a real change is written: the availability check visits every app of a category.
+    if (app && app->available() != available)
+        writeBookkeeping(app, [app, available] { app->setAvailable(available); });
 }
 
 void ViewController::updatedApp(App* app)

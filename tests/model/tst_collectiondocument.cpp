@@ -6,6 +6,7 @@
 #include "kit/StyledView.h"
 #include "kit/Utility.h"
 #include "model/App.h"
+#include "model/Bookkeeping.h"
 #include "model/CollectionModel.h"
 #include "model/DocController.h"
 #include "model/Document.h"
@@ -13,6 +14,7 @@
 #include "platform/window/TitleBar.h"
 #include "kit/CenterTitleButton.h"
 #include "platform/core/Application.h"
+#include "platform/document/UndoManager.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/menu/Menu.h"
@@ -152,6 +154,30 @@ private Q_SLOTS:
         QVERIFY(answers.alerts().isEmpty());
         QVERIFY(!d->isClosed());
         d->setImportInProgress(false);
+    }
+
+    // The program's own records (a launch count, a browser's remembered frame) make no undo
+    // step and no edit, and still reach the file with the next autosave.
+    void bookkeepingIsSavedWithoutUndo()
+    {
+        testsupport::VirtualClock clock;
+        DocController controller;
+        QTemporaryDir dir;
+        const QString path = makeCollection(dir, QStringLiteral("B.mavulibrary"));
+        Document* d = openShown(controller, path);
+        QVERIFY(d);
+        const auto apps = d->managedObjectContext()->fetch<App>(App::fetchRequest());
+        App* one = apps->at(0);
+        writeBookkeeping(one, [one] { one->setLaunch(42); });
+        QVERIFY(!d->isDocumentEdited());
+        QVERIFY(!d->undoManager()->canUndo());
+        QVERIFY(d->hasUnautosavedChanges());
+
+        clock.advance(platform::Document::autosaveDelay() + 1);
+        QVERIFY(!d->hasUnautosavedChanges());
+        platform::ManagedObjectContext reread(CollectionModel::shared());
+        QVERIFY(reread.open(path, platform::StoreType::Sqlite));
+        QCOMPARE(reread.fetch<App>(App::fetchRequest())->at(0)->launch(), 42);
     }
 
     void collectionName_data()

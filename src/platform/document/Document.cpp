@@ -122,6 +122,12 @@ void Document::updateChangeCount(ChangeType change)
     Q_EMIT changeCountChanged();
 }
 
+void Document::noteChangeWithoutUndo()
+{
+    m_unautosaved = true;
+    scheduleAutosave();
+}
+
 void Document::scheduleAutosave()
 {
     if (!autosavesInPlace() || m_closed)

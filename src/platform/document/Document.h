@@ -92,6 +92,9 @@ public:
     // Not owned. The document counts the manager's closed groups, undos and redos as changes.
     void setUndoManager(UndoManager* manager);
     virtual void updateChangeCount(ChangeType change);
+    // A change made outside undo (book-keeping such as launch counts or a browser's remembered
+    // frame): written by the next autosave, never counted as an edit.
+    void noteChangeWithoutUndo();
     bool isDocumentEdited() const { return m_changeCount != 0; }
     bool hasUnautosavedChanges() const { return m_unautosaved; }
     // True once any change was counted (an untitled document then holds something to keep).
