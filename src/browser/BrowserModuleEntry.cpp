@@ -8,7 +8,25 @@
 #include "platform/document/DocumentController.h"
 #include "platform/web/WebProfile.h"
 
+#include <QCoreApplication>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
 namespace {
+
+// The preview panel's page: it stays on the web (a link to a local file or another scheme is
+// not followed) and opens no windows (the engine's default for a page that makes none).
+class WebPreviewPage final : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
+    {
+        const QString scheme = url.scheme().toLower();
+        return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+    }
+};
 
 class BrowserModuleImpl final : public browser::BrowserModule {
 public:
@@ -57,6 +75,17 @@ public:
             return false;
         browserWindow->performClose();
         return browserWindow->isClosed();
+    }
+
+    QWidget* makeWebPreview(const QUrl& url, QWidget* parent) override
+    {
+        auto* view = new QWebEngineView(parent);
+        auto* page = new WebPreviewPage(platform::sharedWebProfile(), view);
+        view->setPage(page);
+        // The engine wants its pages gone before its profile, which goes with the application.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, page, [page] { delete page; });
+        view->load(url);
+        return view;
     }
 };
 

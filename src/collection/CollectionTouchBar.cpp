@@ -4,6 +4,7 @@
 #include "collection/TouchBarIdentifiers.h"
 #include "collection/ViewController.h"
 #include "grid/AppCollectionView.h"
+#include "inspectors/TagColorControlView.h"
 #include "kit/Constants.h"
 #include "kit/ImageExtensions.h"
 #include "kit/Utility.h"
@@ -18,7 +19,6 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QSlider>
-#include <QToolButton>
 
 using namespace touchbarids;
 
@@ -82,11 +82,6 @@ platform::TouchBar* CollectionTouchBar::touchBar()
     if (!m_bar)
         m_bar = makeTouchBar();
     return m_bar;
-}
-
-QSize CollectionTouchBar::colorControlSize(int colours)
-{
-    return QSize(2 * spotInitialSpacing + (spotRadius + spotSpacing) * colours - spotSpacing, 2 * spotPadding + spotRadius);
 }
 
 platform::TouchBarItem* CollectionTouchBar::makeButtonItem(const QString& identifier, const QString& label, QWidget* button)
@@ -218,22 +213,15 @@ QWidget* CollectionTouchBar::makeFiltersView()
     filters->setMinimumWidth(470);
     filters->resize(FiltersWidth, FiltersHeight);
     // The tag colours, one spot per palette entry; a spot searches by its colour.
-    const QList<platform::Color>& colours = TagColors();
-    const QSize controlSize = colorControlSize(int(colours.size()));
-    auto* control = new QWidget(filters);
+    auto* control = new TagColorControlView(filters, QPoint(0, 0));
     control->setObjectName(QStringLiteral("tagColorControl"));
-    control->setGeometry(QRect(QPoint(0, 0), controlSize));
-    for (int i = 0; i < colours.size(); ++i) {
-        auto* spot = new QToolButton(control);
-        spot->setProperty("tag", i);
-        spot->setGeometry(spotInitialSpacing + i * (spotRadius + spotSpacing), spotPadding, spotRadius, spotRadius);
-        spot->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid #888; border-radius: %2px; }")
-                                .arg(colours.at(i).toQColor().name(QColor::HexArgb))
-                                .arg(spotRadius / 2));
-        QObject::connect(spot, &QToolButton::clicked, vc, [vc, i] {
-            vc->performSearch(QString::number(i), SearchMode::byColor);
-        });
-    }
+    control->spotRadius = spotRadius;
+    control->spotSpacing = spotSpacing;
+    control->spotInitialSpacing = spotInitialSpacing;
+    control->padding = spotPadding;
+    control->setTarget(vc, QStringLiteral("searchForColor"));
+    control->layout();
+    const QSize controlSize = control->size();
     // Five stars, by rating.
     const platform::Image star = whiteStar();
     for (int i = 1; i <= 5; ++i) {

@@ -46,8 +46,6 @@ public:
     // The slider item, when made; it follows the window's icon-size step.
     platform::SliderTouchBarItem* sizeSlider() const { return m_slider; }
     void syncSlider();
-    // The size the tag-colour control takes for `colours` spots with the bar's spot sizes.
-    static QSize colorControlSize(int colours);
 
 private:
     platform::TouchBarItem* makeScrubberItem(const QString& identifier, bool categories);

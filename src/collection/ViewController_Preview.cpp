@@ -1,8 +1,10 @@
 // The preview of the selected app in the program's floating preview window: toggled by its
 // command, kept in step with the grid's selection, closed first by Esc. A web app shows its
-// address, a native app its desktop entry or program file, a missing app the collection file.
+// page (in the browser module's web view), a native app its desktop entry or program file, a
+// missing app the collection file.
 #include "collection/ViewController.h"
 
+#include "browser/api/BrowserModule.h"
 #include "grid/AppCollectionView.h"
 #include "model/App.h"
 #include "model/Document.h"
@@ -13,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QWindow>
 
 using platform::PreviewPanel;
 
@@ -59,10 +62,16 @@ void placeBesideWindow(PreviewPanel* panel, MainWindow* window)
     const std::optional<platform::Screen> screen = window->screen();
     const platform::Rect visible = screen ? screen->visibleFrame() : frame;
     const double width = qMax(panel->frame().width(), double(panel->width()));
+    const double height = qMax(panel->frame().height(), double(panel->height()));
     double x = frame.maxX() + 8;
     if (x + width > visible.maxX())
         x = frame.minX() - 8 - width >= visible.minX() ? frame.minX() - 8 - width : visible.maxX() - width;
-    panel->setFrameTopLeftPoint(platform::Point{x, frame.maxY()});
+    x = qMax(x, visible.minX());
+    // Top-aligned with the window, yet wholly on the screen: a low window lifts the panel.
+    double top = qMin(frame.maxY(), visible.maxY());
+    if (top - height < visible.minY())
+        top = qMin(visible.minY() + height, visible.maxY());
+    panel->setFrameTopLeftPoint(platform::Point{x, top});
 }
 
 } // namespace
@@ -95,9 +104,17 @@ void ViewController::showQuickLookPreview(QObject* sender)
     }
     if (!m_appCollectionView || m_appCollectionView->selectedAppIndex() < 0)
         return;
+    browser::installWebPreview(); // a web app's page shows in the browser module's web view
     PreviewPanel* panel = PreviewPanel::shared();
     beginPreviewPanelControl(panel);
     panel->reloadData();
+    // A window of the collection window's own: window managers keep it above that window,
+    // which takes the keyboard back below.
+    if (MainWindow* window = theWindow()) {
+        panel->winId();
+        window->winId();
+        panel->windowHandle()->setTransientParent(window->windowHandle());
+    }
     panel->orderFront(sender);
     placeBesideWindow(panel, theWindow()); // once shown: the window manager places new windows itself
     QPointer<QObject> from = sender;

@@ -7,6 +7,8 @@
 
 class TagColorButton : public QAbstractButton {
     Q_OBJECT
+    // Read by name by the actions a spot sends (searching by colour, tagging by colour).
+    Q_PROPERTY(int tag READ tag WRITE setTag)
 public:
     explicit TagColorButton(QWidget* parent = nullptr);
 

@@ -8,10 +8,14 @@
 #include "collection/TouchBarButton.h"
 #include "collection/TouchBarIdentifiers.h"
 #include "collection/ViewController.h"
+#include "inspectors/TagColorButton.h"
+#include "inspectors/TagColorControlView.h"
 #include "grid/AppCollectionView.h"
 #include "kit/Constants.h"
 #include "kit/Utility.h"
+#include "model/App.h"
 #include "model/Category.h"
+#include "model/Tag.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/touchbar/TouchBarStrip.h"
@@ -163,10 +167,21 @@ private Q_SLOTS:
         QWidget* filters = item(Filters)->view();
         QCOMPARE(filters->size(), QSize(600, 30));
         QCOMPARE(filters->minimumWidth(), 470);
-        QWidget* control = filters->findChild<QWidget*>(QStringLiteral("tagColorControl"));
+        auto* control = filters->findChild<TagColorControlView*>(QStringLiteral("tagColorControl"));
         QVERIFY(control);
         QCOMPARE(control->geometry(), QRect(0, 0, 276, 29)); // eight spots of 25 points, 8 apart
-        QCOMPARE(CollectionTouchBar::colorControlSize(int(TagColors().size())), QSize(276, 29));
+        // A spot searches by its colour.
+        testsupport::makeCategories(*vc, {"Apps:2"});
+        Tag* red = context->insertNew<Tag>();
+        red->setName(QStringLiteral("red"));
+        red->setColor(3);
+        context->fetch<App>(App::fetchRequest())->at(0)->tags().add(red);
+        control->makeColorButtons();
+        QCOMPARE(control->buttons().size(), TagColors().size());
+        control->buttons().at(3)->click();
+        testsupport::endEventLoopPass();
+        QCOMPARE(vc->searchCurrentMode(), SearchMode::byColor);
+        QCOMPARE(vc->apps()->count(), 1); // the one app with a tag of that colour
         for (int i = 1; i <= 5; ++i) {
             auto* star = filters->findChild<QPushButton*>(QStringLiteral("ratingButton%1").arg(i));
             QVERIFY(star);

@@ -2,6 +2,7 @@
 
 #include "platform/document/Document.h"
 #include "platform/document/DocumentController.h"
+#include "platform/preview/PreviewPanel.h"
 
 #include "BrowserModulePaths.h"
 
@@ -85,6 +86,14 @@ void registerDocumentTypes(platform::DocumentController* controller)
     controller->registerDocumentType({MarkdownDocumentType, {QStringLiteral("md"), QStringLiteral("markdown")}, make});
     controller->registerDocumentType({PlainTextDocumentType, {QStringLiteral("txt"), QStringLiteral("text")}, make});
     controller->registerDocumentType({XMLDocumentType, {QStringLiteral("xml")}, make});
+}
+
+void installWebPreview()
+{
+    platform::PreviewPanel::setWebPreviewFactory([](const QUrl& url, QWidget* parent) -> QWidget* {
+        BrowserModule* browser = module();
+        return browser ? browser->makeWebPreview(url, parent) : nullptr;
+    });
 }
 
 QString documentTypeForFile(const QString& path)

@@ -41,6 +41,9 @@ public:
     // Closes a browser window the way its close button does (which a page in video mode or an
     // attached inspector may refuse); true when it closed.
     virtual bool closeBrowserWindow(platform::Window* window) = 0;
+    // A web view of `url` for the preview panel: it follows links on the web only and opens
+    // no windows.
+    virtual QWidget* makeWebPreview(const QUrl& url, QWidget* parent) = 0;
 };
 
 // The module, loaded on first use; none when it cannot be loaded (the reason is logged once).
@@ -51,6 +54,9 @@ BrowserModule* loadedModule();
 // Registers the browser's document types with the document controller: their documents are
 // made by the module, which is loaded only when the first one is made.
 void registerDocumentTypes(platform::DocumentController* controller);
+
+// Lets the preview panel show web addresses in a web view of the module, which it loads then.
+void installWebPreview();
 
 // The type name of a browser document for a local file by its content type: "Markdown
 // document", "Plain text document", "HTML document" or "XML document"; empty for any other
