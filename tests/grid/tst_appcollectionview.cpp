@@ -2,6 +2,7 @@
 // visible range, Home and End, selections by the program reaching the delegate one pass later,
 // the typed-text filter of type-to-search, the Esc cascade that ends in hiding the collection
 // windows, edit mode while Alt is held alone, and opening with Return and a double click.
+#include "ControllerTest.h"
 #include "TestSupport.h"
 #include "collection/ViewController.h"
 #include "grid/AppCollectionView.h"
@@ -62,14 +63,10 @@ struct RecordingDataSource : platform::CollectionViewDataSource {
 
 } // namespace
 
-class TestAppCollectionView : public QObject {
+class TestAppCollectionView : public testsupport::ControllerTest {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::VirtualClock> clock;
-    std::unique_ptr<platform::ManagedObjectContext> context;
-    std::unique_ptr<MyUndoManager> undo;
     std::unique_ptr<MainWindow> window;
-    std::unique_ptr<ViewController> vc;
     Category* category = nullptr;
 
     AppCollectionView* grid() const { return vc->appCollectionView(); }
@@ -115,14 +112,8 @@ private Q_SLOTS:
     void init()
     {
         platform::UserDefaults::standard().remove(QStringLiteral("ScrollingDock"));
-        clock = std::make_unique<testsupport::VirtualClock>();
-        context = std::make_unique<platform::ManagedObjectContext>(CollectionModel::shared());
-        undo = std::make_unique<MyUndoManager>();
-        context->setUndoManager(undo.get());
+        makeController();
         window = std::make_unique<MainWindow>();
-        vc = std::make_unique<ViewController>();
-        vc->setManagedObjectContext(context.get());
-        vc->setUndoManager(undo.get());
         window->setContentView(vc->view());
         window->setContentViewController(vc.get());
     }
@@ -132,11 +123,8 @@ private Q_SLOTS:
         Utility::shared().setBrowsingVersions(false);
         Utility::shared().setIsDockMode(false);
         platform::Toasts::shared().dismissAll();
-        vc.reset();
+        releaseController();
         window.reset();
-        context.reset();
-        undo.reset();
-        clock.reset();
     }
 
     void nextAndPreviousWrapAround()
