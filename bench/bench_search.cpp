@@ -22,6 +22,21 @@
 
 #include <ctime>
 
+// Under `valgrind --tool=callgrind --collect-atstart=no` only the keystrokes are counted, one
+// profile file each, so the instructions of a keystroke can be compared on a busy machine.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define MAVU_START_COUNTING() CALLGRIND_TOGGLE_COLLECT
+#define MAVU_STOP_COUNTING() \
+    do { \
+        CALLGRIND_TOGGLE_COLLECT; \
+        CALLGRIND_DUMP_STATS_AT("keystroke"); \
+    } while (false)
+#else
+#define MAVU_START_COUNTING()
+#define MAVU_STOP_COUNTING()
+#endif
+
 namespace {
 
 // CPU time of this thread in milliseconds: the machine may be shared, wall time is not.
@@ -104,12 +119,14 @@ void BM_TypedSearch(benchmark::State& state)
         vc.clearSearch();
         vc.setSearch(texts[k]);
         state.ResumeTiming();
+        MAVU_START_COUNTING();
         const double t0 = threadMilliseconds();
         vc.searchAddString(thirds[k]);
         const double t1 = threadMilliseconds();
         grid->layoutIfNeeded();
         view->repaint();
         QCoreApplication::processEvents();
+        MAVU_STOP_COUNTING();
         searchMs += t1 - t0;
         screenMs += threadMilliseconds() - t1;
         found += vc.apps() ? vc.apps()->count() : 0;

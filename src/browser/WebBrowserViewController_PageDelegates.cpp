@@ -31,8 +31,6 @@
 namespace {
 
 constexpr double FadeInDelay = 0.2;
-// Bytes of a page given to the engine as one HTML string (its limit is 2 MB, base64-encoded).
-constexpr qsizetype MaxInlinePage = 1400 * 1024;
 constexpr double LoadingDisplayEndDelay = 0.9;
 // The site whose pop-ups open in a browser window of their own.
 const QString FacebookDomain = QStringLiteral("facebook.com");
@@ -174,11 +172,11 @@ void WebBrowserViewController::convertMarkdownPage(const QUrl& url)
         if (read && !text.contains(QLatin1String("</head>")) && !text.contains(QLatin1String("</html>"))
             && !text.contains(QLatin1String("</body>"))) {
             if (const std::optional<QString> page = Utility::shared().convertMarkdown(text, url)) {
-                if (page->toUtf8().size() <= MaxInlinePage) {
+                if (browser::fitsInlinePage(*page)) {
                     web->setHtml(*page, url);
                 } else {
-                    // The engine takes HTML strings of 2 MB at most: a long page is written
-                    // into an empty one of the same address.
+                    // The engine takes HTML strings of 2 MB at most once percent-encoded: a
+                    // long page is written into an empty one of the same address.
                     m_pendingPage = *page;
                     web->setHtml(QStringLiteral("<!DOCTYPE html><html><head></head><body></body></html>"), url);
                 }

@@ -129,22 +129,45 @@ std::optional<FetchRequest> SearchQuery::request(SearchMode mode, const QString&
 
 namespace {
 
-// The first four UTF-16 units of a title packed so that comparing two keys orders the titles as
-// QString::compare does whenever the keys differ. From the first unit at or above U+D800 on
-// (surrogates and what follows them, where unit order and code point order part), the key
-// holds that unit as U+D800 and stops: such titles are told apart by the full comparison.
-quint64 titlePrefixKey(const QString& title)
+// The first eight UTF-16 units of a title packed into two words so that comparing the pairs
+// orders the titles as QString::compare does whenever they differ. From the first unit at or
+// above U+D800 on (surrogates and what follows them, where unit order and code point order
+// part), the key holds that unit as U+D800 and stops: such titles are told apart by the full
+// comparison.
+struct TitleKey {
+    quint64 high = 0;
+    quint64 low = 0;
+    friend bool operator==(const TitleKey&, const TitleKey&) = default;
+    bool operator<(const TitleKey& other) const { return high != other.high ? high < other.high : low < other.low; }
+};
+
+TitleKey titlePrefixKey(const QString& title)
 {
-    quint64 key = 0;
-    for (qsizetype i = 0; i < 4; ++i) {
+    quint64 words[2] = {0, 0};
+    for (qsizetype i = 0; i < 8; ++i) {
         // A shorter title sorts first: its missing units count as 0, below every real one but
         // U+0000, which the full comparison then settles.
         const char16_t unit = i < title.size() ? title[i].unicode() : 0;
-        if (unit >= 0xD800)
-            return ((key << 16) | 0xD800) << (16 * (3 - i));
-        key = (key << 16) | unit;
+        const bool last = unit >= 0xD800;
+        words[i / 4] |= quint64(last ? 0xD800 : unit) << (16 * (3 - i % 4));
+        if (last)
+            break;
     }
-    return key;
+    return {words[0], words[1]};
+}
+
+// Where `needle` first occurs in `text` (as QStringView::indexOf), or -1.
+qsizetype firstMatch(QStringView text, QStringView needle)
+{
+    const qsizetype n = needle.size();
+    if (n == 0)
+        return 0;
+    const char16_t* units = text.utf16();
+    const char16_t* wanted = needle.utf16();
+    for (qsizetype at = 0; at + n <= text.size(); ++at)
+        if (units[at] == wanted[0] && std::equal(wanted + 1, wanted + n, units + at + 1))
+            return at;
+    return -1;
 }
 
 } // namespace
@@ -156,41 +179,48 @@ void SearchQuery::sortTypedResults(QList<App*>& apps, const QString& text, const
     const QString needle = platform::foldText(text, Predicate::CaseDiacriticInsensitive);
     const int titleAttribute = int(App::Title);
     constexpr qsizetype NotFound = std::numeric_limits<qsizetype>::max();
+    // Small rows sort fast; the titles stay aside for the few pairs whose keys are equal. The
+    // original place breaks the last ties, so the order is that of a stable sort.
     struct Row {
         qsizetype position;
-        quint64 key;
-        QString title;
+        TitleKey key;
+        quint32 index;
         bool hasTitle;
-        App* app;
     };
     std::vector<Row> rows;
+    std::vector<QString> titles;
     rows.reserve(size_t(apps.size()));
-    for (App* app : apps) {
+    titles.reserve(size_t(apps.size()));
+    for (qsizetype i = 0; i < apps.size(); ++i) {
+        App* app = apps.at(i);
         QStringView folded;
         qsizetype position = NotFound;
         if (context.foldedValue(app, titleAttribute, &folded)) {
-            const qsizetype at = folded.indexOf(needle);
+            const qsizetype at = firstMatch(folded, needle);
             if (at >= 0)
                 position = at;
         }
-        QString title = app->title();
-        const quint64 key = titlePrefixKey(title);
-        const bool hasTitle = !title.isNull();
-        rows.push_back({position, key, std::move(title), hasTitle, app});
+        titles.push_back(app->title());
+        const QString& title = titles.back();
+        rows.push_back({position, titlePrefixKey(title), quint32(i), !title.isNull()});
     }
     // Most pairs differ in the match position or in the first units of their titles; only the
     // rest need the full comparison of their titles.
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    std::sort(rows.begin(), rows.end(), [&titles](const Row& a, const Row& b) {
         if (a.position != b.position)
             return a.position < b.position;
         if (a.hasTitle != b.hasTitle)
             return !a.hasTitle; // absent titles first, as the store sorts them
-        if (a.key != b.key)
+        if (!(a.key == b.key))
             return a.key < b.key;
-        return QString::compare(a.title, b.title) < 0;
+        const int order = QString::compare(titles[a.index], titles[b.index]);
+        if (order != 0)
+            return order < 0;
+        return a.index < b.index;
     });
-    for (qsizetype i = 0; i < apps.size(); ++i)
-        apps[i] = rows[size_t(i)].app;
+    const QList<App*> original = apps;
+    for (size_t i = 0; i < rows.size(); ++i)
+        apps[qsizetype(i)] = original.at(rows[i].index);
 }
 
 QString SearchQuery::summary(SearchMode mode, const QString& text, int count)

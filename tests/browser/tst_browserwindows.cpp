@@ -235,18 +235,28 @@ private Q_SLOTS:
         close(document);
     }
 
+    void aLongMarkdownDocument_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<int>("headings"); // at least
+        QTest::newRow("3 MB") << 3 * 1024 * 1024 << 30000;
+        // A page of 1.3 MB: short enough as UTF-8, too long for the engine once percent-encoded.
+        QTest::newRow("900 KB") << 900 * 1024 << 9000;
+    }
     void aLongMarkdownDocument()
     {
+        QFETCH(int, bytes);
+        QFETCH(int, headings);
         QByteArray text("title: Long\n\n");
-        for (int i = 0; text.size() < 3 * 1024 * 1024; ++i)
+        for (int i = 0; text.size() < bytes; ++i)
             text += "## Part " + QByteArray::number(i) + "\n\nSome *text* with \"quotes\", a backslash \\ and `code`.\n\n";
         const QString path = write(QStringLiteral("long.md"), text);
         QObject* document = delegate->openBrowserFor(QUrl::fromLocalFile(path));
         WebBrowserViewController* browser = browserOf(document);
         QTRY_VERIFY_WITH_TIMEOUT(browser->markdownConverted() && browser->webView()->alphaValue() == 1.0, LoadTimeout);
         // A page of several megabytes takes its time on a busy machine.
-        const bool written = waitForScript(browser, QStringLiteral("document.querySelectorAll('h2').length > 30000"),
-                                           true, 4 * LoadTimeout);
+        const bool written = waitForScript(
+            browser, QStringLiteral("document.querySelectorAll('h2').length > %1").arg(headings), true, 4 * LoadTimeout);
         QVERIFY2(written, qPrintable(evaluate(browser, QStringLiteral("document.querySelectorAll('h2').length + ' ' + document.documentElement.outerHTML.length")).toString()));
         QTRY_COMPARE_WITH_TIMEOUT(browser->theWindow()->windowTitle(), QStringLiteral("Long"), LoadTimeout);
         close(document);

@@ -137,6 +137,28 @@ private Q_SLOTS:
                                         "\"); doc.close();"));
     }
 
+    void longPagesAreWrittenRatherThanLoaded_data()
+    {
+        // The engine's limit counts the page percent-encoded: markup and spaces take three
+        // characters each, letters one, other text three per UTF-8 byte.
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("short page") << QStringLiteral("<p>Hello world</p>") << true;
+        QTest::newRow("1.9 MB of letters") << QString(1900 * 1024, u'a') << true;
+        // 11 characters, 25 once encoded.
+        QTest::newRow("1 MB of markup") << QStringLiteral("<p>a b</p>\n").repeated(1024 * 1024 / 11) << false;
+        QTest::newRow("800 KB of markup") << QStringLiteral("<p>a b</p>\n").repeated(800 * 1024 / 11) << true;
+        QTest::newRow("400 K accented letters") << QString(400 * 1024, QChar(0x00E9)) << false;
+        QTest::newRow("300 K accented letters") << QString(300 * 1024, QChar(0x00E9)) << true;
+        QTest::newRow("more than 2 MB of letters") << QString(2 * 1024 * 1024, u'a') << false;
+    }
+    void longPagesAreWrittenRatherThanLoaded()
+    {
+        QFETCH(QString, page);
+        QFETCH(bool, fits);
+        QCOMPARE(browser::fitsInlinePage(page), fits);
+    }
+
     void extensions()
     {
         QCOMPARE(browser::pathExtension(QUrl(QStringLiteral("https://a.org/x/Notes.MarkDown?q=1"))), QStringLiteral("markdown"));

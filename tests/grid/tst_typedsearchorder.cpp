@@ -29,6 +29,19 @@ private Q_SLOTS:
                            QStringLiteral("Finz"), QString::fromUtf8("F\xF0\x9F\x98\x80in"),
                            QString::fromUtf8("Fin\xF0\x9F\x98\x80" "a"), QString::fromUtf8("Fin\xEE\x80\x80")}
             << QStringLiteral("fin");
+        QTest::newRow("beginnings of five to nine units")
+            << QStringList{QStringLiteral("Findersab"), QStringLiteral("Finderso"), QStringLiteral("Finders"),
+                           QStringLiteral("Finderxyz"), QStringLiteral("Findersaa"), QStringLiteral("Findersa")}
+            << QStringLiteral("fin");
+        QTest::newRow("beyond the basic plane late in the title")
+            << QStringList{QString::fromUtf8("Findex\xF0\x9F\x98\x80"), QString::fromUtf8("Findex\xEE\x80\x80"),
+                           QStringLiteral("Findexa"), QString::fromUtf8("Findex\xF0\x9F\x98\x80" "b")}
+            << QStringLiteral("fin");
+        // The same title twice: the apps keep the order they came in.
+        QTest::newRow("equal titles")
+            << QStringList{QStringLiteral("Finder"), QStringLiteral("Fin"), QStringLiteral("Finder"),
+                           QStringLiteral("Afin"), QStringLiteral("Finder")}
+            << QStringLiteral("fin");
         QTest::newRow("positions before titles")
             << QStringList{QStringLiteral("Safari Finder"), QStringLiteral("Zfinal"), QStringLiteral("Finder"),
                            QStringLiteral("Afin")}
@@ -64,6 +77,7 @@ private Q_SLOTS:
         for (const App* app : expected)
             wanted << app->title();
         QCOMPARE(shown, wanted);
+        QCOMPARE(apps, expected);
     }
 };
 

@@ -291,6 +291,40 @@ private Q_SLOTS:
         QVERIFY(!f.view.itemAtIndex(10)->isSelected());
     }
 
+    void reloadDataReusesTheItemsOnScreenInPlace()
+    {
+        Fixture f(10, QSize(400, 300));
+        QList<CollectionViewItem*> before;
+        for (int i = 0; i < 10; ++i)
+            before << f.view.itemAtIndex(i);
+        // Hiding an item and showing it again is what a reload should not cost.
+        struct HideCounter : QObject {
+            int hides = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                hides += event->type() == QEvent::Hide ? 1 : 0;
+                return false;
+            }
+        } counter;
+        for (CollectionViewItem* item : before)
+            item->installEventFilter(&counter);
+
+        f.source.titles = QStringList({ QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D") });
+        f.source.asked.clear();
+        f.view.reloadData();
+        f.view.layoutIfNeeded();
+        QCOMPARE(f.source.asked, QList<int>({ 0, 1, 2, 3 }));
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(f.view.itemAtIndex(i), before.at(i));
+            QCOMPARE(titleOf(f.view.itemAtIndex(i)), f.source.titles.at(i));
+            QVERIFY(f.view.itemAtIndex(i)->isVisible());
+        }
+        // The items left over are hidden with the layout, and only they.
+        QCOMPARE(counter.hides, 6);
+        QCOMPARE(f.shownItemWidgets(), 4);
+        QCOMPARE(f.itemWidgets(), 10);
+    }
+
     void deletion_data()
     {
         QTest::addColumn<QList<int>>("deleted");      // asked of the view

@@ -65,6 +65,7 @@ void CollectionView::forgetItem(CollectionViewItem* item)
     }
     for (auto& pool : m_pool)
         pool.erase(std::remove(pool.begin(), pool.end(), item), pool.end());
+    std::erase_if(m_pooledShown, [item](const auto& entry) { return entry.second == item; });
     m_transition.moving.remove(item);
 }
 
@@ -87,11 +88,9 @@ void CollectionView::registerItemFactory(const QString& identifier, std::functio
 
 CollectionViewItem* CollectionView::makeItem(const QString& identifier, int index)
 {
-    Q_UNUSED(index)
     auto& pool = m_pool[identifier];
     if (!pool.empty()) {
-        CollectionViewItem* item = pool.back();
-        pool.pop_back();
+        CollectionViewItem* item = takePooledItem(pool, index);
         item->prepareForReuse();
         return item;
     }
@@ -126,10 +125,33 @@ CollectionViewItem* CollectionView::obtainItem(int index)
     return item;
 }
 
-void CollectionView::recycle(CollectionViewItem* item)
+CollectionViewItem* CollectionView::takePooledItem(std::vector<CollectionViewItem*>& pool, int index)
+{
+    // The item that showed this index before a reload keeps its place and often its content;
+    // otherwise the last one pooled, which is one still on screen while any is left.
+    auto chosen = pool.end() - 1;
+    if (const auto shown = m_pooledShown.find(index); shown != m_pooledShown.end()) {
+        if (const auto at = std::find(pool.begin(), pool.end(), shown->second); at != pool.end())
+            chosen = at;
+    }
+    CollectionViewItem* item = *chosen;
+    pool.erase(chosen);
+    std::erase_if(m_pooledShown, [item](const auto& entry) { return entry.second == item; });
+    return item;
+}
+
+void CollectionView::hidePooledItems()
+{
+    for (const auto& [index, item] : m_pooledShown)
+        item->hide();
+    m_pooledShown.clear();
+}
+
+void CollectionView::recycle(CollectionViewItem* item, bool keepShown)
 {
     m_transition.moving.remove(item);
-    item->hide();
+    if (!keepShown)
+        item->hide();
     setAlphaValue(item, 1.0);
     if (item->isSelected())
         item->setSelected(false);
@@ -245,6 +267,7 @@ void CollectionView::syncVisibleItems()
         item->show();
         item->viewDidAppear();
     }
+    hidePooledItems();
 }
 
 QRectF CollectionView::visibleContentRect() const
@@ -300,8 +323,12 @@ void CollectionView::scrollContentsBy(int dx, int dy)
 void CollectionView::reloadData()
 {
     finishTransition();
-    for (auto& [index, item] : m_live)
-        recycle(item);
+    // The items stay on screen until the next layout, which mostly shows them again: hiding
+    // and showing widgets costs more than configuring them.
+    for (auto& [index, item] : m_live) {
+        recycle(item, true);
+        m_pooledShown[index] = item;
+    }
     m_live.clear();
     m_moves.clear();
     m_selection.clear();

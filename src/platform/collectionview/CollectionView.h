@@ -202,7 +202,9 @@ private:
     void syncVisibleItems();
     void placeItem(CollectionViewItem* item, const QRectF& frame);
     CollectionViewItem* obtainItem(int index);
-    void recycle(CollectionViewItem* item);
+    void recycle(CollectionViewItem* item, bool keepShown = false);
+    CollectionViewItem* takePooledItem(std::vector<CollectionViewItem*>& pool, int index);
+    void hidePooledItems();
     void finishTransition();
     void startTransition(std::map<int, CollectionViewItem*> live, const QHash<CollectionViewItem*, QRectF>& startFrames,
                          std::vector<CollectionViewItem*> dying, const std::function<int(int)>& oldIndexOf, bool animated);
@@ -232,6 +234,9 @@ private:
 
     std::map<int, CollectionViewItem*> m_live; // index -> shown item
     QHash<QString, std::vector<CollectionViewItem*>> m_pool;
+    // Items a reload put back in the pool while leaving them on screen, by the index they
+    // showed: the next layout takes them first (the same index when it can) and hides the rest.
+    std::map<int, CollectionViewItem*> m_pooledShown;
     QHash<QString, std::function<CollectionViewItem*()>> m_factories;
     std::vector<std::pair<int, int>> m_moves; // live moves not yet known to the data source
     Transition m_transition;

@@ -7,6 +7,7 @@
 #include "platform/store/ManagedObject.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -38,6 +39,10 @@ bool isFoldedContains(const CompiledPredicate& p)
 void ManagedObjectContext::foldColumn(int entity, int index) const
 {
     const std::vector<ManagedObject*>& objects = m_byEntity[entity];
+    // Usually every text is folded already: one quick look over the states tells.
+    const std::vector<uint8_t>& states = m_folded[entity][index].state;
+    if (states.size() >= objects.size() && !std::memchr(states.data(), 0, states.size()))
+        return;
     QStringView ignored;
     // Folding may start the column's buffer afresh part way (stale texts of renamed objects),
     // forgetting the texts folded before: a second pass folds those again.
