@@ -2,7 +2,7 @@
 // loading page only when the page did not use it; the move pad shows while Alt alone is held,
 // follows the pointer and drags the window; the mouse-button rules around it; the stop
 // command's validation; and the inspector windows taking the browser's level after a context
-// menu. Pages come from a small server on 127.0.0.1.
+// menu, and that menu on a link. Pages come from a small server on 127.0.0.1.
 #include "BrowserTestPages.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QtTest>
 
@@ -108,6 +109,9 @@ private Q_SLOTS:
                                                          + "</head><body style=\"height:2000px\"><img src=\"/hold\"></body></html>");
         server.pages.insert(QStringLiteral("/page"), "<html><head><title>Page</title>" + listeners
                                                          + "</head><body style=\"height:2000px\">page</body></html>");
+        server.pages.insert(QStringLiteral("/link"),
+                            "<html><head><title>Link</title></head><body style=\"margin:0\">"
+                            "<a href=\"/page\" style=\"display:block;width:300px;height:100px\">a link</a></body></html>");
         delegate = std::make_unique<AppDelegate>();
         QVERIFY(browser::module());
     }
@@ -332,6 +336,29 @@ private Q_SLOTS:
         QVERIFY(!web.isPadVisible());
         web.hidePadViewWith();
         clock.advance(0.3);
+    }
+
+    void contextMenuOfALink()
+    {
+        WebBrowserViewController* browser = open(QStringLiteral("/link"));
+        QTRY_VERIFY_WITH_TIMEOUT(browser->loadingEnded() && browser->webView()->currentURL().path() == QLatin1String("/link"),
+                                 LoadTimeout);
+        QVERIFY(focusPage(browser));
+        QWebEnginePage* page = browser->webView()->page();
+        QTest::mouseClick(browser->webView()->focusProxy(), Qt::RightButton, Qt::NoModifier, QPoint(60, 40));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMenu*>(QApplication::activePopupWidget()), LoadTimeout);
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QStringList shown;
+        for (const QAction* action : popup->actions())
+            if (action->isVisible() && !action->isSeparator())
+                shown << QString(action->text()).remove(u'&');
+        const auto title = [page](QWebEnginePage::WebAction action) { return page->action(action)->text().remove(u'&'); };
+        QVERIFY2(shown.contains(title(QWebEnginePage::CopyLinkToClipboard)), qPrintable(shown.join(u'|')));
+        for (const QWebEnginePage::WebAction hidden : {QWebEnginePage::OpenLinkInNewWindow, QWebEnginePage::OpenLinkInNewTab,
+                                                       QWebEnginePage::DownloadLinkToDisk})
+            QVERIFY2(!shown.contains(title(hidden)), qPrintable(shown.join(u'|')));
+        popup->close();
+        close(browser);
     }
 
     void inspectorWindowsTakeTheBrowsersLevel()
