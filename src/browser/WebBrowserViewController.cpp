@@ -31,8 +31,7 @@ class BrowserView : public QWidget {
 public:
     using QWidget::QWidget;
     QWidget* webView = nullptr;
-    QWidget* statusBar = nullptr;
-    std::function<double()> statusBarBottom;
+    std::function<void()> layoutStatusBar;
 
 protected:
     void resizeEvent(QResizeEvent* event) override
@@ -40,12 +39,8 @@ protected:
         QWidget::resizeEvent(event);
         if (webView)
             webView->setGeometry(rect());
-        if (statusBar) {
-            const int height = statusBar->sizeHint().height();
-            const int bottom = statusBarBottom ? int(statusBarBottom()) : 0;
-            statusBar->setGeometry(0, this->height() - height - bottom, qMin(width(), 600), height);
-            statusBar->raise();
-        }
+        if (layoutStatusBar)
+            layoutStatusBar();
     }
 };
 
@@ -140,19 +135,8 @@ void WebBrowserViewController::loadView()
 {
     auto* view = new BrowserView;
     view->resize(1024, 700);
-    m_statusBar = new QWidget(view);
-    m_statusBar->setObjectName(QStringLiteral("StatusBar"));
-    m_statusBar->setAutoFillBackground(true);
-    auto* layout = new QHBoxLayout(m_statusBar);
-    layout->setContentsMargins(8, 2, 8, 2);
-    m_userAgentLabel = new QLabel(m_statusBar);
-    m_userAgentLabel->setTextFormat(Qt::PlainText);
-    m_urlLabel = new QLabel(m_statusBar);
-    m_urlLabel->setTextFormat(Qt::PlainText);
-    layout->addWidget(m_userAgentLabel);
-    layout->addWidget(m_urlLabel, 1);
-    view->statusBar = m_statusBar;
-    view->statusBarBottom = [this] { return m_statusBarBottom; };
+    m_statusBar = makeStatusBar(view);
+    view->layoutStatusBar = [this] { layoutStatusBar(); };
     setView(view);
 }
 

@@ -8,6 +8,8 @@
 //   WebBrowserViewController_LoadOrder.cpp       the throttled first load, goHome, openURL
 //   WebBrowserViewController_PageDelegates.cpp   navigation policy, commit, finish, failure,
 //                                                new windows, closing pages, script panels
+//   WebBrowserViewController_StatusBar.cpp       the status bar: its widgets and positions, the
+//                                                loading progress, the address label, hovering
 //   WebBrowserViewController_Forthcoming.cpp     operations whose behaviour comes later (video
 //                                                mode, frames, zoom, user agents, title-bar
 //                                                colour, website actions, touch bar)
@@ -29,6 +31,7 @@ class MavuPlugin;
 class QLabel;
 
 
+class WebBrowserProgressIndicator;
 class WebBrowserWKWebView;
 namespace platform {
 class LocalFileGuard;
@@ -151,6 +154,20 @@ public:
     Q_INVOKABLE void updateStateOfUserAgentMenu();
     Q_INVOKABLE void setAppUserAgent(QObject* sender);
     Q_INVOKABLE void makeUserAgentMenu();
+    // --- status bar and loading progress (WebBrowserViewController_StatusBar.cpp)
+    WebBrowserProgressIndicator* progressIndicator() const { return m_progressIndicator; }
+    QLabel* urlLabel() const { return m_urlLabel; }
+    QLabel* userAgentLabel() const { return m_userAgentLabel; }
+    // The status bar's position against the bottom edge, in points (where it goes when it
+    // moves): nearer 0 shows more of it, -40 none.
+    double statusBarBottom() const { return m_statusBarTarget; }
+    bool mouseInsideStatusBar() const { return m_mouseInsideStatusBar; }
+    // The pointer entered or left the status bar's hover area.
+    Q_INVOKABLE void mouseEntered(QObject* event = nullptr);
+    Q_INVOKABLE void mouseExited(QObject* event = nullptr);
+    static constexpr int statusBarHeight = 32;
+    static constexpr int progressBarHeight = 3;
+
     // window notifications
     void windowDidBecomeKey();
     void windowDidResize();
@@ -202,4 +219,12 @@ private:
     QPointer<QWebEngineView> m_authOverlay;
     QString m_pendingPage; // a long converted page, written once its empty page has loaded
     QList<QPointer<QWidget>> m_devToolsWindows;
+
+    // --- status bar and loading progress
+    QWidget* makeStatusBar(QWidget* view);
+    void layoutStatusBar();
+    void setStatusBarPosition(double bottom);
+    WebBrowserProgressIndicator* m_progressIndicator = nullptr;
+    double m_statusBarTarget = -40;
+    uint64_t m_statusBarAnimation = 0;
 };

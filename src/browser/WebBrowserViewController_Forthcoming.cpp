@@ -13,14 +13,6 @@ void WebBrowserViewController::setTitleBarVisibilityWithHidden(bool, bool) {}
 void WebBrowserViewController::changeTitleBarVisibility(QObject*) {}
 void WebBrowserViewController::checkVideoModeWithUrl(const QUrl&) {}
 
-void WebBrowserViewController::updateLoadingProgression(QObject*) {}
-
-void WebBrowserViewController::updateStatusBarInfos()
-{
-    if (m_urlLabel && m_webView)
-        m_urlLabel->setText(m_webView->currentURL().toDisplayString());
-}
-
 void WebBrowserViewController::makePredefinedSizeMenu() {}
 
 void WebBrowserViewController::restoreBrowserFrame()

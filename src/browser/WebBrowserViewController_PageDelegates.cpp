@@ -121,17 +121,6 @@ void WebBrowserViewController::didCommitNavigation()
     startLoadingDisplay();
 }
 
-void WebBrowserViewController::startLoadingDisplay()
-{
-    m_loadingEnded = false;
-    updateLoadingProgression();
-}
-
-void WebBrowserViewController::endLoadingDisplay()
-{
-    updateStatusBarInfos();
-}
-
 void WebBrowserViewController::didFinishNavigation()
 {
     m_downloading = false;

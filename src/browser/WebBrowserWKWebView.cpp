@@ -90,6 +90,7 @@ WebBrowserWKWebView::WebBrowserWKWebView(QWidget* parent)
     palette.setColor(QPalette::Window, Qt::white);
     m_cover->setPalette(palette);
     m_cover->hide();
+    trackLoading();
 }
 
 bool WebBrowserWKWebView::canGoBack() const
@@ -137,6 +138,8 @@ void WebBrowserWKWebView::childEvent(QChildEvent* event)
 
 bool WebBrowserWKWebView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_keyParent)
+        return filterUnhandledKey(event) || QWebEngineView::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -147,6 +150,8 @@ bool WebBrowserWKWebView::eventFilter(QObject* watched, QEvent* event)
     default:
         break;
     }
+    if (filterPageInput(watched, event))
+        return true;
     return QWebEngineView::eventFilter(watched, event);
 }
 

@@ -3,12 +3,23 @@
 // (navigations, new windows, script panels) by asking its browser view controller; the view
 // remembers when the person last clicked or typed in it, so that a navigation a script starts
 // on its own can be told from one the person asked for.
+//
+// Map of the files:
+//   WebBrowserWKWebView.cpp               the page, the view, its cover and fade-in
+//   WebBrowserWKWebView_Input.cpp         the move pad, modifier keys, mouse buttons, Escape,
+//                                         loading state and the stop command
+//   WebBrowserWKWebView_ContextMenu.cpp   the page's context menu and the inspector windows
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+class WebBrowserPadView;
 class WebBrowserViewController;
+namespace platform {
+class Menu;
+class MenuItem;
+}
 
 class WebBrowserPage : public QWebEnginePage {
     Q_OBJECT
@@ -56,12 +67,62 @@ public:
     // Animates the alpha value to 1.
     void fadeIn();
 
+    // --- move pad, keys and mouse (WebBrowserWKWebView_Input.cpp)
+    // The move pad, made the first time it shows and kept for the view's life.
+    WebBrowserPadView* padView() const { return m_padView; }
+    bool isPadVisible() const;
+    bool leftMousePressed() const { return m_leftMousePressed; }
+    bool rightMousePressed() const { return m_rightMousePressed; }
+    void setRightMousePressed(bool pressed) { m_rightMousePressed = pressed; }
+    // Positions are global; the pad is centred under them.
+    void showPadViewWith(const QPointF& globalPos);
+    void hidePadViewWith();
+    void updatePadViewPositionWith(const QPointF& globalPos);
+    // The handlers of the page's input. Each answers whether the event goes on to the page.
+    // `flags` are the modifiers held after the change.
+    bool flagsChanged(Qt::KeyboardModifiers flags, bool capsLock, const QPointF& globalPos);
+    bool mouseDown(const QMouseEvent& event);
+    bool mouseUp(const QMouseEvent& event, bool capsLock);
+    bool rightMouseDown(const QMouseEvent& event);
+    bool rightMouseUp(const QMouseEvent& event);
+    bool mouseMoved(const QMouseEvent& event);
+    // An Escape the page did not use: stops a page that is loading.
+    void cancelOperation();
+    bool isLoading() const { return m_loading; }
+    // How much of the page has loaded, 0 to 1.
+    double estimatedProgress() const { return m_estimatedProgress; }
+    Q_INVOKABLE void stopLoading(QObject* sender = nullptr);
+    Q_INVOKABLE bool validateMenuItem(platform::MenuItem* item);
+
+    // --- context menu (WebBrowserWKWebView_ContextMenu.cpp)
+    // Rewrites the page's context menu before it shows.
+    void willOpenMenu(platform::Menu* menu);
+    // Gives every window titled "Web Inspector" the level of this view's window.
+    void raiseInspectorWindows();
+    // The action of the entries that come from the engine's own menu.
+    Q_INVOKABLE void performPageAction(QObject* sender);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void childEvent(QChildEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // --- move pad, keys and mouse
+    bool filterPageInput(QObject* watched, QEvent* event);
+    bool filterUnhandledKey(QEvent* event);
+    void trackLoading();
+    WebBrowserPadView* m_padView = nullptr;
+    bool m_leftMousePressed = false;
+    bool m_rightMousePressed = false;
+    bool m_capsLock = false;
+    bool m_loading = false;
+    double m_estimatedProgress = 0;
+    uint64_t m_padFade = 0;
+    QPointer<QWidget> m_keyParent;
+
     WebBrowserPage* m_page = nullptr;
     QWidget* m_cover = nullptr;
     double m_alpha = 1.0;

@@ -1,0 +1,71 @@
+#include "browser/ContextMenuRewrite.h"
+
+#include "platform/menu/Menu.h"
+
+namespace browser {
+
+const QString OpenLinkInNewWindowIdentifier = QStringLiteral("WKMenuItemIdentifierOpenLinkInNewWindow");
+const QString DownloadImageIdentifier = QStringLiteral("WKMenuItemIdentifierDownloadImage");
+const QString DownloadLinkedFileIdentifier = QStringLiteral("WKMenuItemIdentifierDownloadLinkedFile");
+const QString OpenFrameInNewWindowIdentifier = QStringLiteral("WKMenuItemIdentifierOpenFrameInNewWindow");
+const QString OpenImageInNewWindowIdentifier = QStringLiteral("WKMenuItemIdentifierOpenImageInNewWindow");
+
+QString menuItemIdentifier(const platform::MenuItem* item)
+{
+    return item ? item->objectName() : QString();
+}
+
+std::optional<int> contextMenuSite(const QString& address)
+{
+    // In the order the sites are tried, with their raw values in the website list.
+    static const std::pair<const char*, int> domains[] = {
+        {"youtube.com", 0}, {"facebook.com", 1}, {"vimeo.com", 3}, {"twitter.com", 2}};
+    for (const auto& [domain, site] : domains)
+        if (address.contains(QLatin1String(domain)))
+            return site;
+    return std::nullopt;
+}
+
+void rewriteContextMenu(platform::Menu* menu, const QString& address, bool ofBrowser,
+                        const ContextMenuSubmenus& submenus)
+{
+    if (!menu)
+        return;
+    for (platform::MenuItem* item : menu->items()) {
+        const QString identifier = menuItemIdentifier(item);
+        if (identifier.isEmpty())
+            continue;
+        if (identifier == OpenLinkInNewWindowIdentifier || identifier == DownloadImageIdentifier
+            || identifier == DownloadLinkedFileIdentifier)
+            item->setHidden(true);
+        else if (identifier == OpenFrameInNewWindowIdentifier)
+            item->setTitle(QStringLiteral("Open Frame in Current Window"));
+        else if (identifier == OpenImageInNewWindowIdentifier)
+            item->setTitle(QStringLiteral("Open Image"));
+    }
+
+    // Each insertion goes to the same place, so it lands above the ones before it.
+    int at = menu->numberOfItems();
+    for (int index = 0; index < menu->numberOfItems(); ++index) {
+        if (menu->itemAt(index)->title().isEmpty()) {
+            at = index;
+            break;
+        }
+    }
+    const auto insert = [&](platform::MenuItem* item) {
+        if (item)
+            menu->insertItem(item, at);
+    };
+    insert(platform::MenuItem::separatorItem());
+    if (ofBrowser) {
+        if (submenus.userAgent)
+            insert(submenus.userAgent());
+        if (submenus.browserSize)
+            insert(submenus.browserSize());
+    }
+    if (const std::optional<int> site = contextMenuSite(address); site && submenus.websiteActions)
+        insert(submenus.websiteActions(*site));
+    insert(platform::MenuItem::separatorItem());
+}
+
+} // namespace browser

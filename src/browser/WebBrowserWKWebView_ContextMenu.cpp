@@ -1,0 +1,164 @@
+// The page's context menu: the engine's menu becomes one of the program's menus, which the
+// browser rewrites (ContextMenuRewrite.h) before it shows; and two seconds later the web
+// inspector windows take the browser window's level, so that a floating browser does not hide
+// the inspector it opened.
+#include "browser/WebBrowserWKWebView.h"
+
+#include "browser/ContextMenuRewrite.h"
+#include "browser/WebBrowserViewController.h"
+#include "platform/core/Dispatch.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuRenderer.h"
+#include "platform/window/Window.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMetaMethod>
+
+namespace {
+
+constexpr double InspectorLevelDelay = 2.0;
+const QString PageActionName = QStringLiteral("performPageAction");
+const char* const PageActionProperty = "pageAction";
+
+QString identifierOf(QWebEnginePage* page, const QAction* action)
+{
+    const std::pair<QWebEnginePage::WebAction, const QString*> identifiers[] = {
+        {QWebEnginePage::OpenLinkInNewWindow, &browser::OpenLinkInNewWindowIdentifier},
+        {QWebEnginePage::OpenLinkInNewTab, &browser::OpenLinkInNewWindowIdentifier},
+        {QWebEnginePage::OpenLinkInNewBackgroundTab, &browser::OpenLinkInNewWindowIdentifier},
+        {QWebEnginePage::DownloadImageToDisk, &browser::DownloadImageIdentifier},
+        {QWebEnginePage::DownloadLinkToDisk, &browser::DownloadLinkedFileIdentifier},
+    };
+    for (const auto& [webAction, identifier] : identifiers)
+        if (page->action(webAction) == action)
+            return *identifier;
+    return QString();
+}
+
+// The engine's menu as one of ours; each entry sends `performPageAction` to the web view,
+// which triggers the engine's action.
+void copyMenu(const QMenu* from, platform::Menu* to, QWebEnginePage* page, QObject* target)
+{
+    for (QAction* action : from->actions()) {
+        if (!action->isVisible())
+            continue;
+        if (action->isSeparator()) {
+            to->addSeparator();
+            continue;
+        }
+        QString title = action->text();
+        title.replace(QLatin1String("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+        auto* item = new platform::MenuItem(title);
+        item->setObjectName(identifierOf(page, action));
+        item->setImage(action->icon());
+        if (action->isCheckable())
+            item->setState(action->isChecked() ? platform::MenuItem::State::On : platform::MenuItem::State::Off);
+        if (QMenu* submenu = action->menu()) {
+            auto* sub = new platform::Menu(title);
+            copyMenu(submenu, sub, page, target);
+            item->setSubmenu(sub);
+        } else {
+            item->setAction(PageActionName);
+            item->setTarget(target);
+            item->setProperty(PageActionProperty, QVariant::fromValue(QPointer<QAction>(action)));
+        }
+        to->addItem(item);
+    }
+}
+
+// An item made by `name` on `maker` when it has such an operation answering a menu item (with
+// the site's raw value as its one argument when `site` is given); none otherwise.
+platform::MenuItem* makeItem(QObject* maker, const char* name, std::optional<int> site = std::nullopt)
+{
+    if (!maker)
+        return nullptr;
+    const QMetaObject* meta = maker->metaObject();
+    for (int index = 0; index < meta->methodCount(); ++index) {
+        const QMetaMethod method = meta->method(index);
+        if (method.name() != name || method.parameterCount() != (site ? 1 : 0)
+            || !(method.returnMetaType().flags() & QMetaType::PointerToQObject))
+            continue;
+        QObject* result = nullptr;
+        const QGenericReturnArgument answer(method.typeName(), &result);
+        bool invoked = false;
+        if (site) {
+            QVariant argument(*site);
+            if (!argument.convert(method.parameterMetaType(0)))
+                continue;
+            invoked = method.invoke(maker, Qt::DirectConnection, answer,
+                                    QGenericArgument(method.parameterMetaType(0).name(), argument.constData()));
+        } else {
+            invoked = method.invoke(maker, Qt::DirectConnection, answer);
+        }
+        if (invoked)
+            return qobject_cast<platform::MenuItem*>(result);
+    }
+    return nullptr;
+}
+
+void applyLevel(QWidget* window, int level)
+{
+    if (auto* ours = qobject_cast<platform::Window*>(window)) {
+        ours->setLevel(level);
+        return;
+    }
+    const bool onTop = level > platform::Window::NormalLevel;
+    if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    const bool visible = window->isVisible();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (visible)
+        window->show();
+}
+
+} // namespace
+
+void WebBrowserWKWebView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* standard = createStandardContextMenu();
+    if (!standard)
+        return;
+    auto* menu = new platform::Menu;
+    copyMenu(standard, menu, m_page, this);
+    willOpenMenu(menu);
+    QMenu* popup = platform::MenuRenderer::createQMenu(menu, this);
+    connect(popup, &QMenu::aboutToHide, menu, [menu, popup, standard] {
+        popup->deleteLater();
+        menu->deleteLater();
+        standard->deleteLater();
+    });
+    popup->popup(event->globalPos());
+}
+
+void WebBrowserWKWebView::performPageAction(QObject* sender)
+{
+    const QVariant action = sender ? sender->property(PageActionProperty) : QVariant();
+    if (QAction* pageAction = action.value<QPointer<QAction>>())
+        pageAction->trigger();
+}
+
+void WebBrowserWKWebView::willOpenMenu(platform::Menu* menu)
+{
+    const QString address = currentURL().isEmpty() ? QString() : currentURL().toString(QUrl::FullyEncoded);
+    WebBrowserViewController* controller = m_page->delegate();
+    browser::ContextMenuSubmenus submenus;
+    submenus.userAgent = [controller] { return makeItem(controller, "makeUserAgentMenu"); };
+    submenus.browserSize = [controller] { return makeItem(controller, "makePredefinedSizeMenu"); };
+    submenus.websiteActions = [this](int site) { return makeItem(this, "makeWebsiteActionsMenu", site); };
+    browser::rewriteContextMenu(menu, address, controller != nullptr, submenus);
+    platform::Dispatch::mainAfter(InspectorLevelDelay, this, [this] { raiseInspectorWindows(); });
+}
+
+void WebBrowserWKWebView::raiseInspectorWindows()
+{
+    QWidget* own = window();
+    if (!own || own == this)
+        return;
+    const auto* ours = qobject_cast<platform::Window*>(own);
+    const int level = ours ? ours->level() : platform::Window::NormalLevel;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != own && window->windowTitle().contains(QLatin1String("Web Inspector")))
+            applyLevel(window, level);
+}

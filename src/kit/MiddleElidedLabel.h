@@ -1,0 +1,22 @@
+#pragma once
+// A one-line label for outside text such as addresses: always plain text, and shortened in the
+// middle ("https://exa…/page") when it is wider than the label, so both ends stay readable.
+// `text()` keeps the whole text; the label asks for no width of its own.
+#include <QLabel>
+
+class MiddleElidedLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit MiddleElidedLabel(QWidget* parent = nullptr);
+
+    // The text as drawn at the label's current width.
+    QString displayedText() const;
+    // A tool tip that shows `text` as it is, never as rich text.
+    void setPlainToolTip(const QString& text);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
