@@ -40,6 +40,7 @@ WebBrowserWindow::WebBrowserWindow(QWidget* parent)
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
     setTitle(QStringLiteral("Mavu Browser"));
+    installTitleBar();
     // The size of a new browser until its frame is restored from an earlier one.
     resize(1100, 760);
 }
