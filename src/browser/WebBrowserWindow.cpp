@@ -126,8 +126,14 @@ void WebBrowserWindow::closeEvent(QCloseEvent* event)
 // --- controller
 
 WebBrowserWindowController::WebBrowserWindowController(QObject* parent)
-    : platform::WindowController(new WebBrowserWindow, parent)
+    : platform::WindowController(nullptr, parent)
 {
+}
+
+void WebBrowserWindowController::loadWindow()
+{
+    // Made on first use, so that windowDidLoad runs for it.
+    setWindow(new WebBrowserWindow);
 }
 
 WebBrowserWindowController::~WebBrowserWindowController()

@@ -62,5 +62,6 @@ public:
     Q_INVOKABLE void floatOnTop(QObject* notification = nullptr);
 
 protected:
+    void loadWindow() override;
     void windowDidLoad() override;
 };
