@@ -124,11 +124,6 @@ bool WebBrowserViewController::isMarkdown()
     return !url.isEmpty() && browser::markdownExtensions().contains(browser::pathExtension(url));
 }
 
-bool WebBrowserViewController::isTitleBarVisible() const
-{
-    return true;
-}
-
 // --- view
 
 void WebBrowserViewController::loadView()
@@ -224,8 +219,7 @@ void WebBrowserViewController::webViewURLChanged()
     if (url.isEmpty())
         return;
     checkVideoModeWithUrl(url);
-    if (m_theWindow)
-        m_theWindow->videoButton()->setVisible(m_videoMode);
+    updateVideoButtonVisibility(url);
     updateTitleBarColorWithError(false);
     updateWebsiteActionsMenu();
     updateStatusBarInfos();

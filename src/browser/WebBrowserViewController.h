@@ -13,6 +13,10 @@
 //   WebBrowserViewController_Forthcoming.cpp     operations whose behaviour comes later (video
 //                                                mode, frames, zoom, user agents, title-bar
 //                                                colour, website actions, touch bar)
+//   WebBrowserViewController_VideoMode.cpp       title-bar visibility, video mode, video button
+//   WebBrowserViewController_Frames.cpp          restored and saved frames, preset sizes,
+//                                                rotation, 16:9, resize ratio, image fit
+//   WebBrowserViewController_Zoom.cpp            page and window zoom, their menu validation
 #include "browser/NavigationPolicy.h"
 #include "browser/WebBrowserWindow.h"
 #include "platform/window/ViewController.h"
@@ -172,6 +176,19 @@ public:
     void windowDidBecomeKey();
     void windowDidResize();
     void windowWillClose();
+
+    // --- video mode, frames and zoom: helpers of their own
+    // The preference "BrowserTitleBarHidden" applied, with the frame adjusted.
+    void applyTitleBarPreference();
+    // The title-bar video button shown on the watch pages of the video sites.
+    void updateVideoButtonVisibility(const QUrl& url);
+    // Fits the window to the image a finished image page shows.
+    void fitWindowToImage();
+    // Page zoom one step in (+1) or out (-1), or the window's zoom where the page is not magnified.
+    void zoomPage(int direction);
+    // Whether a zoom item is enabled (none: not a zoom item, or no page magnification).
+    std::optional<bool> validateZoomItem(const platform::MenuItem* item);
+    Q_INVOKABLE bool validateMenuItem(platform::MenuItem* item);
 
 protected:
     void loadView() override;

@@ -9,33 +9,6 @@
 
 #include <QLabel>
 
-void WebBrowserViewController::setTitleBarVisibilityWithHidden(bool, bool) {}
-void WebBrowserViewController::changeTitleBarVisibility(QObject*) {}
-void WebBrowserViewController::checkVideoModeWithUrl(const QUrl&) {}
-
-void WebBrowserViewController::makePredefinedSizeMenu() {}
-
-void WebBrowserViewController::restoreBrowserFrame()
-{
-    m_needRestoreBrowserFrame = false;
-    // Until window frames are remembered, an opener's size is applied and the window centred.
-    if (m_browserSize && m_theWindow) {
-        m_theWindow->resize(*m_browserSize);
-        m_theWindow->center();
-    }
-}
-
-void WebBrowserViewController::saveBrowserFrame() {}
-void WebBrowserViewController::setPredefinedBrowserSize(QObject*) {}
-void WebBrowserViewController::setVideoModeBrowserFrame() {}
-void WebBrowserViewController::rotateBrowser(QObject*) {}
-void WebBrowserViewController::resizeBrowserFrameLikeTV(QObject*) {}
-
-void WebBrowserViewController::zoomIn(QObject*) {}
-void WebBrowserViewController::zoomOut(QObject*) {}
-void WebBrowserViewController::zoomImageToActualSize(QObject*) {}
-void WebBrowserViewController::browserWindowMagnificationBy(double, double) {}
-
 void WebBrowserViewController::updateWebsiteActionsMenu() {}
 void WebBrowserViewController::updateToastSettings() {}
 
@@ -62,6 +35,3 @@ void WebBrowserViewController::windowDidBecomeKey()
 {
     updateToastSettings();
 }
-
-void WebBrowserViewController::windowDidResize() {}
-void WebBrowserViewController::windowWillClose() {}

@@ -147,7 +147,7 @@ void WebBrowserViewController::didFinishNavigation()
         if (m_theWindow)
             m_theWindow->setFrameAutosaveName(QString());
         m_needRestoreBrowserFrame = true;
-        // The image fit comes with the window frames.
+        fitWindowToImage();
     } else if (m_needRestoreBrowserFrame) {
         restoreBrowserFrame();
     }

@@ -40,6 +40,7 @@ WebBrowserWindow::WebBrowserWindow(QWidget* parent)
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
     setTitle(QStringLiteral("Mavu Browser"));
+    installTitleBar();
     // The size of a new browser until its frame is restored from an earlier one.
     resize(1100, 760);
 }
@@ -125,8 +126,14 @@ void WebBrowserWindow::closeEvent(QCloseEvent* event)
 // --- controller
 
 WebBrowserWindowController::WebBrowserWindowController(QObject* parent)
-    : platform::WindowController(new WebBrowserWindow, parent)
+    : platform::WindowController(nullptr, parent)
 {
+}
+
+void WebBrowserWindowController::loadWindow()
+{
+    // Made on first use, so that windowDidLoad runs for it.
+    setWindow(new WebBrowserWindow);
 }
 
 WebBrowserWindowController::~WebBrowserWindowController()

@@ -34,11 +34,18 @@ public:
     bool shouldCloseBrowser();
     Q_INVOKABLE void centerWindowOnScreen(QObject* sender = nullptr);
 
+    // --- title bar (WebBrowserWindow_TitleBar.cpp): the window's own, 22 points high, holding
+    // the video button; hidden, the page takes its place.
+    bool isTitleVisible() const;
+    void setTitleVisible(bool visible);
+
 protected:
     void windowWillClose() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void installTitleBar();
+
     bool m_openedAutomatically = false;
     QAbstractButton* m_videoButton = nullptr;
     std::optional<double> m_ratio;
@@ -55,5 +62,6 @@ public:
     Q_INVOKABLE void floatOnTop(QObject* notification = nullptr);
 
 protected:
+    void loadWindow() override;
     void windowDidLoad() override;
 };

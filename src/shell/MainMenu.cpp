@@ -1,5 +1,6 @@
 #include "shell/MainMenu.h"
 
+#include "browser/api/PredefinedSizes.h"
 #include "platform/menu/Menu.h"
 
 #include <QStringLiteral>
@@ -134,6 +135,7 @@ void buildMainMenu(Menu* mainMenu)
     browser->addItem(QStringLiteral("Back"), QStringLiteral("goBack"));
     browser->addItem(QStringLiteral("Forward"), QStringLiteral("goForward"));
     browser->addItem(QStringLiteral("Reload Page"), QStringLiteral("reload"));
+    browser->addItem(browser::makePredefinedSizeMenu());
     mainMenu->itemWithTitle(QStringLiteral("Browser"))->setHidden(true);
 
     Menu* help = addSubmenu(mainMenu, QStringLiteral("Help"));
