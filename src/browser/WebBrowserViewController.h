@@ -8,6 +8,8 @@
 //   WebBrowserViewController_LoadOrder.cpp       the throttled first load, goHome, openURL
 //   WebBrowserViewController_PageDelegates.cpp   navigation policy, commit, finish, failure,
 //                                                new windows, closing pages, script panels
+//   WebBrowserViewController_UserAgents.cpp      user agents and their menu
+//   WebBrowserViewController_TitleBarColor.cpp   the title-bar colour and the colour panel
 //   WebBrowserViewController_Forthcoming.cpp     operations whose behaviour comes later (video
 //                                                mode, frames, zoom, user agents, title-bar
 //                                                colour, website actions, touch bar)
@@ -26,7 +28,9 @@
 
 class App;
 class MavuPlugin;
+class QColorDialog;
 class QLabel;
+struct TitlebarColorPending;
 
 
 class WebBrowserWKWebView;
@@ -141,16 +145,22 @@ public:
     Q_INVOKABLE void updateWebsiteActionsMenu();
     Q_INVOKABLE void updateToastSettings();
     Q_INVOKABLE QStringList makeTouchBar() const;
-    // title-bar colour
+    // title-bar colour: recomputed from what the window shows; picked in this browser's colour
+    // panel (each change shown at once, stored in the web app once the panel rests) or reset
     Q_INVOKABLE void pickTitlebarColor(QObject* sender);
     Q_INVOKABLE void resetTitlebarColor(QObject* sender);
     Q_INVOKABLE void updateTitleBarColorWithError(bool error);
-    // user agents
-    Q_INVOKABLE QString getCurrentUserAgent() const;
+    Q_INVOKABLE void changeColor(QObject* sender);
+    QColorDialog* colorPanel() const;
+    // user agents: the web app's `agent`, else "BrowserUserAgent"; a new "User-Agent" item with
+    // its submenu, the current agent ticked
+    Q_INVOKABLE int getCurrentUserAgent() const;
     Q_INVOKABLE void setBrowserUserAgent(bool reload);
     Q_INVOKABLE void updateStateOfUserAgentMenu();
     Q_INVOKABLE void setAppUserAgent(QObject* sender);
-    Q_INVOKABLE void makeUserAgentMenu();
+    Q_INVOKABLE platform::MenuItem* makeUserAgentMenu();
+    Q_MOC_INCLUDE("platform/menu/Menu.h")
+    QLabel* userAgentLabel() const { return m_userAgentLabel; }
     // window notifications
     void windowDidBecomeKey();
     void windowDidResize();
@@ -175,6 +185,10 @@ private:
     bool markAsLoadingIfFewLoad();
     void throttleStep(int waited);
     QString resourcesPath() const;
+    // user agents: the main menu's "Browser" menu gets its "User-Agent" item once per run
+    void insertUserAgentMenuIntoBrowserMenu();
+    // title-bar colour
+    std::shared_ptr<TitlebarColorPending> pendingTitlebarColor();
 
     QPointer<QObject> m_webApp;
     QPointer<WebBrowserWindow> m_theWindow;
@@ -202,4 +216,7 @@ private:
     QPointer<QWebEngineView> m_authOverlay;
     QString m_pendingPage; // a long converted page, written once its empty page has loaded
     QList<QPointer<QWidget>> m_devToolsWindows;
+    // title-bar colour: the panel this browser opened, and a colour chosen there not yet stored
+    QPointer<QColorDialog> m_colorPanel;
+    std::shared_ptr<TitlebarColorPending> m_pendingTitlebarColor;
 };

@@ -134,6 +134,7 @@ void buildMainMenu(Menu* mainMenu)
     browser->addItem(QStringLiteral("Back"), QStringLiteral("goBack"));
     browser->addItem(QStringLiteral("Forward"), QStringLiteral("goForward"));
     browser->addItem(QStringLiteral("Reload Page"), QStringLiteral("reload"));
+    addTitleBarColorItems(browser);
     mainMenu->itemWithTitle(QStringLiteral("Browser"))->setHidden(true);
 
     Menu* help = addSubmenu(mainMenu, QStringLiteral("Help"));
