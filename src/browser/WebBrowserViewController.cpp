@@ -140,7 +140,7 @@ void WebBrowserViewController::viewDidLoad()
     platform::ViewController::viewDidLoad();
     Q_ASSERT(m_statusBar);
     // The Browser menu gets the user agents and sizes once per run.
-    makeUserAgentMenu();
+    insertUserAgentMenuIntoBrowserMenu();
     makePredefinedSizeMenu();
 
     auto* view = static_cast<BrowserView*>(this->view());

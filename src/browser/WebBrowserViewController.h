@@ -10,6 +10,8 @@
 //                                                new windows, closing pages, script panels
 //   WebBrowserViewController_StatusBar.cpp       the status bar: its widgets and positions, the
 //                                                loading progress, the address label, hovering
+//   WebBrowserViewController_UserAgents.cpp      user agents and their menu
+//   WebBrowserViewController_TitleBarColor.cpp   the title-bar colour and the colour panel
 //   WebBrowserViewController_Forthcoming.cpp     operations whose behaviour comes later (video
 //                                                mode, frames, zoom, user agents, title-bar
 //                                                colour, website actions, touch bar)
@@ -32,7 +34,9 @@
 
 class App;
 class MavuPlugin;
+class QColorDialog;
 class QLabel;
+struct TitlebarColorPending;
 
 
 class WebBrowserProgressIndicator;
@@ -148,16 +152,21 @@ public:
     Q_INVOKABLE void updateWebsiteActionsMenu();
     Q_INVOKABLE void updateToastSettings();
     Q_INVOKABLE QStringList makeTouchBar() const;
-    // title-bar colour
+    // title-bar colour: recomputed from what the window shows; picked in this browser's colour
+    // panel (each change shown at once, stored in the web app once the panel rests) or reset
     Q_INVOKABLE void pickTitlebarColor(QObject* sender);
     Q_INVOKABLE void resetTitlebarColor(QObject* sender);
     Q_INVOKABLE void updateTitleBarColorWithError(bool error);
-    // user agents
-    Q_INVOKABLE QString getCurrentUserAgent() const;
+    Q_INVOKABLE void changeColor(QObject* sender);
+    QColorDialog* colorPanel() const;
+    // user agents: the web app's `agent`, else "BrowserUserAgent"; a new "User-Agent" item with
+    // its submenu, the current agent ticked
+    Q_INVOKABLE int getCurrentUserAgent() const;
     Q_INVOKABLE void setBrowserUserAgent(bool reload);
     Q_INVOKABLE void updateStateOfUserAgentMenu();
     Q_INVOKABLE void setAppUserAgent(QObject* sender);
-    Q_INVOKABLE void makeUserAgentMenu();
+    Q_INVOKABLE platform::MenuItem* makeUserAgentMenu();
+    Q_MOC_INCLUDE("platform/menu/Menu.h")
     // --- status bar and loading progress (WebBrowserViewController_StatusBar.cpp)
     WebBrowserProgressIndicator* progressIndicator() const { return m_progressIndicator; }
     QLabel* urlLabel() const { return m_urlLabel; }
@@ -209,6 +218,10 @@ private:
     bool markAsLoadingIfFewLoad();
     void throttleStep(int waited);
     QString resourcesPath() const;
+    // user agents: the main menu's "Browser" menu gets its "User-Agent" item once per run
+    void insertUserAgentMenuIntoBrowserMenu();
+    // title-bar colour
+    std::shared_ptr<TitlebarColorPending> pendingTitlebarColor();
 
     QPointer<QObject> m_webApp;
     QPointer<WebBrowserWindow> m_theWindow;
@@ -244,4 +257,7 @@ private:
     WebBrowserProgressIndicator* m_progressIndicator = nullptr;
     double m_statusBarTarget = -40;
     uint64_t m_statusBarAnimation = 0;
+    // title-bar colour: the panel this browser opened, and a colour chosen there not yet stored
+    QPointer<QColorDialog> m_colorPanel;
+    std::shared_ptr<TitlebarColorPending> m_pendingTitlebarColor;
 };

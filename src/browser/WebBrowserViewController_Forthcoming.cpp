@@ -17,20 +17,6 @@ QStringList WebBrowserViewController::makeTouchBar() const
     return {};
 }
 
-void WebBrowserViewController::pickTitlebarColor(QObject*) {}
-void WebBrowserViewController::resetTitlebarColor(QObject*) {}
-void WebBrowserViewController::updateTitleBarColorWithError(bool) {}
-
-QString WebBrowserViewController::getCurrentUserAgent() const
-{
-    return QString();
-}
-
-void WebBrowserViewController::setBrowserUserAgent(bool) {}
-void WebBrowserViewController::updateStateOfUserAgentMenu() {}
-void WebBrowserViewController::setAppUserAgent(QObject*) {}
-void WebBrowserViewController::makeUserAgentMenu() {}
-
 void WebBrowserViewController::windowDidBecomeKey()
 {
     updateToastSettings();

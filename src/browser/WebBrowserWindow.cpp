@@ -34,8 +34,7 @@ void showCollectionWindowsIfNoBrowserLeft()
 WebBrowserWindow::WebBrowserWindow(QWidget* parent)
     : platform::Window(parent)
 {
-    // The title-bar background and its colours come with the title-bar colour; the window
-    // itself is white behind its page.
+    // The window is white behind its page; its title bar lies over a coloured background.
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);

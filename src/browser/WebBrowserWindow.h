@@ -6,12 +6,16 @@
 // A close that goes ahead hides the browser's own developer-tools windows, tears the page
 // down, closes the window (and so its document) and lets the collection windows come back when
 // no other browser is left.
+//
+// Files: WebBrowserWindow.cpp (the window, closing, the controller), WebBrowserWindow_TitleBar.cpp
+// (the own title bar and its coloured background).
 #include "platform/window/Window.h"
 #include "platform/window/WindowController.h"
 
 #include <optional>
 
 class QAbstractButton;
+class WebBrowserTitleBarBackground;
 class WebBrowserViewController;
 
 class WebBrowserWindow : public platform::Window {
@@ -38,6 +42,11 @@ public:
     // the video button; hidden, the page takes its place.
     bool isTitleVisible() const;
     void setTitleVisible(bool visible);
+    // title-bar colour (WebBrowserWindow_TitleBar.cpp): the coloured view behind the title bar,
+    // and the light appearance a Markdown document gives the window for good
+    WebBrowserTitleBarBackground* titleBarBackground() const { return m_titleBarBackground; }
+    void setLightTitleBarAppearance();
+    bool hasLightAppearance() const { return m_lightAppearance; }
 
 protected:
     void windowWillClose() override;
@@ -49,6 +58,9 @@ private:
     bool m_openedAutomatically = false;
     QAbstractButton* m_videoButton = nullptr;
     std::optional<double> m_ratio;
+    // title-bar colour
+    WebBrowserTitleBarBackground* m_titleBarBackground = nullptr;
+    bool m_lightAppearance = false;
 };
 
 class WebBrowserWindowController : public platform::WindowController {

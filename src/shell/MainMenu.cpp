@@ -136,6 +136,7 @@ void buildMainMenu(Menu* mainMenu)
     browser->addItem(QStringLiteral("Forward"), QStringLiteral("goForward"));
     browser->addItem(QStringLiteral("Reload Page"), QStringLiteral("reload"));
     browser->addItem(browser::makePredefinedSizeMenu());
+    addTitleBarColorItems(browser);
     mainMenu->itemWithTitle(QStringLiteral("Browser"))->setHidden(true);
 
     Menu* help = addSubmenu(mainMenu, QStringLiteral("Help"));

@@ -12,5 +12,8 @@ void buildMainMenu(platform::Menu* mainMenu);
 // "Check for Updates…" as the application menu's second item, and a separator and "Send
 // Feedback…" at the end of the Help menu, made when missing (MainMenu_Feedback.cpp).
 void addUpdateAndFeedbackItems(platform::Menu* mainMenu);
+// A separator, "Title Bar Color…" and "Reset Title Bar Color" at the end of the Browser menu
+// (MainMenu_TitleBarColor.cpp).
+void addTitleBarColorItems(platform::Menu* browserMenu);
 
 } // namespace shell

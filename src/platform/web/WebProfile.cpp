@@ -32,6 +32,8 @@ void LocalFileGuard::interceptRequest(QWebEngineUrlRequestInfo& info)
     const QUrl url = info.requestUrl();
     if (url.isLocalFile() && !(m_allowed && m_allowed(url.toLocalFile())))
         info.block(true);
+    if (!m_userAgent.isEmpty())
+        info.setHttpHeader(QByteArrayLiteral("User-Agent"), m_userAgent);
 }
 
 } // namespace platform

@@ -4,7 +4,8 @@
 // pages are off (the program shows its own), scripts may not open windows by themselves.
 //
 // LocalFileGuard: a page's request interceptor that blocks every request for a local file the
-// page was not granted, whatever asks for it (an image, a frame, a script's fetch).
+// page was not granted, whatever asks for it (an image, a frame, a script's fetch). Given a user
+// agent, it also puts that agent in the header of every request of the page.
 #include <QWebEngineUrlRequestInterceptor>
 #include <functional>
 
@@ -20,9 +21,12 @@ public:
     using Rule = std::function<bool(const QString& path)>;
     explicit LocalFileGuard(Rule allowed, QObject* parent = nullptr);
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
+    // "" sends the profile's own agent.
+    void setUserAgent(const QString& agent) { m_userAgent = agent.toUtf8(); }
 
 private:
     Rule m_allowed;
+    QByteArray m_userAgent;
 };
 
 } // namespace platform

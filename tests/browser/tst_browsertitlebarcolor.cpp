@@ -1,0 +1,264 @@
+// The title-bar colour of browser windows at work: a web app's own colour, the start page, a
+// Markdown document, the colour panel (shown at once, stored once it rests) and the reset.
+#include "TestMain.h"
+#include "TestSupport.h"
+#include "browser/BrowserDocument.h"
+#include "browser/TitleBarColors.h"
+#include "browser/WebBrowserTitleBarBackground.h"
+#include "browser/WebBrowserViewController.h"
+#include "browser/WebBrowserWKWebView.h"
+#include "browser/WebBrowserWindow.h"
+#include "browser/api/BrowserModule.h"
+#include "kit/ColorExtensions.h"
+#include "model/App.h"
+#include "model/CollectionModel.h"
+#include "model/DocController.h"
+#include "platform/core/Application.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/window/TitleBar.h"
+#include "shell/AppDelegate.h"
+
+#include <QColorDialog>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(platform::Color)
+
+namespace {
+
+class PageServer : public QTcpServer {
+public:
+    PageServer()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    socket->readAll();
+                    const QByteArray body = "<html><head><title>Page</title></head><body>page</body></html>";
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: "
+                                  + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                    socket->disconnectFromHost();
+                });
+        });
+    }
+
+    QUrl url(const QString& path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path));
+    }
+};
+
+constexpr int LoadTimeout = 30000;
+
+bool near(const platform::Color& a, const platform::Color& b)
+{
+    constexpr double tolerance = 0.5 / 255.0 + 1e-6;
+    return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance
+           && std::abs(a.blue - b.blue) <= tolerance && std::abs(a.alpha - b.alpha) <= tolerance;
+}
+
+} // namespace
+
+class TestBrowserTitleBarColor : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<platform::ManagedObjectContext> context;
+    PageServer server;
+    QTemporaryDir dir;
+
+    static WebBrowserViewController* browserOf(QObject* document)
+    {
+        auto* browserDocument = qobject_cast<BrowserDocument*>(document);
+        return browserDocument ? browserDocument->browser() : nullptr;
+    }
+
+    static bool waitForPage(WebBrowserViewController* browser, const std::function<bool(const QUrl&)>& where)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return browser->loadingEnded() && !browser->webView()->currentURL().isEmpty()
+                       && where(browser->webView()->currentURL());
+            },
+            LoadTimeout);
+    }
+
+    static platform::Color shown(WebBrowserViewController* browser)
+    {
+        return browser->theWindow()->titleBarBackground()->color();
+    }
+
+    App* webApp(const QString& color)
+    {
+        App* app = context->insertNew<App>();
+        app->setTitle(QStringLiteral("Coloured"));
+        app->setPath(server.url(QStringLiteral("/app")).toString());
+        if (!color.isNull())
+            app->setColor(color);
+        return app;
+    }
+
+    QObject* openWebApp(App* app)
+    {
+        auto* document = delegate->documentController()->makeUntitledDocumentOfType(browser::HTMLDocumentType, nullptr);
+        delegate->documentController()->addDocument(document);
+        document->makeWindowControllers();
+        browserOf(document)->setProperty("webApp", QVariant::fromValue<QObject*>(app));
+        document->showWindows();
+        return waitForPage(browserOf(document), [](const QUrl& url) { return url.path() == QLatin1String("/app"); })
+                   ? document
+                   : nullptr;
+    }
+
+    static void close(QObject* document)
+    {
+        if (WebBrowserWindow* window = qobject_cast<BrowserDocument*>(document)->defaultWindow())
+            window->performClose();
+        testsupport::endEventLoopPass();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        delegate = std::make_unique<AppDelegate>();
+        context = std::make_unique<platform::ManagedObjectContext>(CollectionModel::shared());
+        QVERIFY(browser::module());
+    }
+
+    void cleanupTestCase()
+    {
+        for (platform::Document* document : delegate->documentController()->documents())
+            document->close();
+        testsupport::endEventLoopPass();
+    }
+
+    void theWindowHasItsTitleBarBackground()
+    {
+        WebBrowserWindow window;
+        WebBrowserTitleBarBackground* background = window.titleBarBackground();
+        QVERIFY(background);
+        QCOMPARE(background->parentWidget(), static_cast<QWidget*>(window.titleBar()));
+        QVERIFY(window.titleBar()->appearsTransparent());
+        QCOMPARE(background->color(), browser::InitialTitleBarColor);
+        // Hidden, it paints the clear colour and keeps its own for later.
+        background->setVisibility(WebBrowserTitleBarBackground::Hidden);
+        QCOMPARE(background->shownColor(), platform::Color::clearColor());
+        background->setVisibility(WebBrowserTitleBarBackground::Visible);
+        QCOMPARE(background->shownColor(), browser::InitialTitleBarColor);
+        // Presses go through to the title bar, which drags the window.
+        QVERIFY(background->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+
+    void theStartPage()
+    {
+        QObject* document = delegate->openBrowserFor(QUrl());
+        WebBrowserViewController* browser = browserOf(document);
+        QVERIFY(waitForPage(browser, [](const QUrl& url) { return url.path().endsWith(QLatin1String("home.html")); }));
+        QTRY_COMPARE(shown(browser), browser::StartAndErrorPageTitleBarColor);
+        close(document);
+    }
+
+    void aWebAppShowsItsOwnColour_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<platform::Color>("expected");
+        QTest::newRow("opaque red") << "FF0000FF" << platform::Color::rgb(1, 0, 0);
+        QTest::newRow("six digits with number sign") << "#00FF00" << platform::Color::rgb(0, 1, 0);
+        QTest::newRow("unreadable") << "FF00" << browser::DefaultTitleBarColor;
+        QTest::newRow("none") << QString() << browser::DefaultTitleBarColor;
+    }
+
+    void aWebAppShowsItsOwnColour()
+    {
+        QFETCH(QString, stored);
+        QFETCH(platform::Color, expected);
+        App* app = webApp(stored);
+        QObject* document = openWebApp(app);
+        QVERIFY(document);
+        WebBrowserViewController* browser = browserOf(document);
+        QTRY_VERIFY(near(shown(browser), expected));
+        // An unreadable text stays as it was.
+        QCOMPARE(app->color(), stored);
+        close(document);
+    }
+
+    void theColourPanelStoresOnceItRests()
+    {
+        App* app = webApp(QString());
+        QObject* document = openWebApp(app);
+        QVERIFY(document);
+        WebBrowserViewController* browser = browserOf(document);
+        testsupport::VirtualClock clock;
+        browser->pickTitlebarColor(nullptr);
+        QColorDialog* panel = browser->colorPanel();
+        QVERIFY(panel);
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->parentWidget(), static_cast<QWidget*>(browser->theWindow()));
+
+        panel->setCurrentColor(QColor(0, 0, 255));
+        QVERIFY(near(shown(browser), platform::Color::rgb(0, 0, 1)));
+        clock.advance(0.3);
+        panel->setCurrentColor(QColor(255, 128, 0));
+        QVERIFY(near(shown(browser), platform::Color::rgb(1, 128 / 255.0, 0)));
+        clock.advance(0.3);
+        // Still moving: nothing stored yet.
+        QVERIFY(app->color().isEmpty());
+        clock.advance(0.3);
+        QCOMPARE(app->color(), QStringLiteral("FF8000FF"));
+
+        // Closing the panel stores at once.
+        panel->setCurrentColor(QColor(16, 32, 48, 128));
+        panel->close();
+        QCOMPARE(app->color(), QStringLiteral("10203080"));
+
+        // Reset forgets it and recomputes at once.
+        browser->resetTitlebarColor(nullptr);
+        QVERIFY(app->color().isEmpty());
+        QCOMPARE(shown(browser), browser::DefaultTitleBarColor);
+        close(document);
+    }
+
+    void aPlainBrowserKeepsNoColour()
+    {
+        QObject* document = delegate->openBrowserFor(server.url(QStringLiteral("/plain")));
+        WebBrowserViewController* browser = browserOf(document);
+        QVERIFY(waitForPage(browser, [](const QUrl& url) { return url.path() == QLatin1String("/plain"); }));
+        testsupport::VirtualClock clock;
+        browser->pickTitlebarColor(nullptr);
+        browser->colorPanel()->setCurrentColor(QColor(255, 0, 0));
+        clock.advance(1.0);
+        QVERIFY(near(shown(browser), platform::Color::rgb(1, 0, 0)));
+        // Until the next recomputation.
+        browser->resetTitlebarColor(nullptr);
+        QVERIFY(near(shown(browser), platform::Color::rgb(1, 0, 0)));
+        browser->updateTitleBarColorWithError(false);
+        QCOMPARE(shown(browser), browser::DefaultTitleBarColor);
+        browser->colorPanel()->close();
+        close(document);
+    }
+
+    void aMarkdownDocumentIsWhiteAndLight()
+    {
+        QFile file(dir.filePath(QStringLiteral("read.md")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("# Read me\n");
+        file.close();
+        QObject* document = delegate->openBrowserFor(QUrl::fromLocalFile(file.fileName()));
+        WebBrowserViewController* browser = browserOf(document);
+        QTRY_VERIFY_WITH_TIMEOUT(browser->markdownConverted(), LoadTimeout);
+        QTRY_COMPARE(shown(browser), platform::Color::whiteColor());
+        QVERIFY(browser->theWindow()->hasLightAppearance());
+        browser->updateTitleBarColorWithError(true);
+        QCOMPARE(shown(browser), browser::StartAndErrorPageTitleBarColor);
+        // The light appearance stays.
+        QVERIFY(browser->theWindow()->hasLightAppearance());
+        close(document);
+    }
+};
+
+MAVU_TEST_MAIN(TestBrowserTitleBarColor)
+#include "tst_browsertitlebarcolor.moc"
