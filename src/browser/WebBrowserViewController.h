@@ -8,9 +8,11 @@
 //   WebBrowserViewController_LoadOrder.cpp       the throttled first load, goHome, openURL
 //   WebBrowserViewController_PageDelegates.cpp   navigation policy, commit, finish, failure,
 //                                                new windows, closing pages, script panels
+//   WebBrowserViewController_Menus.cpp           the website-actions menu, menu validation, the
+//                                                touch bar, toast settings, becoming key
 //   WebBrowserViewController_Forthcoming.cpp     operations whose behaviour comes later (video
 //                                                mode, frames, zoom, user agents, title-bar
-//                                                colour, website actions, touch bar)
+//                                                colour)
 #include "browser/NavigationPolicy.h"
 #include "browser/WebBrowserWindow.h"
 #include "platform/window/ViewController.h"
@@ -33,6 +35,7 @@ class WebBrowserWKWebView;
 namespace platform {
 class LocalFileGuard;
 class MenuItem;
+class TouchBar;
 }
 
 class WebBrowserViewController : public platform::ViewController {
@@ -140,7 +143,8 @@ public:
     // menus, touch bar, toasts
     Q_INVOKABLE void updateWebsiteActionsMenu();
     Q_INVOKABLE void updateToastSettings();
-    Q_INVOKABLE QStringList makeTouchBar() const;
+    // A new touch bar of the browser's buttons (WebBrowserViewController_Menus.cpp).
+    platform::TouchBar* makeTouchBar();
     // title-bar colour
     Q_INVOKABLE void pickTitlebarColor(QObject* sender);
     Q_INVOKABLE void resetTitlebarColor(QObject* sender);
@@ -151,6 +155,11 @@ public:
     Q_INVOKABLE void updateStateOfUserAgentMenu();
     Q_INVOKABLE void setAppUserAgent(QObject* sender);
     Q_INVOKABLE void makeUserAgentMenu();
+    // --- menus: validation of the browser's commands (WebBrowserViewController_Menus.cpp)
+    Q_INVOKABLE bool validateMenuItem(platform::MenuItem* item);
+    // The narrowest window whose page may still be zoomed out.
+    static constexpr int ZoomOutMinimumWidth = 350;
+
     // window notifications
     void windowDidBecomeKey();
     void windowDidResize();

@@ -44,14 +44,6 @@ void WebBrowserViewController::zoomOut(QObject*) {}
 void WebBrowserViewController::zoomImageToActualSize(QObject*) {}
 void WebBrowserViewController::browserWindowMagnificationBy(double, double) {}
 
-void WebBrowserViewController::updateWebsiteActionsMenu() {}
-void WebBrowserViewController::updateToastSettings() {}
-
-QStringList WebBrowserViewController::makeTouchBar() const
-{
-    return {};
-}
-
 void WebBrowserViewController::pickTitlebarColor(QObject*) {}
 void WebBrowserViewController::resetTitlebarColor(QObject*) {}
 void WebBrowserViewController::updateTitleBarColorWithError(bool) {}
@@ -65,11 +57,6 @@ void WebBrowserViewController::setBrowserUserAgent(bool) {}
 void WebBrowserViewController::updateStateOfUserAgentMenu() {}
 void WebBrowserViewController::setAppUserAgent(QObject*) {}
 void WebBrowserViewController::makeUserAgentMenu() {}
-
-void WebBrowserViewController::windowDidBecomeKey()
-{
-    updateToastSettings();
-}
 
 void WebBrowserViewController::windowDidResize() {}
 void WebBrowserViewController::windowWillClose() {}

@@ -3,12 +3,17 @@
 // (navigations, new windows, script panels) by asking its browser view controller; the view
 // remembers when the person last clicked or typed in it, so that a navigation a script starts
 // on its own can be told from one the person asked for.
+#include "browser/WebsiteActions.h"
+
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 class WebBrowserViewController;
+namespace platform {
+class MenuItem;
+}
 
 class WebBrowserPage : public QWebEnginePage {
     Q_OBJECT
@@ -55,6 +60,19 @@ public:
     void setAlphaValue(double alpha);
     // Animates the alpha value to 1.
     void fadeIn();
+
+    // --- website actions (WebBrowserWKWebView_WebsiteActions.cpp)
+    // The item of a site with its submenu of actions for the current page; the items act on
+    // this web view. The caller owns the item.
+    platform::MenuItem* makeWebsiteActionsMenu(WebBrowserWebsite site);
+    // The action of every item of those submenus: the item's tag chooses the action of the
+    // site it carries.
+    Q_INVOKABLE void performWebsiteAction(QObject* sender);
+    // Runs the action's script in the page; false when nothing ran (no page, an action of
+    // another site, a video action without a video). A failing script shows a toast.
+    bool runWebsiteAction(WebBrowserWebsiteActions action, WebBrowserWebsite site);
+    // The title bar's video button: the player of the current page's site.
+    Q_INVOKABLE void playVideoFullscreen(QObject* sender = nullptr);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -8,9 +8,15 @@ class Menu;
 
 namespace shell {
 
+// The tag of the main menu's website-actions item.
+constexpr int WebsiteActionsMenuTag = 6;
+
 void buildMainMenu(platform::Menu* mainMenu);
 // "Check for Updates…" as the application menu's second item, and a separator and "Send
 // Feedback…" at the end of the Help menu, made when missing (MainMenu_Feedback.cpp).
 void addUpdateAndFeedbackItems(platform::Menu* mainMenu);
+// "Search the Web" in the File menu, and the website-actions menu (tag 6, hidden until a
+// browser on a supported site is key) after the Browser menu (MainMenu_Sites.cpp).
+void addWebSearchAndWebsiteActionsItems(platform::Menu* mainMenu);
 
 } // namespace shell
