@@ -12,13 +12,12 @@
 //                                                loading progress, the address label, hovering
 //   WebBrowserViewController_UserAgents.cpp      user agents and their menu
 //   WebBrowserViewController_TitleBarColor.cpp   the title-bar colour and the colour panel
-//   WebBrowserViewController_Forthcoming.cpp     operations whose behaviour comes later (video
-//                                                mode, frames, zoom, user agents, title-bar
-//                                                colour, website actions, touch bar)
 //   WebBrowserViewController_VideoMode.cpp       title-bar visibility, video mode, video button
 //   WebBrowserViewController_Frames.cpp          restored and saved frames, preset sizes,
 //                                                rotation, 16:9, resize ratio, image fit
 //   WebBrowserViewController_Zoom.cpp            page and window zoom, their menu validation
+//   WebBrowserViewController_Menus.cpp           the website-actions menu, menu validation, the
+//                                                touch bar, toast settings, becoming key
 #include "browser/NavigationPolicy.h"
 #include "browser/WebBrowserWindow.h"
 #include "platform/window/ViewController.h"
@@ -44,6 +43,7 @@ class WebBrowserWKWebView;
 namespace platform {
 class LocalFileGuard;
 class MenuItem;
+class TouchBar;
 }
 
 class WebBrowserViewController : public platform::ViewController {
@@ -151,7 +151,8 @@ public:
     // menus, touch bar, toasts
     Q_INVOKABLE void updateWebsiteActionsMenu();
     Q_INVOKABLE void updateToastSettings();
-    Q_INVOKABLE QStringList makeTouchBar() const;
+    // A new touch bar of the browser's buttons (WebBrowserViewController_Menus.cpp).
+    platform::TouchBar* makeTouchBar();
     // title-bar colour: recomputed from what the window shows; picked in this browser's colour
     // panel (each change shown at once, stored in the web app once the panel rests) or reset
     Q_INVOKABLE void pickTitlebarColor(QObject* sender);
@@ -180,6 +181,10 @@ public:
     Q_INVOKABLE void mouseExited(QObject* event = nullptr);
     static constexpr int statusBarHeight = 32;
     static constexpr int progressBarHeight = 3;
+    // --- menus: validation of the browser's commands (WebBrowserViewController_Menus.cpp)
+    Q_INVOKABLE bool validateMenuItem(platform::MenuItem* item);
+    // The narrowest window whose page may still be zoomed out.
+    static constexpr int ZoomOutMinimumWidth = 350;
 
     // window notifications
     void windowDidBecomeKey();
@@ -197,7 +202,6 @@ public:
     void zoomPage(int direction);
     // Whether a zoom item is enabled (none: not a zoom item, or no page magnification).
     std::optional<bool> validateZoomItem(const platform::MenuItem* item);
-    Q_INVOKABLE bool validateMenuItem(platform::MenuItem* item);
 
 protected:
     void loadView() override;

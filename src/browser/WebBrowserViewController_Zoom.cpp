@@ -79,7 +79,3 @@ std::optional<bool> WebBrowserViewController::validateZoomItem(const platform::M
     return std::nullopt;
 }
 
-bool WebBrowserViewController::validateMenuItem(platform::MenuItem* item)
-{
-    return validateZoomItem(item).value_or(true);
-}

@@ -9,6 +9,8 @@
 //   WebBrowserWKWebView_Input.cpp         the move pad, modifier keys, mouse buttons, Escape,
 //                                         loading state and the stop command
 //   WebBrowserWKWebView_ContextMenu.cpp   the page's context menu and the inspector windows
+#include "browser/WebsiteActions.h"
+
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWebEnginePage>
@@ -101,6 +103,19 @@ public:
     void raiseInspectorWindows();
     // The action of the entries that come from the engine's own menu.
     Q_INVOKABLE void performPageAction(QObject* sender);
+
+    // --- website actions (WebBrowserWKWebView_WebsiteActions.cpp)
+    // The item of a site with its submenu of actions for the current page; the items act on
+    // this web view. The caller owns the item.
+    platform::MenuItem* makeWebsiteActionsMenu(WebBrowserWebsite site);
+    // The action of every item of those submenus: the item's tag chooses the action of the
+    // site it carries.
+    Q_INVOKABLE void performWebsiteAction(QObject* sender);
+    // Runs the action's script in the page; false when nothing ran (no page, an action of
+    // another site, a video action without a video). A failing script shows a toast.
+    bool runWebsiteAction(WebBrowserWebsiteActions action, WebBrowserWebsite site);
+    // The title bar's video button: the player of the current page's site.
+    Q_INVOKABLE void playVideoFullscreen(QObject* sender = nullptr);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,6 +4,8 @@
 // the inspector it opened.
 #include "browser/WebBrowserWKWebView.h"
 
+#include "browser/api/PredefinedSizes.h"
+
 #include "browser/ContextMenuRewrite.h"
 #include "browser/WebBrowserViewController.h"
 #include "platform/core/Dispatch.h"
@@ -14,7 +16,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QMetaMethod>
 
 namespace {
 
@@ -68,36 +69,6 @@ void copyMenu(const QMenu* from, platform::Menu* to, QWebEnginePage* page, QObje
     }
 }
 
-// An item made by `name` on `maker` when it has such an operation answering a menu item (with
-// the site's raw value as its one argument when `site` is given); none otherwise.
-platform::MenuItem* makeItem(QObject* maker, const char* name, std::optional<int> site = std::nullopt)
-{
-    if (!maker)
-        return nullptr;
-    const QMetaObject* meta = maker->metaObject();
-    for (int index = 0; index < meta->methodCount(); ++index) {
-        const QMetaMethod method = meta->method(index);
-        if (method.name() != name || method.parameterCount() != (site ? 1 : 0)
-            || !(method.returnMetaType().flags() & QMetaType::PointerToQObject))
-            continue;
-        QObject* result = nullptr;
-        const QGenericReturnArgument answer(method.typeName(), &result);
-        bool invoked = false;
-        if (site) {
-            QVariant argument(*site);
-            if (!argument.convert(method.parameterMetaType(0)))
-                continue;
-            invoked = method.invoke(maker, Qt::DirectConnection, answer,
-                                    QGenericArgument(method.parameterMetaType(0).name(), argument.constData()));
-        } else {
-            invoked = method.invoke(maker, Qt::DirectConnection, answer);
-        }
-        if (invoked)
-            return qobject_cast<platform::MenuItem*>(result);
-    }
-    return nullptr;
-}
-
 void applyLevel(QWidget* window, int level)
 {
     if (auto* ours = qobject_cast<platform::Window*>(window)) {
@@ -144,9 +115,11 @@ void WebBrowserWKWebView::willOpenMenu(platform::Menu* menu)
     const QString address = currentURL().isEmpty() ? QString() : currentURL().toString(QUrl::FullyEncoded);
     WebBrowserViewController* controller = m_page->delegate();
     browser::ContextMenuSubmenus submenus;
-    submenus.userAgent = [controller] { return makeItem(controller, "makeUserAgentMenu"); };
-    submenus.browserSize = [controller] { return makeItem(controller, "makePredefinedSizeMenu"); };
-    submenus.websiteActions = [this](int site) { return makeItem(this, "makeWebsiteActionsMenu", site); };
+    submenus.userAgent = [controller]() -> platform::MenuItem* {
+        return controller ? controller->makeUserAgentMenu() : nullptr;
+    };
+    submenus.browserSize = [] { return browser::makePredefinedSizeMenu(); };
+    submenus.websiteActions = [this](int site) { return makeWebsiteActionsMenu(WebBrowserWebsite(site)); };
     browser::rewriteContextMenu(menu, address, controller != nullptr, submenus);
     platform::Dispatch::mainAfter(InspectorLevelDelay, this, [this] { raiseInspectorWindows(); });
 }

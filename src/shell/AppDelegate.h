@@ -8,6 +8,7 @@
 //                              together (CollectionWindowsVisibility holds that state)
 //   AppDelegate_Options.cpp    option actions, menu validation, the Zoom menu
 //   AppDelegate_HotKey.cpp     the global hot key and the recorder's callbacks
+//   AppDelegate_WebSearch.cpp  the web search window, made on first use and brought forward
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -19,6 +20,7 @@
 #include "platform/desktop/GlobalHotKey.h"
 
 class DocController;
+class WebSearchWindowController;
 class CollectionWindowsVisibility;
 class HotKeyRecorder;
 namespace platform {
@@ -97,6 +99,8 @@ public:
     QList<platform::Window*> visibleBrowserWindows() const;
     Q_INVOKABLE void makeNewBrowser(QObject* sender);
     Q_INVOKABLE void searchTheWeb(QObject* sender);
+    // The web search window's controller, made on first use and kept (AppDelegate_WebSearch.cpp).
+    WebSearchWindowController* webSearch();
     Q_INVOKABLE void showMainHelp(QObject* sender);
     Q_INVOKABLE void showMavuWebApps(QObject* sender);
     Q_INVOKABLE void openBrelmotWebsite(QObject* sender);
@@ -148,4 +152,6 @@ private:
     bool m_setUpQueued = false;
     std::function<bool()> m_activeProbe;
     QPointer<platform::Menu> m_zoomMenu;
+    // web search window
+    WebSearchWindowController* m_webSearch = nullptr;
 };

@@ -22,7 +22,6 @@
 namespace {
 
 constexpr double QuitDelay = 0.5;
-constexpr double WebSearchDelay = 0.1;
 
 void sizeAndFloat(QObject* document, const QSize& size)
 {
@@ -92,14 +91,6 @@ void AppDelegate::makeNewBrowser(QObject*)
     platform::Application::shared()->activate();
     openBrowserFor(QUrl());
     hideCollectionWindows();
-}
-
-void AppDelegate::searchTheWeb(QObject*)
-{
-    // The web search window comes with its own work; until then the action only activates.
-    m_introducingBrowser = true;
-    platform::Application::shared()->activate();
-    platform::Dispatch::mainAfter(WebSearchDelay, this, [this] { m_introducingBrowser = false; });
 }
 
 void AppDelegate::showMainHelp(QObject* sender)

@@ -151,6 +151,7 @@ void buildMainMenu(Menu* mainMenu)
     help->addItem(QStringLiteral("Show Scripts Folder"), QStringLiteral("revealApplicationScriptsFolder"));
 
     addUpdateAndFeedbackItems(mainMenu);
+    addWebSearchAndWebsiteActionsItems(mainMenu);
 }
 
 } // namespace shell

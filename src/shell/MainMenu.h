@@ -8,6 +8,9 @@ class Menu;
 
 namespace shell {
 
+// The tag of the main menu's website-actions item.
+constexpr int WebsiteActionsMenuTag = 6;
+
 void buildMainMenu(platform::Menu* mainMenu);
 // "Check for Updates…" as the application menu's second item, and a separator and "Send
 // Feedback…" at the end of the Help menu, made when missing (MainMenu_Feedback.cpp).
@@ -15,5 +18,8 @@ void addUpdateAndFeedbackItems(platform::Menu* mainMenu);
 // A separator, "Title Bar Color…" and "Reset Title Bar Color" at the end of the Browser menu
 // (MainMenu_TitleBarColor.cpp).
 void addTitleBarColorItems(platform::Menu* browserMenu);
+// "Search the Web" in the File menu, and the website-actions menu (tag 6, hidden until a
+// browser on a supported site is key) after the Browser menu (MainMenu_Sites.cpp).
+void addWebSearchAndWebsiteActionsItems(platform::Menu* mainMenu);
 
 } // namespace shell
