@@ -116,7 +116,8 @@ struct Fixture {
     }
 
     // Seconds from the start of the program to its first paint; negative when it never painted.
-    double run()
+    // `cpu` gets the processor time the program had used by then.
+    double run(double* cpu = nullptr)
     {
         static int runs = 0;
         const QString home = dir.filePath(QStringLiteral("run%1").arg(++runs));
@@ -149,8 +150,13 @@ struct Fixture {
             output += program.readAllStandardError();
             const int at = output.indexOf("mavu-first-paint ");
             const int end = at >= 0 ? output.indexOf('\n', at) : -1;
-            if (end > at)
-                painted = output.mid(at + 17, end - at - 17).toDouble();
+            if (end > at) {
+                // "mavu-first-paint <seconds since the epoch> cpu <seconds>"
+                const QList<QByteArray> fields = output.mid(at, end - at).split(' ');
+                painted = fields.value(1).toDouble();
+                if (cpu)
+                    *cpu = fields.value(2) == "cpu" ? fields.value(3).toDouble() : -1;
+            }
         }
         program.terminate();
         if (!program.waitForFinished(5000)) {
@@ -170,14 +176,19 @@ void BM_ColdStartToFirstPaint(benchmark::State& state)
     }
     static const bool warmed = fixture.run() > 0; // the file cache, as a person's second start finds it
     Q_UNUSED(warmed);
+    double cpuTotal = 0;
     for (auto _ : state) {
-        const double seconds = fixture.run();
+        double cpu = 0;
+        const double seconds = fixture.run(&cpu);
         if (seconds < 0) {
             state.SkipWithError("the program painted no collection window");
             return;
         }
         state.SetIterationTime(seconds);
+        cpuTotal += cpu;
     }
+    // User and system time of the start, which a busy machine stretches less than the wall time.
+    state.counters["cpu_ms"] = benchmark::Counter(cpuTotal * 1000, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ColdStartToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

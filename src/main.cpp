@@ -3,6 +3,7 @@
 #include "grid/AppCollectionView.h"
 #include "model/DocController.h"
 #include "platform/core/Application.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/FileNames.h"
 #include "platform/core/Memory.h"
 #include "platform/menu/Menu.h"
@@ -19,6 +20,9 @@
 int main(int argc, char** argv)
 {
     platform::useOneMallocArena();
+    // Opening a large collection makes tens of thousands of small objects before the first
+    // window shows; page by page, the heap's growth would cost a page fault per 4 KiB.
+    platform::reserveStartUpHeap(64 * 1024 * 1024);
     QApplication::setApplicationName(QStringLiteral("Mavu"));
     QApplication::setOrganizationDomain(QStringLiteral("brelmot.io"));
     QApplication::setDesktopFileName(QStringLiteral("io.brelmot.mavu"));
@@ -90,6 +94,7 @@ int main(int argc, char** argv)
         instance.release();
         delegate.documentController()->autosaveAllDocuments();
     });
+    platform::Dispatch::mainAfter(5.0, [] { platform::endStartUpHeap(); });
     // A termination signal during start-up (a dialog's loop took it) is acted on now.
     QMetaObject::invokeMethod(
         &qtApp,

@@ -1,5 +1,6 @@
 #include "browser/ContextMenuRewrite.h"
 
+#include "browser/WebsiteActions.h"
 #include "platform/menu/Menu.h"
 
 namespace browser {
@@ -17,12 +18,14 @@ QString menuItemIdentifier(const platform::MenuItem* item)
 
 std::optional<int> contextMenuSite(const QString& address)
 {
-    // In the order the sites are tried, with their raw values in the website list.
-    static const std::pair<const char*, int> domains[] = {
-        {"youtube.com", 0}, {"facebook.com", 1}, {"vimeo.com", 3}, {"twitter.com", 2}};
+    // In the order the sites are tried; the whole address counts, not only its host.
+    const std::pair<QString, WebBrowserWebsite> domains[] = {{sites::YouTubeDomain, WebBrowserWebsite::youtube},
+                                                             {sites::FacebookDomain, WebBrowserWebsite::facebook},
+                                                             {sites::VimeoDomain, WebBrowserWebsite::vimeo},
+                                                             {sites::TwitterDomain, WebBrowserWebsite::twitter}};
     for (const auto& [domain, site] : domains)
-        if (address.contains(QLatin1String(domain)))
-            return site;
+        if (address.contains(domain))
+            return int(site);
     return std::nullopt;
 }
 

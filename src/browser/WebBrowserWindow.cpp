@@ -52,6 +52,12 @@ QAbstractButton* WebBrowserWindow::videoButton()
         button->setAutoRaise(true);
         button->setObjectName(QStringLiteral("VideoButton"));
         button->hide();
+        // Plays the page's video in full screen: the action of the page the window shows.
+        connect(button, &QToolButton::clicked, this, [this, button] {
+            if (WebBrowserViewController* browser = browserViewController())
+                if (WebBrowserWKWebView* view = browser->webView())
+                    view->playVideoFullscreen(button);
+        });
         m_videoButton = button;
     }
     return m_videoButton;

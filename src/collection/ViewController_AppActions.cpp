@@ -218,7 +218,9 @@ void ViewController::checkAppsAvailability()
     if (!m_apps)
         return;
     auto snapshot = std::make_shared<QList<ShownAppState>>();
-    for (App* app : m_apps->toList()) {
+    const QList<App*> shown = m_apps->toList();
+    snapshot->reserve(shown.size());
+    for (App* app : shown) {
         if (app)
             snapshot->append({app, app->isNativeApp(), app->path(), app->available()});
     }

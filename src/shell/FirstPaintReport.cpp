@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 
 namespace shell {
 
@@ -28,7 +29,14 @@ public:
             [this] {
                 timespec now{};
                 clock_gettime(CLOCK_REALTIME, &now);
-                std::fprintf(stderr, "mavu-first-paint %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+                // The processor time of every thread so far, user and system: the cost of the
+                // start whatever else the machine is doing.
+                rusage usage{};
+                getrusage(RUSAGE_SELF, &usage);
+                const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                    + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+                std::fprintf(stderr, "mavu-first-paint %lld.%09ld cpu %.3f\n", static_cast<long long>(now.tv_sec),
+                             now.tv_nsec, cpu);
                 std::fflush(stderr);
                 QCoreApplication::instance()->removeEventFilter(this);
                 deleteLater();

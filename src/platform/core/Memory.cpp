@@ -3,6 +3,12 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__GLIBC__) && defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#endif
 
 namespace platform {
 
@@ -10,6 +16,47 @@ void useOneMallocArena()
 {
 #if defined(__GLIBC__)
     mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
+void reserveStartUpHeap(std::size_t bytes)
+{
+#if defined(__GLIBC__) && defined(__linux__)
+    auto* const start = static_cast<char*>(sbrk(0));
+    if (start == reinterpret_cast<char*>(-1))
+        return;
+    // Every growth of the heap now asks for `bytes` more than it needs, and a free keeps that
+    // much at the top. Small allocations make it grow once, at once.
+    mallopt(M_TOP_PAD, int(bytes));
+    constexpr int probeSize = 64 * 1024; // below the threshold of mapped allocations
+    void* probes[64] = {};
+    int made = 0;
+    while (made < 64 && static_cast<char*>(sbrk(0)) == start) {
+        probes[made] = malloc(probeSize);
+        if (!probes[made])
+            break;
+        ++made;
+    }
+    auto* const end = static_cast<char*>(sbrk(0));
+    for (int i = 0; i < made; ++i)
+        free(probes[i]);
+    // Huge pages cover whole aligned 2 MiB spans of the new part.
+    constexpr std::uintptr_t huge = 2 * 1024 * 1024;
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(start) + huge - 1) & ~(huge - 1);
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(end) & ~(huge - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)bytes;
+#endif
+}
+
+void endStartUpHeap()
+{
+#if defined(__GLIBC__) && defined(__linux__)
+    mallopt(M_TOP_PAD, 128 * 1024);          // glibc's default
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);  // fixed once a pad was set; pictures stay on the heap
+    malloc_trim(0);
 #endif
 }
 
