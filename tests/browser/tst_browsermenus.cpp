@@ -3,6 +3,7 @@
 // built for, their refusals and failure toasts, the toast settings, the validation of the
 // browser's commands and its touch bar. Pages come from a small server on 127.0.0.1; the sites'
 // hosts are reached as names under "localhost", which the engine resolves to this machine.
+#include "PageScript.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "browser/BrowserDocument.h"
@@ -107,9 +108,7 @@ class TestBrowserMenus : public QObject {
 
     static bool roundTrip(WebBrowserViewController* browser)
     {
-        bool done = false;
-        browser->webView()->page()->runJavaScript(QStringLiteral("1"), [&done](const QVariant&) { done = true; });
-        return QTest::qWaitFor([&] { return done; }, LoadTimeout);
+        return testsupport::evaluateInPage(browser->webView()->page(), QStringLiteral("1"), LoadTimeout).isValid();
     }
 
     static platform::MenuItem* websiteItem()

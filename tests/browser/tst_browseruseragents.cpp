@@ -1,6 +1,7 @@
 // The user agent a browser presents, seen from a small server on 127.0.0.1 (the request
 // header) and from the page (navigator.userAgent): the engine's own agent, a web app's choice,
 // the program-wide choice of other browsers, custom agents and the "User-Agent" menus.
+#include "PageScript.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "browser/BrowserDocument.h"
@@ -132,21 +133,15 @@ class TestBrowserUserAgents : public QObject {
 
     static QVariant evaluate(WebBrowserViewController* browser, const QString& script)
     {
-        bool done = false;
-        QVariant result;
-        browser->webView()->page()->runJavaScript(script, [&](const QVariant& value) {
-            result = value;
-            done = true;
-        });
-        QTest::qWaitFor([&] { return done; }, LoadTimeout);
-        return result;
+        return testsupport::evaluateInPage(browser->webView()->page(), script, LoadTimeout);
     }
 
     // The agent the page's scripts see, once the page at `path` has loaded.
     static QString pageAgent(WebBrowserViewController* browser, const QString& path)
     {
-        QTest::qWaitFor(
-            [&] { return browser->loadingEnded() && browser->webView()->currentURL().path() == path; }, LoadTimeout);
+        if (!QTest::qWaitFor(
+                [&] { return browser->loadingEnded() && browser->webView()->currentURL().path() == path; }, LoadTimeout))
+            return QString();
         return evaluate(browser, QStringLiteral("navigator.userAgent")).toString();
     }
 

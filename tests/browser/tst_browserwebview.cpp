@@ -4,6 +4,7 @@
 // command's validation; and the inspector windows taking the browser's level after a context
 // menu, and that menu on a link. Pages come from a small server on 127.0.0.1.
 #include "BrowserTestPages.h"
+#include "PageScript.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "browser/BrowserDocument.h"
@@ -67,15 +68,7 @@ class TestBrowserWebView : public QObject {
 
     static QVariant evaluate(WebBrowserViewController* browser, const QString& script)
     {
-        bool done = false;
-        QVariant result;
-        browser->webView()->page()->runJavaScript(script, [&](const QVariant& value) {
-            result = value;
-            done = true;
-        });
-        if (!QTest::qWaitFor([&] { return done; }, LoadTimeout))
-            return QVariant();
-        return result;
+        return testsupport::evaluateInPage(browser->webView()->page(), script, LoadTimeout);
     }
 
     static bool focusPage(WebBrowserViewController* browser)

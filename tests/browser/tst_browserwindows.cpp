@@ -4,6 +4,7 @@
 // closing. Pages come from a small server on 127.0.0.1 and from files made in a temporary
 // folder. One engine serves the whole class.
 #include "AlertResponder.h"
+#include "PageScript.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "browser/BrowserDocument.h"
@@ -107,14 +108,7 @@ class TestBrowserWindows : public QObject {
 
     static QVariant evaluate(WebBrowserViewController* browser, const QString& script)
     {
-        bool done = false;
-        QVariant result;
-        browser->webView()->page()->runJavaScript(script, [&](const QVariant& value) {
-            result = value;
-            done = true;
-        });
-        QTest::qWaitFor([&] { return done; }, LoadTimeout);
-        return result;
+        return testsupport::evaluateInPage(browser->webView()->page(), script, LoadTimeout);
     }
 
     static bool waitForScript(WebBrowserViewController* browser, const QString& script, const QVariant& expected,

@@ -4,6 +4,7 @@
 #include "rendering/MarkdownPage.h"
 #include "rendering/MavuPlugin.h"
 #include "rendering/PageResources.h"
+#include "PageScript.h"
 #include "TestMain.h"
 #include "BuildInfo.h"
 
@@ -57,15 +58,7 @@ void TestPluginsInPage::load(const QString& html)
 
 QVariant TestPluginsInPage::evaluate(const QString& script)
 {
-    bool done = false;
-    QVariant result;
-    m_page->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 20000))
-        qWarning("script did not finish: %s", qPrintable(script));
-    return result;
+    return testsupport::evaluateInPage(m_page.get(), script, 20000);
 }
 
 void TestPluginsInPage::injectsIntoOneSharedContainer()
