@@ -26,9 +26,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Mavu"));
     QApplication::setOrganizationDomain(QStringLiteral("brelmot.io"));
     QApplication::setDesktopFileName(QStringLiteral("io.brelmot.mavu"));
-    // The web engine is loaded with the first browser window, after the application object
-    // exists; it can share the application's OpenGL contexts only when asked for now.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Qt::AA_ShareOpenGLContexts is not set here: it would load the OpenGL driver at start for
+    // windows that draw without it. The web engine, loaded later with the first browser, shares
+    // the context the browser module's loader makes just before it (platform::prepareSharedGLContext).
     QApplication qtApp(argc, argv);
     shell::reportFirstPaintIfAsked();
 

@@ -2,6 +2,7 @@
 
 #include "platform/document/Document.h"
 #include "platform/document/DocumentController.h"
+#include "platform/graphics/SharedGLContext.h"
 #include "platform/preview/PreviewPanel.h"
 
 #include "BrowserModulePaths.h"
@@ -37,6 +38,8 @@ QStringList moduleCandidates()
 BrowserModule* loadFromLibrary()
 {
     using Entry = BrowserModule* (*)();
+    // The web engine shares its contexts with one made before it loads.
+    platform::prepareSharedGLContext();
     QString reasons;
     for (const QString& path : moduleCandidates()) {
         if (!QFileInfo::exists(path))
