@@ -3,6 +3,7 @@
 // built for, their refusals and failure toasts, the toast settings, the validation of the
 // browser's commands and its touch bar. Pages come from a small server on 127.0.0.1; the sites'
 // hosts are reached as names under "localhost", which the engine resolves to this machine.
+#include "BrowserTestPages.h"
 #include "PageScript.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -24,37 +25,9 @@
 #include "shell/AppDelegate.h"
 #include "shell/MainMenu.h"
 
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QtTest>
 
 namespace {
-
-// Answers every GET with a small page naming its path; "/video" holds a video element.
-class PageServer : public QTcpServer {
-public:
-    QStringList paths;
-
-    PageServer()
-    {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection())
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
-        });
-    }
-
-private:
-    void answer(QTcpSocket* socket)
-    {
-        const QByteArray request = socket->readAll();
-        const QString path = QString::fromLatin1(request.split(' ').value(1));
-        paths.append(path);
-        const QByteArray body = "<html><head><title>" + path.toHtmlEscaped().toUtf8() + "</title></head><body>page</body></html>";
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\nContent-Length: "
-                      + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-        socket->disconnectFromHost();
-    }
-};
 
 constexpr int LoadTimeout = 30000;
 
@@ -64,12 +37,9 @@ class TestBrowserMenus : public QObject {
     Q_OBJECT
     std::unique_ptr<AppDelegate> delegate;
     std::unique_ptr<platform::ManagedObjectContext> context;
-    PageServer server;
+    BrowserTestPages server;
 
-    QUrl url(const QString& host, const QString& path) const
-    {
-        return QUrl(QStringLiteral("http://%1:%2%3").arg(host).arg(server.serverPort()).arg(path));
-    }
+    QUrl url(const QString& host, const QString& path) const { return server.url(path, host); }
 
     static WebBrowserViewController* browserOf(QObject* document)
     {
@@ -126,6 +96,10 @@ class TestBrowserMenus : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        // Every path gets a small page titled with it.
+        server.fallback = [](const QString& path) {
+            return "<html><head><title>" + path.toHtmlEscaped().toUtf8() + "</title></head><body>page</body></html>";
+        };
         QVERIFY(server.listen(QHostAddress::LocalHost));
         shell::buildMainMenu(platform::Application::shared()->mainMenu());
         delegate = std::make_unique<AppDelegate>();

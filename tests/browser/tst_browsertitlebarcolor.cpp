@@ -1,5 +1,6 @@
 // The title-bar colour of browser windows at work: a web app's own colour, the start page, a
 // Markdown document, the colour panel (shown at once, stored once it rests) and the reset.
+#include "BrowserTestPages.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "browser/BrowserDocument.h"
@@ -20,36 +21,12 @@
 
 #include <QColorDialog>
 #include <QFile>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(platform::Color)
 
 namespace {
-
-class PageServer : public QTcpServer {
-public:
-    PageServer()
-    {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection())
-                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-                    socket->readAll();
-                    const QByteArray body = "<html><head><title>Page</title></head><body>page</body></html>";
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: "
-                                  + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-                    socket->disconnectFromHost();
-                });
-        });
-    }
-
-    QUrl url(const QString& path) const
-    {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path));
-    }
-};
 
 constexpr int LoadTimeout = 30000;
 
@@ -66,7 +43,7 @@ class TestBrowserTitleBarColor : public QObject {
     Q_OBJECT
     std::unique_ptr<AppDelegate> delegate;
     std::unique_ptr<platform::ManagedObjectContext> context;
-    PageServer server;
+    BrowserTestPages server;
     QTemporaryDir dir;
 
     static WebBrowserViewController* browserOf(QObject* document)
@@ -123,6 +100,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
+        server.fallback = [](const QString&) {
+            return QByteArray("<html><head><title>Page</title></head><body>page</body></html>");
+        };
         QVERIFY(server.listen(QHostAddress::LocalHost));
         delegate = std::make_unique<AppDelegate>();
         context = std::make_unique<platform::ManagedObjectContext>(CollectionModel::shared());

@@ -1,6 +1,7 @@
 // The user agent a browser presents, seen from a small server on 127.0.0.1 (the request
 // header) and from the page (navigator.userAgent): the engine's own agent, a web app's choice,
 // the program-wide choice of other browsers, custom agents and the "User-Agent" menus.
+#include "BrowserTestPages.h"
 #include "PageScript.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -26,44 +27,9 @@
 #include "shell/MainMenu.h"
 
 #include <QLabel>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QtTest>
 
 namespace {
-
-// Answers every GET with a small page and keeps the User-Agent header of each request by path.
-class AgentServer : public QTcpServer {
-public:
-    QHash<QString, QByteArray> agents;
-
-    AgentServer()
-    {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection())
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
-        });
-    }
-
-    QUrl url(const QString& path) const
-    {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path));
-    }
-
-private:
-    void answer(QTcpSocket* socket)
-    {
-        const QByteArray request = socket->readAll();
-        const QString path = QString::fromLatin1(request.split(' ').value(1));
-        for (const QByteArray& line : request.split('\n'))
-            if (line.toLower().startsWith("user-agent:"))
-                agents.insert(path, line.mid(11).trimmed());
-        const QByteArray body = "<html><head><title>Agent</title></head><body>agent</body></html>";
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n"
-                      "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-        socket->disconnectFromHost();
-    }
-};
 
 constexpr int LoadTimeout = 30000;
 
@@ -78,7 +44,7 @@ class TestBrowserUserAgents : public QObject {
     Q_OBJECT
     std::unique_ptr<AppDelegate> delegate;
     std::unique_ptr<platform::ManagedObjectContext> context;
-    AgentServer server;
+    BrowserTestPages server;
     int pageNumber = 0;
 
     platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
@@ -163,6 +129,9 @@ class TestBrowserUserAgents : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        server.fallback = [](const QString&) {
+            return QByteArray("<html><head><title>Agent</title></head><body>agent</body></html>");
+        };
         QVERIFY(server.listen(QHostAddress::LocalHost));
         delegate = std::make_unique<AppDelegate>();
         shell::buildMainMenu(platform::Application::shared()->mainMenu());

@@ -4,6 +4,7 @@
 // closing. Pages come from a small server on 127.0.0.1 and from files made in a temporary
 // folder. One engine serves the whole class.
 #include "AlertResponder.h"
+#include "BrowserTestPages.h"
 #include "PageScript.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -24,50 +25,11 @@
 #include "shell/AppDelegate.h"
 
 #include <QFile>
-#include <QHash>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-// Answers GET requests with the page kept for the path; "/hold" never answers.
-class PageServer : public QTcpServer {
-public:
-    QHash<QString, QByteArray> pages;
-    QList<QTcpSocket*> held;
-
-    PageServer()
-    {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection())
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
-        });
-    }
-
-    QUrl url(const QString& path) const
-    {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path));
-    }
-
-private:
-    void answer(QTcpSocket* socket)
-    {
-        const QByteArray request = socket->readAll();
-        const QString path = QString::fromLatin1(request.split(' ').value(1));
-        if (path == QLatin1String("/hold")) {
-            held.append(socket);
-            return;
-        }
-        const bool found = pages.contains(path);
-        const QByteArray body = found ? pages.value(path) : QByteArray("<html><title>Missing</title></html>");
-        socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n")
-                      + QByteArray("Content-Type: text/html; charset=utf-8\r\nConnection: close\r\nContent-Length: ")
-                      + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-        socket->disconnectFromHost();
-    }
-};
 
 constexpr int LoadTimeout = 30000;
 
@@ -77,7 +39,7 @@ class TestBrowserWindows : public QObject {
     Q_OBJECT
     std::unique_ptr<AppDelegate> delegate;
     std::unique_ptr<platform::ManagedObjectContext> context;
-    PageServer server;
+    BrowserTestPages server;
     QTemporaryDir dir;
 
     QString write(const QString& name, const QByteArray& bytes)
