@@ -1,6 +1,7 @@
 #include "inspectors/InfoPanelViewController.h"
 
 #include "collection/ViewController.h"
+#include "inspectors/FloatingPanel.h"
 #include "kit/TextExtensions.h"
 #include "kit/Utility.h"
 #include "model/App.h"
@@ -11,8 +12,6 @@
 #include "platform/desktop/FileMetadata.h"
 #include "platform/window/Window.h"
 
-#include <QApplication>
-#include <QScreen>
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -33,21 +32,7 @@ void InfoPanelWindowController::windowDidLoad()
     platform::Window* panel = window();
     if (!panel)
         return;
-    panel->setMovableByWindowBackground(true);
-    panel->setMenuBarVisible(false);
-    // Comes back where the user left it; the first time, beside the collection windows.
-    const bool restored = panel->setFrameUsingName(QStringLiteral("InfoPanelWindow"));
-    panel->setFrameAutosaveName(QStringLiteral("InfoPanelWindow"));
-    panel->setLevel(platform::Window::FloatingLevel);
-    if (!restored) {
-        if (QWidget* front = QApplication::activeWindow()) {
-            // Inside the right edge of the front window, and on its screen.
-            const int width = qMax(panel->sizeHint().width(), 320);
-            const QRect screen = front->screen() ? front->screen()->availableGeometry() : front->geometry();
-            const int x = qMin(front->geometry().right() - 24 - width, screen.right() - width);
-            panel->move(qMax(screen.left(), x), front->geometry().top() + 48);
-        }
-    }
+    setUpFloatingPanel(panel, QStringLiteral("InfoPanelWindow"));
 }
 
 InfoPanelViewController::InfoPanelViewController(QObject* parent)
