@@ -1,6 +1,7 @@
 // Browser windows at work: hiding and showing the title bar (frame and hint), video mode (its
 // frame name and title bar), preset sizes, the fit to an image, page and window zoom at their
 // bounds, and a web app's frame restored on opening and stored on closing as book-keeping.
+#include "BrowserTesting.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "browser/BrowserDocument.h"
@@ -31,7 +32,7 @@ using platform::Rect;
 
 namespace {
 
-constexpr int LoadTimeout = 30000;
+using browsertesting::LoadTimeout;
 constexpr int HintIdentifier = 666;
 
 WebBrowserViewController* browserOf(QObject* document)

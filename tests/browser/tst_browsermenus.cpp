@@ -4,6 +4,7 @@
 // browser's commands and its touch bar. Pages come from a small server on 127.0.0.1; the sites'
 // hosts are reached as names under "localhost", which the engine resolves to this machine.
 #include "BrowserTestPages.h"
+#include "BrowserTesting.h"
 #include "PageScript.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -29,7 +30,8 @@
 
 namespace {
 
-constexpr int LoadTimeout = 30000;
+using browsertesting::browserOf;
+using browsertesting::LoadTimeout;
 
 } // namespace
 
@@ -40,12 +42,6 @@ class TestBrowserMenus : public QObject {
     BrowserTestPages server;
 
     QUrl url(const QString& host, const QString& path) const { return server.url(path, host); }
-
-    static WebBrowserViewController* browserOf(QObject* document)
-    {
-        auto* browserDocument = qobject_cast<BrowserDocument*>(document);
-        return browserDocument ? browserDocument->browser() : nullptr;
-    }
 
     static bool waitForPage(WebBrowserViewController* browser, const QString& path)
     {

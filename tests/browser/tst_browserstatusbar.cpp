@@ -2,6 +2,7 @@
 // finish and while the pointer rests on it, the loading bar's progress and the address label.
 // Pages come from a small server on 127.0.0.1; every delay runs on the virtual clock.
 #include "BrowserTestPages.h"
+#include "BrowserTesting.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "browser/BrowserDocument.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr int LoadTimeout = 30000;
+using browsertesting::LoadTimeout;
 
 } // namespace
 

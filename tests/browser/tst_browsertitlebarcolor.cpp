@@ -1,6 +1,7 @@
 // The title-bar colour of browser windows at work: a web app's own colour, the start page, a
 // Markdown document, the colour panel (shown at once, stored once it rests) and the reset.
 #include "BrowserTestPages.h"
+#include "BrowserTesting.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "browser/BrowserDocument.h"
@@ -28,7 +29,8 @@ Q_DECLARE_METATYPE(platform::Color)
 
 namespace {
 
-constexpr int LoadTimeout = 30000;
+using browsertesting::browserOf;
+using browsertesting::LoadTimeout;
 
 bool near(const platform::Color& a, const platform::Color& b)
 {
@@ -45,12 +47,6 @@ class TestBrowserTitleBarColor : public QObject {
     std::unique_ptr<platform::ManagedObjectContext> context;
     BrowserTestPages server;
     QTemporaryDir dir;
-
-    static WebBrowserViewController* browserOf(QObject* document)
-    {
-        auto* browserDocument = qobject_cast<BrowserDocument*>(document);
-        return browserDocument ? browserDocument->browser() : nullptr;
-    }
 
     static bool waitForPage(WebBrowserViewController* browser, const std::function<bool(const QUrl&)>& where)
     {

@@ -2,6 +2,7 @@
 // header) and from the page (navigator.userAgent): the engine's own agent, a web app's choice,
 // the program-wide choice of other browsers, custom agents and the "User-Agent" menus.
 #include "BrowserTestPages.h"
+#include "BrowserTesting.h"
 #include "PageScript.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -31,7 +32,8 @@
 
 namespace {
 
-constexpr int LoadTimeout = 30000;
+using browsertesting::browserOf;
+using browsertesting::LoadTimeout;
 
 QString stringOf(MavuUserAgent agent)
 {
@@ -48,12 +50,6 @@ class TestBrowserUserAgents : public QObject {
     int pageNumber = 0;
 
     platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
-
-    static WebBrowserViewController* browserOf(QObject* document)
-    {
-        auto* browserDocument = qobject_cast<BrowserDocument*>(document);
-        return browserDocument ? browserDocument->browser() : nullptr;
-    }
 
     static platform::Menu* mainUserAgentMenu()
     {

@@ -4,6 +4,7 @@
 // command's validation; and the inspector windows taking the browser's level after a context
 // menu, and that menu on a link. Pages come from a small server on 127.0.0.1.
 #include "BrowserTestPages.h"
+#include "BrowserTesting.h"
 #include "PageScript.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -31,7 +32,7 @@ Q_DECLARE_METATYPE(fake::WebBrowserWebsite)
 
 namespace {
 
-constexpr int LoadTimeout = 30000;
+using browsertesting::LoadTimeout;
 
 // Counts the Escape presses that reach a widget.
 class EscapeCounter : public QObject {

@@ -5,6 +5,7 @@
 // folder. One engine serves the whole class.
 #include "AlertResponder.h"
 #include "BrowserTestPages.h"
+#include "BrowserTesting.h"
 #include "PageScript.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -31,7 +32,8 @@
 
 namespace {
 
-constexpr int LoadTimeout = 30000;
+using browsertesting::browserOf;
+using browsertesting::LoadTimeout;
 
 } // namespace
 
@@ -49,12 +51,6 @@ class TestBrowserWindows : public QObject {
             return QString();
         file.write(bytes);
         return file.fileName();
-    }
-
-    static WebBrowserViewController* browserOf(QObject* document)
-    {
-        auto* browserDocument = qobject_cast<BrowserDocument*>(document);
-        return browserDocument ? browserDocument->browser() : nullptr;
     }
 
     // Waits until the browser has finished loading a page whose address satisfies `where`.
