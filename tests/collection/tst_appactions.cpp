@@ -36,14 +36,6 @@ QStringList toastLines()
     return lines;
 }
 
-QStringList titles(const Category* category)
-{
-    QStringList out;
-    for (App* app : category->apps().toList())
-        out << app->title();
-    return out;
-}
-
 } // namespace
 
 class TestAppActions : public testsupport::ControllerTest {
@@ -118,7 +110,7 @@ private Q_SLOTS:
         select(1);
         vc->removeSelectedApp(nullptr);
 
-        QCOMPARE(titles(category(QStringLiteral("Work"))), QStringList({"App 0", "App 2"}));
+        QCOMPARE(testsupport::appTitles(category(QStringLiteral("Work"))), QStringList({"App 0", "App 2"}));
         QCOMPARE(vc->appCollectionView()->numberOfItems(), 2);
         QCOMPARE(appCount(), 4); // still in the collection
         QCOMPARE(toastLines(), QStringList{toast});
@@ -206,8 +198,8 @@ private Q_SLOTS:
         makeCollection();
         select(2);
         vc->addToCategory(categoryItem(QStringLiteral("Games"), QStringLiteral("Games")));
-        QCOMPARE(titles(category(QStringLiteral("Games"))), QStringList({"App 0", "App 2"}));
-        QCOMPARE(titles(category(QStringLiteral("Work"))), QStringList({"App 0", "App 1", "App 2"}));
+        QCOMPARE(testsupport::appTitles(category(QStringLiteral("Games"))), QStringList({"App 0", "App 2"}));
+        QCOMPARE(testsupport::appTitles(category(QStringLiteral("Work"))), QStringList({"App 0", "App 1", "App 2"}));
         QCOMPARE(toastLines(), QStringList{"Add to Games|App 2 added to Games|2"});
         testsupport::endEventLoopPass();
         QCOMPARE(undo->undoMenuItemTitle(), QStringLiteral("Undo Add App"));
@@ -242,14 +234,14 @@ private Q_SLOTS:
         makeCollection();
         select(1);
         vc->moveToCategory(categoryItem(QStringLiteral("Games"), QStringLiteral("Games")));
-        QCOMPARE(titles(category(QStringLiteral("Work"))), QStringList({"App 0", "App 2"}));
-        QCOMPARE(titles(category(QStringLiteral("Games"))), QStringList({"App 0", "App 1"}));
+        QCOMPARE(testsupport::appTitles(category(QStringLiteral("Work"))), QStringList({"App 0", "App 2"}));
+        QCOMPARE(testsupport::appTitles(category(QStringLiteral("Games"))), QStringList({"App 0", "App 1"}));
         QCOMPARE(vc->appCollectionView()->numberOfItems(), 2);
         QCOMPARE(toastLines(), QStringList{"Move App|App 1 moved to Games.|image"});
         testsupport::endEventLoopPass();
         QCOMPARE(undo->undoMenuItemTitle(), QStringLiteral("Undo Move App"));
         undo->undo();
-        QCOMPARE(titles(category(QStringLiteral("Work"))), QStringList({"App 0", "App 1", "App 2"}));
+        QCOMPARE(testsupport::appTitles(category(QStringLiteral("Work"))), QStringList({"App 0", "App 1", "App 2"}));
         QCOMPARE(category(QStringLiteral("Games"))->apps().count(), 1);
     }
 
@@ -259,7 +251,7 @@ private Q_SLOTS:
         select(1);
         vc->moveToCategory(categoryItem(QStringLiteral("Work"), QStringLiteral("Work")));
         testsupport::endEventLoopPass();
-        QCOMPARE(titles(category(QStringLiteral("Work"))), QStringList({"App 0", "App 1", "App 2"}));
+        QCOMPARE(testsupport::appTitles(category(QStringLiteral("Work"))), QStringList({"App 0", "App 1", "App 2"}));
         QVERIFY(toastLines().isEmpty());
         QVERIFY(!undo->canUndo());
     }

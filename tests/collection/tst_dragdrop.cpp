@@ -43,14 +43,6 @@ QStringList toastLines()
     return lines;
 }
 
-QStringList titles(const Category* category)
-{
-    QStringList out;
-    for (App* app : category->apps().toList())
-        out << app->title();
-    return out;
-}
-
 } // namespace
 
 class TestDragDrop : public testsupport::ControllerTest {
@@ -195,11 +187,11 @@ private Q_SLOTS:
         DropOperation operation = DropOperation::Before;
         QCOMPARE(vc->validateDrop(grid(), internal(), &index, &operation), DragOperation::Move);
         QCOMPARE(grid()->indexPathForItem(item), std::optional<int>(2));
-        QCOMPARE(titles(work()), QStringList({ "App 0", "App 1", "App 2" }));
+        QCOMPARE(testsupport::appTitles(work()), QStringList({ "App 0", "App 1", "App 2" }));
 
         QVERIFY(vc->acceptDrop(grid(), internal(), index, operation));
         vc->draggingSessionEnded(grid(), QPoint(), DragOperation::Move);
-        QCOMPARE(titles(work()), QStringList({ "App 1", "App 2", "App 0" }));
+        QCOMPARE(testsupport::appTitles(work()), QStringList({ "App 1", "App 2", "App 0" }));
         QCOMPARE(platform::alphaValue(item), 1.0);
         QVERIFY(grid()->selectionIndexPaths().isEmpty());
         testsupport::endEventLoopPass();
@@ -226,7 +218,7 @@ private Q_SLOTS:
         QCOMPARE(grid()->indexPathForItem(item), std::optional<int>(2));
         vc->draggingSessionEnded(grid(), QPoint(), reported);
         QCOMPARE(grid()->indexPathForItem(item), std::optional<int>(0));
-        QCOMPARE(titles(work()), QStringList({ "App 0", "App 1", "App 2" }));
+        QCOMPARE(testsupport::appTitles(work()), QStringList({ "App 0", "App 1", "App 2" }));
         QCOMPARE(platform::alphaValue(item), 1.0);
     }
 
@@ -288,7 +280,7 @@ private Q_SLOTS:
         QVERIFY(drop.isAccepted());
         QCOMPARE(grid()->pasteboardContent(), PasteboardContentType::undefined);
         QTRY_VERIFY_WITH_TIMEOUT(!document->importInProgress(), 20000);
-        QCOMPARE(titles(work()), QStringList({ "App 0", "Dropped", "App 1", "App 2" }));
+        QCOMPARE(testsupport::appTitles(work()), QStringList({ "App 0", "Dropped", "App 1", "App 2" }));
     }
 };
 

@@ -47,4 +47,12 @@ QStringList categoryNames(const std::optional<QList<Category*>>& categories)
     return out;
 }
 
+QStringList appTitles(const Category* category)
+{
+    QStringList out;
+    for (App* app : category->apps().toList())
+        out << app->title();
+    return out;
+}
+
 } // namespace testsupport

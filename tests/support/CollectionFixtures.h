@@ -17,5 +17,7 @@ void makeCategories(ViewController& vc, const QStringList& entries);
 Category* categoryNamed(const ViewController& vc, const QString& name);
 // The names in list order, special ones with a leading "@".
 QStringList categoryNames(const std::optional<QList<Category*>>& categories);
+// The titles of the category's apps, in its order.
+QStringList appTitles(const Category* category);
 
 } // namespace testsupport
