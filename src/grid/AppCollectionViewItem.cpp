@@ -66,6 +66,23 @@ QRectF fittedRect(const QImage& image, const QRectF& box)
     return QRectF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2, size.width(), size.height());
 }
 
+// Draws the picture fitted into `box`. A picture made at the size it is drawn at is copied
+// pixel for pixel, on whole pixels and without smoothing: the raster engine's scaling path
+// would split even that copy among worker threads, and waking them costs more than the copy.
+void drawIcon(QPainter& painter, const QImage& image, const QRect& box, bool unscaled)
+{
+    const QRectF target = fittedRect(image, box);
+    const QSizeF pixels = target.size() * image.devicePixelRatio();
+    if (unscaled && qFuzzyCompare(pixels.width(), qreal(image.width()))
+        && qFuzzyCompare(pixels.height(), qreal(image.height()))) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(QPointF(qRound(target.x()), qRound(target.y())), image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        return;
+    }
+    painter.drawImage(target, image);
+}
+
 } // namespace
 
 // The delete button of edit mode: a picture that changes while the pointer is over it.
@@ -423,7 +440,7 @@ void AppCollectionViewItem::paintEvent(QPaintEvent*)
             painter.translate(-centre);
         }
         const QImage icon = m_icon.isNull() ? defaultIcon() : m_icon;
-        painter.drawImage(fittedRect(icon, m_iconRect), icon);
+        drawIcon(painter, icon, m_iconRect, m_animScale == 1.0);
         if (m_badge != Badge::None) {
             const int side = qMax(12, m_iconRect.width() / 4);
             const QRect badge(m_iconRect.right() + 1 - side, m_iconRect.bottom() + 1 - side, side, side);
