@@ -1,5 +1,11 @@
 // Opening a Markdown document of about 1 MB in a browser window, from the request to the first
-// painted page, once the web engine is warm. Target: 300 ms at most.
+// painted page, once the web engine is warm. Target: 300 ms at most. The first painted page is
+// the engine's own first contentful paint of the converted page, on the wall clock; the time to
+// the whole page parsed and laid out is given beside it ("whole_page_ms"). The page faded in
+// over it starts 0.2 s after the conversion, whatever the engine's speed.
+//
+// The document's emoji need an emoji font (Noto Color Emoji): without one the engine looks for a
+// fallback font for every emoji anew and lays the page out ten times slower.
 //
 // Also prints the memory of the process with that one browser window open, the web engine's
 // processes included (the sum of the proportional set sizes of the process tree).
@@ -15,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -34,6 +41,7 @@ bool waitFor(const std::function<bool()>& done, int milliseconds)
     return true;
 }
 QString g_document;
+int g_headings = 0;
 
 QString longDocument()
 {
@@ -45,24 +53,62 @@ QString longDocument()
         "- first item :white_check_mark:\n- second item with `code`\n- third item :x:\n\n"
         "> A quoted line :bulb: that goes on for a while to make the paragraph longer.\n\n"
         "```\nlet value = %1; // :heart:\n```\n\n");
-    for (int i = 0; text.size() < 1024 * 1024; ++i)
-        text += section.arg(i);
+    for (g_headings = 0; text.size() < 1024 * 1024; ++g_headings)
+        text += section.arg(g_headings);
     return text;
 }
 
-// Opens the document and waits for its page to be painted; answers the browser's document.
-BrowserDocument* openAndWait()
+// The wall clock in milliseconds, as the web engine's performance.timeOrigin counts it.
+double epochMilliseconds()
 {
-    auto* document = qobject_cast<BrowserDocument*>(g_delegate->openBrowserFor(QUrl::fromLocalFile(g_document)));
-    WebBrowserViewController* browser = document->browser();
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Answers the value of `script` once it is not 0 (polled), or 0 after a minute.
+double pollScript(WebBrowserViewController* browser, const QString& script)
+{
+    double value = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (value == 0 && timer.elapsed() < 60000) {
+        bool answered = false;
+        browser->webView()->page()->runJavaScript(script, [&](const QVariant& v) {
+            value = v.toDouble();
+            answered = true;
+        });
+        waitFor([&] { return answered; }, 60000);
+        if (value == 0)
+            waitFor([] { return false; }, 5);
+    }
+    return value;
+}
+
+struct Opened {
+    BrowserDocument* document = nullptr;
+    double firstPaintMs = 0; // from the request to the page's first contentful paint
+    double wholePageMs = 0;  // from the request to the whole page parsed and laid out
+};
+
+// Opens the document and waits until the whole page is laid out.
+Opened openAndWait()
+{
+    Opened opened;
+    const double requested = epochMilliseconds();
+    opened.document = qobject_cast<BrowserDocument*>(g_delegate->openBrowserFor(QUrl::fromLocalFile(g_document)));
+    WebBrowserViewController* browser = opened.document->browser();
     waitFor([&] { return browser->markdownConverted() && browser->loadingEnded()
                                  && browser->webView()->alphaValue() == 1.0; }, 60000);
-    // One round trip through the page's layout: the page has been laid out and painted.
-    bool painted = false;
-    browser->webView()->page()->runJavaScript(
-        QStringLiteral("document.querySelectorAll('h2').length"), [&](const QVariant&) { painted = true; });
-    waitFor([&] { return painted; }, 60000);
-    return document;
+    // When the engine first painted text of the page, on the wall clock.
+    const double painted = pollScript(browser, QStringLiteral(
+        "(function () { var p = performance.getEntriesByName('first-contentful-paint')[0];"
+        " return p ? performance.timeOrigin + p.startTime : 0; })()"));
+    opened.firstPaintMs = painted > 0 ? painted - requested : -1;
+    // The last section's heading is there: the whole page has been written and laid out.
+    pollScript(browser, QStringLiteral("document.querySelectorAll('h2').length >= %1 ? 1 : 0").arg(g_headings));
+    opened.wholePageMs = epochMilliseconds() - requested;
+    return opened;
 }
 
 void closeDocument(BrowserDocument* document)
@@ -104,17 +150,19 @@ qint64 pssOfTree(pid_t root)
 
 void BM_OpenMarkdownDocument(benchmark::State& state)
 {
+    double whole = 0;
     for (auto _ : state) {
-        BrowserDocument* document = openAndWait();
-        state.PauseTiming();
-        closeDocument(document);
-        state.ResumeTiming();
+        const Opened opened = openAndWait();
+        state.SetIterationTime(opened.firstPaintMs / 1e3);
+        whole += opened.wholePageMs;
+        closeDocument(opened.document);
     }
+    state.counters["whole_page_ms"] = whole / double(std::max<int64_t>(1, state.iterations()));
 }
 
 } // namespace
 
-BENCHMARK(BM_OpenMarkdownDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenMarkdownDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
@@ -143,11 +191,11 @@ int main(int argc, char** argv)
     file.close();
 
     // Warm the engine up with a first window, and measure the memory with it open.
-    BrowserDocument* warm = openAndWait();
+    const Opened warm = openAndWait();
     waitFor([] { return false; }, 1000);
     std::printf("Memory with one browser window open (PSS of the process and the web engine's processes): %.1f MB\n",
                 double(pssOfTree(getpid())) / 1024.0);
-    closeDocument(warm);
+    closeDocument(warm.document);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -17,12 +17,4 @@ bool showsErrorPage(QWebEngineLoadingInfo::ErrorDomain domain, int code);
 // `var doc = document.open("text/html"); doc.write("…"); doc.close();`.
 QString errorPageScript(const QString& pageTemplate, const QString& description);
 
-// The script that replaces the page's document by `html` (document.open, write, close).
-QString documentWriteScript(const QString& html);
-
-// Whether the engine takes `html` as one HTML string. It loads it as a data address of 2 MB at
-// most, the page's UTF-8 percent-encoded: every byte but ASCII letters, digits and "-._~"
-// takes three characters, so a page of 1.2 MB may already be too long.
-bool fitsInlinePage(const QString& html);
-
 } // namespace browser

@@ -8,6 +8,8 @@
 //   WebBrowserViewController_LoadOrder.cpp       the throttled first load, goHome, openURL
 //   WebBrowserViewController_PageDelegates.cpp   navigation policy, commit, finish, failure,
 //                                                new windows, closing pages, script panels
+//   WebBrowserViewController_Markdown.cpp        converting a Markdown document and showing
+//                                                its page, a long page written in two parts
 //   WebBrowserViewController_StatusBar.cpp       the status bar: its widgets and positions, the
 //                                                loading progress, the address label, hovering
 //   WebBrowserViewController_UserAgents.cpp      user agents and their menu
@@ -217,6 +219,9 @@ private:
     void loadLocalFile(const QUrl& url, const QString& grantedPath);
     void grantLocalFiles(const QString& path);
     void convertMarkdownPage(const QUrl& url);
+    void showConvertedMarkdown(const QUrl& url, const std::optional<QString>& page);
+    void loadEmptyPage(const QUrl& url);
+    void writePendingPage();
     void showErrorPage(const QString& description);
     void openWithMenuFor(const QUrl& url, bool download);
     bool markAsLoadingIfFewLoad();
@@ -251,7 +256,13 @@ private:
     browser::NavigationPolicy m_policy;
     platform::LocalFileGuard* m_fileGuard = nullptr;
     QPointer<QWebEngineView> m_authOverlay;
+    // --- Markdown pages
     QString m_pendingPage; // a long converted page, written once its empty page has loaded
+    enum class EmptyPage { None, Loading, Ready }; // the empty page a long page is written into
+    EmptyPage m_emptyPage = EmptyPage::None;
+    int m_committedNavigations = 0; // tells whether the page written in parts is still the one shown
+    bool m_markdownConverting = false; // a conversion runs on a worker thread
+    int m_markdownConversions = 0;     // only the latest conversion shows its page
     QList<QPointer<QWidget>> m_devToolsWindows;
 
     // --- status bar and loading progress

@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr double FadeInDelay = 0.2;
 constexpr double LoadingDisplayEndDelay = 0.9;
 // The site whose pop-ups open in a browser window of their own.
 const QString FacebookDomain = QStringLiteral("facebook.com");
@@ -116,6 +115,9 @@ void WebBrowserViewController::loadingChanged(const QWebEngineLoadingInfo& info)
 
 void WebBrowserViewController::didCommitNavigation()
 {
+    ++m_committedNavigations;
+    if (m_emptyPage == EmptyPage::Ready)
+        m_emptyPage = EmptyPage::None;
     updateTitleBarColorWithError(false);
     m_pluginWebSearchStatus = false;
     startLoadingDisplay();
@@ -134,12 +136,14 @@ void WebBrowserViewController::didFinishNavigation()
     const QUrl url = web->currentURL();
     if (url.isEmpty())
         return;
-    if (!m_pendingPage.isEmpty()) {
-        web->page()->runJavaScript(browser::documentWriteScript(m_pendingPage));
-        m_pendingPage.clear();
-    }
+    if (m_emptyPage == EmptyPage::Loading)
+        m_emptyPage = EmptyPage::Ready;
+    if (m_emptyPage == EmptyPage::Ready && !m_pendingPage.isEmpty())
+        writePendingPage();
     if (isMarkdown() && !m_markdownConverted) {
-        convertMarkdownPage(url);
+        // A conversion under way shows its page when it ends.
+        if (!m_markdownConverting)
+            convertMarkdownPage(url);
     } else if (web->alphaValue() == 0) {
         web->fadeIn();
     }
@@ -152,50 +156,6 @@ void WebBrowserViewController::didFinishNavigation()
         restoreBrowserFrame();
     }
     SecurityScopeManager::shared().stopAccess();
-}
-
-void WebBrowserViewController::convertMarkdownPage(const QUrl& url)
-{
-    const auto convertText = [this, url](const QString& text, bool read) {
-        WebBrowserWKWebView* web = webView();
-        if (read && !text.contains(QLatin1String("</head>")) && !text.contains(QLatin1String("</html>"))
-            && !text.contains(QLatin1String("</body>"))) {
-            if (const std::optional<QString> page = Utility::shared().convertMarkdown(text, url)) {
-                if (browser::fitsInlinePage(*page)) {
-                    web->setHtml(*page, url);
-                } else {
-                    // The engine takes HTML strings of 2 MB at most once percent-encoded: a
-                    // long page is written into an empty one of the same address.
-                    m_pendingPage = *page;
-                    web->setHtml(QStringLiteral("<!DOCTYPE html><html><head></head><body></body></html>"), url);
-                }
-            }
-        }
-        QPointer<WebBrowserWKWebView> view = web;
-        platform::Dispatch::mainAfter(FadeInDelay, [view] {
-            if (view)
-                view->fadeIn();
-        });
-        m_markdownConverted = true;
-    };
-    if (url.isLocalFile()) {
-        QFile file(url.toLocalFile());
-        if (!file.open(QIODevice::ReadOnly)) {
-            convertText(QString(), false);
-            return;
-        }
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        const QString text = decoder.decode(file.readAll());
-        convertText(text, !decoder.hasError());
-        return;
-    }
-    // A remote document: the text the engine has just shown, without fetching it again.
-    m_markdownConverted = true;
-    QPointer<WebBrowserViewController> self = this;
-    webView()->page()->toPlainText([self, convertText](const QString& text) {
-        if (self)
-            convertText(text, true);
-    });
 }
 
 void WebBrowserViewController::didFailProvisionalNavigation(const QWebEngineLoadingInfo& info)

@@ -10,6 +10,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "browser/BrowserDocument.h"
+#include "browser/PageWriting.h"
 #include "browser/WebBrowserViewController.h"
 #include "browser/WebBrowserWKWebView.h"
 #include "browser/WebBrowserWindow.h"
@@ -211,6 +212,24 @@ private Q_SLOTS:
             browser, QStringLiteral("document.querySelectorAll('h2').length > %1").arg(headings), true, 4 * LoadTimeout);
         QVERIFY2(written, qPrintable(evaluate(browser, QStringLiteral("document.querySelectorAll('h2').length + ' ' + document.documentElement.outerHTML.length")).toString()));
         QTRY_COMPARE_WITH_TIMEOUT(browser->theWindow()->windowTitle(), QStringLiteral("Long"), LoadTimeout);
+        close(document);
+    }
+
+    void theRestOfALongPageNeverWipesAFinishedPage()
+    {
+        // The second part of a long page comes after a frame; by then the person may have gone
+        // to another page, which it must leave alone.
+        const QString path = write(QStringLiteral("finished.html"),
+                                   "<html><head><title>Finished</title></head><body><p id=\"kept\">kept</p></body></html>");
+        QObject* document = delegate->openBrowserFor(QUrl::fromLocalFile(path));
+        WebBrowserViewController* browser = browserOf(document);
+        QVERIFY(waitForScript(browser, QStringLiteral("document.readyState + !!document.getElementById('kept')"),
+                              QStringLiteral("completetrue")));
+        evaluate(browser, browser::documentCloseScript(QStringLiteral("<p id=\"late\">late</p>")));
+        evaluate(browser, QStringLiteral("setTimeout(function () { window.checked = true; }, 300); 0"));
+        QVERIFY(waitForScript(browser, QStringLiteral("window.checked === true"), true));
+        QCOMPARE(evaluate(browser, QStringLiteral("!!document.getElementById('kept') && !document.getElementById('late')")),
+                 QVariant(true));
         close(document);
     }
 

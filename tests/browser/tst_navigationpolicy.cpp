@@ -1,6 +1,7 @@
 // Which navigations a browser performs, hands on or refuses; which failures show the error
 // page, and how its text is written into the page.
 #include "browser/ErrorPage.h"
+#include "browser/PageWriting.h"
 #include "browser/NavigationPolicy.h"
 #include "TestMain.h"
 
@@ -157,6 +158,35 @@ private Q_SLOTS:
         QFETCH(QString, page);
         QFETCH(bool, fits);
         QCOMPARE(browser::fitsInlinePage(page), fits);
+    }
+
+    void longPagesAreWrittenInTwoParts_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("beginningLength");
+        QTest::addColumn<bool>("split");
+        const QString head = QStringLiteral("<html><head><style>p { margin: 0; }</style></head><body>\n");
+        const QString lines = QStringLiteral("<p>Some \"quoted\" text, a backslash \\ and \u00e9t\u00e9 \U0001F680</p>\n").repeated(2000);
+        QTest::newRow("long page") << head + lines + QStringLiteral("</body></html>") << 16 * 1024 << true;
+        // The beginning always carries the whole head, however short it is asked to be.
+        QTest::newRow("head longer than the beginning") << head + lines << 10 << true;
+        QTest::newRow("page shorter than the beginning") << head + QStringLiteral("<p>short</p>\n") << 16 * 1024 << false;
+        QTest::newRow("no line end after the beginning") << head + QString(40000, u'a') << 16 * 1024 << false;
+    }
+    void longPagesAreWrittenInTwoParts()
+    {
+        QFETCH(QString, page);
+        QFETCH(int, beginningLength);
+        QFETCH(bool, split);
+        const browser::PageParts parts = browser::splitPageForWriting(page, beginningLength);
+        QCOMPARE(parts.beginning + parts.rest, page);
+        QCOMPARE(!parts.rest.isEmpty(), split);
+        if (split) {
+            // Whole lines (no character pair is ever cut), the head and at least the length asked.
+            QVERIFY(parts.beginning.endsWith(u'\n'));
+            QVERIFY(parts.beginning.contains(QLatin1String("</head>")));
+            QVERIFY(parts.beginning.size() >= beginningLength);
+        }
     }
 
     void extensions()

@@ -1,0 +1,147 @@
+// Converting a Markdown document into its page and showing the page. A local document is read
+// and converted on a worker thread, so the window stays responsive and the engine can make ready
+// the empty page a long page is written into at the same time. A page short enough for one HTML
+// string is loaded as such; a longer one is written into the empty page in two parts, so its
+// first screen is painted before the rest is parsed.
+#include "browser/WebBrowserViewController.h"
+
+#include "browser/PageWriting.h"
+#include "browser/WebBrowserWKWebView.h"
+#include "kit/Utility.h"
+#include "platform/core/Dispatch.h"
+#include "rendering/MarkdownPage.h"
+#include "rendering/MavuPlugin.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFuture>
+#include <QStringDecoder>
+#include <QtConcurrent>
+
+namespace {
+
+// The converted page fades in this long after the conversion.
+constexpr double FadeInDelay = 0.2;
+
+// A Markdown file this long always makes a page too long for one HTML string (its page is at
+// least as long, and percent-encoding at least doubles ordinary text): its empty page is loaded
+// while the text converts. Shorter files wait for the page to tell.
+constexpr qint64 SurelyLongMarkdownBytes = 768 * 1024;
+
+const QString EmptyPageHTML = QStringLiteral("<!DOCTYPE html><html><head></head><body></body></html>");
+
+// The page of a Markdown text; none for a text that is a page already (it holds one of the
+// three closing tags).
+std::optional<QString> pageOfText(const QString& text, const QUrl& url, MavuPlugin& plugin)
+{
+    if (text.contains(QLatin1String("</head>")) || text.contains(QLatin1String("</html>"))
+        || text.contains(QLatin1String("</body>")))
+        return std::nullopt;
+    return rendering::renderMarkdownPage(text, url, plugin);
+}
+
+// Reads and converts a local Markdown file; any thread. None when the file cannot be read or
+// is not UTF-8.
+std::optional<QString> pageOfFile(const QString& path, const QUrl& url, MavuPlugin& plugin)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(file.readAll());
+    if (decoder.hasError())
+        return std::nullopt;
+    return pageOfText(text, url, plugin);
+}
+
+// The Markdown plug-in with all its parts loaded, so that other threads only read it.
+std::shared_ptr<MavuPlugin> loadedMarkdownPlugin()
+{
+    std::shared_ptr<MavuPlugin> plugin = Utility::shared().mdplug();
+    plugin->html();
+    plugin->css();
+    plugin->script();
+    return plugin;
+}
+
+} // namespace
+
+void WebBrowserViewController::convertMarkdownPage(const QUrl& url)
+{
+    const int conversion = ++m_markdownConversions;
+    if (!url.isLocalFile()) {
+        // A remote document: the text the engine has just shown, without fetching it again.
+        m_markdownConverted = true;
+        QPointer<WebBrowserViewController> self = this;
+        webView()->page()->toPlainText([self, url, conversion](const QString& text) {
+            if (self && self->m_markdownConversions == conversion)
+                self->showConvertedMarkdown(url, pageOfText(text, url, *loadedMarkdownPlugin()));
+        });
+        return;
+    }
+    const QString path = url.toLocalFile();
+    if (QFileInfo(path).size() > SurelyLongMarkdownBytes)
+        loadEmptyPage(url);
+    m_markdownConverting = true;
+    const std::shared_ptr<MavuPlugin> plugin = loadedMarkdownPlugin();
+    QtConcurrent::run([path, url, plugin] { return pageOfFile(path, url, *plugin); })
+        .then(this, [this, url, conversion](const std::optional<QString>& page) {
+            if (conversion != m_markdownConversions)
+                return; // a newer conversion has started
+            m_markdownConverting = false;
+            showConvertedMarkdown(url, page);
+        });
+}
+
+void WebBrowserViewController::showConvertedMarkdown(const QUrl& url, const std::optional<QString>& page)
+{
+    WebBrowserWKWebView* web = webView();
+    if (page) {
+        if (browser::fitsInlinePage(*page)) {
+            m_emptyPage = EmptyPage::None;
+            m_pendingPage.clear();
+            web->setHtml(*page, url);
+        } else {
+            // The engine takes HTML strings of 2 MB at most once percent-encoded: a long page
+            // is written into an empty one of the same address.
+            m_pendingPage = *page;
+            if (m_emptyPage == EmptyPage::Ready)
+                writePendingPage();
+            else if (m_emptyPage == EmptyPage::None)
+                loadEmptyPage(url);
+            // else the empty page's finish writes it
+        }
+    }
+    QPointer<WebBrowserWKWebView> view = web;
+    platform::Dispatch::mainAfter(FadeInDelay, [view] {
+        if (view)
+            view->fadeIn();
+    });
+    m_markdownConverted = true;
+}
+
+void WebBrowserViewController::loadEmptyPage(const QUrl& url)
+{
+    m_emptyPage = EmptyPage::Loading;
+    webView()->setHtml(EmptyPageHTML, url);
+}
+
+void WebBrowserViewController::writePendingPage()
+{
+    m_emptyPage = EmptyPage::None;
+    // The beginning first, so the engine paints the first screen while the rest is on its way;
+    // the rest only into the same document, never into a page navigated to meanwhile.
+    const browser::PageParts parts = browser::splitPageForWriting(m_pendingPage);
+    m_pendingPage.clear();
+    if (parts.rest.isEmpty()) {
+        webView()->page()->runJavaScript(browser::documentWriteScript(parts.beginning));
+        return;
+    }
+    QPointer<WebBrowserViewController> self = this;
+    const int navigation = m_committedNavigations;
+    webView()->page()->runJavaScript(browser::documentOpenScript(parts.beginning),
+                                     [self, navigation, rest = parts.rest](const QVariant&) {
+                                         if (self && self->m_committedNavigations == navigation)
+                                             self->webView()->page()->runJavaScript(browser::documentCloseScript(rest));
+                                     });
+}
