@@ -4,6 +4,7 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <vector>
 
@@ -179,19 +180,30 @@ void SearchQuery::sortTypedResults(QList<App*>& apps, const QString& text, const
     const QString needle = platform::foldText(text, Predicate::CaseDiacriticInsensitive);
     const int titleAttribute = int(App::Title);
     constexpr qsizetype NotFound = std::numeric_limits<qsizetype>::max();
-    // Small rows sort fast; the titles stay aside for the few pairs whose keys are equal. The
-    // original place breaks the last ties, so the order is that of a stable sort.
+    // Small rows sort fast; the titles stay in their apps for the few pairs whose keys are
+    // equal. The original place breaks the last ties, so the order is that of a stable sort.
     struct Row {
         qsizetype position;
         TitleKey key;
+        const QString* title;
         quint32 index;
         bool hasTitle;
     };
     std::vector<Row> rows;
-    std::vector<QString> titles;
+    std::deque<QString> copies; // titles not stored as text in their app (rare)
     rows.reserve(size_t(apps.size()));
-    titles.reserve(size_t(apps.size()));
-    for (qsizetype i = 0; i < apps.size(); ++i) {
+    // The apps lie scattered in memory: each one's object, stored title and its characters are
+    // asked for a few apps ahead, so the waits for memory overlap instead of adding up.
+    constexpr qsizetype Ahead = 8;
+    const qsizetype count = apps.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i + 2 * Ahead < count)
+            __builtin_prefetch(apps.at(i + 2 * Ahead));
+        if (i + Ahead < count)
+            apps.at(i + Ahead)->prefetchValue(titleAttribute);
+        if (i + Ahead / 2 < count)
+            if (const QString* later = apps.at(i + Ahead / 2)->storedText(titleAttribute))
+                __builtin_prefetch(later->constData());
         App* app = apps.at(i);
         QStringView folded;
         qsizetype position = NotFound;
@@ -200,20 +212,23 @@ void SearchQuery::sortTypedResults(QList<App*>& apps, const QString& text, const
             if (at >= 0)
                 position = at;
         }
-        titles.push_back(app->title());
-        const QString& title = titles.back();
-        rows.push_back({position, titlePrefixKey(title), quint32(i), !title.isNull()});
+        const QString* title = app->storedText(titleAttribute);
+        if (!title) {
+            copies.push_back(app->title());
+            title = &copies.back();
+        }
+        rows.push_back({position, titlePrefixKey(*title), title, quint32(i), !title->isNull()});
     }
     // Most pairs differ in the match position or in the first units of their titles; only the
     // rest need the full comparison of their titles.
-    std::sort(rows.begin(), rows.end(), [&titles](const Row& a, const Row& b) {
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
         if (a.position != b.position)
             return a.position < b.position;
         if (a.hasTitle != b.hasTitle)
             return !a.hasTitle; // absent titles first, as the store sorts them
         if (!(a.key == b.key))
             return a.key < b.key;
-        const int order = QString::compare(titles[a.index], titles[b.index]);
+        const int order = QString::compare(*a.title, *b.title);
         if (order != 0)
             return order < 0;
         return a.index < b.index;

@@ -46,6 +46,10 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("Safari Finder"), QStringLiteral("Zfinal"), QStringLiteral("Finder"),
                            QStringLiteral("Afin")}
             << QStringLiteral("fin");
+        // Apps found by a tag's name only; those without a title come first.
+        QTest::newRow("found by tag, some without title")
+            << QStringList{QStringLiteral("Zed"), QString(), QStringLiteral("Alpha"), QString(), QStringLiteral("Finder")}
+            << QStringLiteral("fin");
     }
 
     void ordersAsTheFullComparison()
@@ -56,7 +60,8 @@ private Q_SLOTS:
         QList<App*> apps;
         for (const QString& title : titles) {
             App* app = context.insertNew<App>();
-            app->setTitle(title);
+            if (!title.isNull())
+                app->setTitle(title);
             apps << app;
         }
         QList<App*> expected = apps;

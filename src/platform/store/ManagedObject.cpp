@@ -40,6 +40,20 @@ QVariant ManagedObject::attributeValueUnretained(int index) const
     return m_values[index];
 }
 
+const QString* ManagedObject::storedText(int index) const
+{
+    if (index < 0 || index >= int(m_values.size()) || (m_faults & (1u << index)))
+        return nullptr;
+    const QVariant& v = m_values[size_t(index)];
+    return v.metaType().id() == QMetaType::QString ? static_cast<const QString*>(v.constData()) : nullptr;
+}
+
+void ManagedObject::prefetchValue(int index) const
+{
+    if (index >= 0 && index < int(m_values.size()))
+        __builtin_prefetch(&m_values[size_t(index)]);
+}
+
 bool ManagedObject::setAttributeValue(int index, const QVariant& value)
 {
     if (!m_context || index < 0 || index >= int(m_values.size()))

@@ -56,6 +56,12 @@ public:
     // As `attributeValue`, but a lazy value still in the file is read without being kept, for
     // large data wanted once (an icon about to be decoded) that should not stay in memory.
     QVariant attributeValueUnretained(int index) const;
+    // The stored text of attribute `index` in place, for loops over many objects that should
+    // not copy it; null when absent, not a text, or not read from the file yet.
+    const QString* storedText(int index) const;
+    // Starts bringing the stored value of `index` into the processor's cache ahead of a long
+    // loop's use of it; reads nothing.
+    void prefetchValue(int index) const;
     bool setAttributeValue(int index, const QVariant& value);
     const QList<ManagedObject*>& relatedObjects(int relationship) const;
 
