@@ -114,7 +114,8 @@ Opened openAndWait()
 void closeDocument(BrowserDocument* document)
 {
     document->defaultWindow()->performClose();
-    waitFor([] { return false; }, 50);
+    // The closed window's engine processes go away before the next open.
+    waitFor([] { return false; }, 500);
 }
 
 qint64 pssOfTree(pid_t root)
@@ -162,7 +163,14 @@ void BM_OpenMarkdownDocument(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_OpenMarkdownDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+// One open per repetition: the median tells the usual open, the mean and deviation how much the
+// engine's process start-up varies from one open to the next.
+BENCHMARK(BM_OpenMarkdownDocument)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {

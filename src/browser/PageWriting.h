@@ -21,7 +21,7 @@ struct PageParts {
 };
 // Cuts `html` after the first line end at or past `beginningLength` characters and past the end
 // of its head, so the beginning is whole lines and carries the page's style sheet.
-PageParts splitPageForWriting(const QString& html, qsizetype beginningLength = 16 * 1024);
+PageParts splitPageForWriting(const QString& html, qsizetype beginningLength = 8 * 1024);
 // The script that opens the document and writes `beginning`, leaving the document open.
 QString documentOpenScript(const QString& beginning);
 // The script that writes `rest` into the document left open and closes it.
