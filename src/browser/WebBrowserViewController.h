@@ -219,6 +219,7 @@ private:
     void loadLocalFile(const QUrl& url, const QString& grantedPath);
     void grantLocalFiles(const QString& path);
     void convertMarkdownPage(const QUrl& url);
+    void prepareMarkdownPage();
     void showConvertedMarkdown(const QUrl& url, const std::optional<QString>& page);
     void loadEmptyPage(const QUrl& url);
     void writePendingPage();

@@ -37,6 +37,7 @@ bool WebBrowserViewController::markAsLoadingIfFewLoad()
 void WebBrowserViewController::startThrottledFirstLoad()
 {
     if (markAsLoadingIfFewLoad()) {
+        prepareMarkdownPage();
         QPointer<WebBrowserViewController> self = this;
         platform::Dispatch::mainAsync([self] {
             if (self)

@@ -7,6 +7,7 @@
 
 #include "browser/PageWriting.h"
 #include "browser/WebBrowserWKWebView.h"
+#include "browser/api/BrowserModule.h"
 #include "kit/Utility.h"
 #include "platform/core/Dispatch.h"
 #include "rendering/MarkdownPage.h"
@@ -80,7 +81,7 @@ void WebBrowserViewController::convertMarkdownPage(const QUrl& url)
         return;
     }
     const QString path = url.toLocalFile();
-    if (QFileInfo(path).size() > SurelyLongMarkdownBytes)
+    if (QFileInfo(path).size() > SurelyLongMarkdownBytes && m_emptyPage == EmptyPage::None)
         loadEmptyPage(url);
     m_markdownConverting = true;
     const std::shared_ptr<MavuPlugin> plugin = loadedMarkdownPlugin();
@@ -91,6 +92,16 @@ void WebBrowserViewController::convertMarkdownPage(const QUrl& url)
             m_markdownConverting = false;
             showConvertedMarkdown(url, page);
         });
+}
+
+void WebBrowserViewController::prepareMarkdownPage()
+{
+    // The first load may start: a long local document's empty page starts loading now, while
+    // the load itself waits for its turn on the main queue.
+    if (m_fileType != browser::MarkdownDocumentType || webApp() || !m_requestedURL.isLocalFile())
+        return;
+    if (m_emptyPage == EmptyPage::None && QFileInfo(m_requestedURL.toLocalFile()).size() > SurelyLongMarkdownBytes)
+        loadEmptyPage(m_requestedURL);
 }
 
 void WebBrowserViewController::showConvertedMarkdown(const QUrl& url, const std::optional<QString>& page)

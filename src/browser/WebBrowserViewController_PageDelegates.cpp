@@ -98,6 +98,10 @@ void WebBrowserViewController::loadingChanged(const QWebEngineLoadingInfo& info)
 {
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
+        // A page of the engine's own replaces the empty page a long page was to be written into.
+        ++m_committedNavigations;
+        if (m_emptyPage == EmptyPage::Ready)
+            m_emptyPage = EmptyPage::None;
         didCommitNavigation();
         break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
@@ -115,9 +119,6 @@ void WebBrowserViewController::loadingChanged(const QWebEngineLoadingInfo& info)
 
 void WebBrowserViewController::didCommitNavigation()
 {
-    ++m_committedNavigations;
-    if (m_emptyPage == EmptyPage::Ready)
-        m_emptyPage = EmptyPage::None;
     updateTitleBarColorWithError(false);
     m_pluginWebSearchStatus = false;
     startLoadingDisplay();

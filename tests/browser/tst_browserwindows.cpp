@@ -192,17 +192,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("bytes");
         QTest::addColumn<int>("headings"); // at least
-        QTest::newRow("3 MB") << 3 * 1024 * 1024 << 30000;
+        QTest::addColumn<QString>("words");
+        const QString latin = QStringLiteral("Some *text* with \"quotes\", a backslash \\ and `code`.");
+        QTest::newRow("3 MB") << 3 * 1024 * 1024 << 30000 << latin;
         // A page of 1.3 MB: short enough as UTF-8, too long for the engine once percent-encoded.
-        QTest::newRow("900 KB") << 900 * 1024 << 9000;
+        QTest::newRow("900 KB") << 900 * 1024 << 9000 << latin;
+        // A shorter file whose page turns out too long only once converted: every letter takes
+        // two bytes, six characters percent-encoded.
+        QTest::newRow("650 KB of Cyrillic") << 650 * 1024 << 9000
+                                            << QStringLiteral("\u041D\u0435\u043C\u043D\u043E\u0433\u043E *\u0442\u0435\u043A\u0441\u0442\u0430* \u0438 \"\u043A\u0430\u0432\u044B\u0447\u043A\u0438\".");
     }
     void aLongMarkdownDocument()
     {
         QFETCH(int, bytes);
         QFETCH(int, headings);
+        QFETCH(QString, words);
         QByteArray text("title: Long\n\n");
         for (int i = 0; text.size() < bytes; ++i)
-            text += "## Part " + QByteArray::number(i) + "\n\nSome *text* with \"quotes\", a backslash \\ and `code`.\n\n";
+            text += "## Part " + QByteArray::number(i) + "\n\n" + words.toUtf8() + "\n\n";
         const QString path = write(QStringLiteral("long.md"), text);
         QObject* document = delegate->openBrowserFor(QUrl::fromLocalFile(path));
         WebBrowserViewController* browser = browserOf(document);
