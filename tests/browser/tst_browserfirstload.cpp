@@ -35,20 +35,10 @@ class TestBrowserFirstLoad : public QObject {
     {
         App* app = context->insertNew<App>();
         app->setPath(server.url(QStringLiteral("/hold")).toString());
-        auto* document = delegate->documentController()->makeUntitledDocumentOfType(browser::HTMLDocumentType, nullptr);
-        delegate->documentController()->addDocument(document);
-        document->makeWindowControllers();
-        browserOf(document)->setProperty("webApp", QVariant::fromValue<QObject*>(app));
-        document->showWindows();
-        return document;
+        return browsertesting::openWebApp(*delegate, app);
     }
 
-    static void close(QObject* document)
-    {
-        if (WebBrowserWindow* window = qobject_cast<BrowserDocument*>(document)->defaultWindow())
-            window->performClose();
-        testsupport::endEventLoopPass();
-    }
+    static void close(QObject* document) { browsertesting::closeBrowser(document); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -63,9 +53,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        for (platform::Document* document : delegate->documentController()->documents())
-            document->close();
-        testsupport::endEventLoopPass();
+        browsertesting::closeAllDocuments(*delegate);
     }
 
     void firstLoadWaitsWhileThreeOthersLoad_data()

@@ -70,12 +70,7 @@ class TestBrowserFraming : public QObject {
 
     QObject* openWebApp(App* app)
     {
-        auto* document = delegate->documentController()->makeUntitledDocumentOfType(browser::HTMLDocumentType, nullptr);
-        delegate->documentController()->addDocument(document);
-        document->makeWindowControllers();
-        browserOf(document)->setProperty("webApp", QVariant::fromValue<QObject*>(app));
-        document->showWindows();
-        return document;
+        return browsertesting::openWebApp(*delegate, app);
     }
 
     // A browser once its window has appeared.
@@ -87,12 +82,7 @@ class TestBrowserFraming : public QObject {
         return browser;
     }
 
-    static void close(QObject* document)
-    {
-        if (WebBrowserWindow* window = qobject_cast<BrowserDocument*>(document)->defaultWindow())
-            window->performClose();
-        testsupport::endEventLoopPass();
-    }
+    static void close(QObject* document) { browsertesting::closeBrowser(document); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -117,9 +107,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        for (platform::Document* document : delegate->documentController()->documents())
-            document->close();
-        testsupport::endEventLoopPass();
+        browsertesting::closeAllDocuments(*delegate);
         platform::Toasts::shared().dismissAll();
         setPreference(BrowserTitleBarHiddenKey(), false);
         setPreference(BrowserVideoAutoHideTitleBarKey(), false);

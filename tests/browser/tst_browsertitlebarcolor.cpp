@@ -75,22 +75,13 @@ class TestBrowserTitleBarColor : public QObject {
 
     QObject* openWebApp(App* app)
     {
-        auto* document = delegate->documentController()->makeUntitledDocumentOfType(browser::HTMLDocumentType, nullptr);
-        delegate->documentController()->addDocument(document);
-        document->makeWindowControllers();
-        browserOf(document)->setProperty("webApp", QVariant::fromValue<QObject*>(app));
-        document->showWindows();
+        QObject* document = browsertesting::openWebApp(*delegate, app);
         return waitForPage(browserOf(document), [](const QUrl& url) { return url.path() == QLatin1String("/app"); })
                    ? document
                    : nullptr;
     }
 
-    static void close(QObject* document)
-    {
-        if (WebBrowserWindow* window = qobject_cast<BrowserDocument*>(document)->defaultWindow())
-            window->performClose();
-        testsupport::endEventLoopPass();
-    }
+    static void close(QObject* document) { browsertesting::closeBrowser(document); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -107,9 +98,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        for (platform::Document* document : delegate->documentController()->documents())
-            document->close();
-        testsupport::endEventLoopPass();
+        browsertesting::closeAllDocuments(*delegate);
     }
 
     void theWindowHasItsTitleBarBackground()

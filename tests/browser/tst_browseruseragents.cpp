@@ -115,12 +115,7 @@ class TestBrowserUserAgents : public QObject {
         return QTest::qWaitFor([&] { return server.agents.contains(path); }, LoadTimeout);
     }
 
-    static void close(QObject* document)
-    {
-        if (WebBrowserWindow* window = qobject_cast<BrowserDocument*>(document)->defaultWindow())
-            window->performClose();
-        testsupport::endEventLoopPass();
-    }
+    static void close(QObject* document) { browsertesting::closeBrowser(document); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -145,9 +140,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        for (platform::Document* document : delegate->documentController()->documents())
-            document->close();
-        testsupport::endEventLoopPass();
+        browsertesting::closeAllDocuments(*delegate);
     }
 
     void aPlainBrowserSendsTheEnginesOwnAgent()

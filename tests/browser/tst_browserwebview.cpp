@@ -112,9 +112,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        for (platform::Document* document : delegate->documentController()->documents())
-            document->close();
-        testsupport::endEventLoopPass();
+        browsertesting::closeAllDocuments(*delegate);
     }
 
     void escapeGoesToThePageFirst_data()

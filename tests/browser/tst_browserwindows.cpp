@@ -76,12 +76,7 @@ class TestBrowserWindows : public QObject {
         return QTest::qWaitFor([&] { return evaluate(browser, script) == expected; }, timeout);
     }
 
-    static void close(QObject* document)
-    {
-        if (WebBrowserWindow* window = qobject_cast<BrowserDocument*>(document)->defaultWindow())
-            window->performClose();
-        testsupport::endEventLoopPass();
-    }
+    static void close(QObject* document) { browsertesting::closeBrowser(document); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -98,9 +93,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        for (platform::Document* document : delegate->documentController()->documents())
-            document->close();
-        testsupport::endEventLoopPass();
+        browsertesting::closeAllDocuments(*delegate);
     }
 
     void startPage()
