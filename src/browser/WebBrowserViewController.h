@@ -220,6 +220,7 @@ private:
     void grantLocalFiles(const QString& path);
     void convertMarkdownPage(const QUrl& url);
     void prepareMarkdownPage();
+    void rewriteRestoredMarkdownPage(const QUrl& url);
     void showConvertedMarkdown(const QUrl& url, const std::optional<QString>& page);
     void loadEmptyPage(const QUrl& url);
     void writePendingPage();

@@ -131,6 +131,26 @@ void WebBrowserViewController::showConvertedMarkdown(const QUrl& url, const std:
     m_markdownConverted = true;
 }
 
+void WebBrowserViewController::rewriteRestoredMarkdownPage(const QUrl& url)
+{
+    // Back or forward to a long page: the engine's history keeps only the empty page it was
+    // written into. Such a page is converted again and written into the empty page restored.
+    if (!url.isLocalFile() || webApp())
+        return;
+    QPointer<WebBrowserViewController> self = this;
+    const int navigation = m_committedNavigations;
+    webView()->page()->runJavaScript(
+        QStringLiteral("document.head !== null && document.body !== null"
+                       " && document.head.childElementCount === 0 && document.body.childElementCount === 0"),
+        [self, url, navigation](const QVariant& empty) {
+            if (!self || !empty.toBool() || self->m_committedNavigations != navigation || self->m_markdownConverting
+                || self->webView()->currentURL() != url)
+                return;
+            self->m_emptyPage = EmptyPage::Ready;
+            self->convertMarkdownPage(url);
+        });
+}
+
 void WebBrowserViewController::loadEmptyPage(const QUrl& url)
 {
     m_emptyPage = EmptyPage::Loading;

@@ -145,6 +145,8 @@ void WebBrowserViewController::didFinishNavigation()
         // A conversion under way shows its page when it ends.
         if (!m_markdownConverting)
             convertMarkdownPage(url);
+    } else if (isMarkdown() && m_emptyPage == EmptyPage::None && !m_markdownConverting) {
+        rewriteRestoredMarkdownPage(url);
     } else if (web->alphaValue() == 0) {
         web->fadeIn();
     }

@@ -215,6 +215,26 @@ private Q_SLOTS:
         close(document);
     }
 
+    void backToALongMarkdownPageShowsItAgain()
+    {
+        // The engine's history keeps only the empty page a long page was written into.
+        QByteArray text("title: Long\n\n[next](next.html)\n\n");
+        for (int i = 0; text.size() < 900 * 1024; ++i)
+            text += "## Part " + QByteArray::number(i) + "\n\nSome *text* with \"quotes\" and `code`.\n\n";
+        const QString path = write(QStringLiteral("back.md"), text);
+        write(QStringLiteral("next.html"), "<html><head><title>Next</title></head><body>next</body></html>");
+        QObject* document = delegate->openBrowserFor(QUrl::fromLocalFile(path));
+        WebBrowserViewController* browser = browserOf(document);
+        const QString headings = QStringLiteral("document.querySelectorAll('h2').length > 9000");
+        QVERIFY(waitForScript(browser, headings, true, 4 * LoadTimeout));
+        browser->webView()->load(QUrl::fromLocalFile(dir.filePath(QStringLiteral("next.html"))));
+        QVERIFY(waitForPage(browser, [](const QUrl& url) { return url.path().endsWith(QLatin1String("next.html")); }));
+        browser->webView()->page()->triggerAction(QWebEnginePage::Back);
+        QVERIFY(waitForPage(browser, [](const QUrl& url) { return url.path().endsWith(QLatin1String("back.md")); }));
+        QVERIFY(waitForScript(browser, headings, true, 4 * LoadTimeout));
+        close(document);
+    }
+
     void theRestOfALongPageNeverWipesAFinishedPage()
     {
         // The second part of a long page comes after a frame; by then the person may have gone
