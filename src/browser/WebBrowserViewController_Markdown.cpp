@@ -122,6 +122,12 @@ void WebBrowserViewController::showConvertedMarkdown(const QUrl& url, const std:
                 loadEmptyPage(url);
             // else the empty page's finish writes it
         }
+    } else if (url.isLocalFile()) {
+        // Text that is not UTF-8, or that is a page already: the document is shown as the engine
+        // shows the file itself.
+        m_emptyPage = EmptyPage::None;
+        m_pendingPage.clear();
+        web->load(url);
     }
     QPointer<WebBrowserWKWebView> view = web;
     platform::Dispatch::mainAfter(FadeInDelay, [view] {

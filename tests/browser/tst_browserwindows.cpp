@@ -215,6 +215,25 @@ private Q_SLOTS:
         close(document);
     }
 
+    void markdownWithoutAPageShowsTheFileItself_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("a page already") << QByteArray("# Plain Title\n\n<p>para</p></body>\n");
+        QTest::newRow("not UTF-8") << QByteArray("# Plain Title\n\ncaf\xe9\n");
+    }
+    void markdownWithoutAPageShowsTheFileItself()
+    {
+        QFETCH(QByteArray, text);
+        const QString path = write(QStringLiteral("raw.md"), text);
+        QObject* document = delegate->openBrowserFor(QUrl::fromLocalFile(path));
+        WebBrowserViewController* browser = browserOf(document);
+        QTRY_VERIFY_WITH_TIMEOUT(browser->markdownConverted() && browser->webView()->alphaValue() == 1.0, LoadTimeout);
+        // The Markdown source as text: no heading was made of it.
+        QVERIFY(waitForScript(browser, QStringLiteral("document.body.innerText.indexOf('# Plain Title') >= 0"), true));
+        QCOMPARE(evaluate(browser, QStringLiteral("document.querySelectorAll('h1').length")), QVariant(0));
+        close(document);
+    }
+
     void backToALongMarkdownPageShowsItAgain()
     {
         // The engine's history keeps only the empty page a long page was written into.
