@@ -32,14 +32,9 @@ using platform::Rect;
 
 namespace {
 
+using browsertesting::browserOf;
 using browsertesting::LoadTimeout;
 constexpr int HintIdentifier = 666;
-
-WebBrowserViewController* browserOf(QObject* document)
-{
-    auto* browserDocument = qobject_cast<BrowserDocument*>(document);
-    return browserDocument ? browserDocument->browser() : nullptr;
-}
 
 bool waitForPage(WebBrowserViewController* browser)
 {

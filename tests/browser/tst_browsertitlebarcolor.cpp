@@ -41,22 +41,14 @@ bool near(const platform::Color& a, const platform::Color& b)
 
 } // namespace
 
+using browsertesting::waitForPage;
+
 class TestBrowserTitleBarColor : public QObject {
     Q_OBJECT
     std::unique_ptr<AppDelegate> delegate;
     std::unique_ptr<platform::ManagedObjectContext> context;
     BrowserTestPages server;
     QTemporaryDir dir;
-
-    static bool waitForPage(WebBrowserViewController* browser, const std::function<bool(const QUrl&)>& where)
-    {
-        return QTest::qWaitFor(
-            [&] {
-                return browser->loadingEnded() && !browser->webView()->currentURL().isEmpty()
-                       && where(browser->webView()->currentURL());
-            },
-            LoadTimeout);
-    }
 
     static platform::Color shown(WebBrowserViewController* browser)
     {

@@ -42,6 +42,8 @@ QString stringOf(MavuUserAgent agent)
 
 } // namespace
 
+using browsertesting::evaluate;
+
 class TestBrowserUserAgents : public QObject {
     Q_OBJECT
     std::unique_ptr<AppDelegate> delegate;
@@ -91,11 +93,6 @@ class TestBrowserUserAgents : public QObject {
         }
         const bool requested = QTest::qWaitFor([&] { return server.agents.contains(path); }, LoadTimeout);
         return requested ? document : nullptr;
-    }
-
-    static QVariant evaluate(WebBrowserViewController* browser, const QString& script)
-    {
-        return testsupport::evaluateInPage(browser->webView()->page(), script, LoadTimeout);
     }
 
     // The agent the page's scripts see, once the page at `path` has loaded.

@@ -56,6 +56,8 @@ QMouseEvent mouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons bu
 
 } // namespace
 
+using browsertesting::evaluate;
+
 class TestBrowserWebView : public QObject {
     Q_OBJECT
     std::unique_ptr<AppDelegate> delegate;
@@ -65,11 +67,6 @@ class TestBrowserWebView : public QObject {
     {
         auto* document = qobject_cast<BrowserDocument*>(delegate->openBrowserFor(server.url(path)));
         return document ? document->browser() : nullptr;
-    }
-
-    static QVariant evaluate(WebBrowserViewController* browser, const QString& script)
-    {
-        return testsupport::evaluateInPage(browser->webView()->page(), script, LoadTimeout);
     }
 
     static bool focusPage(WebBrowserViewController* browser)

@@ -38,6 +38,10 @@ using browsertesting::LoadTimeout;
 
 } // namespace
 
+using browsertesting::evaluate;
+using browsertesting::waitForPage;
+using browsertesting::waitForScript;
+
 class TestBrowserWindows : public QObject {
     Q_OBJECT
     std::unique_ptr<AppDelegate> delegate;
@@ -52,28 +56,6 @@ class TestBrowserWindows : public QObject {
             return QString();
         file.write(bytes);
         return file.fileName();
-    }
-
-    // Waits until the browser has finished loading a page whose address satisfies `where`.
-    static bool waitForPage(WebBrowserViewController* browser, const std::function<bool(const QUrl&)>& where)
-    {
-        return QTest::qWaitFor(
-            [&] {
-                return browser->loadingEnded() && !browser->webView()->currentURL().isEmpty()
-                       && where(browser->webView()->currentURL());
-            },
-            LoadTimeout);
-    }
-
-    static QVariant evaluate(WebBrowserViewController* browser, const QString& script)
-    {
-        return testsupport::evaluateInPage(browser->webView()->page(), script, LoadTimeout);
-    }
-
-    static bool waitForScript(WebBrowserViewController* browser, const QString& script, const QVariant& expected,
-                              int timeout = LoadTimeout)
-    {
-        return QTest::qWaitFor([&] { return evaluate(browser, script) == expected; }, timeout);
     }
 
     static void close(QObject* document) { browsertesting::closeBrowser(document); }
