@@ -8,6 +8,7 @@
 // out and paints what it has, so the page shows within a frame or two of its first part instead
 // of after the whole page has been parsed and laid out.
 #include <QString>
+#include <utility>
 
 namespace browser {
 
@@ -31,5 +32,17 @@ QString documentCloseScript(const QString& rest);
 // most, the page's UTF-8 percent-encoded: every byte but ASCII letters, digits and "-._~"
 // takes three characters, so a page of 1.2 MB may already be too long.
 bool fitsInlinePage(const QString& html);
+
+// A page made to be shown, with whether the engine takes it as one HTML string: told where the
+// page is made (any thread), so the thread that shows it does not go over it again.
+struct ReadyPage {
+    QString html;
+    bool fitsInline = false;
+};
+inline ReadyPage readyPage(QString html)
+{
+    const bool fits = fitsInlinePage(html);
+    return ReadyPage{ std::move(html), fits };
+}
 
 } // namespace browser

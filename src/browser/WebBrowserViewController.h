@@ -21,6 +21,7 @@
 //   WebBrowserViewController_Menus.cpp           the website-actions menu, menu validation, the
 //                                                touch bar, toast settings, becoming key
 #include "browser/NavigationPolicy.h"
+#include "browser/PageWriting.h"
 #include "browser/WebBrowserWindow.h"
 #include "platform/window/ViewController.h"
 
@@ -221,7 +222,7 @@ private:
     void convertMarkdownPage(const QUrl& url);
     void prepareMarkdownPage();
     void rewriteRestoredMarkdownPage(const QUrl& url);
-    void showConvertedMarkdown(const QUrl& url, const std::optional<QString>& page);
+    void showConvertedMarkdown(const QUrl& url, const std::optional<browser::ReadyPage>& page);
     void loadEmptyPage(const QUrl& url);
     void writePendingPage();
     void showErrorPage(const QString& description);

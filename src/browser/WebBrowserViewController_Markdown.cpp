@@ -32,18 +32,21 @@ constexpr qint64 SurelyLongMarkdownBytes = 768 * 1024;
 const QString EmptyPageHTML = QStringLiteral("<!DOCTYPE html><html><head></head><body></body></html>");
 
 // The page of a Markdown text; none for a text that is a page already (it holds one of the
-// three closing tags).
-std::optional<QString> pageOfText(const QString& text, const QUrl& url, MavuPlugin& plugin)
+// three closing tags). Any thread.
+std::optional<browser::ReadyPage> pageOfText(const QString& text, const QUrl& url, MavuPlugin& plugin)
 {
     if (text.contains(QLatin1String("</head>")) || text.contains(QLatin1String("</html>"))
         || text.contains(QLatin1String("</body>")))
         return std::nullopt;
-    return rendering::renderMarkdownPage(text, url, plugin);
+    std::optional<QString> page = rendering::renderMarkdownPage(text, url, plugin);
+    if (!page)
+        return std::nullopt;
+    return browser::readyPage(std::move(*page));
 }
 
 // Reads and converts a local Markdown file; any thread. None when the file cannot be read or
 // is not UTF-8.
-std::optional<QString> pageOfFile(const QString& path, const QUrl& url, MavuPlugin& plugin)
+std::optional<browser::ReadyPage> pageOfFile(const QString& path, const QUrl& url, MavuPlugin& plugin)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -81,12 +84,12 @@ void WebBrowserViewController::convertMarkdownPage(const QUrl& url)
         return;
     }
     const QString path = url.toLocalFile();
-    if (QFileInfo(path).size() > SurelyLongMarkdownBytes && m_emptyPage == EmptyPage::None)
+    if (m_emptyPage == EmptyPage::None && QFileInfo(path).size() > SurelyLongMarkdownBytes)
         loadEmptyPage(url);
     m_markdownConverting = true;
     const std::shared_ptr<MavuPlugin> plugin = loadedMarkdownPlugin();
     QtConcurrent::run([path, url, plugin] { return pageOfFile(path, url, *plugin); })
-        .then(this, [this, url, conversion](const std::optional<QString>& page) {
+        .then(this, [this, url, conversion](const std::optional<browser::ReadyPage>& page) {
             if (conversion != m_markdownConversions)
                 return; // a newer conversion has started
             m_markdownConverting = false;
@@ -104,18 +107,18 @@ void WebBrowserViewController::prepareMarkdownPage()
         loadEmptyPage(m_requestedURL);
 }
 
-void WebBrowserViewController::showConvertedMarkdown(const QUrl& url, const std::optional<QString>& page)
+void WebBrowserViewController::showConvertedMarkdown(const QUrl& url, const std::optional<browser::ReadyPage>& page)
 {
     WebBrowserWKWebView* web = webView();
     if (page) {
-        if (browser::fitsInlinePage(*page)) {
+        if (page->fitsInline) {
             m_emptyPage = EmptyPage::None;
             m_pendingPage.clear();
-            web->setHtml(*page, url);
+            web->setHtml(page->html, url);
         } else {
             // The engine takes HTML strings of 2 MB at most once percent-encoded: a long page
             // is written into an empty one of the same address.
-            m_pendingPage = *page;
+            m_pendingPage = page->html;
             if (m_emptyPage == EmptyPage::Ready)
                 writePendingPage();
             else if (m_emptyPage == EmptyPage::None)
