@@ -10,7 +10,6 @@
 #include "browser/api/BrowserModule.h"
 #include "kit/Utility.h"
 #include "platform/core/Dispatch.h"
-#include "rendering/MarkdownPage.h"
 #include "rendering/MavuPlugin.h"
 
 #include <QFile>
@@ -32,13 +31,13 @@ constexpr qint64 SurelyLongMarkdownBytes = 768 * 1024;
 const QString EmptyPageHTML = QStringLiteral("<!DOCTYPE html><html><head></head><body></body></html>");
 
 // The page of a Markdown text; none for a text that is a page already (it holds one of the
-// three closing tags). Any thread.
+// three closing tags). Any thread, with a plug-in whose parts are all read.
 std::optional<browser::ReadyPage> pageOfText(const QString& text, const QUrl& url, MavuPlugin& plugin)
 {
     if (text.contains(QLatin1String("</head>")) || text.contains(QLatin1String("</html>"))
         || text.contains(QLatin1String("</body>")))
         return std::nullopt;
-    std::optional<QString> page = rendering::renderMarkdownPage(text, url, plugin);
+    std::optional<QString> page = Utility::convertMarkdown(text, url, plugin);
     if (!page)
         return std::nullopt;
     return browser::readyPage(std::move(*page));
@@ -58,16 +57,6 @@ std::optional<browser::ReadyPage> pageOfFile(const QString& path, const QUrl& ur
     return pageOfText(text, url, plugin);
 }
 
-// The Markdown plug-in with all its parts loaded, so that other threads only read it.
-std::shared_ptr<MavuPlugin> loadedMarkdownPlugin()
-{
-    std::shared_ptr<MavuPlugin> plugin = Utility::shared().mdplug();
-    plugin->html();
-    plugin->css();
-    plugin->script();
-    return plugin;
-}
-
 } // namespace
 
 void WebBrowserViewController::convertMarkdownPage(const QUrl& url)
@@ -79,7 +68,7 @@ void WebBrowserViewController::convertMarkdownPage(const QUrl& url)
         QPointer<WebBrowserViewController> self = this;
         webView()->page()->toPlainText([self, url, conversion](const QString& text) {
             if (self && self->m_markdownConversions == conversion)
-                self->showConvertedMarkdown(url, pageOfText(text, url, *loadedMarkdownPlugin()));
+                self->showConvertedMarkdown(url, pageOfText(text, url, *Utility::shared().loadedMdplug()));
         });
         return;
     }
@@ -87,7 +76,7 @@ void WebBrowserViewController::convertMarkdownPage(const QUrl& url)
     if (m_emptyPage == EmptyPage::None && QFileInfo(path).size() > SurelyLongMarkdownBytes)
         loadEmptyPage(url);
     m_markdownConverting = true;
-    const std::shared_ptr<MavuPlugin> plugin = loadedMarkdownPlugin();
+    const std::shared_ptr<MavuPlugin> plugin = Utility::shared().loadedMdplug();
     QtConcurrent::run([path, url, plugin] { return pageOfFile(path, url, *plugin); })
         .then(this, [this, url, conversion](const std::optional<browser::ReadyPage>& page) {
             if (conversion != m_markdownConversions)

@@ -262,7 +262,21 @@ void Utility::setMdplug(std::shared_ptr<MavuPlugin> plugin) { m_mdplug = std::mo
 
 std::optional<QString> Utility::convertMarkdown(const QString& text, const QUrl& url)
 {
-    return rendering::renderMarkdownPage(text, url, *mdplug());
+    return convertMarkdown(text, url, *mdplug());
+}
+
+std::optional<QString> Utility::convertMarkdown(const QString& text, const QUrl& url, MavuPlugin& plugin)
+{
+    return rendering::renderMarkdownPage(text, url, plugin);
+}
+
+std::shared_ptr<MavuPlugin> Utility::loadedMdplug()
+{
+    std::shared_ptr<MavuPlugin> plugin = mdplug();
+    plugin->html();
+    plugin->css();
+    plugin->script();
+    return plugin;
 }
 
 // --- loading browsers

@@ -91,6 +91,10 @@ public:
     // One HTML page for a Markdown text (`url`: the document's file, may be empty); none when
     // rendering fails.
     std::optional<QString> convertMarkdown(const QString& text, const QUrl& url);
+    // The same with a plug-in whose parts are all read (`loadedMdplug`): safe on any thread.
+    static std::optional<QString> convertMarkdown(const QString& text, const QUrl& url, MavuPlugin& plugin);
+    // The "markdown" plug-in with all its parts read, so that other threads only read it.
+    std::shared_ptr<MavuPlugin> loadedMdplug();
 
     // --- loading browsers. The browser installs the hook, which walks the application's
     // documents front to back and answers the browser documents whose view controller exists
