@@ -34,8 +34,7 @@ class TestBrowserStatusBar : public QObject {
 
     WebBrowserViewController* open(const QString& path)
     {
-        auto* document = qobject_cast<BrowserDocument*>(delegate->openBrowserFor(server.url(path)));
-        return document ? document->browser() : nullptr;
+        return browsertesting::browserOf(delegate->openBrowserFor(server.url(path)));
     }
 
     static bool waitForLoadedPage(WebBrowserViewController* browser, const QString& path)

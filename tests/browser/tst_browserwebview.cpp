@@ -65,8 +65,7 @@ class TestBrowserWebView : public QObject {
 
     WebBrowserViewController* open(const QString& path)
     {
-        auto* document = qobject_cast<BrowserDocument*>(delegate->openBrowserFor(server.url(path)));
-        return document ? document->browser() : nullptr;
+        return browsertesting::browserOf(delegate->openBrowserFor(server.url(path)));
     }
 
     static bool focusPage(WebBrowserViewController* browser)
