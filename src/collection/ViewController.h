@@ -342,8 +342,15 @@ public:
     // The space above the category label (the category row's top margin).
     double categoryLabelTopConstraint() const;
     void setCategoryLabelTopConstraint(double points);
+    // Docked at a screen edge, the category icon and label sit in the middle of the title bar
+    // (as a see-through title bar shows them over the content) and the window title gives up its
+    // room; the strip is then its title bar and the dock height. Off the edge, both come back.
+    Q_INVOKABLE void setCategoryInTitleBar(bool inTitleBar);
+    bool isCategoryInTitleBar() const { return m_categoryInTitleBar; }
 private:
-    QPointer<QBoxLayout> m_categoryRow; // the row of the category icon and label
+    QPointer<QBoxLayout> m_categoryRow;    // the row of the category icon and label
+    QPointer<QWidget> m_categoryRowView;   // the widget holding that row
+    bool m_categoryInTitleBar = false;
 public:
 
     // --- showing the apps (ViewController_Lifecycle.cpp)

@@ -131,10 +131,10 @@ void ViewController::configureCategoriesViews()
             const bool current = category == currentCategory() && !m_appCollectionView->isSearching();
             const platform::Image icon = utility.iconForCat(category->icon(), category->name(), category->special());
 
-            // Digits and letters in list order; "r" is the running applications' own key.
+            // Digits and letters in list order; the running applications have a key of their own.
             QString key;
             if (running) {
-                key = QStringLiteral("r");
+                key = RunningAppsKeyEquivalent();
             } else {
                 ++k;
                 if (k < keys.size())
@@ -149,8 +149,8 @@ void ViewController::configureCategoriesViews()
             }
             const QIcon menuIcon = icon.withSize(QSizeF(16, 16)).toIcon();
 
-            // Special categories follow a separator and take letters from "a" on, so the digits
-            // stay with the classic ones.
+            // Special categories follow a separator and take the letters, so the digits stay
+            // with the classic ones.
             if (category->special() && !separatorPlaced) {
                 categoriesMenu->addSeparator();
                 addTo->addSeparator();

@@ -15,12 +15,14 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/dialog/Toasts.h"
 #include "platform/window/Screen.h"
+#include "platform/window/TitleBar.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/window/Window.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QBoxLayout>
+#include <QLabel>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
@@ -201,8 +203,8 @@ void ViewController::scrollingDockWithAdd(double add, bool animated)
             applyTitleArea(*this, dockTitleArea);
             double dockHeight = m_flowLayout.itemSize().height() + 50 + add;
             // The row scrolls sideways under its own scroll bar, which must not take the
-            // titles' room.
-            if (m_appCollectionView)
+            // titles' room; with the category in the title bar, the dock height has that room.
+            if (m_appCollectionView && !m_categoryInTitleBar)
                 dockHeight += m_appCollectionView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
                                                                         m_appCollectionView->horizontalScrollBar());
             if (!isSidebarCollapsed())
@@ -267,6 +269,32 @@ void ViewController::scrollingDockWithAdd(double add, bool animated)
         if (m_appCollectionView && !m_appCollectionView->isSearching())
             m_appCollectionView->setCanAnimate(true);
     });
+}
+
+void ViewController::setCategoryInTitleBar(bool inTitleBar)
+{
+    platform::Window* window = viewWindow();
+    platform::TitleBar* bar = window ? window->titleBar() : nullptr;
+    auto* column = qobject_cast<QBoxLayout*>(view() ? view()->layout() : nullptr);
+    if (!bar || !column || !m_categoryRowView || inTitleBar == m_categoryInTitleBar)
+        return;
+    m_categoryInTitleBar = inTitleBar;
+    if (inTitleBar) {
+        column->removeWidget(m_categoryRowView);
+        bar->setCenterAccessory(m_categoryRowView);
+    } else {
+        bar->setCenterAccessory(nullptr);
+        // Back below the window title.
+        column->insertWidget(m_windowTitle ? column->indexOf(m_windowTitle.data()) + 1 : 0, m_categoryRowView);
+        m_categoryRowView->show();
+    }
+    if (m_windowTitle) {
+        QSizePolicy policy = m_windowTitle->sizePolicy();
+        policy.setRetainSizeWhenHidden(!inTitleBar);
+        m_windowTitle->setSizePolicy(policy);
+        if (inTitleBar)
+            m_windowTitle->hide();
+    }
 }
 
 double ViewController::categoryLabelTopConstraint() const

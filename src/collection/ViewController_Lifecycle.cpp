@@ -105,17 +105,20 @@ void ViewController::loadView()
     m_windowTitle->setSizePolicy(titlePolicy);
     column->addWidget(m_windowTitle);
 
-    auto* categoryRow = new QHBoxLayout;
+    // In a widget of its own: a docked strip shows it in its title bar.
+    m_categoryRowView = new QWidget(root);
+    m_categoryRowView->setObjectName(QStringLiteral("categoryRow"));
+    auto* categoryRow = new QHBoxLayout(m_categoryRowView);
     categoryRow->setContentsMargins(8, 4, 8, 4);
-    m_categoryIcon = new TemplateImageView(root);
+    m_categoryIcon = new TemplateImageView(m_categoryRowView);
     m_categoryIcon->setFixedSize(20, 20);
-    m_categoryLabel = new CategoryLabelTextField(root);
+    m_categoryLabel = new CategoryLabelTextField(m_categoryRowView);
     m_categoryLabel->setObjectName(QStringLiteral("categoryLabel"));
     categoryRow->addStretch();
     categoryRow->addWidget(m_categoryIcon);
     categoryRow->addWidget(m_categoryLabel);
     categoryRow->addStretch();
-    column->addLayout(categoryRow);
+    column->addWidget(m_categoryRowView);
     m_categoryRow = categoryRow; // its top margin follows the dock mode
     m_searchLabel = new SearchTextField(root);
     m_searchLabel->setObjectName(QStringLiteral("searchLabel"));

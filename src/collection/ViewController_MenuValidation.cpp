@@ -116,7 +116,7 @@ bool ViewController::validateMenuItem(platform::MenuItem* item)
     if (action == QLatin1String("showQuickLookPreview") || action == QLatin1String("openInfoPanel"))
         return selection;
     if (action == QLatin1String("toggleTouchBarShown")) {
-        item->setTitle(isTouchBarShown() ? QStringLiteral("Hide Touch Bar") : QStringLiteral("Show Touch Bar"));
+        item->setTitle(isTouchBarShown() ? QStringLiteral("Hide Toolbar") : QStringLiteral("Show Toolbar"));
         return true;
     }
     if (action == QLatin1String("copyFilePath")) {

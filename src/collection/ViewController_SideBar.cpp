@@ -131,6 +131,9 @@ void ViewController::toggleTitleShown(QObject* sender)
     }
     if (!m_windowTitle)
         return;
+    // A docked strip shows its category in the title bar, and no room for the title.
+    if (m_categoryInTitleBar)
+        show = false;
     if (show) {
         platform::Animator::animateAlpha(m_windowTitle, windowTitleAlphaValue(), 0.25);
         m_windowTitle->show();

@@ -13,7 +13,7 @@ AppCollectionViewItemMenu::AppCollectionViewItemMenu(QObject* parent)
     addItem(QStringLiteral("Move To"))->setTag(MoveToTag);
     addSeparator();
     addItem(QStringLiteral("Edit App"), QStringLiteral("editSelectedApp"));
-    addItem(QStringLiteral("Get Info"), QStringLiteral("openInfoPanel"));
+    addItem(QStringLiteral("Properties"), QStringLiteral("openInfoPanel"));
     addItem(QStringLiteral("Show in File Manager"), QStringLiteral("revealAppInFinder"));
     addItem(QStringLiteral("Copy"), QStringLiteral("copy"));
     addSeparator();

@@ -157,11 +157,11 @@ void AppCollectionView::activateEditMode()
         icon = platform::ToastIcon::Failure;
     } else if (m_runningAppCategory) {
         title = QStringLiteral("Running Applications");
-        text = QStringLiteral("Click on the arrow to quit the active app. \nPress ⌥ + ⇧ (Shift) to reload.");
+        text = QStringLiteral("Click on the arrow to quit the active app. \nPress Alt + Shift to reload.");
         icon = platform::ToastIcon::Completed;
     } else {
         title = QStringLiteral("Delete Alternative");
-        text = QStringLiteral("Press ⌥ + ⇧ (Shift) to completely delete the app.");
+        text = QStringLiteral("Press Alt + Shift to completely delete the app.");
     }
     m_deleteInfoMessage = platform::Toasts::shared().send(text, title, platform::ToastIcon(icon));
     if (m_deleteInfoMessage)

@@ -121,12 +121,22 @@ const QStringList& CategoryKeyEquivalents()
         for (char c = '1'; c <= '9'; ++c)
             list << QString(QLatin1Char(c));
         list << QStringLiteral("0");
+        // Left out: letters whose Ctrl+Alt or Ctrl+Alt+Shift chord a desktop takes (a: attention
+        // window, d: show desktop, k: keyboard layout, l: lock screen, r: clipboard action and
+        // screen recording, t: terminal, x: clipboard actions), "w" of Close All in a browser,
+        // and the running-applications category's own key.
+        const QString taken = QStringLiteral("adklrtxw") + RunningAppsKeyEquivalent();
         for (char c = 'a'; c <= 'z'; ++c)
-            if (c != 'r') // "r" opens the running-applications category
+            if (!taken.contains(QLatin1Char(c)))
                 list << QString(QLatin1Char(c));
         return list;
     }();
     return keys;
+}
+
+QString RunningAppsKeyEquivalent()
+{
+    return QStringLiteral("p");
 }
 
 const QStringList& CategoryUndoActionNames()

@@ -105,9 +105,11 @@ const QList<platform::Color>& TagColors();
 const QList<QSize>& AppIconSizes();       // item width x height in points
 const QList<double>& AppIconFontSizes();  // item label font size in points
 
-// --- Key equivalents of the category menu items, in list order: "1".."9", "0", "a".."z" without
-// "r" (which belongs to the running-applications category). 35 entries; later categories get none.
+// --- Key equivalents of the category menu items (with Control, that is Ctrl+Alt), in list order:
+// "1".."9", "0", then the letters whose chords no desktop and no other item of the program takes.
+// 27 entries; later categories get none. The running-applications category has a key of its own.
 const QStringList& CategoryKeyEquivalents();
+QString RunningAppsKeyEquivalent();
 
 // --- Undo action names compared after an undo or redo: a name in the first list (the empty
 // name included) makes the collection window fetch its categories again; a name in the second

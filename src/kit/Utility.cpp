@@ -105,33 +105,35 @@ void Utility::setScriptsFolderURL(const std::optional<QUrl>& url) { m_scriptsFol
 
 std::optional<QString> Utility::scriptExistsAt(const QUrl& url) const
 {
-    const QString base = url.toLocalFile();
-    if (base.isEmpty())
+    const QString path = url.toLocalFile();
+    if (path.isEmpty())
         return std::nullopt;
-    for (const QString& ext : { QStringLiteral("applescript"), QStringLiteral("scpt") }) {
-        if (QFileInfo::exists(base + QLatin1Char('.') + ext))
-            return ext;
-    }
-    return std::nullopt;
+    const QFileInfo file(path);
+    if (!file.isFile() || !file.isExecutable())
+        return std::nullopt;
+    return path;
 }
 
 std::optional<QUrl> Utility::urlForScript(const QString& name)
 {
     const std::optional<QUrl> folder = scriptsFolderURL();
-    if (!folder || name.isEmpty())
+    if (!folder || name.isEmpty() || name.contains(QLatin1Char('/')))
         return std::nullopt;
-    const QString base = QDir(folder->toLocalFile()).filePath(name);
-    const std::optional<QString> ext = scriptExistsAt(QUrl::fromLocalFile(base));
-    if (!ext)
+    const std::optional<QString> path = scriptExistsAt(QUrl::fromLocalFile(QDir(folder->toLocalFile()).filePath(name)));
+    if (!path)
         return std::nullopt;
-    return QUrl::fromLocalFile(base + QLatin1Char('.') + *ext);
+    return QUrl::fromLocalFile(*path);
 }
 
 void Utility::terminateApp(const QString& bundleIdentifier)
 {
-    const std::optional<QUrl> script = urlForScript(QStringLiteral("QuitApp"));
+    const QString scriptName = QStringLiteral("QuitApp");
+    const std::optional<QUrl> script = urlForScript(scriptName);
     if (!script) {
-        platform::Toasts::shared().send(QStringLiteral("Additional Script Not Installed."));
+        const std::optional<QUrl> folder = scriptsFolderURL();
+        platform::Toasts::shared().send(
+            QStringLiteral("Additional Script Not Installed. Put an executable file named %1 in %2.")
+                .arg(scriptName, folder ? folder->toLocalFile() : QStringLiteral("the scripts folder")));
         return;
     }
     auto& defaults = platform::UserDefaults::standard();

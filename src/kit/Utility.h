@@ -46,15 +46,16 @@ public:
     std::optional<QUrl> scriptsFolderURL();
     void setScriptsFolderURL(const std::optional<QUrl>& url);
 
-    // --- user scripts: "<name>.applescript" wins over "<name>.scpt". On Linux such a script is
-    // an executable file of the user's with a "#!" line; the extension only names it.
-    // The extension found for the script at `url` (which has none), or none.
+    // --- user scripts: a script is an executable file of the user's, named without extension
+    // (a program, or a text with a "#!" line), in the scripts folder.
+    // The path of the executable file at `url`, or none.
     std::optional<QString> scriptExistsAt(const QUrl& url) const;
-    // The script file `name` in the scripts folder with its extension, or none.
+    // The script file `name` in the scripts folder, or none.
     std::optional<QUrl> urlForScript(const QString& name);
     // Quits the application with this identifier (desktop-file ID) through the user's script
     // "QuitApp": the identifier is stored under "_TargetBundleID" for 1 s and is also the
-    // script's first argument. Without the script a toast says so. A script that someone other
+    // script's first argument. Without the script a toast names the file and the folder it
+    // belongs in. A script that someone other
     // than its owner could write is not run. The delayed removal of the key leaves a value
     // written by a later call alone (that call removes it in its turn).
     void terminateApp(const QString& bundleIdentifier);

@@ -189,6 +189,7 @@ void Document::configureWindow()
         button->setFixedSize(14, 14);
         button->setText(QString());
         button->setAction(QStringLiteral("centerWindowOnScreen"));
+        button->setToolTip(QStringLiteral("Center the window on the screen (Ctrl+click: Dock Mode)"));
         button->setTarget(nullptr); // the responder chain leads it here
         if (m_viewcontroller) {
             button->setAlternateAction(QStringLiteral("scrollingDockUpdated"));
@@ -270,12 +271,36 @@ void Document::makeDockeableWindow()
     m_defaultWindow->setFullscreenFlag(true);
 }
 
+// Docked, the strip is part of the desktop's edge: no menu bar inside it (the gear, the context
+// menu and the keys reach every command; F10 opens the menus), and no entry in task bars and
+// pagers. Its height is measured with the bars it keeps.
+void Document::setDockedAppearance(bool docked)
+{
+    if (!m_defaultWindow)
+        return;
+    m_defaultWindow->setMenuBarVisible(!docked);
+    m_defaultWindow->setSkipsTaskbar(docked);
+    // Its size is the edge's and the dock height: no border to resize it by.
+    const int border = docked ? 0 : Window::ResizeBorder;
+    m_defaultWindow->setContentsMargins(border, border, border, border);
+    if (hasMethod(m_viewcontroller, "setCategoryInTitleBar(bool)"))
+        QMetaObject::invokeMethod(m_viewcontroller, "setCategoryInTitleBar", Q_ARG(bool, docked));
+}
+
+void Document::relayOutDockStrip()
+{
+    if (Utility::shared().isDockMode() && hasMethod(m_viewcontroller, "scrollingDockWithAdd(double,bool)"))
+        QMetaObject::invokeMethod(m_viewcontroller, "scrollingDockWithAdd", Q_ARG(double, 0), Q_ARG(bool, false));
+}
+
 void Document::dockWindow(DocumentDocked edge)
 {
     Window* window = m_defaultWindow;
     const auto visible = visibleFrame();
     if (!window || !visible || window->isFullscreen())
         return;
+    setDockedAppearance(true);
+    relayOutDockStrip(); // a strip already in dock mode loses the menu bar's height
     makeDockeableWindow();
     window->setFrame(m_placement.dock(edge, *visible, window->targetFrame()), false);
     if (m_viewcontroller) {
@@ -304,6 +329,7 @@ void Document::restoreWindowPosition(QObject*)
     if (m_defaultWindow)
         m_defaultWindow->setFullscreenFlag(false);
     configureWindow();
+    setDockedAppearance(false);
     if (m_defaultWindow)
         m_defaultWindow->setFrame(*saved, true);
     if (m_viewcontroller) {
@@ -312,6 +338,8 @@ void Document::restoreWindowPosition(QObject*)
         if (hasMethod(m_viewcontroller, "configureFlowLayoutWithDockMode(bool)"))
             QMetaObject::invokeMethod(m_viewcontroller, "configureFlowLayoutWithDockMode", Q_ARG(bool, true));
     }
+    // The floating strip has its menu bar again: its height takes it in.
+    relayOutDockStrip();
 }
 
 void Document::updateEditedIndicator()
@@ -362,8 +390,8 @@ void Document::canCloseDocument(std::function<void(bool)> reply)
     const QString name = collectionNameForDisplayName(displayName());
     platform::Alert alert = Utility::shared().alert(
         QStringLiteral("Do you want to close the collection ") + name + QStringLiteral("?"),
-        QStringLiteral("The last recent library will reopen automatically when you click the icon in the dock or "
-                       "when you return to Mavu."),
+        QStringLiteral("The last recent collection will reopen automatically when you start Mavu again, press its "
+                       "hot key or return to Mavu."),
         platform::AlertStyle::Critical, {QStringLiteral("Hide"), QStringLiteral("Close"), QStringLiteral("Cancel")});
     const int answer = alert.runModal();
     if (answer == platform::Alert::FirstButtonReturn) {

@@ -92,6 +92,8 @@ protected:
 
 private:
     void dockWindow(DocumentDocked edge);
+    void setDockedAppearance(bool docked);
+    void relayOutDockStrip();
     std::optional<platform::Rect> visibleFrame() const;
 
     QPointer<platform::Window> m_defaultWindow;

@@ -126,7 +126,7 @@ public:
     static void toggleVisibilityOfAlternatesKeyEquivalentsItems(bool visible, const QList<platform::MenuItem*>& items);
 
     // --- the global hot key (AppDelegate_HotKey.cpp)
-    // The stored combination; Ctrl+Escape when none is stored and it was not cleared.
+    // The stored combination; Ctrl+Alt+Space when none is stored and it was not cleared.
     static std::optional<platform::KeyCombo> mainKeyCombo();
     // With a combination: stores it and registers it; without: registers the stored one (or the
     // default, or none).

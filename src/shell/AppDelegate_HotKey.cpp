@@ -18,9 +18,10 @@ namespace {
 
 const QString MainHotkeyKey = QStringLiteral("AppMainHotkey");
 
+// Ctrl+Alt+Space: no desktop takes it (KDE's "System Activity" holds Ctrl+Escape).
 KeyCombo defaultCombo()
 {
-    return KeyCombo{Qt::Key_Escape, Qt::ControlModifier};
+    return KeyCombo{Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier};
 }
 
 } // namespace

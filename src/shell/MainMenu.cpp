@@ -27,9 +27,6 @@ void buildMainMenu(Menu* mainMenu)
 {
     mainMenu->removeAllItems();
 
-    Menu* app = addSubmenu(mainMenu, QStringLiteral("Mavu"));
-    app->addItem(QStringLiteral("Quit Mavu"), QStringLiteral("quit"), QStringLiteral("q"));
-
     Menu* file = addSubmenu(mainMenu, QStringLiteral("File"));
     file->addItem(QStringLiteral("New Collection"), QStringLiteral("newDocument"), QStringLiteral("n"));
     file->addItem(QStringLiteral("Open…"), QStringLiteral("openDocument"), QStringLiteral("o"));
@@ -41,6 +38,8 @@ void buildMainMenu(Menu* mainMenu)
     file->addItem(QStringLiteral("Browse All Versions…"), QStringLiteral("browseDocumentVersions"));
     file->addSeparator();
     file->addItem(QStringLiteral("Import Apps…"), QStringLiteral("importApps"));
+    file->addSeparator();
+    file->addItem(QStringLiteral("Quit"), QStringLiteral("quit"), QStringLiteral("q"));
 
     Menu* edit = addSubmenu(mainMenu, QStringLiteral("Edit"));
     edit->addItem(QStringLiteral("Undo"), QStringLiteral("undo"), QStringLiteral("z"));
@@ -84,11 +83,13 @@ void buildMainMenu(Menu* mainMenu)
     // Switches every collection window between the grid and the one-row dock.
     view->addItem(QStringLiteral("Dock Mode"), QStringLiteral("scrollingDockUpdated"), QStringLiteral("D"));
     view->addSeparator();
-    // The selected app in the floating preview window.
-    view->addItem(QStringLiteral("Preview"), QStringLiteral("showQuickLookPreview"), QStringLiteral("y"));
-    // The touch bar, drawn as a strip below the window's bottom bar.
-    view->addItem(QStringLiteral("Show Touch Bar"), QStringLiteral("toggleTouchBarShown"));
-    view->addItem(QStringLiteral("Customize Touch Bar…"), QStringLiteral("toggleTouchBarCustomizationPalette"));
+    // The selected app in the floating preview window, on F3 as file managers view a file (Space
+    // moves through the grid).
+    view->addItem(QStringLiteral("Preview"), QStringLiteral("showQuickLookPreview"), QString(QChar(0xF706)))
+        ->setKeyEquivalentModifierMask({});
+    // The toolbar of buttons and scrubbers drawn as a strip below the window's bottom bar.
+    view->addItem(QStringLiteral("Show Toolbar"), QStringLiteral("toggleTouchBarShown"));
+    view->addItem(QStringLiteral("Customize Toolbar…"), QStringLiteral("toggleTouchBarCustomizationPalette"));
 
     // The key collection window's commands on its selected app. "Add To" and "Move To" are
     // filled by that window with its categories, as the grid's menus are.
@@ -96,7 +97,7 @@ void buildMainMenu(Menu* mainMenu)
     apps->addItem(QStringLiteral("Remove from Category"), QStringLiteral("removeSelectedApp"));
     apps->addItem(QStringLiteral("Delete from Collection…"), QStringLiteral("deleteSelectApp"));
     apps->addItem(QStringLiteral("Show in File Manager"), QStringLiteral("revealAppInFinder"));
-    apps->addItem(QStringLiteral("Get Info"), QStringLiteral("openInfoPanel"), QStringLiteral("i"));
+    apps->addItem(QStringLiteral("Properties"), QStringLiteral("openInfoPanel"), QStringLiteral("i"));
     apps->addItem(QStringLiteral("Tags"), QStringLiteral("openTagsPanel"), QStringLiteral("T"));
     apps->addItem(QStringLiteral("New Web App…"), QStringLiteral("openWebAppEditor"));
     apps->addSeparator();
@@ -120,7 +121,8 @@ void buildMainMenu(Menu* mainMenu)
     window->addItem(QStringLiteral("Hide Mavu"), QStringLiteral("toggleCollectionWindowsVisibility"));
     window->addSeparator();
     window->addItem(QStringLiteral("Minimize"), QStringLiteral("performMiniaturize"), QStringLiteral("m"));
-    window->addItem(QStringLiteral("Zoom"), QStringLiteral("performZoom"));
+    // Titled "Restore" while the key window is maximized.
+    window->addItem(QStringLiteral("Maximize"), QStringLiteral("performZoom"));
     // Placing a collection window: its document handles these.
     window->addSeparator();
     window->addItem(QStringLiteral("Center on Screen"), QStringLiteral("centerWindowOnScreen"));

@@ -1,7 +1,8 @@
 #pragma once
-// Builds the program's main menu: the application menu, File, Edit, Window. Each item names
-// the action it sends along the responder chain; the key equivalents follow the usual desktop
-// conventions (Command is Ctrl on Linux).
+// Builds the program's main menu in the layout of Linux programs: File (with Quit), Edit, View,
+// App, Categories, Window, Browser and Help (with the update check). Each item names the action it
+// sends along the responder chain; the key equivalents follow the usual desktop conventions
+// (Command is Ctrl on Linux; docs/HACKING.md lists them all).
 namespace platform {
 class Menu;
 }
@@ -12,8 +13,8 @@ namespace shell {
 constexpr int WebsiteActionsMenuTag = 6;
 
 void buildMainMenu(platform::Menu* mainMenu);
-// "Check for Updates…" as the application menu's second item, and a separator and "Send
-// Feedback…" at the end of the Help menu, made when missing (MainMenu_Feedback.cpp).
+// A separator, "Check for Updates…" and "Send Feedback…" at the end of the Help menu, made when
+// missing (MainMenu_Feedback.cpp).
 void addUpdateAndFeedbackItems(platform::Menu* mainMenu);
 // A separator, "Title Bar Color…" and "Reset Title Bar Color" at the end of the Browser menu
 // (MainMenu_TitleBarColor.cpp).

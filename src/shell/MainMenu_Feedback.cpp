@@ -8,11 +8,6 @@ void addUpdateAndFeedbackItems(platform::Menu* mainMenu)
 {
     if (!mainMenu)
         return;
-    if (platform::MenuItem* app = mainMenu->itemAt(0); app && app->submenu()) {
-        platform::Menu* menu = app->submenu();
-        menu->insertItem(QStringLiteral("Check for Updates…"), QStringLiteral("checkForUpdates"), QString(),
-                         std::min(1, menu->numberOfItems()));
-    }
     platform::MenuItem* help = mainMenu->itemWithTitle(QStringLiteral("Help"));
     if (!help) {
         help = mainMenu->addItem(QStringLiteral("Help"));
@@ -21,6 +16,7 @@ void addUpdateAndFeedbackItems(platform::Menu* mainMenu)
     if (platform::Menu* menu = help->submenu()) {
         if (menu->numberOfItems() > 0)
             menu->addSeparator();
+        menu->addItem(QStringLiteral("Check for Updates…"), QStringLiteral("checkForUpdates"));
         menu->addItem(QStringLiteral("Send Feedback…"), QStringLiteral("sendFeedback"));
     }
 }

@@ -158,7 +158,7 @@ void PreferencesViewController::loadView()
     m_statusBarMenu = new QCheckBox;
     m_statusBarMenu->setObjectName(QStringLiteral("statusBarMenu"));
     connect(m_statusBarMenu, &QCheckBox::toggled, this, &PreferencesViewController::statusBarMenuToggled);
-    addRow(QStringLiteral("Status-Bar Menu"), m_statusBarMenu);
+    addRow(QStringLiteral("Menu in the System Tray"), m_statusBarMenu);
 
     m_recordView = new HotKeyRecorder;
     m_recordView->setObjectName(QStringLiteral("hotKeyRecorder"));

@@ -92,26 +92,26 @@ private Q_SLOTS:
 
         QTest::newRow("three classic, two special")
             << QStringList{"Alpha", "Beta", "Gamma", "@Tools:3", "@Zeta"}
-            << QStringList{"Alpha/1", "Beta/2", "Gamma/3", "-", "Tools/a", "alt:Tools \u2014 Launch 3 Apps/a", "Zeta/b"}
+            << QStringList{"Alpha/1", "Beta/2", "Gamma/3", "-", "Tools/b", "alt:Tools \u2014 Launch 3 Apps/b", "Zeta/c"}
             << QStringList{"Alpha", "Beta", "Gamma", "-", "Tools", "Zeta"};
 
         QStringList twelve, twelveMenu;
-        const QStringList keys{"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "a", "b"};
+        const QStringList keys{"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "b", "c"};
         for (int i = 0; i < 12; ++i) {
             twelve << QStringLiteral("C%1").arg(i + 10);
             twelveMenu << QStringLiteral("C%1/%2").arg(i + 10).arg(keys.at(i));
         }
-        QTest::newRow("twelve classic, then special takes c")
-            << (twelve + QStringList{"@Tools"}) << (twelveMenu + QStringList{"-", "Tools/c"})
+        QTest::newRow("twelve classic, then special takes e")
+            << (twelve + QStringList{"@Tools"}) << (twelveMenu + QStringList{"-", "Tools/e"})
             << (twelve + QStringList{"-", "Tools"});
 
         QTest::newRow("only special") << QStringList{"@Tools", "@Zeta:1"}
-                                      << QStringList{"-", "Tools/a", "Zeta/b", "alt:Zeta \u2014 Launch 1 Apps/b"}
+                                      << QStringList{"-", "Tools/b", "Zeta/c", "alt:Zeta \u2014 Launch 1 Apps/c"}
                                       << QStringList{"-", "Tools", "Zeta"};
 
         QTest::newRow("running applications first among the special")
             << QStringList{"Home", "@RunningApps", "@Tools:2"}
-            << QStringList{"Home/1", "-", "Running Applications/r", "Tools/b", "alt:Tools \u2014 Launch 2 Apps/b"}
+            << QStringList{"Home/1", "-", "Running Applications/p", "Tools/c", "alt:Tools \u2014 Launch 2 Apps/c"}
             << QStringList{"Home", "-", "Tools"};
     }
     void keysSeparatorsAndAlternates()
@@ -133,7 +133,7 @@ private Q_SLOTS:
         MenuItem* beta = menu->itemAt(1);
         QCOMPARE(beta->tag(), 601);
         QCOMPARE(beta->action(), QStringLiteral("selectCategory"));
-        QCOMPARE(beta->shortcut(), QKeySequence(Qt::META | Qt::Key_2));
+        QCOMPARE(beta->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_2));
         QVERIFY(!beta->image().isNull());
         QVERIFY(!beta->target());
 
@@ -141,7 +141,7 @@ private Q_SLOTS:
         MenuItem* launch = menu->itemAt(toolsIndex + 1);
         QCOMPARE(launch->tag(), 602);
         QCOMPARE(launch->action(), QStringLiteral("launchAllAppsInCategory"));
-        QCOMPARE(launch->shortcut(), QKeySequence(Qt::META | Qt::ALT | Qt::Key_A));
+        QCOMPARE(launch->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_B));
         // Holding Alt shows the launch item in place of the select item.
         QVERIFY(menu->isItemDisplayed(toolsIndex, KeyModifier::Control));
         QVERIFY(!menu->isItemDisplayed(toolsIndex + 1, KeyModifier::Control));

@@ -397,10 +397,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("icon");
         QTest::newRow("category") << false << false << "Delete Alternative"
-                                  << "Press ⌥ + ⇧ (Shift) to completely delete the app." << 0;
+                                  << "Press Alt + Shift to completely delete the app." << 0;
         QTest::newRow("running applications")
             << false << true << "Running Applications"
-            << "Click on the arrow to quit the active app. \nPress ⌥ + ⇧ (Shift) to reload." << 2;
+            << "Click on the arrow to quit the active app. \nPress Alt + Shift to reload." << 2;
         QTest::newRow("search, also over running applications")
             << true << true << "Search Mode" << "Removing apps in Search Mode will delete them from the collection." << 1;
     }

@@ -93,14 +93,10 @@ private Q_SLOTS:
     void categoryKeyEquivalents()
     {
         const QStringList keys = CategoryKeyEquivalents();
-        QCOMPARE(keys.size(), 35);
         QCOMPARE(keys.mid(0, 10), QStringList({ "1", "2", "3", "4", "5", "6", "7", "8", "9", "0" }));
-        QCOMPARE(keys.at(10), QStringLiteral("a"));
-        QCOMPARE(keys.at(26), QStringLiteral("q"));
-        QCOMPARE(keys.at(27), QStringLiteral("s"));
-        QCOMPARE(keys.last(), QStringLiteral("z"));
-        QVERIFY(!keys.contains(QStringLiteral("r")));
-        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
+        QCOMPARE(keys.mid(10), QStringList({ "b", "c", "e", "f", "g", "h", "i", "j", "m", "n", "o", "q", "s", "u",
+                                             "v", "y", "z" }));
+        QVERIFY(!keys.contains(RunningAppsKeyEquivalent()));
     }
 
     void undoActionNameLists()

@@ -111,32 +111,37 @@ private Q_SLOTS:
 
     void scriptLookup_data()
     {
-        QTest::addColumn<QStringList>("files");
-        QTest::addColumn<QString>("found"); // "" for none
-        QTest::newRow("both: applescript wins") << QStringList{ "Q.scpt", "Q.applescript" } << "applescript";
-        QTest::newRow("scpt") << QStringList{ "Q.scpt" } << "scpt";
-        QTest::newRow("none") << QStringList{ "Q.sh", "Q" } << "";
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("executable") << "Q" << 0700 << true;
+        QTest::newRow("not executable") << "Q" << 0600 << false;
+        QTest::newRow("another platform's script") << "Q.applescript" << 0700 << false;
+        QTest::newRow("with an extension") << "Q.sh" << 0700 << false;
     }
     void scriptLookup()
     {
-        QFETCH(QStringList, files);
-        QFETCH(QString, found);
-        for (const QString& name : files)
-            writeScript(name, "#!/bin/sh\n");
-        const QUrl base = QUrl::fromLocalFile(QDir(scriptsFolder()).filePath(QStringLiteral("Q")));
-        QCOMPARE(Utility::shared().scriptExistsAt(base).value_or(QString()), found);
+        QFETCH(QString, file);
+        QFETCH(int, mode);
+        QFETCH(bool, found);
+        writeScript(file, "#!/bin/sh\n", mode);
+        const QString path = QDir(scriptsFolder()).filePath(QStringLiteral("Q"));
+        QCOMPARE(Utility::shared().scriptExistsAt(QUrl::fromLocalFile(path)).has_value(), found);
         const std::optional<QUrl> url = Utility::shared().urlForScript(QStringLiteral("Q"));
-        QCOMPARE(url.has_value(), !found.isEmpty());
+        QCOMPARE(url.has_value(), found);
         if (url)
-            QCOMPARE(url->toLocalFile(), base.toLocalFile() + QLatin1Char('.') + found);
+            QCOMPARE(url->toLocalFile(), path);
     }
 
-    void quitWithoutScriptSendsAToast()
+    void quitWithoutScriptNamesTheFileAndTheFolder()
     {
+        writeScript(QStringLiteral("QuitApp.scpt"), "#!/bin/sh\n");
         Utility::shared().terminateApp(QStringLiteral("org.example.Editor.desktop"));
         const QList<platform::Toast*> toasts = platform::Toasts::shared().messages();
         QCOMPARE(toasts.size(), 1);
-        QCOMPARE(toasts.first()->text(), QStringLiteral("Additional Script Not Installed."));
+        QCOMPARE(toasts.first()->text(),
+                 QStringLiteral("Additional Script Not Installed. Put an executable file named QuitApp in %1.")
+                     .arg(scriptsFolder()));
         QVERIFY(!UserDefaults::standard().contains(QStringLiteral("_TargetBundleID")));
     }
 
@@ -144,7 +149,7 @@ private Q_SLOTS:
     {
         const QString out = QDir(scriptsFolder()).filePath(QStringLiteral("out.txt"));
         // The script sees the identifier both as its argument and in the settings file.
-        writeScript(QStringLiteral("QuitApp.applescript"),
+        writeScript(QStringLiteral("QuitApp"),
                     "#!/bin/sh\nprintf '%s ' \"$1\" >> '" + out.toUtf8() + "'\n"
                     "grep -c org.example.Editor \"$XDG_CONFIG_HOME/io.brelmot.mavu/defaults.json\" >> '"
                         + out.toUtf8() + "'\n");
@@ -156,7 +161,7 @@ private Q_SLOTS:
     void quitRefusesAScriptOthersCanWrite()
     {
         const QString out = QDir(scriptsFolder()).filePath(QStringLiteral("out.txt"));
-        const QString script = writeScript(QStringLiteral("QuitApp.applescript"),
+        const QString script = writeScript(QStringLiteral("QuitApp"),
                                            "#!/bin/sh\necho \"$1\" >> '" + out.toUtf8() + "'\n", 0770);
         Utility::shared().terminateApp(QStringLiteral("first"));
         // Refused at once: the same script made private runs for the next quit only.
@@ -169,7 +174,7 @@ private Q_SLOTS:
     void quitKeyIsRemovedOneSecondAfterTheLatestQuit()
     {
         testsupport::VirtualClock clock;
-        writeScript(QStringLiteral("QuitApp.scpt"), "#!/bin/sh\n");
+        writeScript(QStringLiteral("QuitApp"), "#!/bin/sh\n");
         const QString key = QStringLiteral("_TargetBundleID");
         auto& defaults = UserDefaults::standard();
 

@@ -96,8 +96,8 @@ private Q_SLOTS:
         const platform::AlertRecord record = answers.alerts().first();
         QCOMPARE(record.messageText, QStringLiteral("Do you want to close the collection Work?"));
         QCOMPARE(record.informativeText,
-                 QStringLiteral("The last recent library will reopen automatically when you click the icon in the "
-                                "dock or when you return to Mavu."));
+                 QStringLiteral("The last recent collection will reopen automatically when you start Mavu again, "
+                                "press its hot key or return to Mavu."));
         QCOMPARE(record.buttons, (QStringList{QStringLiteral("Hide"), QStringLiteral("Close"), QStringLiteral("Cancel")}));
         QCOMPARE(record.style, platform::AlertStyle::Critical);
         QVERIFY(!record.hasIcon);
@@ -403,7 +403,11 @@ private Q_SLOTS:
         QCOMPARE(d->docked(), DocumentDocked::none);
         QVERIFY(!window->isFullscreen());
         QVERIFY(!d->windowFrame());
-        QCOMPARE(window->frame(), strip);
+        // The frame saved at docking, as tall as a floating strip with its menu bar again.
+        QCOMPARE(window->frame().x(), strip.x());
+        QCOMPARE(window->frame().width(), strip.width());
+        QVERIFY(qAbs(window->frame().midY() - strip.midY()) <= 1);
+        QVERIFY(window->frame().height() > strip.height());
         QVERIFY(Utility::shared().isDockMode()); // dock mode stays on
 
         // Centring goes to the snap point, then the platform's centre, then back.

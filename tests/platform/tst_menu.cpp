@@ -31,12 +31,26 @@ public:
     Q_INVOKABLE bool validateMenuItem(platform::MenuItem* item) { return item->tag() != 1; }
 };
 
+// A Qt text without its mnemonic mark ("&&" is a plain '&' and stays).
+static QString withoutMnemonic(const QString& text)
+{
+    QString plain;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&' && i + 1 < text.size() && text.at(i + 1) == u'&')
+            plain += text.at(i++);
+        else if (text.at(i) == u'&')
+            continue;
+        plain += text.at(i);
+    }
+    return plain;
+}
+
 static QStringList visibleTexts(const QWidget* container)
 {
     QStringList texts;
     for (const QAction* action : container->actions())
         if (action->isVisible())
-            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            texts << (action->isSeparator() ? QStringLiteral("-") : withoutMnemonic(action->text()));
     return texts;
 }
 
@@ -94,8 +108,10 @@ private Q_SLOTS:
         QTest::newRow("upper-case letter adds shift") << "A" << cmd << seq(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_A);
         QTest::newRow("explicit shift") << "k" << (cmd | shift) << seq(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_K);
         QTest::newRow("option is alt") << "w" << (cmd | opt) << seq(Qt::ControlModifier | Qt::AltModifier, Qt::Key_W);
-        QTest::newRow("control is meta") << "1" << ctl << seq(Qt::MetaModifier, Qt::Key_1);
-        QTest::newRow("control option") << "r" << (ctl | opt) << seq(Qt::MetaModifier | Qt::AltModifier, Qt::Key_R);
+        // Control leaves the Super chords to the desktop.
+        QTest::newRow("control is ctrl alt") << "1" << ctl << seq(Qt::ControlModifier | Qt::AltModifier, Qt::Key_1);
+        QTest::newRow("control option adds shift")
+            << "b" << (ctl | opt) << seq(Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier, Qt::Key_B);
         QTest::newRow("left arrow sign") << QString(QChar(0x2190)) << cmd << seq(Qt::ControlModifier, Qt::Key_Left);
         QTest::newRow("right arrow sign") << QString(QChar(0x2192)) << cmd << seq(Qt::ControlModifier, Qt::Key_Right);
         QTest::newRow("up arrow function key") << QString(QChar(0xF700)) << cmd << seq(Qt::ControlModifier, Qt::Key_Up);

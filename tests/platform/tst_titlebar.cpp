@@ -9,6 +9,10 @@
 #include "TestMain.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -126,21 +130,98 @@ private Q_SLOTS:
         centre->setFixedSize(30, 22);
         auto* indicator = new QWidget;
         indicator->setFixedSize(20, 22);
+        auto* middle = new QWidget;
+        middle->setFixedSize(80, 22);
         bar->addAccessory(centre, TitleBar::Side::Left);
         bar->addAccessory(indicator, TitleBar::Side::Right);
+        bar->setCenterAccessory(middle);
         QCoreApplication::sendPostedEvents(); // the row lays out
         bar->layout()->activate();
         QCOMPARE(bar->accessories(TitleBar::Side::Left), QList<QWidget*>{ centre });
         QCOMPARE(bar->accessories(TitleBar::Side::Right), QList<QWidget*>{ indicator });
-        const int zoomRight = bar->standardWindowButton(TitleBar::ButtonKind::Zoom)->geometry().right();
-        QVERIFY(centre->geometry().left() > zoomRight);
+        // The window buttons stand at the right edge, the right accessories just before them.
+        const int minimizeLeft = bar->standardWindowButton(TitleBar::ButtonKind::Miniaturize)->geometry().left();
+        QVERIFY(centre->geometry().left() < 10);
         QVERIFY(indicator->geometry().left() > bar->width() / 2);
-        QVERIFY(indicator->geometry().right() < bar->width());
+        QVERIFY(indicator->geometry().right() < minimizeLeft);
+        QVERIFY(qAbs(middle->geometry().center().x() - bar->width() / 2) <= 2);
 
         bar->removeAccessory(centre);
         QVERIFY(!centre->parent());
         QVERIFY(bar->accessories(TitleBar::Side::Left).isEmpty());
         delete centre;
+        bar->setCenterAccessory(nullptr);
+        QVERIFY(!middle->parent());
+        delete middle;
+    }
+
+    void buttonsFollowTheDesktopsLayout_data()
+    {
+        QTest::addColumn<QString>("desktop");
+        QTest::addColumn<QString>("file");  // under XDG_CONFIG_HOME
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("order"); // from left to right, "|" for the middle
+        QTest::newRow("nothing said") << "openbox" << "" << "" << "|minimize,maximize,close";
+        QTest::newRow("GTK on the left") << "XFCE" << "gtk-3.0/settings.ini"
+                                         << "[Settings]\ngtk-decoration-layout=close,minimize,maximize:menu\n"
+                                         << "close,minimize,maximize|";
+        QTest::newRow("GTK 4 close alone") << "" << "gtk-4.0/settings.ini"
+                                           << "[Settings]\ngtk-decoration-layout=icon:close\n" << "|close";
+        QTest::newRow("KDE") << "KDE" << "kwinrc"
+                             << "[org.kde.kdecoration2]\nButtonsOnLeft=XM\nButtonsOnRight=HIA\n"
+                             << "close|minimize,maximize";
+        QTest::newRow("KDE defaults") << "KDE" << "kwinrc" << "[General]\n" << "|minimize,maximize,close";
+        QTest::newRow("KDE's file elsewhere") << "GNOME" << "kwinrc"
+                                              << "[org.kde.kdecoration2]\nButtonsOnLeft=X\n"
+                                              << "|minimize,maximize,close";
+    }
+    void buttonsFollowTheDesktopsLayout()
+    {
+        QFETCH(QString, desktop);
+        QFETCH(QString, file);
+        QFETCH(QString, text);
+        QFETCH(QString, order);
+        const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        for (const char* name : {"kwinrc", "gtk-3.0/settings.ini", "gtk-4.0/settings.ini"})
+            QFile::remove(config + QLatin1Char('/') + QLatin1String(name));
+        if (!file.isEmpty()) {
+            QDir().mkpath(QFileInfo(config + QLatin1Char('/') + file).path());
+            QFile out(config + QLatin1Char('/') + file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(text.toUtf8());
+        }
+        qputenv("XDG_CURRENT_DESKTOP", desktop.toUtf8());
+        resetDesktopButtonLayout();
+        auto window = makeWindow();
+        TitleBar* bar = window->titleBar();
+        bar->layout()->activate();
+        const QList<std::pair<TitleBar::ButtonKind, QString>> names{{TitleBar::ButtonKind::Close, "close"},
+                                                                    {TitleBar::ButtonKind::Miniaturize, "minimize"},
+                                                                    {TitleBar::ButtonKind::Zoom, "maximize"}};
+        QList<std::pair<int, QString>> shown;
+        for (const auto& [kind, name] : names) {
+            QAbstractButton* button = bar->standardWindowButton(kind);
+            if (!button->isHidden())
+                shown << std::pair(button->geometry().x(), name);
+        }
+        std::sort(shown.begin(), shown.end());
+        QStringList left, right;
+        for (const auto& [x, name] : shown)
+            (x < bar->width() / 2 ? left : right) << name;
+        QCOMPARE(left.join(u',') + QLatin1Char('|') + right.join(u','), order);
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        resetDesktopButtonLayout();
+    }
+
+    void aDoubleClickOnTheBarMaximizes()
+    {
+        auto window = makeWindow();
+        TitleBar* bar = window->titleBar();
+        const QPoint empty(bar->width() / 2, bar->height() / 2);
+        QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, empty);
+        QVERIFY(window->isMaximized());
+        QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, empty);
+        QVERIFY(!window->isMaximized());
     }
 
     void transparentBarShowsTheWindowBackground()

@@ -216,10 +216,10 @@ private Q_SLOTS:
     {
         platform::Menu mainMenu;
         shell::buildMainMenu(&mainMenu);
-        platform::Menu* app = mainMenu.itemAt(0)->submenu();
-        QCOMPARE(app->itemAt(1)->title(), QStringLiteral("Check for Updates…"));
-        QCOMPARE(app->itemAt(1)->action(), QStringLiteral("checkForUpdates"));
         platform::Menu* help = mainMenu.itemWithTitle(QStringLiteral("Help"))->submenu();
+        const platform::MenuItem* check = help->itemAt(help->numberOfItems() - 2);
+        QCOMPARE(check->title(), QStringLiteral("Check for Updates…"));
+        QCOMPARE(check->action(), QStringLiteral("checkForUpdates"));
         QCOMPARE(help->items().last()->title(), QStringLiteral("Send Feedback…"));
         QCOMPARE(help->items().last()->action(), QStringLiteral("sendFeedback"));
         QVERIFY(!help->items().last()->target());

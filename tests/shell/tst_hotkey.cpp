@@ -68,11 +68,11 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<QVariant>("disabled");
         QTest::addColumn<QString>("combo"); // empty: none
-        QTest::newRow("fresh") << QVariant() << QVariant() << "Ctrl+Esc";
-        QTest::newRow("recorded") << QVariant(CtrlAltSpace.archived()) << QVariant(false) << "Ctrl+Alt+Space";
+        QTest::newRow("fresh") << QVariant() << QVariant() << "Ctrl+Alt+Space";
+        QTest::newRow("recorded") << QVariant(CtrlEscape.archived()) << QVariant(false) << "Ctrl+Esc";
         QTest::newRow("cleared") << QVariant() << QVariant(true) << "";
-        QTest::newRow("cleared but one stored") << QVariant(CtrlAltSpace.archived()) << QVariant(true) << "Ctrl+Alt+Space";
-        QTest::newRow("unreadable data") << QVariant(QByteArray("junk")) << QVariant() << "Ctrl+Esc";
+        QTest::newRow("cleared but one stored") << QVariant(CtrlEscape.archived()) << QVariant(true) << "Ctrl+Esc";
+        QTest::newRow("unreadable data") << QVariant(QByteArray("junk")) << QVariant() << "Ctrl+Alt+Space";
         QTest::newRow("not data") << QVariant(QStringLiteral("Ctrl+A")) << QVariant(true) << "";
     }
 
@@ -96,14 +96,14 @@ private Q_SLOTS:
     {
         AppDelegate delegate;
         delegate.deferredSetUp();
-        QCOMPARE(m_keys->registered.value(QStringLiteral("AppMainHotkey")), CtrlEscape);
+        QCOMPARE(m_keys->registered.value(QStringLiteral("AppMainHotkey")), CtrlAltSpace);
         HotKeyRecorder recorder;
         recorder.setDelegate(&delegate);
         recorder.beginRecording();
-        recorder.recordKey(Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier);
-        QCOMPARE(m_keys->registered.value(QStringLiteral("AppMainHotkey")), CtrlAltSpace);
+        recorder.recordKey(Qt::Key_Escape, Qt::ControlModifier);
+        QCOMPARE(m_keys->registered.value(QStringLiteral("AppMainHotkey")), CtrlEscape);
         QCOMPARE(m_keys->registered.size(), 1);
-        QCOMPARE(KeyCombo::fromArchive(defaults().dataForKey(QStringLiteral("AppMainHotkey"))), CtrlAltSpace);
+        QCOMPARE(KeyCombo::fromArchive(defaults().dataForKey(QStringLiteral("AppMainHotkey"))), CtrlEscape);
         QCOMPARE(defaults().object(AppMainHotkeyDisabledKey()), QVariant(false));
 
         recorder.clear();

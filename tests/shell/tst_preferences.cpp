@@ -104,7 +104,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("cleared");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("default") << false << "Ctrl+Esc";
+        QTest::newRow("default") << false << "Ctrl+Alt+Space";
         QTest::newRow("cleared") << true << "Click to record";
     }
 

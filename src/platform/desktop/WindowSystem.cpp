@@ -13,6 +13,7 @@ public:
     bool isAvailable() const override { return false; }
     QList<WindowInfo> topLevelWindows() override { return {}; }
     bool activateWindow(quint64) override { return false; }
+    bool setSkipsTaskbarAndPager(quint64, bool) override { return false; }
 };
 
 } // namespace

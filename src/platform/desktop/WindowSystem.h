@@ -32,6 +32,10 @@ public:
     // Asks the window manager to raise and focus the window (un-minimizing it); false when the
     // request could not be sent.
     virtual bool activateWindow(quint64 id) = 0;
+    // Asks that task bars and pagers leave the window out (_NET_WM_STATE_SKIP_TASKBAR and
+    // _NET_WM_STATE_SKIP_PAGER), or list it again; for a window not shown yet the request waits
+    // on the window until it is. False when it could not be sent.
+    virtual bool setSkipsTaskbarAndPager(quint64 id, bool skip) = 0;
 };
 
 } // namespace platform

@@ -80,4 +80,10 @@ Image icon(const QString& iconValue)
     return Image::fromIcon(themed);
 }
 
+QIcon themedIcon(const QString& name)
+{
+    configure();
+    return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : QIcon();
+}
+
 } // namespace platform::IconTheme

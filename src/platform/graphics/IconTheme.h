@@ -6,6 +6,7 @@
 // <each of $XDG_DATA_DIRS>/icons; unthemed icons are also looked for in /usr/share/pixmaps.
 // The theme is the desktop's (Qt's platform theme) and falls back to "hicolor", as the Icon
 // Theme specification says. Main thread only, like QIcon.
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 
@@ -22,5 +23,7 @@ void setSearchPaths(const QStringList& paths);
 // is a theme name (a trailing ".png", ".svg" or ".xpm" is dropped, as older entries carry it).
 // The null image when nothing is found.
 Image icon(const QString& iconValue);
+// The theme's icon of that name at every size it has; the null icon when the theme has none.
+QIcon themedIcon(const QString& name);
 
 } // namespace platform::IconTheme

@@ -16,8 +16,11 @@ Qt::KeyboardModifiers qtModifiers(KeyModifiers modifiers)
         result |= Qt::ControlModifier;
     if (modifiers & KeyModifier::Option)
         result |= Qt::AltModifier;
-    if (modifiers & KeyModifier::Control)
-        result |= Qt::MetaModifier;
+    if (modifiers & KeyModifier::Control) {
+        result |= Qt::ControlModifier | Qt::AltModifier;
+        if (modifiers & KeyModifier::Option)
+            result |= Qt::ShiftModifier;
+    }
     if (modifiers & KeyModifier::Shift)
         result |= Qt::ShiftModifier;
     return result;

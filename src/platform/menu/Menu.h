@@ -30,7 +30,10 @@ namespace platform {
 class Menu;
 
 // Modifier keys of key equivalents, named as the program's menus name them. On Linux Command is
-// Ctrl, Option is Alt, Control is Meta (the Super key) and Shift is Shift.
+// Ctrl, Option is Alt and Shift is Shift. Control becomes Ctrl+Alt, a chord desktops leave to
+// programs (Super chords belong to the desktop: its dock, app grid, "show desktop"); Control with
+// Option becomes Ctrl+Alt+Shift, as Alt is already in the chord. docs/HACKING.md lists every
+// shortcut of the program.
 enum class KeyModifier : unsigned {
     Shift = 0x1,
     Control = 0x2,
@@ -40,7 +43,10 @@ enum class KeyModifier : unsigned {
 Q_DECLARE_FLAGS(KeyModifiers, KeyModifier)
 Q_DECLARE_OPERATORS_FOR_FLAGS(KeyModifiers)
 
+// The Qt modifiers of a key equivalent's modifier mask (above).
 Qt::KeyboardModifiers qtModifiers(KeyModifiers modifiers);
+// The modifiers a person holds, by key: Ctrl is Command, Alt Option, Meta Control (for the
+// alternates a held key shows, and for clicks).
 KeyModifiers keyModifiersFromQt(Qt::KeyboardModifiers modifiers);
 
 // The Qt shortcut of a key equivalent (one character) with its modifier mask: letters map to

@@ -3,18 +3,48 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 
 namespace platform {
 
 // Titles are plain text: '&' would mark a mnemonic and a tab would start the shortcut column.
-static QString qtTitle(const QString& title)
+// Only the character at `mnemonic` (an index in `title`) is marked.
+static QString qtTitle(const QString& title, int mnemonic = -1)
 {
-    QString text = title;
-    text.replace(u'&', QStringLiteral("&&"));
-    text.replace(u'\t', u' ');
+    QString text;
+    text.reserve(title.size() + 2);
+    for (int i = 0; i < title.size(); ++i) {
+        const QChar c = title.at(i);
+        if (i == mnemonic)
+            text += u'&';
+        if (c == u'&')
+            text += QStringLiteral("&&");
+        else if (c == u'\t')
+            text += u' ';
+        else
+            text += c;
+    }
     return text;
+}
+
+// The letter of `title` to mark, none of those `used` (lower case) already: the first letter of
+// the first word that has a free one, else any free letter or digit. -1 when none is free.
+static int chooseMnemonic(const QString& title, QSet<QChar>& used)
+{
+    const auto isFree = [&](int i) { return title.at(i).isLetterOrNumber() && !used.contains(title.at(i).toLower()); };
+    int chosen = -1;
+    for (int i = 0; i < title.size() && chosen < 0; ++i)
+        if ((i == 0 || !title.at(i - 1).isLetterOrNumber()) && isFree(i))
+            chosen = i;
+    for (int i = 0; i < title.size() && chosen < 0; ++i)
+        if (isFree(i))
+            chosen = i;
+    if (chosen >= 0)
+        used.insert(title.at(chosen).toLower());
+    return chosen;
 }
 
 MenuRenderer::MenuRenderer(Menu* menu, QWidget* container, QWidget* shortcutHost, QObject* parent)
@@ -37,6 +67,13 @@ MenuRenderer::MenuRenderer(Menu* menu, QWidget* container, QWidget* shortcutHost
     }
     for (int i = 0; i < menu->numberOfItems(); ++i)
         insertEntry(i);
+    if (isBar() && shortcutHost) {
+        auto* firstMenu = new QAction(this);
+        firstMenu->setObjectName(QStringLiteral("openFirstMenu"));
+        firstMenu->setShortcut(QKeySequence(Qt::Key_F10));
+        connect(firstMenu, &QAction::triggered, this, &MenuRenderer::openFirstMenu);
+        shortcutHost->addAction(firstMenu);
+    }
 }
 
 MenuRenderer::~MenuRenderer()
@@ -76,6 +113,45 @@ MenuRenderer* MenuRenderer::submenuRenderer(const MenuItem* item) const
     return nullptr;
 }
 
+bool MenuRenderer::isBar() const
+{
+    return qobject_cast<QMenuBar*>(m_container.data()) != nullptr;
+}
+
+int MenuRenderer::mnemonicIndex(const MenuItem* item) const
+{
+    for (const Entry& entry : m_entries)
+        if (entry.item == item)
+            return entry.item && entry.mnemonic < entry.item->title().size() ? entry.mnemonic : -1;
+    return -1;
+}
+
+// A bar's titles are shown all the time, so its mnemonics follow every change; a menu's are
+// chosen when it opens.
+void MenuRenderer::assignMnemonics()
+{
+    QSet<QChar> used;
+    QChar groupLetter; // the letter of the item that alternates stand in for
+    for (Entry& entry : m_entries) {
+        entry.mnemonic = -1;
+        const MenuItem* item = entry.item;
+        if (!item || item->isSeparatorItem() || item->isHidden())
+            continue;
+        const QString title = item->title();
+        if (item->isAlternate() && !groupLetter.isNull()) {
+            // Shown in its item's place: the same letter, where its title has it.
+            for (int i = 0; i < title.size() && entry.mnemonic < 0; ++i)
+                if (title.at(i).toLower() == groupLetter)
+                    entry.mnemonic = i;
+            if (entry.mnemonic >= 0)
+                continue;
+        }
+        entry.mnemonic = chooseMnemonic(title, used);
+        if (!item->isAlternate())
+            groupLetter = entry.mnemonic >= 0 ? title.at(entry.mnemonic).toLower() : QChar();
+    }
+}
+
 void MenuRenderer::insertEntry(int index)
 {
     Entry entry;
@@ -83,6 +159,11 @@ void MenuRenderer::insertEntry(int index)
     m_entries.insert(index, entry);
     buildAction(m_entries[index]);
     placeAction(index);
+    if (isBar()) {
+        assignMnemonics();
+        for (Entry& each : m_entries)
+            refresh(each);
+    }
 }
 
 void MenuRenderer::removeEntry(int index)
@@ -91,6 +172,11 @@ void MenuRenderer::removeEntry(int index)
         return;
     Entry entry = m_entries.takeAt(index);
     dropAction(entry);
+    if (isBar()) {
+        assignMnemonics();
+        for (Entry& each : m_entries)
+            refresh(each);
+    }
 }
 
 void MenuRenderer::updateEntry(MenuItem* item)
@@ -103,6 +189,12 @@ void MenuRenderer::updateEntry(MenuItem* item)
         dropAction(entry);
         buildAction(entry);
         placeAction(index);
+        return;
+    }
+    if (isBar()) {
+        assignMnemonics();
+        for (Entry& each : m_entries)
+            refresh(each);
         return;
     }
     refresh(entry);
@@ -190,7 +282,7 @@ void MenuRenderer::refresh(Entry& entry)
     if (item->isSeparatorItem())
         return;
 
-    const QString text = qtTitle(item->title());
+    const QString text = qtTitle(item->title(), mnemonicIndex(item));
     if (entry.submenu)
         entry.submenu->setTitle(text);
     else
@@ -231,9 +323,37 @@ void MenuRenderer::aboutToShow()
     m_open = true;
     m_held = keyModifiersFromQt(QGuiApplication::queryKeyboardModifiers());
     m_menu->update();
+    assignMnemonics(); // after the titles the validation gives
     for (Entry& entry : m_entries)
         refresh(entry);
     m_menu->notifyWillOpen();
+}
+
+void MenuRenderer::openFirstMenu()
+{
+    auto* bar = qobject_cast<QMenuBar*>(m_container.data());
+    if (!bar || !m_shortcutHost)
+        return;
+    QList<QAction*> menus;
+    for (const Entry& entry : m_entries)
+        if (entry.submenu && entry.action && entry.action->isVisible() && entry.action->isEnabled())
+            menus << entry.action;
+    if (menus.isEmpty())
+        return;
+    if (bar->isVisible()) {
+        bar->setActiveAction(menus.first());
+        return;
+    }
+    // The bar's menus (the same ones) in a menu of their own, below the window's top bars.
+    auto* popup = new QMenu(m_shortcutHost);
+    popup->setObjectName(QStringLiteral("barMenus"));
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->addActions(menus);
+    QPoint at = m_shortcutHost->mapToGlobal(QPoint(0, 0));
+    if (auto* window = qobject_cast<QMainWindow*>(m_shortcutHost.data()))
+        if (QWidget* top = window->menuWidget(); top && top != bar && top->isVisible())
+            at = top->mapToGlobal(QPoint(0, top->height()));
+    popup->popup(at);
 }
 
 void MenuRenderer::aboutToHide()

@@ -11,6 +11,13 @@
 //
 // Key equivalents are window shortcuts: they work in the window holding the bar, and in the
 // `shortcutHost` widget when one is given (a window whose bar is hidden).
+//
+// From the keyboard: every title gets a mnemonic (an underlined letter: Alt and the letter open a
+// menu of the bar, the letter alone chooses an item of an open menu), picked per menu so that no
+// two shown titles share one: the first letter of the title when free, else the first free letter
+// of another word, else any free letter or digit. The model's titles stay plain text. F10 in the
+// shortcut host opens the bar's first menu, or, while the bar is hidden, a menu of the bar's
+// menus where the bar would be.
 #include "platform/menu/Menu.h"
 
 #include <QList>
@@ -44,6 +51,11 @@ public:
     // Shows, of each item and its alternates, the one for the modifiers `held` (while open).
     void applyModifiers(KeyModifiers held);
 
+    // The index of the mnemonic letter in the item's title (-1: none); items of this menu only.
+    int mnemonicIndex(const MenuItem* item) const;
+    // What F10 does (bar renderers with a shortcut host).
+    void openFirstMenu();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -54,6 +66,7 @@ private:
         QPointer<QMenu> submenu;           // owned when set
         MenuRenderer* child = nullptr;     // renderer of the submenu
         Menu* renderedSubmenu = nullptr;
+        int mnemonic = -1;                 // index in the title, -1 for none
     };
 
     void insertEntry(int index);
@@ -66,6 +79,8 @@ private:
     void triggered(MenuItem* item);
     void aboutToShow();
     void aboutToHide();
+    void assignMnemonics();
+    bool isBar() const;
 
     QPointer<Menu> m_menu;
     QPointer<QWidget> m_container;

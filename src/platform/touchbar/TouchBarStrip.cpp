@@ -192,7 +192,7 @@ void runTouchBarCustomization(TouchBar* bar, QWidget* parent)
     if (!bar || !bar->isCustomizable())
         return;
     QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("Customize Touch Bar"));
+    dialog.setWindowTitle(QStringLiteral("Customize Toolbar"));
     auto* column = new QVBoxLayout(&dialog);
     auto* list = new QListWidget(&dialog);
     const QStringList shown = bar->itemIdentifiers();

@@ -1,19 +1,133 @@
 #include "platform/window/TitleBar.h"
 
+#include "platform/graphics/IconTheme.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowDrag.h"
 
+#include <QAbstractButton>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QStyle>
-#include <QToolButton>
+#include <QPainter>
+#include <QPainterPath>
 
 namespace platform {
 
 static constexpr int BarHeight = 28;
+static constexpr int ButtonSize = 24;
+static constexpr int IconSize = 16;
 
-TitleBar::TitleBar(QWidget* parent) : QWidget(parent)
+namespace {
+
+// One of the three window buttons: the theme's icon (a symbolic one takes the bar's text colour)
+// or a drawn sign, on a round backdrop while hovered or pressed.
+class WindowControl : public QAbstractButton {
+public:
+    WindowControl(WindowButton kind, QWidget* parent) : QAbstractButton(parent), m_kind(kind)
+    {
+        setFixedSize(ButtonSize, ButtonSize);
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_Hover);
+        setCursor(Qt::ArrowCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const QColor ink = palette().color(QPalette::WindowText);
+        if (isDown() || underMouse()) {
+            QColor backdrop = ink;
+            backdrop.setAlphaF(isDown() ? 0.32 : 0.16);
+            p.setPen(Qt::NoPen);
+            p.setBrush(backdrop);
+            p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+        }
+        const QRect iconRect((width() - IconSize) / 2, (height() - IconSize) / 2, IconSize, IconSize);
+        if (!drawThemeIcon(p, iconRect, ink))
+            drawSign(p, iconRect, ink);
+    }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
+            update();
+        if (event->type() == QEvent::ToolTip && m_kind == WindowButton::Zoom)
+            setToolTip(window()->isMaximized() ? QStringLiteral("Restore") : QStringLiteral("Maximize"));
+        return QAbstractButton::event(event);
+    }
+
+private:
+    QString iconName() const
+    {
+        switch (m_kind) {
+        case WindowButton::Close: return QStringLiteral("window-close");
+        case WindowButton::Miniaturize: return QStringLiteral("window-minimize");
+        case WindowButton::Zoom:
+            return window()->isMaximized() ? QStringLiteral("window-restore") : QStringLiteral("window-maximize");
+        }
+        return {};
+    }
+
+    bool drawThemeIcon(QPainter& p, const QRect& target, const QColor& ink) const
+    {
+        const QString name = iconName();
+        QIcon icon = IconTheme::themedIcon(name + QStringLiteral("-symbolic"));
+        const bool symbolic = !icon.isNull();
+        if (!symbolic)
+            icon = IconTheme::themedIcon(name);
+        if (icon.isNull())
+            return false;
+        const qreal ratio = devicePixelRatioF();
+        QPixmap pixmap = icon.pixmap(target.size(), ratio);
+        if (pixmap.isNull())
+            return false;
+        if (symbolic) {
+            // Symbolic icons are shapes: they take the bar's text colour, legible on any theme.
+            QPainter tint(&pixmap);
+            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tint.fillRect(pixmap.rect(), ink);
+        }
+        p.drawPixmap(target, pixmap);
+        return true;
+    }
+
+    void drawSign(QPainter& p, const QRect& box, const QColor& ink) const
+    {
+        QPen pen(ink, 1.5);
+        pen.setCapStyle(Qt::RoundCap);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        const QRectF r = QRectF(box).adjusted(3.5, 3.5, -3.5, -3.5);
+        switch (m_kind) {
+        case WindowButton::Close:
+            p.drawLine(r.topLeft(), r.bottomRight());
+            p.drawLine(r.topRight(), r.bottomLeft());
+            break;
+        case WindowButton::Miniaturize:
+            p.drawLine(QPointF(r.left(), r.bottom()), QPointF(r.right(), r.bottom()));
+            break;
+        case WindowButton::Zoom:
+            if (window()->isMaximized()) {
+                p.drawRect(r.adjusted(0, 3, -3, 0));
+                p.drawPolyline(QPolygonF{QPointF(r.left() + 3, r.top() + 3), QPointF(r.left() + 3, r.top()),
+                                         r.topRight(), QPointF(r.right(), r.bottom() - 3),
+                                         QPointF(r.right() - 3, r.bottom() - 3)});
+            } else {
+                p.drawRect(r);
+            }
+            break;
+        }
+    }
+
+    WindowButton m_kind;
+};
+
+} // namespace
+
+TitleBar::TitleBar(QWidget* parent, std::optional<WindowButtonLayout> layout) : QWidget(parent)
 {
     setObjectName(QStringLiteral("titleBar"));
     setFixedHeight(BarHeight);
@@ -21,33 +135,34 @@ TitleBar::TitleBar(QWidget* parent) : QWidget(parent)
 
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(6, 0, 6, 0);
-    m_row->setSpacing(2);
+    m_row->setSpacing(4);
 
     struct Spec {
         const char* name;
-        QStyle::StandardPixmap icon;
         const char* tip;
         void (Window::*action)(QObject*);
     };
     const Spec specs[3] = {
-        { "closeButton", QStyle::SP_TitleBarCloseButton, "Close", &Window::performClose },
-        { "miniaturizeButton", QStyle::SP_TitleBarMinButton, "Minimise", &Window::performMiniaturize },
-        { "zoomButton", QStyle::SP_TitleBarMaxButton, "Zoom", &Window::performZoom },
+        { "closeButton", "Close", &Window::performClose },
+        { "miniaturizeButton", "Minimize", &Window::performMiniaturize },
+        { "zoomButton", "Maximize", &Window::performZoom },
     };
     for (int i = 0; i < 3; ++i) {
-        auto* button = new QToolButton(this);
+        auto* button = new WindowControl(WindowButton(i), this);
         button->setObjectName(QString::fromLatin1(specs[i].name));
-        button->setIcon(style()->standardIcon(specs[i].icon, nullptr, this));
         button->setToolTip(QString::fromLatin1(specs[i].tip));
-        button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
         const auto action = specs[i].action;
-        connect(button, &QToolButton::clicked, this, [this, action, button] {
+        connect(button, &QAbstractButton::clicked, this, [this, action, button] {
             if (m_window)
                 (m_window->*action)(button);
         });
         m_buttons[i] = button;
-        m_row->addWidget(button);
+        button->hide(); // shown where the layout places it
+    }
+    const WindowButtonLayout buttons = layout.value_or(desktopButtonLayout());
+    for (WindowButton kind : buttons.left) {
+        m_row->addWidget(m_buttons[int(kind)]);
+        m_buttons[int(kind)]->show();
     }
     m_left = new QHBoxLayout;
     m_left->setContentsMargins(0, 0, 0, 0);
@@ -58,6 +173,10 @@ TitleBar::TitleBar(QWidget* parent) : QWidget(parent)
     m_right->setContentsMargins(0, 0, 0, 0);
     m_right->setSpacing(0);
     m_row->addLayout(m_right);
+    for (WindowButton kind : buttons.right) {
+        m_row->addWidget(m_buttons[int(kind)]);
+        m_buttons[int(kind)]->show();
+    }
 
     // The title sits over the row, centred on the whole bar rather than on the space left.
     m_title = new QLabel(this);
@@ -136,6 +255,23 @@ void TitleBar::removeAccessory(QWidget* accessory)
     placeTitle();
 }
 
+void TitleBar::setCenterAccessory(QWidget* accessory)
+{
+    if (accessory == m_center)
+        return;
+    if (QWidget* former = m_center) {
+        former->hide();
+        former->setParent(nullptr);
+    }
+    m_center = accessory;
+    if (accessory) {
+        accessory->setParent(this);
+        accessory->show();
+        accessory->raise();
+    }
+    placeTitle();
+}
+
 QList<QWidget*> TitleBar::accessories(Side side) const
 {
     QList<QWidget*> result;
@@ -157,14 +293,28 @@ void TitleBar::placeTitle()
     const QString text = title();
     int leftEdge = 0;
     int rightEdge = width();
-    for (QAbstractButton* b : m_buttons)
-        leftEdge = std::max(leftEdge, b->geometry().right() + 1);
+    for (QAbstractButton* b : m_buttons) {
+        if (b->isHidden())
+            continue;
+        if (b->geometry().center().x() < width() / 2)
+            leftEdge = std::max(leftEdge, b->geometry().right() + 1);
+        else
+            rightEdge = std::min(rightEdge, b->geometry().left());
+    }
     for (QWidget* w : accessories(Side::Left))
         leftEdge = std::max(leftEdge, w->geometry().right() + 1);
     for (QWidget* w : accessories(Side::Right))
         rightEdge = std::min(rightEdge, w->geometry().left());
     const int half = std::max(0, std::min(width() / 2 - leftEdge, rightEdge - width() / 2) - 4);
     const QRect area(width() / 2 - half, 0, 2 * half, height());
+    if (m_center) {
+        QSize hint = m_center->sizeHint();
+        if (!hint.isValid())
+            hint = m_center->minimumSize().expandedTo(m_center->size());
+        const QSize wanted = hint.boundedTo(area.size());
+        m_center->setGeometry(QRect(QPoint(area.center().x() - wanted.width() / 2, (height() - wanted.height()) / 2),
+                                    wanted));
+    }
     m_title->setGeometry(area);
     m_title->setText(m_title->fontMetrics().elidedText(text, Qt::ElideRight, area.width()));
     m_title->setToolTip(text);
@@ -204,6 +354,18 @@ void TitleBar::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     QWidget::mouseMoveEvent(event);
+}
+
+void TitleBar::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_window) {
+        if (m_drag && m_drag->isDragging())
+            m_drag->end();
+        m_window->performZoom(this);
+        event->accept();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
 }
 
 void TitleBar::mouseReleaseEvent(QMouseEvent* event)

@@ -6,11 +6,13 @@
 #include "platform/menu/MenuBarStyle.h"
 #include "platform/menu/MenuRenderer.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/desktop/WindowSystem.h"
 #include "platform/window/TitleBar.h"
 #include "platform/window/WindowDrag.h"
 #include "platform/window/WindowFrameStore.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QHash>
 #include <QMenuBar>
@@ -415,6 +417,24 @@ void Window::setMenuBarVisible(bool visible)
         bar->setVisible(visible);
 }
 
+// --- task bar
+
+void Window::setSkipsTaskbar(bool skip)
+{
+    if (m_skipsTaskbar == skip)
+        return;
+    m_skipsTaskbar = skip;
+    applySkipsTaskbar();
+}
+
+void Window::applySkipsTaskbar()
+{
+    // Only a window of the X11 platform has an X window to ask about.
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !testAttribute(Qt::WA_WState_Created))
+        return;
+    WindowSystem::shared().setSkipsTaskbarAndPager(winId(), m_skipsTaskbar);
+}
+
 // --- own title bar
 
 TitleBar* Window::titleBar() const
@@ -562,6 +582,12 @@ void Window::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     m_closed = false;
+    if (m_skipsTaskbar) {
+        // Before the window maps, and once more after, as a window manager may drop the states
+        // of a window it maps again.
+        applySkipsTaskbar();
+        Dispatch::mainAsync(this, [this] { applySkipsTaskbar(); });
+    }
     applyFrameWithDecorations();
     if (!m_ordering && !event->spontaneous())
         Application::shared()->windowShownByQt(this);

@@ -173,6 +173,10 @@ public:
     QString title() const { return windowTitle(); }
     void setTitle(const QString& title) { setWindowTitle(title); }
     void setMenuBarVisible(bool visible);
+    // Whether task bars and pagers leave the window out (on X11; a strip along a screen edge is
+    // part of the desktop rather than a window to switch to).
+    bool skipsTaskbar() const { return m_skipsTaskbar; }
+    void setSkipsTaskbar(bool skip);
     MenuRenderer* menuRenderer() const { return m_menuRenderer; }
 
     // --- own title bar (owned by the window once set; none by default)
@@ -200,6 +204,7 @@ protected:
 private:
     friend class Application;
     void applyLevelFlags();
+    void applySkipsTaskbar();
     bool showForOrdering(); // true when it was hidden
     void frameChanged();
     void applyFrameWithDecorations();
@@ -231,6 +236,7 @@ private:
     std::function<bool()> m_shouldClose;
     QPointer<QWidget> m_titleBar; // a TitleBar
     bool m_movableByBackground = false;
+    bool m_skipsTaskbar = false;
     WindowDrag* m_drag = nullptr;
 };
 

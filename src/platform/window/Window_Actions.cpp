@@ -52,6 +52,8 @@ bool Window::validateMenuItem(MenuItem* item)
         item->setTitle(m_undoManager ? m_undoManager->redoMenuItemTitle() : QStringLiteral("Redo"));
         return m_undoManager && m_undoManager->canRedo();
     }
+    if (action == QLatin1String("performZoom"))
+        item->setTitle(isMaximized() ? QStringLiteral("Restore") : QStringLiteral("Maximize"));
     return true;
 }
 

@@ -15,6 +15,9 @@ struct X11WindowSystem::Atoms {
     xcb_atom_t activeWindow = XCB_ATOM_NONE;
     xcb_atom_t wmName = XCB_ATOM_NONE;
     xcb_atom_t utf8String = XCB_ATOM_NONE;
+    xcb_atom_t wmState = XCB_ATOM_NONE;
+    xcb_atom_t skipTaskbar = XCB_ATOM_NONE;
+    xcb_atom_t skipPager = XCB_ATOM_NONE;
 };
 
 namespace {
@@ -72,6 +75,9 @@ X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, quint32 root)
     m_atoms->activeWindow = internAtom(m_connection, "_NET_ACTIVE_WINDOW");
     m_atoms->wmName = internAtom(m_connection, "_NET_WM_NAME");
     m_atoms->utf8String = internAtom(m_connection, "UTF8_STRING");
+    m_atoms->wmState = internAtom(m_connection, "_NET_WM_STATE");
+    m_atoms->skipTaskbar = internAtom(m_connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    m_atoms->skipPager = internAtom(m_connection, "_NET_WM_STATE_SKIP_PAGER");
 }
 
 X11WindowSystem::~X11WindowSystem()
@@ -142,6 +148,57 @@ bool X11WindowSystem::activateWindow(quint64 id)
         xcb_send_event_checked(m_connection, 0, m_root,
                                XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                                reinterpret_cast<const char*>(&event));
+    xcb_generic_error_t* error = xcb_request_check(m_connection, cookie);
+    const bool ok = !error;
+    std::free(error);
+    return ok;
+}
+
+bool X11WindowSystem::setSkipsTaskbarAndPager(quint64 id, bool skip)
+{
+    std::lock_guard lock(m_mutex);
+    if (id == 0 || m_atoms->wmState == XCB_ATOM_NONE || xcb_connection_has_error(m_connection))
+        return false;
+    const xcb_window_t window = xcb_window_t(id);
+    const xcb_atom_t states[2] = {m_atoms->skipTaskbar, m_atoms->skipPager};
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+    if (!attributes)
+        return false;
+    const bool mapped = attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+    std::free(attributes);
+
+    xcb_void_cookie_t cookie;
+    if (mapped) {
+        // A shown window's states are the window manager's: it is asked (EWMH).
+        xcb_client_message_event_t event {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = m_atoms->wmState;
+        event.data.data32[0] = skip ? 1 : 0; // _NET_WM_STATE_ADD or _NET_WM_STATE_REMOVE
+        event.data.data32[1] = states[0];
+        event.data.data32[2] = states[1];
+        event.data.data32[3] = 1; // source: an application
+        cookie = xcb_send_event_checked(m_connection, 0, m_root,
+                                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                                        reinterpret_cast<const char*>(&event));
+    } else {
+        // A window not shown yet carries the states it is to be shown with.
+        const QByteArray current = propertyValue(
+            m_connection, xcb_get_property(m_connection, 0, window, m_atoms->wmState, XCB_ATOM_ATOM, 0, 64));
+        std::vector<xcb_atom_t> list;
+        for (qsizetype at = 0; at + 4 <= current.size(); at += 4) {
+            xcb_atom_t atom = 0;
+            std::memcpy(&atom, current.constData() + at, 4);
+            if (atom != states[0] && atom != states[1])
+                list.push_back(atom);
+        }
+        if (skip)
+            list.insert(list.end(), std::begin(states), std::end(states));
+        cookie = xcb_change_property_checked(m_connection, XCB_PROP_MODE_REPLACE, window, m_atoms->wmState,
+                                             XCB_ATOM_ATOM, 32, uint32_t(list.size()), list.data());
+    }
     xcb_generic_error_t* error = xcb_request_check(m_connection, cookie);
     const bool ok = !error;
     std::free(error);

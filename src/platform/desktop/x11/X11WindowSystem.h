@@ -1,7 +1,7 @@
 #pragma once
 // The window system on X11: the window manager's client list (_NET_CLIENT_LIST), each window's
 // WM_CLASS, _NET_WM_PID and title, and activation through a _NET_ACTIVE_WINDOW client message
-// (EWMH). Uses an xcb connection of its own, so it works from any thread and whatever Qt
+// (EWMH), and the task bar and pager states of a window. Uses an xcb connection of its own, so it works from any thread and whatever Qt
 // platform the program runs on.
 #include "platform/desktop/WindowSystem.h"
 
@@ -21,6 +21,7 @@ public:
     bool isAvailable() const override { return true; }
     QList<WindowInfo> topLevelWindows() override;
     bool activateWindow(quint64 id) override;
+    bool setSkipsTaskbarAndPager(quint64 id, bool skip) override;
 
 private:
     struct Atoms;
