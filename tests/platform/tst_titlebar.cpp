@@ -213,6 +213,35 @@ private Q_SLOTS:
         resetDesktopButtonLayout();
     }
 
+    void buttonsTakeTheThemesIconsInTheBarsTextColour()
+    {
+        // A symbolic close icon that fills its square: the drawn sign would leave its sides empty.
+        const QString theme = qEnvironmentVariable("MAVU_ICON_THEME_PATH") + QStringLiteral("/hicolor");
+        QDir().mkpath(theme + QStringLiteral("/scalable/actions"));
+        QFile index(theme + QStringLiteral("/index.theme"));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write("[Icon Theme]\nName=Hicolor\nDirectories=scalable/actions\n\n"
+                    "[scalable/actions]\nSize=16\nMinSize=8\nMaxSize=512\nType=Scalable\n");
+        index.close();
+        QFile icon(theme + QStringLiteral("/scalable/actions/window-close-symbolic.svg"));
+        QVERIFY(icon.open(QIODevice::WriteOnly));
+        icon.write("<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+                   "<rect width='16' height='16' fill='#2e3436'/></svg>");
+        icon.close();
+
+        auto window = makeWindow();
+        QPalette palette = window->palette();
+        palette.setColor(QPalette::WindowText, QColor(250, 10, 10));
+        window->setPalette(palette);
+        QAbstractButton* close = window->titleBar()->standardWindowButton(TitleBar::ButtonKind::Close);
+        const QImage picture = close->grab().toImage();
+        const QPoint side = QPoint(close->width() / 2 - 6, close->height() / 2) * picture.devicePixelRatio();
+        QCOMPARE(picture.pixelColor(side).rgb(), QColor(250, 10, 10).rgb());
+        // The minimise button has no such icon: its sign is drawn, in the same colour.
+        QAbstractButton* minimize = window->titleBar()->standardWindowButton(TitleBar::ButtonKind::Miniaturize);
+        QVERIFY(minimize->grab().toImage().pixelColor(side).rgb() != QColor(250, 10, 10).rgb());
+    }
+
     void aDoubleClickOnTheBarMaximizes()
     {
         auto window = makeWindow();
