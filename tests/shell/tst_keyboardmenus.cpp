@@ -6,6 +6,8 @@
 #include "TestSupport.h"
 #include "collection/ViewController.h"
 #include "grid/AppCollectionView.h"
+#include "kit/CenterTitleButton.h"
+#include "kit/Utility.h"
 #include "model/DocController.h"
 #include "model/Document.h"
 #include "model/MainWindow.h"
@@ -13,6 +15,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuRenderer.h"
+#include "platform/window/TitleBar.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainMenu.h"
 #include "TestMain.h"
@@ -189,6 +192,14 @@ private Q_SLOTS:
         QTRY_COMPARE(m_document->docked(), DocumentDocked::bottom);
         QVERIFY(menuBar()->isHidden());
         QVERIFY(m_window->skipsTaskbar());
+        // The keys still work; Ctrl+Shift+D cannot end dock mode while the strip is docked.
+        QTest::keyClick(m_window, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(m_document->docked(), DocumentDocked::bottom);
+        QVERIFY(Utility::shared().isDockMode());
+        // The blue button says what it does.
+        auto* centre = m_window->titleBar()->findChild<CenterTitleButton*>();
+        QVERIFY(centre);
+        QCOMPARE(centre->toolTip(), QStringLiteral("Center the window on the screen (Ctrl+click: Dock Mode)"));
 
         QTest::keyClick(m_window, Qt::Key_F10);
         QTRY_VERIFY(openMenu());
