@@ -273,8 +273,13 @@ void EditorViewController::loadView()
     m_path->setTextFormat(Qt::PlainText);
     m_path->setObjectName(QStringLiteral("appPathTextField"));
     m_path->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPalette faint = m_path->palette();
-    grid->addWidget(m_path, 1, 1);
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(m_path, 1);
+    m_website = new QPushButton(QStringLiteral("Website"), m_root);
+    m_support = new QPushButton(QStringLiteral("Support"), m_root);
+    pathRow->addWidget(m_website);
+    pathRow->addWidget(m_support);
+    grid->addLayout(pathRow, 1, 1);
 
     auto* facts = new QHBoxLayout;
     auto label = [this](const QString& name) {
@@ -311,24 +316,16 @@ void EditorViewController::loadView()
     QScrollArea* tokenScroller = m_tokenScroller;
     tokenScroller->setObjectName(QStringLiteral("tokenFieldScroller"));
     tokenScroller->setFrameShape(QFrame::NoFrame);
-    tokenScroller->setWidgetResizable(true);
     tokenScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tokenScroller->viewport()->setAutoFillBackground(false);
+    tokenScroller->viewport()->installEventFilter(this);
     m_tokenField = new TagsTokenField;
     tokenScroller->setWidget(m_tokenField);
     tokenScroller->setMinimumHeight(m_tokenField->minimumSizeHint().height());
+    connect(m_tokenField, &platform::TokenField::arrangementChanged, this, &EditorViewController::fitTokenField);
     enclosed->addWidget(tokenScroller);
     grid->addWidget(m_tokenFieldEnclosedView, 3, 0, 1, 2);
     grid->setRowStretch(3, 1);
-
-    auto* buttons = new QHBoxLayout;
-    m_website = new QPushButton(QStringLiteral("Website"), m_root);
-    m_support = new QPushButton(QStringLiteral("Support"), m_root);
-    buttons->addStretch();
-    buttons->addWidget(m_website);
-    buttons->addWidget(m_support);
-    grid->addLayout(buttons, 4, 0, 1, 2);
-    Q_UNUSED(faint);
     setView(m_root);
 }
 
@@ -371,6 +368,8 @@ bool EditorViewController::eventFilter(QObject* watched, QEvent* event)
         m_root->setFocus(Qt::OtherFocusReason);
         return true;
     }
+    if (m_tokenScroller && watched == m_tokenScroller->viewport() && event->type() == QEvent::Resize)
+        fitTokenField();
     // The typing line stays in view as tokens push it down.
     if (watched == m_tokenField->lineEdit()
         && (event->type() == QEvent::FocusIn || event->type() == QEvent::KeyRelease))
@@ -400,6 +399,14 @@ void EditorViewController::keyReleased(QKeyEvent* event)
                 later->selectNextAppWithReverse(false, false);
         });
     }
+}
+
+void EditorViewController::fitTokenField()
+{
+    // As wide as the area, as high as its rows (at least the area): more rows scroll.
+    QWidget* area = m_tokenScroller->viewport();
+    const int width = area->width();
+    m_tokenField->resize(width, qMax(area->height(), m_tokenField->heightForWidth(width)));
 }
 
 void EditorViewController::focusGrid()

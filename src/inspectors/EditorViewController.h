@@ -109,6 +109,7 @@ private:
     void setActionName(const QString& name);
     void finishEditing();
     void focusGrid();
+    void fitTokenField();
     void keyReleased(QKeyEvent* event);
     void clearControls();
     void fillControls();

@@ -195,6 +195,7 @@ TagsTableCellView* TagsPanelViewController::viewForRow(int row)
     cell->setObjectName(QStringLiteral("TagsTableCellView"));
     const QString name = tag->name();
     cell->tagsNameLabel()->setText(name.isNull() ? QStringLiteral("-") : name);
+    cell->tagsNameLabel()->setCursorPosition(0); // a long name shows its start
     cell->tagsCountLabel()->setText(QString::number(appCount(tag)));
     const int color = tag->color();
     if (color >= 0 && color < TagColors().size()) {

@@ -58,6 +58,7 @@ bool TagsTableCellView::eventFilter(QObject* watched, QEvent* event)
     // Esc cancels the rename: the name as it was, and the list keeps its selection and the focus.
     stopEditingName();
     m_name->setText(m_nameBeforeEditing);
+    m_name->setCursorPosition(0);
     for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
         if (auto* list = qobject_cast<QAbstractItemView*>(up)) {
             list->setFocus(Qt::OtherFocusReason);

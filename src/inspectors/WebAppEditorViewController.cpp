@@ -146,3 +146,21 @@ void WebAppEditorViewController::viewDidLoad()
 {
     m_create->setEnabled(false);
 }
+
+void WebAppEditorViewController::viewWillAppear()
+{
+    platform::Window* window = viewWindow();
+    if (!window)
+        return;
+    window->setWindowTitle(QStringLiteral("New Web App"));
+    window->setMenuBarVisible(false);
+    // In front of the collection window (which floats above other windows), over its middle.
+    window->setLevel(platform::Window::FloatingLevel);
+    ::ViewController* owner = viewcontroller();
+    QWidget* front = owner && owner->isViewLoaded() ? owner->view()->window() : nullptr;
+    if (!front || !front->isVisible())
+        return;
+    window->adjustSize();
+    const QRect over = front->geometry();
+    window->move(over.center().x() - window->width() / 2, over.top() + qMin(120, over.height() / 4));
+}

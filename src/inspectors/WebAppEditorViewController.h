@@ -41,6 +41,7 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
+    void viewWillAppear() override;
 
 private:
     QPointer<QObject> m_viewcontroller;

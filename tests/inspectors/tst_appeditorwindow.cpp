@@ -158,6 +158,9 @@ private Q_SLOTS:
             QVERIFY(!token->geometry().intersects(line()->geometry()));
 
         type(QStringLiteral("ta"));
+        // The typing line is in view, whatever the rows above it.
+        QWidget* area = field()->parentWidget();
+        QVERIFY(area->rect().contains(QRect(line()->mapTo(area, QPoint(0, 0)), line()->size())));
         clock->advance(0.5);
         QAbstractItemView* list = field()->completionList();
         QVERIFY(list->isVisible());

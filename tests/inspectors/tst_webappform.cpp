@@ -1,6 +1,7 @@
 // The web-app form: its button follows the texts, and it makes a web app in the current
 // category only for an http or https address with a host.
 #include "CollectionFixtures.h"
+#include "CollectionWindowFixture.h"
 #include "ControllerTest.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -8,8 +9,10 @@
 #include "inspectors/WebAppEditorViewController.h"
 #include "model/App.h"
 #include "model/Category.h"
+#include "model/MainWindow.h"
 #include "model/MyUndoManager.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/window/Window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -119,6 +122,26 @@ private Q_SLOTS:
         QCOMPARE(work->apps().count(), stored.isEmpty() ? 0 : 1);
         if (!stored.isEmpty())
             QCOMPARE(work->apps().at(0)->path(), stored);
+    }
+
+    void theMenuItemOpensTheFormInFrontOfTheCollection()
+    {
+        testsupport::CollectionWindowFixture collection(
+            [](platform::ManagedObjectContext& c) { c.insertNew<Category>()->setName(QStringLiteral("Work")); });
+        QVERIFY(collection.isOpen());
+        QVERIFY(collection.choose(QStringLiteral("App"), QStringLiteral("New Web App…")));
+        WebAppEditorViewController* form = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* window = qobject_cast<platform::Window*>(top);
+            if (window && window->isVisible() && !form)
+                form = qobject_cast<WebAppEditorViewController*>(window->contentViewController());
+        }
+        QVERIFY(form);
+        platform::Window* window = form->viewWindow();
+        // The collection window floats above other windows; the form stays in front of it.
+        QVERIFY(window->level() > collection.window()->level());
+        QVERIFY(collection.window()->geometry().contains(window->geometry().center()));
+        window->close();
     }
 
     void theAddressIsCheckedAgainWhenMade()

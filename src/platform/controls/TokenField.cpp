@@ -178,6 +178,7 @@ void TokenField::rebuildTokens()
     }
     applyArrangement();
     updateGeometry();
+    Q_EMIT arrangementChanged();
 }
 
 TokenField::Arrangement TokenField::arrange(int width) const

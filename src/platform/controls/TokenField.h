@@ -87,6 +87,8 @@ public:
 
 Q_SIGNALS:
     void editingDidEnd();
+    // The tokens changed: the height the field asks for may have changed with them.
+    void arrangementChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
