@@ -9,6 +9,7 @@
 #include "TestMain.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -283,6 +284,42 @@ private Q_SLOTS:
         window->setMovableByWindowBackground(true);
         drag(content, QPoint(50, 50), QPoint(10, 10));
         QCOMPARE(window->frame().origin.x, before.x() + 10);
+    }
+
+    // A click, or a press that barely moves, is no drag: the window stays (and the window
+    // manager is not asked to move it, which would take the pointer and the keys from it until
+    // the release); past the drag distance the window follows from where the press was.
+    void aClickDoesNotMoveTheWindow_data()
+    {
+        QTest::addColumn<bool>("onBar");
+        QTest::newRow("title bar") << true;
+        QTest::newRow("background") << false;
+    }
+    void aClickDoesNotMoveTheWindow()
+    {
+        QFETCH(bool, onBar);
+        auto window = makeWindow();
+        auto* content = new QWidget;
+        window->setContentView(content);
+        window->setMovableByWindowBackground(true);
+        QCoreApplication::processEvents();
+        QWidget* target = onBar ? static_cast<QWidget*>(window->titleBar()) : content;
+        const QPoint at(target->width() / 2, target->height() / 2);
+        const Rect start = window->frame();
+        const int small = QApplication::startDragDistance() / 2;
+
+        press(target, at, QEvent::MouseButtonPress, Qt::LeftButton);
+        press(target, at + QPoint(small, 0), QEvent::MouseMove, Qt::LeftButton);
+        press(target, at + QPoint(small, 0), QEvent::MouseButtonRelease, Qt::NoButton);
+        QCOMPARE(window->frame(), start);
+
+        press(target, at, QEvent::MouseButtonPress, Qt::LeftButton);
+        press(target, at + QPoint(small, 0), QEvent::MouseMove, Qt::LeftButton);
+        QCOMPARE(window->frame(), start);
+        press(target, at + QPoint(40, 0), QEvent::MouseMove, Qt::LeftButton);
+        press(target, at + QPoint(40, 0), QEvent::MouseButtonRelease, Qt::NoButton);
+        QCOMPARE(window->frame().origin.x, start.x() + 40);
+        QCOMPARE(window->frame().origin.y, start.y());
     }
 };
 

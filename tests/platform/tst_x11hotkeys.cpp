@@ -6,6 +6,7 @@
 #include "platform/desktop/x11/X11HotKeys.h"
 
 #include "TestMain.h"
+#include "X11TestServer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,7 +24,7 @@ using platform::KeyCombo;
 class TestX11HotKeys : public QObject {
     Q_OBJECT
 
-    QProcess m_server;
+    testsupport::X11TestServer m_server;
     QString m_display;
     QString m_xdotool;
 
@@ -50,35 +51,15 @@ class TestX11HotKeys : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-        if (xvfb.isEmpty() || m_xdotool.isEmpty())
-            QSKIP("Xvfb and xdotool are needed for the X11 hot-key test (scripts/install-deps installs them).");
-        // A display number nobody uses.
-        int number = 200 + int(QCoreApplication::applicationPid() % 500);
-        while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-            ++number;
-        m_display = QStringLiteral(":%1").arg(number);
-        m_server.start(xvfb, {m_display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("640x480x24"),
-                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QElapsedTimer timer;
-        timer.start();
-        while (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) && timer.elapsed() < 10000)
-            m_server.waitForFinished(20); // 20 ms at a time; a server that failed to start ends the wait
-
-        if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-            QSKIP("Xvfb did not start.");
-        qputenv("DISPLAY", m_display.toLocal8Bit());
+        if (m_xdotool.isEmpty())
+            QSKIP("xdotool is needed for the X11 hot-key test (scripts/install-deps installs it).");
+        if (const QString failure = m_server.start(false); !failure.isEmpty())
+            QSKIP(qPrintable(failure + QStringLiteral(" (scripts/install-deps installs what the X11 tests need).")));
+        m_display = m_server.display();
     }
 
-    void cleanupTestCase()
-    {
-        HotKeyCenter::shared().setBackend(nullptr);
-        if (m_server.state() != QProcess::NotRunning) {
-            m_server.terminate();
-            m_server.waitForFinished(5000);
-        }
-    }
+    void cleanupTestCase() { HotKeyCenter::shared().setBackend(nullptr); }
 
     void init()
     {

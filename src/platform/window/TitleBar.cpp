@@ -342,7 +342,7 @@ void TitleBar::mousePressEvent(QMouseEvent* event)
     }
     if (!m_drag)
         m_drag = new WindowDrag(this);
-    m_drag->begin(event->globalPosition().toPoint());
+    m_drag->press(event->globalPosition().toPoint());
     event->accept();
 }
 

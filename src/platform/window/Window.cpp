@@ -515,7 +515,7 @@ void Window::mousePressEvent(QMouseEvent* event)
         return;
     if (!m_drag)
         m_drag = new WindowDrag(this);
-    m_drag->begin(event->globalPosition().toPoint());
+    m_drag->press(event->globalPosition().toPoint());
     event->accept();
 }
 
