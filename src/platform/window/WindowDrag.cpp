@@ -35,7 +35,8 @@ void WindowDrag::moveTo(const QPoint& globalPos)
     if (m_state == State::Pressed) {
         if ((globalPos - m_pressPos).manhattanLength() < QApplication::startDragDistance())
             return;
-        // The window starts where it was when the button went down, then follows.
+        // The window manager's move starts from where the pointer is now; our own follows
+        // from where the button went down.
         if (!begin(m_pressPos))
             return;
     }
