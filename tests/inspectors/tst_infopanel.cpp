@@ -128,7 +128,7 @@ private Q_SLOTS:
         QCOMPARE(panel.windowTitle(), QStringLiteral("App Informations"));
     }
 
-    void launchesOfANativeAppUnderGetInfo_data()
+    void launchesOfANativeAppUnderProperties_data()
     {
         QTest::addColumn<int>("launches");
         QTest::addColumn<QString>("shown");
@@ -138,7 +138,7 @@ private Q_SLOTS:
     }
 
     // The collection counts a native app's launches; the desktop keeps no count of its own.
-    void launchesOfANativeAppUnderGetInfo()
+    void launchesOfANativeAppUnderProperties()
     {
         QFETCH(int, launches);
         QFETCH(QString, shown);
@@ -155,7 +155,7 @@ private Q_SLOTS:
         QVERIFY(collection.isOpen());
         AppCollectionView* grid = collection.viewController()->appCollectionView();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->itemAtIndex(0)->geometry().center());
-        QVERIFY(collection.choose(QStringLiteral("App"), QStringLiteral("Get Info")));
+        QVERIFY(collection.choose(QStringLiteral("App"), QStringLiteral("Properties")));
         InfoPanelViewController* panel = collectionpanels::infoPanelViewController();
         QVERIFY(panel);
         auto* form = panel->view()->findChild<QFormLayout*>();
