@@ -8,14 +8,23 @@ function(mavu_use_pch target)
     <functional> <memory> <optional> <vector>)
 endfunction()
 
+# With MAVU_UNITY_BUILD, one compiler run takes a batch of `batch` files of the target (a unity
+# build): the Qt and program headers they share are parsed once per batch instead of once per file.
+# File-local names (in anonymous namespaces, static functions) must then differ between the files
+# of one target.
+function(mavu_unity_build target batch)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${MAVU_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE ${batch})
+endfunction()
+
 # The test files of one folder form one executable; each file's test class is a ctest test of
 # its own, named after the file, run through scripts/test-env (fresh HOME and XDG folders).
 function(mavu_add_test_area area)
   set(target tests_${area})
-  add_executable(${target} ${ARGN} ${CMAKE_SOURCE_DIR}/tests/main/TestMain.cpp)
-  target_link_libraries(${target} PRIVATE mavu_testsupport)
+  add_executable(${target} ${ARGN})
+  target_link_libraries(${target} PRIVATE mavu_testmain mavu_testsupport)
   mavu_link_browser_module(${target})
   target_precompile_headers(${target} REUSE_FROM mavu_testsupport)
+  mavu_unity_build(${target} 8)
   mavu_moc_new_headers(${target} ${ARGN})
   foreach(src ${ARGN})
     get_filename_component(name ${src} NAME_WE)
