@@ -1,5 +1,16 @@
 # Helpers shared by the libraries, tests, benchmarks and fuzz targets.
 
+# Every test and benchmark program links the whole program in; lld (or gold) does that several
+# times faster than the default linker.
+include(CheckLinkerFlag)
+foreach(linker lld gold)
+  check_linker_flag(CXX -fuse-ld=${linker} MAVU_LINKER_${linker})
+  if(MAVU_LINKER_${linker})
+    add_link_options(-fuse-ld=${linker})
+    break()
+  endif()
+endforeach()
+
 # Heavy Qt headers are compiled once per target instead of once per file.
 function(mavu_use_pch target)
   target_precompile_headers(${target} PRIVATE
