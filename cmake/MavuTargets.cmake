@@ -11,6 +11,33 @@ foreach(linker lld gold)
   endif()
 endforeach()
 
+# moc runs for every file with a Q_OBJECT class. Given the compiler's own include folders, as the
+# build passes them, it reads the whole C++ library each time (about 8 s a file instead of 1 s) for
+# nothing it needs: targets run it through LeanMoc.cpp.in, which leaves those folders out.
+get_target_property(MAVU_QT_MOC Qt6::moc IMPORTED_LOCATION)
+set(MAVU_LEAN_MOC ${CMAKE_BINARY_DIR}/tools/lean-moc)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/LeanMoc.cpp.in ${CMAKE_BINARY_DIR}/tools/LeanMoc.cpp @ONLY)
+try_compile(MAVU_LEAN_MOC_BUILT SOURCES ${CMAKE_BINARY_DIR}/tools/LeanMoc.cpp
+  COPY_FILE ${MAVU_LEAN_MOC} OUTPUT_VARIABLE MAVU_LEAN_MOC_LOG)
+
+# Every target under `dir` that runs moc runs it through the lean launcher.
+function(mavu_use_lean_moc dir)
+  if(NOT MAVU_LEAN_MOC_BUILT)
+    return()
+  endif()
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${MAVU_LEAN_MOC})
+    endif()
+  endforeach()
+  get_property(folders DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(folder ${folders})
+    mavu_use_lean_moc(${folder})
+  endforeach()
+endfunction()
+
 # Heavy Qt headers are compiled once per target instead of once per file.
 function(mavu_use_pch target)
   target_precompile_headers(${target} PRIVATE
