@@ -52,6 +52,11 @@ endfunction()
 # of one target.
 function(mavu_unity_build target batch)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${MAVU_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE ${batch})
+  # A test class whose members use a file-local type is fine in a file of its own; in a batch GCC
+  # warns about it because the file is no longer the main file.
+  if(MAVU_UNITY_BUILD)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
 endfunction()
 
 # The test files of one folder form one executable; each file's test class is a ctest test of
