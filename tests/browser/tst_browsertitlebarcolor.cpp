@@ -25,14 +25,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(platform::Color)
-
 namespace {
 
 using browsertesting::browserOf;
 using browsertesting::LoadTimeout;
 
-bool near(const platform::Color& a, const platform::Color& b)
+bool nearColor(const platform::Color& a, const platform::Color& b)
 {
     constexpr double tolerance = 0.5 / 255.0 + 1e-6;
     return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance
@@ -137,7 +135,7 @@ private Q_SLOTS:
         QObject* document = openWebApp(app);
         QVERIFY(document);
         WebBrowserViewController* browser = browserOf(document);
-        QTRY_VERIFY(near(shown(browser), expected));
+        QTRY_VERIFY(nearColor(shown(browser), expected));
         // An unreadable text stays as it was.
         QCOMPARE(app->color(), stored);
         close(document);
@@ -157,10 +155,10 @@ private Q_SLOTS:
         QCOMPARE(panel->parentWidget(), static_cast<QWidget*>(browser->theWindow()));
 
         panel->setCurrentColor(QColor(0, 0, 255));
-        QVERIFY(near(shown(browser), platform::Color::rgb(0, 0, 1)));
+        QVERIFY(nearColor(shown(browser), platform::Color::rgb(0, 0, 1)));
         clock.advance(0.3);
         panel->setCurrentColor(QColor(255, 128, 0));
-        QVERIFY(near(shown(browser), platform::Color::rgb(1, 128 / 255.0, 0)));
+        QVERIFY(nearColor(shown(browser), platform::Color::rgb(1, 128 / 255.0, 0)));
         clock.advance(0.3);
         // Still moving: nothing stored yet.
         QVERIFY(app->color().isEmpty());
@@ -188,10 +186,10 @@ private Q_SLOTS:
         browser->pickTitlebarColor(nullptr);
         browser->colorPanel()->setCurrentColor(QColor(255, 0, 0));
         clock.advance(1.0);
-        QVERIFY(near(shown(browser), platform::Color::rgb(1, 0, 0)));
+        QVERIFY(nearColor(shown(browser), platform::Color::rgb(1, 0, 0)));
         // Until the next recomputation.
         browser->resetTitlebarColor(nullptr);
-        QVERIFY(near(shown(browser), platform::Color::rgb(1, 0, 0)));
+        QVERIFY(nearColor(shown(browser), platform::Color::rgb(1, 0, 0)));
         browser->updateTitleBarColorWithError(false);
         QCOMPARE(shown(browser), browser::DefaultTitleBarColor);
         browser->colorPanel()->close();

@@ -9,7 +9,6 @@
 
 using platform::Color;
 
-Q_DECLARE_METATYPE(platform::Color)
 Q_DECLARE_METATYPE(std::optional<platform::Color>)
 
 namespace {

@@ -26,7 +26,7 @@
 namespace {
 
 // "title|text|standard icon" of every toast on screen, or "title|text|image" for a picture.
-QStringList toastLines()
+QStringList toastLinesWithIcon()
 {
     QStringList lines;
     for (platform::Toast* toast : platform::Toasts::shared().messages()) {
@@ -113,7 +113,7 @@ private Q_SLOTS:
         QCOMPARE(testsupport::appTitles(category(QStringLiteral("Work"))), QStringList({"App 0", "App 2"}));
         QCOMPARE(vc->appCollectionView()->numberOfItems(), 2);
         QCOMPARE(appCount(), 4); // still in the collection
-        QCOMPARE(toastLines(), QStringList{toast});
+        QCOMPARE(toastLinesWithIcon(), QStringList{toast});
         testsupport::endEventLoopPass();
         QCOMPARE(undo->undoMenuItemTitle(), QStringLiteral("Undo Remove App"));
     }
@@ -154,7 +154,8 @@ private Q_SLOTS:
         QCOMPARE(asked.suppressionButtonTitle,
                  QStringLiteral("Do not show this message again until the end of the session."));
         QCOMPARE(appCount(), 3);
-        QCOMPARE(toastLines(), QStringList{QStringLiteral("Application Deleted|%1 deleted from the collection.|1").arg(shown)});
+        QCOMPARE(toastLinesWithIcon(),
+                 QStringList{QStringLiteral("Application Deleted|%1 deleted from the collection.|1").arg(shown)});
         testsupport::endEventLoopPass();
         QCOMPARE(undo->undoMenuItemTitle(), QStringLiteral("Undo Delete App"));
 
@@ -175,7 +176,7 @@ private Q_SLOTS:
         select(0);
         vc->deleteSelectApp(nullptr);
         QCOMPARE(appCount(), 4);
-        QVERIFY(toastLines().isEmpty());
+        QVERIFY(toastLinesWithIcon().isEmpty());
         QVERIFY(!vc->displayDeleteAlertDialog());
     }
 
@@ -190,7 +191,7 @@ private Q_SLOTS:
         vc->removeSelectedApp(nullptr);
         QCOMPARE(appCount(), 4);
         QVERIFY(responder.alerts().isEmpty());
-        QVERIFY(toastLines().isEmpty());
+        QVERIFY(toastLinesWithIcon().isEmpty());
     }
 
     void addToPutsTheAppIntoTheCategory()
@@ -200,7 +201,7 @@ private Q_SLOTS:
         vc->addToCategory(categoryItem(QStringLiteral("Games"), QStringLiteral("Games")));
         QCOMPARE(testsupport::appTitles(category(QStringLiteral("Games"))), QStringList({"App 0", "App 2"}));
         QCOMPARE(testsupport::appTitles(category(QStringLiteral("Work"))), QStringList({"App 0", "App 1", "App 2"}));
-        QCOMPARE(toastLines(), QStringList{"Add to Games|App 2 added to Games|2"});
+        QCOMPARE(toastLinesWithIcon(), QStringList{"Add to Games|App 2 added to Games|2"});
         testsupport::endEventLoopPass();
         QCOMPARE(undo->undoMenuItemTitle(), QStringLiteral("Undo Add App"));
     }
@@ -226,7 +227,7 @@ private Q_SLOTS:
         vc->addToCategory(categoryItem(target, title));
         QCOMPARE(category(QStringLiteral("Games"))->apps().count(), 1);
         QCOMPARE(category(QStringLiteral("Work"))->apps().count(), 3);
-        QCOMPARE(toastLines(), toasts);
+        QCOMPARE(toastLinesWithIcon(), toasts);
     }
 
     void moveToMovesTheAppBetweenCategories()
@@ -237,7 +238,7 @@ private Q_SLOTS:
         QCOMPARE(testsupport::appTitles(category(QStringLiteral("Work"))), QStringList({"App 0", "App 2"}));
         QCOMPARE(testsupport::appTitles(category(QStringLiteral("Games"))), QStringList({"App 0", "App 1"}));
         QCOMPARE(vc->appCollectionView()->numberOfItems(), 2);
-        QCOMPARE(toastLines(), QStringList{"Move App|App 1 moved to Games.|image"});
+        QCOMPARE(toastLinesWithIcon(), QStringList{"Move App|App 1 moved to Games.|image"});
         testsupport::endEventLoopPass();
         QCOMPARE(undo->undoMenuItemTitle(), QStringLiteral("Undo Move App"));
         undo->undo();
@@ -252,7 +253,7 @@ private Q_SLOTS:
         vc->moveToCategory(categoryItem(QStringLiteral("Work"), QStringLiteral("Work")));
         testsupport::endEventLoopPass();
         QCOMPARE(testsupport::appTitles(category(QStringLiteral("Work"))), QStringList({"App 0", "App 1", "App 2"}));
-        QVERIFY(toastLines().isEmpty());
+        QVERIFY(toastLinesWithIcon().isEmpty());
         QVERIFY(!undo->canUndo());
     }
 
@@ -265,7 +266,7 @@ private Q_SLOTS:
         QCOMPARE(vc->selectedApp(), app);
         vc->moveToCategory(categoryItem(QStringLiteral("Games"), QStringLiteral("Games")));
         QCOMPARE(category(QStringLiteral("Games"))->apps().count(), 1);
-        QCOMPARE(toastLines(), QStringList{"|Cannot move the app, the current category is not know.|1"});
+        QCOMPARE(toastLinesWithIcon(), QStringList{"|Cannot move the app, the current category is not know.|1"});
     }
 
     void availabilityFollowsTheFileAfterOneSecond_data()

@@ -35,13 +35,7 @@ namespace {
 const QString CategoryCurrent = QStringLiteral("CategoryCurrent");
 
 
-QStringList toastLines()
-{
-    QStringList lines;
-    for (platform::Toast* toast : platform::Toasts::shared().messages())
-        lines << QStringLiteral("%1|%2|%3").arg(toast->title(), toast->text()).arg(toast->icon().standard);
-    return lines;
-}
+using testsupport::toastLines;
 
 // Alpha values pass through a float opacity.
 bool near(double a, double b) { return qAbs(a - b) < 1e-4; }

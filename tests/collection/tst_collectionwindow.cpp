@@ -29,7 +29,7 @@ using platform::ManagedObjectContext;
 
 namespace {
 
-platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
+using testsupport::defaults;
 
 void postOption(const QVariant& option)
 {

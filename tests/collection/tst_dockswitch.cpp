@@ -44,7 +44,7 @@ template<> char* toString(const platform::Size& s)
 
 namespace {
 
-platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
+using testsupport::defaults;
 
 void setDockMode(bool on) { defaults().set(QStringLiteral("ScrollingDock"), on); }
 bool dockMode() { return defaults().boolForKey(QStringLiteral("ScrollingDock")); }

@@ -33,7 +33,7 @@ Q_DECLARE_METATYPE(platform::DropOperation)
 
 namespace {
 
-QStringList toastLines()
+QStringList toastLinesWithIdentifier()
 {
     QStringList lines;
     for (platform::Toast* toast : platform::Toasts::shared().messages())
@@ -245,7 +245,7 @@ private Q_SLOTS:
             Utility::shared().setBrowsingVersions(true);
         QVERIFY(!vc->canDragItems(grid(), { 0 }, nullptr));
         QVERIFY(!vc->canDragItems(grid(), { 0 }, nullptr));
-        QCOMPARE(toastLines(), QStringList { toast }); // once while it shows
+        QCOMPARE(toastLinesWithIdentifier(), QStringList { toast }); // once while it shows
     }
 
     void documentsDroppedWithoutAppAreRefused()
@@ -257,7 +257,7 @@ private Q_SLOTS:
         data.setUrls({ QUrl::fromLocalFile(file.fileName()) });
         grid()->setPasteboardContent(PasteboardContentType::files);
         QVERIFY(!vc->acceptDrop(grid(), external(&data), 1, DropOperation::On));
-        QCOMPARE(toastLines(),
+        QCOMPARE(toastLinesWithIdentifier(),
             QStringList { "Open Documents|Drop documents onto an app and wait a moment to open them with it.|1|0" });
         QVERIFY(!document->importInProgress());
     }

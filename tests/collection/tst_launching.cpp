@@ -29,13 +29,7 @@
 
 namespace {
 
-QStringList toastLines()
-{
-    QStringList lines;
-    for (platform::Toast* toast : platform::Toasts::shared().messages())
-        lines << QStringLiteral("%1|%2|%3").arg(toast->title(), toast->text()).arg(toast->icon().standard);
-    return lines;
-}
+using testsupport::toastLines;
 
 // Desktop entries whose program writes its arguments (one per NUL) to a file of the folder.
 class LaunchFixture {

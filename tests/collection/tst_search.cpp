@@ -35,7 +35,7 @@ namespace {
 const QString RetypeDelay = QStringLiteral("RetypeDelay");
 const QDateTime Day0(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
 
-struct FixtureApp {
+struct FixtureEntry {
     const char* title;
     const char* path;
     QStringList tags; // "name/colour"
@@ -47,7 +47,7 @@ struct FixtureApp {
     int modifiedDay;
 };
 
-QStringList toastLines()
+QStringList toastTexts()
 {
     QStringList lines;
     for (platform::Toast* toast : platform::Toasts::shared().messages())
@@ -75,7 +75,7 @@ class TestSearch : public testsupport::ControllerTest {
         return tag;
     }
 
-    App* addApp(const FixtureApp& a)
+    App* addApp(const FixtureEntry& a)
     {
         App* app = context->insertNew<App>();
         app->setTitle(QString::fromUtf8(a.title));
@@ -111,7 +111,7 @@ class TestSearch : public testsupport::ControllerTest {
     {
         undo->disableUndoRegistration();
         const QByteArray storeEntry = exports.filePath(QStringLiteral("org.example.Game.desktop")).toUtf8();
-        const FixtureApp apps[] = {
+        const FixtureEntry apps[] = {
             {"Finder", "/usr/share/applications/finder.desktop", {"Files/1"}, 3, 10, true, "Tools", 1, 7},
             {"Safari Finder", "https://safari.example.org", {}, 3, 7, true, "Tools", 2, 1},
             {"Mail", "/usr/share/applications/mail.desktop", {"final/2", "Work/3"}, 0, 2, true, "Tools", 3, 2},
@@ -120,7 +120,7 @@ class TestSearch : public testsupport::ControllerTest {
             {"Store Game", storeEntry.constData(), {}, 2, 0, true, "Games", 6, 5},
             {"Chess", "/usr/share/applications/chess.desktop", {"Games/4"}, 3, 1, true, "Games", 7, 6},
         };
-        for (const FixtureApp& a : apps)
+        for (const FixtureEntry& a : apps)
             addApp(a);
         undo->enableUndoRegistration();
         vc->fetchCategories();
@@ -229,7 +229,7 @@ private Q_SLOTS:
         QCOMPARE(shownTitles(), titles);
         QCOMPARE(this->label(), label);
         QCOMPARE(vc->searchLastCount(), text.startsWith(QLatin1Char('#')) || mode != SearchMode::all ? -1 : int(titles.size()));
-        QVERIFY(toastLines().isEmpty());
+        QVERIFY(toastTexts().isEmpty());
     }
 
     void limitsOfTheChangeAndLaunchSearches()
@@ -267,7 +267,7 @@ private Q_SLOTS:
         QFETCH(QString, toast);
         const QStringList before = shownTitles();
         vc->performSearch(text, SearchMode::all);
-        QCOMPARE(toastLines(), QStringList{toast});
+        QCOMPARE(toastTexts(), QStringList{toast});
         QVERIFY(!searching());
         QCOMPARE(vc->searchCurrentMode(), SearchMode::byRating);
         QCOMPARE(shownTitles(), before);
@@ -494,7 +494,7 @@ private Q_SLOTS:
         vc->searchForMacAppStoreApps(nullptr);
         QTRY_COMPARE(shownTitles(), QStringList{"Store Game"});
         QCOMPARE(label(), QStringLiteral("Flatpak and Snap \u2014 1 Apps"));
-        QCOMPARE(toastLines(), QStringList{"Flatpak and Snap Apps|1 apps found from 2 installed apps."});
+        QCOMPARE(toastTexts(), QStringList{"Flatpak and Snap Apps|1 apps found from 2 installed apps."});
         QVERIFY(vc->searchSubpredicates().isEmpty());
         QVERIFY(!vc->spotlight()->isStarted());
     }

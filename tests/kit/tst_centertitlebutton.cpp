@@ -23,7 +23,7 @@ public:
 
 QColor colorOf(double r, double g, double b, double a = 1) { return platform::Color::rgb(r, g, b, a).toQColor(); }
 
-bool close(const QColor& a, const QColor& b)
+bool closeColor(const QColor& a, const QColor& b)
 {
     return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2
         && qAbs(a.alpha() - b.alpha()) <= 2;
@@ -140,26 +140,26 @@ private Q_SLOTS:
         other.makeKeyAndOrderFront();
         QVERIFY(!m_window->isKeyWindow());
         QImage image = render();
-        QVERIFY(close(image.pixelColor(capsule), idle));
-        QVERIFY(close(image.pixelColor(star), idle));
+        QVERIFY(closeColor(image.pixelColor(capsule), idle));
+        QVERIFY(closeColor(image.pixelColor(star), idle));
         QCOMPARE(image.pixelColor(0, 0).alpha(), 0); // inset by one point
 
         moveTo(QPointF(-30, 5));
         image = render();
-        QVERIFY(close(image.pixelColor(capsule), active));
-        QVERIFY(close(image.pixelColor(star), glyph));
+        QVERIFY(closeColor(image.pixelColor(capsule), active));
+        QVERIFY(closeColor(image.pixelColor(star), glyph));
 
         m_button->setDown(true);
-        QVERIFY(close(render().pixelColor(capsule), pressed));
+        QVERIFY(closeColor(render().pixelColor(capsule), pressed));
         moveTo(QPointF(-100, 50));
-        QVERIFY(close(render().pixelColor(capsule), pressed));
+        QVERIFY(closeColor(render().pixelColor(capsule), pressed));
         m_button->setDown(false);
 
         m_window->makeKeyAndOrderFront();
         QVERIFY(m_window->isKeyWindow());
         image = render();
-        QVERIFY(close(image.pixelColor(capsule), active));
-        QVERIFY(close(image.pixelColor(star), active)); // no star without hover
+        QVERIFY(closeColor(image.pixelColor(capsule), active));
+        QVERIFY(closeColor(image.pixelColor(star), active)); // no star without hover
     }
 };
 

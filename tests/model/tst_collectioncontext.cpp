@@ -12,7 +12,17 @@
 
 #include <QtTest>
 
-using namespace platform;
+using platform::FetchRequest;
+using platform::ManagedObject;
+using platform::ManagedObjectContext;
+using platform::Notification;
+using platform::NotificationCenter;
+using platform::ObjectID;
+using platform::Predicate;
+using platform::SortDescriptor;
+using platform::UndoManager;
+using platform::kEarliestDateMsecs;
+using platform::kLatestDateMsecs;
 
 namespace {
 

@@ -18,7 +18,17 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-using namespace platform;
+using platform::FetchRequest;
+using platform::ManagedObject;
+using platform::ManagedObjectContext;
+using platform::Notification;
+using platform::NotificationCenter;
+using platform::StoreError;
+using platform::StoreType;
+using platform::UndoManager;
+using platform::decodeFileName;
+using platform::hasUndecodableBytes;
+using platform::openFile;
 
 Q_DECLARE_METATYPE(platform::StoreType)
 
@@ -36,11 +46,7 @@ void rawSql(const QString& path, const QString& sql)
     sqlite3_close(db);
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::readAll;
 
 void writeAll(const QString& path, const QByteArray& bytes)
 {

@@ -16,7 +16,12 @@
 #include <QLabel>
 #include <QtTest>
 
-using namespace platform;
+using platform::Application;
+using platform::Binding;
+using platform::Menu;
+using platform::MenuItem;
+using platform::Storyboard;
+using platform::Window;
 
 // A document as far as the window controller needs one.
 class FakeDocument : public QObject {
@@ -158,7 +163,7 @@ private Q_SLOTS:
     void teardownRemovesBindings()
     {
         auto controller = std::make_unique<MainWindowController>();
-        auto* content = new ViewController;
+        auto* content = new platform::ViewController;
         controller->setContentViewController(content);
         auto* label = new QLabel(content->view());
         controller->window()->setTitle(QStringLiteral("Work"));

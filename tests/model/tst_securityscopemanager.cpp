@@ -8,6 +8,7 @@
 #include "model/SecurityScopeManager.h"
 #include "platform/dialog/OpenPanel.h"
 #include "TestMain.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,11 +22,7 @@ using platform::SecurityScope::isAccessing;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::readAll;
 
 // Answers every open panel with `answer` (relative to the test folder; empty cancels) for the
 // life of the scope.

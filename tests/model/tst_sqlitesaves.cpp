@@ -16,15 +16,14 @@
 #include <sqlite3.h>
 #include <thread>
 
-using namespace platform;
+using platform::ManagedObjectContext;
+using platform::SqliteStore;
+using platform::StoreError;
+using platform::StoreType;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::readAll;
 
 QStringList titles(const QString& path)
 {

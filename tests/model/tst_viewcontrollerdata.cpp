@@ -26,7 +26,7 @@ using platform::ManagedObjectContext;
 
 namespace {
 
-QString titles(const QList<App*>& apps)
+QString joinedTitles(const QList<App*>& apps)
 {
     QStringList out;
     for (App* a : apps)
@@ -132,13 +132,13 @@ private Q_SLOTS:
         undo->enableUndoRegistration();
 
         vc->insertApps(apps, index);
-        QCOMPARE(titles(work->apps().toList()), after);
-        QCOMPARE(titles(vc->apps()->toList()), after); // the shown apps are the category's
+        QCOMPARE(joinedTitles(work->apps().toList()), after);
+        QCOMPARE(joinedTitles(vc->apps()->toList()), after); // the shown apps are the category's
         step();
         QCOMPARE(undo->undoMenuItemTitle(), undoTitle);
         if (undo->canUndo()) {
             undo->undo();
-            QCOMPARE(titles(work->apps().toList()), before.join(QLatin1Char(' ')));
+            QCOMPARE(joinedTitles(work->apps().toList()), before.join(QLatin1Char(' ')));
         }
     }
 
@@ -160,7 +160,7 @@ private Q_SLOTS:
         undo->removeAllActions();
         clock->advance(60);
         QVERIFY(vc->addApp(b, work));
-        QCOMPARE(titles(work->apps().toList()), QStringLiteral("A B"));
+        QCOMPARE(joinedTitles(work->apps().toList()), QStringLiteral("A B"));
         QCOMPARE(b->datemodified(), platform::Clock::currentDateTime());
         step();
         QCOMPARE(undo->undoMenuItemTitle(), QStringLiteral("Undo Add App"));
@@ -219,7 +219,7 @@ private Q_SLOTS:
         undo->removeAllActions();
 
         vc->remove(b, work);
-        QCOMPARE(titles(work->apps().toList()), QStringLiteral("A C"));
+        QCOMPARE(joinedTitles(work->apps().toList()), QStringLiteral("A C"));
         QCOMPARE(vc->apps()->count(), 2);
         QVERIFY(other->apps().contains(b));
         step();
@@ -310,7 +310,7 @@ private Q_SLOTS:
         QCOMPARE(web->datecreated(), platform::Clock::currentDateTime());
         QCOMPARE(web->datemodified(), platform::Clock::currentDateTime());
         QCOMPARE(platform::Image::fromData(web->icon()).largestPixelSize(), QSize(256, 256));
-        QCOMPARE(titles(work->apps().toList()), QStringLiteral("A Mail"));
+        QCOMPARE(joinedTitles(work->apps().toList()), QStringLiteral("A Mail"));
         QCOMPARE(reload.size(), 1);
         QCOMPARE(scrubber.size(), 1);
 
@@ -325,9 +325,9 @@ private Q_SLOTS:
         platform::Toasts::shared().dismissAll();
         undo->undo();
         QVERIFY(web->isDeleted());
-        QCOMPARE(titles(work->apps().toList()), QStringLiteral("A"));
+        QCOMPARE(joinedTitles(work->apps().toList()), QStringLiteral("A"));
         undo->redo();
-        QCOMPARE(titles(work->apps().toList()), QStringLiteral("A Mail"));
+        QCOMPARE(joinedTitles(work->apps().toList()), QStringLiteral("A Mail"));
 
         // The same address again: the app found is kept as it is; it is in the category already.
         const QByteArray icon = web->icon();

@@ -1,6 +1,7 @@
 // The bundle: version texts, the resource folder and its named images.
 #include "platform/core/Bundle.h"
 #include "TestMain.h"
+#include "TestSupport.h"
 #include "BuildInfo.h"
 
 #include <QDir>
@@ -13,13 +14,7 @@ using namespace platform;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
-}
+using testsupport::writeFile;
 
 QByteArray pngOf(int side, QColor color)
 {

@@ -57,12 +57,12 @@ void addApp(platform::PersistentDocument* d)
     testsupport::endEventLoopPass();
 }
 
-Document* open(DocController& controller, const QString& path)
+::Document* open(DocController& controller, const QString& path)
 {
-    Document* result = nullptr;
+    ::Document* result = nullptr;
     controller.openDocumentWithContentsOfURL(QUrl::fromLocalFile(path), false,
                                              [&](platform::Document* d, bool, const QString&) {
-                                                 result = qobject_cast<Document*>(d);
+                                                 result = qobject_cast<::Document*>(d);
                                              });
     return result;
 }
@@ -85,7 +85,7 @@ struct OpenedCollection {
     DocController controller;
     QTemporaryDir dir;
     QString path;
-    Document* d = nullptr;
+    ::Document* d = nullptr;
 };
 
 } // namespace
@@ -102,7 +102,7 @@ private Q_SLOTS:
     void changesFollowTheUndoManager()
     {
         OpenedCollection opened;
-        Document* d = opened.d;
+        ::Document* d = opened.d;
         QVERIFY(d);
         QVERIFY(!d->isDocumentEdited());
         addApp(d);
@@ -120,7 +120,7 @@ private Q_SLOTS:
     void autosavesInPlaceOnceChangesSettle()
     {
         OpenedCollection opened;
-        Document* d = opened.d;
+        ::Document* d = opened.d;
         addApp(d);
         opened.clock.advance(3.0);
         addApp(d); // a new change starts the delay again
@@ -136,7 +136,7 @@ private Q_SLOTS:
     {
         testsupport::AlertResponder answers(platform::Alert::SecondButtonReturn); // "Close"
         OpenedCollection opened;
-        Document* d = opened.d;
+        ::Document* d = opened.d;
         d->makeWindowControllers();
         addApp(d);
         d->defaultWindow()->close();
@@ -156,7 +156,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, notification);
         OpenedCollection opened;
-        Document* d = opened.d;
+        ::Document* d = opened.d;
         addApp(d);
         QCOMPARE(appsInFile(opened.path), 1);
         platform::NotificationCenter::defaultCenter().post(notification, platform::Application::shared());
@@ -167,7 +167,7 @@ private Q_SLOTS:
     {
         testsupport::VirtualClock clock;
         DocController controller;
-        Document* d = qobject_cast<Document*>(controller.openUntitledDocumentAndDisplay(false, nullptr));
+        ::Document* d = qobject_cast<::Document*>(controller.openUntitledDocumentAndDisplay(false, nullptr));
         QVERIFY(d);
         QVERIFY(d->isUntitled());
         addApp(d);
@@ -180,7 +180,7 @@ private Q_SLOTS:
         delete d;
         DocController later;
         QCOMPARE(later.reopenAutosavedDocuments(false), 1);
-        auto* back = qobject_cast<Document*>(later.documents().value(0));
+        auto* back = qobject_cast<::Document*>(later.documents().value(0));
         QVERIFY(back && back->isUntitled());
         QCOMPARE(back->autosavedContentsPath(), autosaved);
         QCOMPARE(appsIn(back), 1);
@@ -209,7 +209,7 @@ private Q_SLOTS:
         const QString chosen = dir.filePath(QStringLiteral("Kept"));
         platform::Document::setSavePanelHook([&](platform::Document*) { return std::optional<QString>(chosen); });
         DocController controller;
-        auto* d = qobject_cast<Document*>(controller.openUntitledDocumentAndDisplay(false, nullptr));
+        auto* d = qobject_cast<::Document*>(controller.openUntitledDocumentAndDisplay(false, nullptr));
         addApp(d);
         QVERIFY(d->autosaveNow());
         const QString autosaved = d->autosavedContentsPath();
@@ -265,7 +265,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(name);
         makeCollection(path, 2, storeType == int(StoreType::Xml) ? StoreType::Xml : StoreType::Sqlite);
-        Document* d = open(controller, path);
+        ::Document* d = open(controller, path);
         if (storeType < 0) {
             QVERIFY(!d);
             QCOMPARE(answers.alerts().size(), 1);
@@ -288,7 +288,7 @@ private Q_SLOTS:
     void versionsCostLittleWhileEditing()
     {
         OpenedCollection opened(0, QStringLiteral("v.mavulibrary"));
-        Document* d = opened.d;
+        ::Document* d = opened.d;
         // Ten autosaved edits in a minute: one version.
         // (Each snapshot is waited for: in real time it is written long before the next save.)
         for (int i = 0; i < 10; ++i) {
@@ -320,7 +320,7 @@ private Q_SLOTS:
     void aDayOfHourlyEditsKeepsAtMostTwentyVersions()
     {
         OpenedCollection opened(0, QStringLiteral("h.mavulibrary"));
-        Document* d = opened.d;
+        ::Document* d = opened.d;
         for (int hour = 0; hour < 24; ++hour) {
             addApp(d);
             opened.clock.advance(3600.0);
@@ -343,7 +343,7 @@ private Q_SLOTS:
     void restoringKeepsTheCurrentStateAsAVersion()
     {
         OpenedCollection opened(0, QStringLiteral("r.mavulibrary"));
-        Document* d = opened.d;
+        ::Document* d = opened.d;
         for (int i = 0; i < 3; ++i) {
             addApp(d);
             d->saveDocument(nullptr);
@@ -383,7 +383,7 @@ private Q_SLOTS:
     void theVersionBrowserListsAndRestores()
     {
         OpenedCollection opened(0, QStringLiteral("b.mavulibrary"));
-        Document* d = opened.d;
+        ::Document* d = opened.d;
         d->makeWindowControllers();
         for (int i = 0; i < 3; ++i) {
             addApp(d);

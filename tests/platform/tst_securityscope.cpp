@@ -4,6 +4,7 @@
 #include "platform/dialog/OpenPanel.h"
 #include "platform/document/SecurityScope.h"
 #include "TestMain.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,11 +19,7 @@ using namespace platform;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::readAll;
 
 bool writeAll(const QString& path, const QByteArray& bytes)
 {

@@ -2,6 +2,7 @@
 // files kept aside and write failures reported.
 #include "platform/core/UserDefaults.h"
 #include "TestMain.h"
+#include "TestSupport.h"
 
 #include <QtTest>
 
@@ -45,13 +46,9 @@ QString describe(const QVariant& v)
     }
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::readAll;
 
-void writeAll(const QString& path, const QByteArray& bytes)
+void writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -245,7 +242,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, contents);
         QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
-        writeAll(m_path, contents);
+        writeBytes(m_path, contents);
 
         {
             UserDefaults defaults(m_path);
@@ -287,7 +284,7 @@ private Q_SLOTS:
     {
         // The folder of the file is a plain file, so nothing can be written there.
         const QString blocker = m_dir->filePath(QStringLiteral("blocker"));
-        writeAll(blocker, "x");
+        writeBytes(blocker, "x");
         UserDefaults defaults(blocker + QStringLiteral("/defaults.json"));
         QSignalSpy spy(&defaults, &UserDefaults::valueChanged);
         QVERIFY(!defaults.set(QStringLiteral("A"), true));

@@ -4,6 +4,7 @@
 #include "platform/graphics/IconTheme.h"
 #include "platform/desktop/Workspace.h"
 #include "TestMain.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,13 +22,7 @@ QString env(const char* name)
     return qEnvironmentVariable(name);
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(bytes);
-}
+using testsupport::writeFile;
 
 QByteArray entry(const QByteArray& name, const QByteArray& extra = {}, const QByteArray& type = "Application")
 {
@@ -50,7 +45,7 @@ QImage solid(QColor c)
     return img;
 }
 
-QStringList ids(const QList<DesktopEntry>& entries)
+QStringList entryIds(const QList<DesktopEntry>& entries)
 {
     QStringList out;
     for (const DesktopEntry& e : entries)
@@ -119,7 +114,7 @@ private Q_SLOTS:
 
     void handlersFollowTheMimeAppsRules()
     {
-        const QStringList found = ids(Workspace::handlersForURLScheme(QStringLiteral("web")));
+        const QStringList found = entryIds(Workspace::handlersForURLScheme(QStringLiteral("web")));
         // The default first, then the added association, then the rest in any order.
         QVERIFY2(found.size() >= 2, qPrintable(found.join(u',')));
         QCOMPARE(found.at(0), QStringLiteral("zeta.desktop"));
@@ -144,7 +139,8 @@ private Q_SLOTS:
 
     void aRemovalDoesNotReachAMoreImportantAddition()
     {
-        QCOMPARE(ids(Workspace::handlersForURLScheme(QStringLiteral("layer"))), QStringList({ "layered.desktop" }));
+        QCOMPARE(entryIds(Workspace::handlersForURLScheme(QStringLiteral("layer"))),
+                 QStringList({ "layered.desktop" }));
     }
 
     void noHandlerInstalled()

@@ -41,7 +41,7 @@ public:
     void press(const QString& identifier) { Q_EMIT activated(identifier); }
 };
 
-platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
+using testsupport::defaults;
 
 const KeyCombo CtrlEscape{Qt::Key_Escape, Qt::ControlModifier};
 const KeyCombo CtrlAltSpace{Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier};

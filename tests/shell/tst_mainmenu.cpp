@@ -14,7 +14,10 @@
 
 #include <QtTest>
 
-using namespace platform;
+using platform::Application;
+using platform::Menu;
+using platform::MenuItem;
+using platform::Window;
 
 class TestMainMenu : public QObject {
     Q_OBJECT

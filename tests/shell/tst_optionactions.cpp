@@ -24,7 +24,7 @@ using platform::MenuItem;
 
 namespace {
 
-platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
+using testsupport::defaults;
 
 void store(const QString& key, const QVariant& value)
 {

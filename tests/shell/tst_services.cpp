@@ -26,7 +26,7 @@
 
 namespace {
 
-class RecordingRoad : public shell::BrowserRoad {
+class OpenedLinks : public shell::BrowserRoad {
 public:
     QStringList log;
     void openBrowserFor(const QUrl& url) override { log << QStringLiteral("open ") + url.toString(); }
@@ -42,7 +42,7 @@ const QString ImpossibleText =
 class TestServices : public testsupport::ControllerTest {
     Q_OBJECT
 
-    RecordingRoad road;
+    OpenedLinks road;
     std::unique_ptr<Document> document;
     std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<shell::RequestGate> gate;

@@ -1,10 +1,15 @@
 #include "TestSupport.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/dialog/Toasts.h"
 #include "TestPaths.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QDateTime>
 #include <QTimeZone>
@@ -34,6 +39,33 @@ void endEventLoopPass()
 QString fixture(const QString& relativePath)
 {
     return QStringLiteral(MAVU_TEST_FIXTURES "/") + relativePath;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+platform::UserDefaults& defaults()
+{
+    return platform::UserDefaults::standard();
+}
+
+QStringList toastLines()
+{
+    QStringList lines;
+    for (platform::Toast* toast : platform::Toasts::shared().messages())
+        lines << QStringLiteral("%1|%2|%3").arg(toast->title(), toast->text()).arg(toast->icon().standard);
+    return lines;
 }
 
 QByteArray pngData(QSize size, QColor color)

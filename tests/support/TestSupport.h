@@ -4,6 +4,11 @@
 #include <QColor>
 #include <QSize>
 #include <QString>
+#include <QStringList>
+
+namespace platform {
+class UserDefaults;
+}
 
 namespace testsupport {
 
@@ -23,5 +28,17 @@ QByteArray pngData(QSize size, QColor color);
 
 // Absolute path of a file under tests/fixtures.
 QString fixture(const QString& relativePath);
+
+// The bytes of a file (empty when it cannot be read).
+QByteArray readAll(const QString& path);
+
+// Writes `bytes` to a file, making its folder first.
+void writeFile(const QString& path, const QByteArray& bytes);
+
+// The program's settings.
+platform::UserDefaults& defaults();
+
+// The toasts shown, one "title|text|standard icon" line each.
+QStringList toastLines();
 
 } // namespace testsupport
