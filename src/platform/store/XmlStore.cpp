@@ -157,6 +157,14 @@ bool rootIsOursDespiteEncoding(QIODevice& device, const QString& rootName)
     return false;
 }
 
+// UTF-16 or UTF-32 by their byte order mark, or by the zero bytes around the first "<".
+bool isWideUnicode(const QByteArray& head)
+{
+    auto starts = [&head](const char* bytes, int n) { return head.size() >= n && head.startsWith(QByteArray(bytes, n)); };
+    return starts("\xFE\xFF", 2) || starts("\xFF\xFE", 2) || starts("\0<", 2) || starts("<\0", 2)
+        || starts("\0\0\xFE\xFF", 4);
+}
+
 struct PendingLink {
     ManagedObject* owner;
     int relationship;
@@ -191,6 +199,14 @@ bool XmlStore::load(ManagedObjectContext& context, StoreError* error)
 
 bool XmlStore::read(QIODevice& device, ManagedObjectContext& context, StoreError* error)
 {
+    // A collection is UTF-8. A file in another encoding, even one read correctly as declared,
+    // would be written back as UTF-8 under its old declaration's reading of the bytes (a wrong
+    // declaration garbles every accented title for good): it is refused as it stands.
+    if (isWideUnicode(device.peek(4))) {
+        if (error)
+            *error = fail(StoreError::Damaged, QStringLiteral("the file is not UTF-8"));
+        return false;
+    }
     QXmlStreamReader xml(&device);
     StoreError e;
     bool rootSeen = false;
@@ -204,6 +220,9 @@ bool XmlStore::read(QIODevice& device, ManagedObjectContext& context, StoreError
             const auto token = xml.readNext();
             if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
                 return bad(StoreError::Damaged, QStringLiteral("document type declarations are not accepted"));
+            if (token == QXmlStreamReader::StartDocument && !xml.documentEncoding().isEmpty()
+                && xml.documentEncoding().compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)
+                return bad(StoreError::Damaged, QStringLiteral("encoding %1 declared").arg(xml.documentEncoding()));
             if (token == QXmlStreamReader::StartElement)
                 break;
         }
