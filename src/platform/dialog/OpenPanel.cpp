@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHash>
+#include <QSortFilterProxyModel>
 #include <QLabel>
 #include <QThread>
 #include <QVBoxLayout>
@@ -25,6 +28,59 @@ TestHook& testHook()
 }
 
 
+// The dialog's files under the names the panel gives them, folders first, then by that name.
+class DisplayNameModel : public QSortFilterProxyModel {
+public:
+    DisplayNameModel(std::function<QString(const QString&)> name, QObject* parent)
+        : QSortFilterProxyModel(parent)
+        , m_name(std::move(name))
+    {
+        setSortLocaleAware(true);
+        setSortCaseSensitivity(Qt::CaseInsensitive);
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.column() == 0) {
+            const QString shown = shownName(mapToSource(index));
+            if (!shown.isEmpty())
+                return shown;
+        }
+        return QSortFilterProxyModel::data(index, role);
+    }
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override
+    {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (files && left.column() == 0 && files->isDir(left) != files->isDir(right))
+            return files->isDir(left);
+        if (left.column() == 0) {
+            const QString a = shownName(left), b = shownName(right);
+            const QString l = a.isEmpty() ? left.data().toString() : a;
+            const QString r = b.isEmpty() ? right.data().toString() : b;
+            return QString::localeAwareCompare(l, r) < 0;
+        }
+        return QSortFilterProxyModel::lessThan(left, right);
+    }
+
+private:
+    QString shownName(const QModelIndex& source) const
+    {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (!files || !source.isValid() || files->isDir(source))
+            return {};
+        const QString path = files->filePath(source);
+        auto it = m_names.constFind(path);
+        if (it == m_names.constEnd())
+            it = m_names.insert(path, m_name(path));
+        return *it;
+    }
+
+    std::function<QString(const QString&)> m_name;
+    mutable QHash<QString, QString> m_names;
+};
+
 QFileDialog::FileMode fileMode(const OpenPanel& panel)
 {
     // Qt's dialog chooses either folders or files; a panel that allows both offers files.
@@ -41,8 +97,8 @@ std::optional<QUrl> OpenPanel::runModal()
     m_urls.clear();
 
     if (testHook().responder || isHeadless()) {
-        OpenPanelRecord record{ title, message, prompt, directoryURL,
-                                canChooseFiles, canChooseDirectories, allowsMultipleSelection, {}, allowedFileTypes };
+        OpenPanelRecord record{ title,         message, prompt, directoryURL, canChooseFiles, canChooseDirectories,
+                                allowsMultipleSelection, {}, allowedFileTypes, displayName };
         if (testHook().responder) {
             record.answer = testHook().responder(*this);
         } else {
@@ -76,6 +132,11 @@ std::optional<QUrl> OpenPanel::runModal()
             files->setDirectoryUrl(directoryURL);
         if (!allowedFileTypes.isEmpty())
             files->setNameFilter(allowedFileTypes.join(QLatin1Char(' ')));
+        if (displayName) {
+            auto* names = new DisplayNameModel(displayName, files);
+            files->setProxyModel(names);
+            names->sort(0);
+        }
         layout->addWidget(files);
         QObject::connect(files, &QDialog::accepted, &outer, &QDialog::accept);
         QObject::connect(files, &QDialog::rejected, &outer, &QDialog::reject);

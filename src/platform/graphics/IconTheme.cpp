@@ -63,12 +63,11 @@ void setSearchPaths(const QStringList& paths)
     configure();
 }
 
-Image icon(const QString& iconValue)
+namespace {
+
+// The theme's icon for a value that is no path; null for a name no theme can hold.
+QIcon themedIcon(const QString& iconValue)
 {
-    if (iconValue.isEmpty())
-        return {};
-    if (QDir::isAbsolutePath(iconValue))
-        return QFileInfo(iconValue).isFile() ? Image::fromFile(iconValue) : Image();
     configure();
     QString name = iconValue;
     for (const char* ext : { ".png", ".svg", ".xpm" })
@@ -76,8 +75,42 @@ Image icon(const QString& iconValue)
             name.chop(4);
     if (name.isEmpty() || name.contains(QLatin1Char('/')))
         return {};
-    const QIcon themed = QIcon::fromTheme(name);
-    return Image::fromIcon(themed);
+    return QIcon::fromTheme(name);
+}
+
+} // namespace
+
+Image icon(const QString& iconValue)
+{
+    if (iconValue.isEmpty())
+        return {};
+    if (QDir::isAbsolutePath(iconValue))
+        return QFileInfo(iconValue).isFile() ? Image::fromFile(iconValue) : Image();
+    return Image::fromIcon(themedIcon(iconValue));
+}
+
+Image icon(const QString& iconValue, const QSize& pixels)
+{
+    if (iconValue.isEmpty())
+        return {};
+    if (QDir::isAbsolutePath(iconValue)) {
+        const Image file = icon(iconValue);
+        const ImageRep best = file.bestRepresentation(pixels);
+        return best.pixelSize.isEmpty() ? file : Image().withRepresentation(best);
+    }
+    const QIcon themed = themedIcon(iconValue);
+    if (themed.isNull())
+        return {};
+    const auto covers = [&pixels](const QSize& s) { return s.width() >= pixels.width() && s.height() >= pixels.height(); };
+    QSize size;
+    for (const QSize& offered : themed.availableSizes()) {
+        if (size.isEmpty() || (covers(offered) && (!covers(size) || offered.width() < size.width()))
+            || (!covers(offered) && !covers(size) && offered.width() > size.width()))
+            size = offered;
+    }
+    // A scalable icon offers no sizes: it is drawn at the size asked for.
+    const QImage drawn = themed.pixmap(size.isEmpty() ? pixels : size).toImage();
+    return drawn.isNull() ? Image() : Image(drawn);
 }
 
 } // namespace platform::IconTheme

@@ -22,5 +22,10 @@ void setSearchPaths(const QStringList& paths);
 // is a theme name (a trailing ".png", ".svg" or ".xpm" is dropped, as older entries carry it).
 // The null image when nothing is found.
 Image icon(const QString& iconValue);
+// The same with only the representation that best serves `pixels` (the smallest at least that
+// large, else the largest), so an icon wanted at one size is drawn once, not at every size the
+// theme has. An absolute path is read as a file on any thread; a theme name only on the main
+// thread.
+Image icon(const QString& iconValue, const QSize& pixels);
 
 } // namespace platform::IconTheme
