@@ -30,7 +30,8 @@ QStringList titlesInFile(const QString& path, StoreType type)
     if (!c.open(path, type))
         return {QStringLiteral("(not readable)")};
     QStringList titles;
-    for (App* app : *c.fetch<App>(App::fetchRequest()))
+    const auto apps = c.fetch<App>(App::fetchRequest());
+    for (App* app : *apps)
         titles << app->title();
     titles.sort();
     return titles;
@@ -86,7 +87,8 @@ class TestBackgroundSaves : public QObject {
 
     App* appTitled(const QString& title) const
     {
-        for (App* app : *d->managedObjectContext()->fetch<App>(App::fetchRequest()))
+        const auto apps = d->managedObjectContext()->fetch<App>(App::fetchRequest());
+        for (App* app : *apps)
             if (app->title() == title)
                 return app;
         return nullptr;
