@@ -4,11 +4,11 @@
 // one undo step; documents dropped onto the grid open with the selected app instead.
 //
 // The run works in the background so the window stays responsive. A work item reads every file
-// once (several at a time), looks up each distinct icon once and draws and encodes it once (the
-// icon theme is read on the main thread, a few icons per turn), and then hands the applications
-// to the main thread, which makes their apps a turn at a time, each turn within half a frame, so
-// the window keeps handling input and painting in between. The document's importInProgress flag
-// keeps the collection from being closed, reloaded or saved, and a second import out, meanwhile.
+// once (several at a time), looks up each distinct icon once in the theme's folders and draws
+// and encodes it once, and then hands the applications to the main thread, which makes their
+// apps a turn at a time, each turn within a quarter of a frame, so the window keeps handling
+// input and painting in between. The document's importInProgress flag keeps the collection from
+// being closed, reloaded or saved, and a second import out, meanwhile.
 #include "collection/ViewController.h"
 
 #include "grid/AppCollectionView.h"
@@ -43,8 +43,9 @@ constexpr int SummaryFromCount = 10;
 // A running progress text above this many apps.
 constexpr int ProgressAboveCount = 20;
 // How long one turn of the main thread works on the import before the window may handle input
-// and paint again: half a frame.
-constexpr double TurnSeconds = 0.008;
+// and paint again: a quarter of a frame, so that a turn stretched by a busy processor still
+// fits in one.
+constexpr double TurnSeconds = 0.004;
 const QSize IconPixels(256, 256);
 
 // What one file turned out to be, read on a worker.
@@ -93,6 +94,7 @@ struct ImportRun {
     QList<QUrl> documents;
     QList<QByteArray> icons; // PNG data per application, one shared copy per distinct icon
     platform::Image defaultIcon;
+    QString themeName;
     QPointer<platform::Toast> progress;
     QList<App*> imported;
     int next = 0; // the next application to make an app of
@@ -144,6 +146,7 @@ bool beginImport(ImportRun& run)
         run.undoManager->beginUndoGrouping();
     // Entries whose icon the theme lacks, and programs without an icon of their own, show it.
     run.defaultIcon = platform::Bundle::main().image(QStringLiteral("DefaultAppIcon"));
+    run.themeName = platform::IconTheme::themeName();
     return true;
 }
 
@@ -162,30 +165,20 @@ void makeIcons(ImportRun& run)
         }
         iconIndex << *it;
     }
-    QList<platform::Image> found(distinct.size());
-    QList<int> themed;
-    for (int i = 0; i < distinct.size(); ++i) {
-        if (QDir::isAbsolutePath(distinct.at(i)))
-            found[i] = platform::IconTheme::icon(distinct.at(i), IconPixels); // a file: read here
-        else if (!distinct.at(i).isEmpty())
-            themed << i;
-    }
-    // The icon theme answers on the main thread only: a few names per turn.
-    for (int k = 0; k < themed.size();) {
-        if (!platform::Dispatch::mainSync([&] {
-                const double start = platform::Clock::now();
-                do {
-                    const int i = themed.at(k++);
-                    found[i] = platform::IconTheme::icon(distinct.at(i), IconPixels);
-                } while (k < themed.size() && !turnIsOver(start));
-            }))
-            return;
-    }
-    for (platform::Image& image : found)
-        if (image.isNull())
-            image = run.defaultIcon;
-    const QList<QByteArray> pngs = QtConcurrent::blockingMapped<QList<QByteArray>>(
-        found, [](const platform::Image& image) { return Utility::iconDrawnForFile(image).pngData(); });
+    // Theme icons are found by reading the theme's folders here, so the window never waits for
+    // the icon theme.
+    platform::IconTheme::FileLookup theme(run.themeName);
+    QStringList files;
+    for (const QString& icon : std::as_const(distinct))
+        files << (QDir::isAbsolutePath(icon) ? icon : theme.find(icon, IconPixels.width()));
+    const platform::Image defaultIcon = run.defaultIcon;
+    const QList<QByteArray> pngs =
+        QtConcurrent::blockingMapped<QList<QByteArray>>(files, [defaultIcon](const QString& file) {
+            platform::Image image = file.isEmpty() ? platform::Image() : platform::IconTheme::icon(file, IconPixels);
+            if (image.isNull())
+                image = defaultIcon;
+            return Utility::iconDrawnForFile(image).pngData();
+        });
     run.icons.reserve(run.applications.size());
     for (int i : std::as_const(iconIndex))
         run.icons << pngs.at(i);

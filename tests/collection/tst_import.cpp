@@ -215,12 +215,25 @@ private Q_SLOTS:
     void importingThroughTheFileMenu_data()
     {
         QTest::addColumn<QString>("entriesIn"); // the XDG variable of the folder with the entries
-        QTest::newRow("the user's applications") << "XDG_DATA_HOME";
-        QTest::newRow("the system's applications") << "XDG_DATA_DIRS";
+        QTest::addColumn<bool>("themeHasIcon");
+        QTest::newRow("the user's applications, no icon") << "XDG_DATA_HOME" << false;
+        QTest::newRow("the system's applications, a theme icon") << "XDG_DATA_DIRS" << true;
     }
     void importingThroughTheFileMenu()
     {
         QFETCH(QString, entriesIn);
+        QFETCH(bool, themeHasIcon);
+        // The icon theme of the tests: "hicolor" with one application icon.
+        const QString theme = qEnvironmentVariable("MAVU_ICON_THEME_PATH") + QStringLiteral("/hicolor");
+        QVERIFY(QDir().mkpath(theme + QStringLiteral("/48x48/apps")));
+        QFile index(theme + QStringLiteral("/index.theme"));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write("[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\nType=Threshold\n");
+        index.close();
+        const QString themedIcon = theme + QStringLiteral("/48x48/apps/org.example.weather.png");
+        QImage red(48, 48, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(themedIcon));
         const QString userApps = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
         const QString apps = qEnvironmentVariable(qPrintable(entriesIn)).split(QLatin1Char(':')).first()
             + QStringLiteral("/applications");
@@ -228,7 +241,8 @@ private Q_SLOTS:
         const QString entry = apps + QStringLiteral("/org.example.Weather.desktop");
         QFile file(entry);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[Desktop Entry]\nType=Application\nName=Weather\nExec=true\nIcon=no-such-icon-anywhere\n");
+        file.write("[Desktop Entry]\nType=Application\nName=Weather\nExec=true\nIcon="
+                   + QByteArray(themeHasIcon ? "org.example.weather" : "no-such-icon-anywhere") + "\n");
         file.close();
 
         platform::OpenPanelRecord shown;
@@ -255,9 +269,10 @@ private Q_SLOTS:
         QVERIFY(shown.allowedFileTypes.contains(QStringLiteral("*.desktop")));
         QCOMPARE(testsupport::appTitles(work()), QStringList({ "App 0", "Weather" }));
         const App* weather = work()->apps().at(1);
-        const platform::Image defaultIcon = platform::Bundle::main().image(QStringLiteral("DefaultAppIcon"));
+        const platform::Image expected = themeHasIcon ? platform::Image::fromFile(themedIcon)
+                                                      : platform::Bundle::main().image(QStringLiteral("DefaultAppIcon"));
         QCOMPARE(platform::Image::fromData(weather->icon()).firstBitmap().convertToFormat(QImage::Format_ARGB32),
-                 Utility::iconDrawnForFile(defaultIcon).firstBitmap().convertToFormat(QImage::Format_ARGB32));
+                 Utility::iconDrawnForFile(expected).firstBitmap().convertToFormat(QImage::Format_ARGB32));
         QFile::remove(entry);
     }
 

@@ -12,6 +12,8 @@ namespace {
 QStringList s_override;
 bool s_configured = false;
 
+QStringList fallbackFolders();
+
 QStringList defaultSearchPaths()
 {
     const QString fromEnv = qEnvironmentVariable("MAVU_ICON_THEME_PATH");
@@ -31,19 +33,23 @@ QStringList defaultSearchPaths()
     return paths;
 }
 
+QStringList fallbackFolders()
+{
+    // With explicit paths nothing outside them is consulted; otherwise the pixmaps folder too.
+    const bool fromEnv = s_override.isEmpty() && !qEnvironmentVariableIsEmpty("MAVU_ICON_THEME_PATH");
+    QStringList fallback = searchPaths();
+    if (s_override.isEmpty() && !fromEnv)
+        fallback << QStringLiteral("/usr/share/pixmaps");
+    return fallback;
+}
+
 void configure()
 {
     if (s_configured)
         return;
     s_configured = true;
-    const bool fromEnv = s_override.isEmpty() && !qEnvironmentVariableIsEmpty("MAVU_ICON_THEME_PATH");
-    const QStringList paths = searchPaths();
-    QIcon::setThemeSearchPaths(paths);
-    // With explicit paths nothing outside them is consulted; otherwise the pixmaps folder too.
-    QStringList fallback = paths;
-    if (s_override.isEmpty() && !fromEnv)
-        fallback << QStringLiteral("/usr/share/pixmaps");
-    QIcon::setFallbackSearchPaths(fallback);
+    QIcon::setThemeSearchPaths(searchPaths());
+    QIcon::setFallbackSearchPaths(fallbackFolders());
     if (QIcon::themeName().isEmpty())
         QIcon::setThemeName(QStringLiteral("hicolor"));
     QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
@@ -54,6 +60,11 @@ void configure()
 QStringList searchPaths()
 {
     return s_override.isEmpty() ? defaultSearchPaths() : s_override;
+}
+
+QStringList unthemedFolders()
+{
+    return fallbackFolders();
 }
 
 void setSearchPaths(const QStringList& paths)
@@ -111,6 +122,12 @@ Image icon(const QString& iconValue, const QSize& pixels)
     // A scalable icon offers no sizes: it is drawn at the size asked for.
     const QImage drawn = themed.pixmap(size.isEmpty() ? pixels : size).toImage();
     return drawn.isNull() ? Image() : Image(drawn);
+}
+
+QString themeName()
+{
+    configure();
+    return QIcon::themeName();
 }
 
 } // namespace platform::IconTheme
