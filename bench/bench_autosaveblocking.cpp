@@ -10,6 +10,7 @@
 #include "model/DocController.h"
 #include "model/Document.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Memory.h"
 #include "platform/document/VersionSnapshots.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "support/MainThreadWatch.h"
@@ -69,6 +70,9 @@ struct Fixture {
     Collection sqlite, xml;
     Fixture()
     {
+        // The program's heap as it is once started.
+        platform::useOneMallocArena();
+        platform::endStartUpHeap();
         qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state"))));
         sqlite = makeCollection(dir, StoreType::Sqlite, 6000);
         xml = makeCollection(dir, StoreType::Xml, 5000);

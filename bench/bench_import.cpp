@@ -10,6 +10,7 @@
 #include "model/Document.h"
 #include "model/MyUndoManager.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Memory.h"
 #include "platform/dialog/Toasts.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "support/MainThreadWatch.h"
@@ -41,6 +42,9 @@ QList<QUrl> makeEntries(const QTemporaryDir& dir, int count)
 
 void BM_ImportApplications(benchmark::State& state)
 {
+    // The program's heap as it is once started.
+    platform::useOneMallocArena();
+    platform::endStartUpHeap();
     const int count = int(state.range(0));
     QTemporaryDir dir;
     const QList<QUrl> urls = makeEntries(dir, count);

@@ -199,6 +199,15 @@ bool ManagedObjectContext::open(const QString& path, StoreType type, StoreError*
     }
     m_store = std::move(store);
     foldKeptTexts();
+    if (m_store->savesWhole()) {
+        // Each save copies the whole graph: its room is made now, while opening, rather than in
+        // the middle of an autosave.
+        qsizetype count = 0;
+        for (const auto& list : m_byEntity)
+            count += qsizetype(list.size());
+        m_spareSnapshots.resize(count);
+        m_spareSnapshots.clear();
+    }
     return true;
 }
 
@@ -289,11 +298,27 @@ std::shared_ptr<PreparedSave> ManagedObjectContext::prepareSave(StoreError* erro
         qsizetype count = 0;
         for (const auto& list : m_byEntity)
             count += qsizetype(list.size());
+        // Room used before: memory the process has written already costs no page faults.
+        snapshot.live = std::move(m_spareSnapshots);
         snapshot.live.reserve(count);
-        for (const auto& list : m_byEntity)
-            for (ManagedObject* o : list)
-                if (!o->m_deleted)
-                    snapshot.live.append(snapshotOf(o, true, false));
+        // Each object's values and relationships lie elsewhere in memory: ask for them a few
+        // objects ahead, so the copies do not wait on memory one after another.
+        const auto prefetchShared = [](const auto& list) {
+            __builtin_prefetch(reinterpret_cast<const char*>(list.constData()) - 16);
+        };
+        for (const auto& list : m_byEntity) {
+            const size_t n = list.size();
+            for (size_t i = 0; i < n; ++i) {
+                if (i + 16 < n)
+                    __builtin_prefetch(list[i + 16]);
+                if (i + 8 < n) {
+                    prefetchShared(list[i + 8]->m_values);
+                    prefetchShared(list[i + 8]->m_relations);
+                }
+                if (!list[i]->m_deleted)
+                    snapshot.live.append(snapshotOf(list[i], true, false));
+            }
+        }
     } else {
         snapshot.inserted.reserve(changes.inserted.size());
         for (ManagedObject* o : std::as_const(changes.inserted))
@@ -348,6 +373,8 @@ bool ManagedObjectContext::finishSave(PreparedSave& save, StoreError* error)
         }
         save.m_entries.clear();
         save.m_changes = StoreChanges();
+        if (save.m_snapshot.live.capacity() > m_spareSnapshots.capacity())
+            m_spareSnapshots = std::move(save.m_snapshot.live);
         if (save.completion) {
             const auto completion = std::move(save.completion);
             save.completion = nullptr;
@@ -979,8 +1006,10 @@ void PreparedSave::performWrite()
 {
     StoreError error;
     const bool ok = m_empty || m_store->write(m_snapshot, &error);
-    // The copies go: objects changed from now on need not copy their values again.
-    m_snapshot = SaveSnapshot();
+    // The copies go: objects changed from now on need not copy their values again. The room of
+    // a whole graph's copies stays, for the next save.
+    m_snapshot.live.clear();
+    m_snapshot.inserted = m_snapshot.updated = m_snapshot.deleted = {};
     {
         std::lock_guard lock(m_mutex);
         m_ok = ok;

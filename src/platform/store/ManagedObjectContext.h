@@ -241,6 +241,7 @@ private:
     QPointer<UndoManager> m_undoManager;
     std::unique_ptr<PersistentStore> m_store;
     std::shared_ptr<PreparedSave> m_saveUnderWay;
+    QList<ObjectSnapshot> m_spareSnapshots; // room for the copies of a store saved whole
 
     std::vector<std::unique_ptr<ManagedObject>> m_owned;
     std::vector<std::vector<ManagedObject*>> m_byEntity;      // every object, in number order
