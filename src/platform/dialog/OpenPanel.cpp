@@ -8,6 +8,8 @@
 #include <QFileSystemModel>
 #include <QHash>
 #include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QThread>
 #include <QVBoxLayout>
@@ -28,26 +30,17 @@ TestHook& testHook()
 }
 
 
-// The dialog's files under the names the panel gives them, folders first, then by that name.
+// The dialog's files in the order of the names the panel gives them, folders first.
 class DisplayNameModel : public QSortFilterProxyModel {
 public:
     DisplayNameModel(std::function<QString(const QString&)> name, QObject* parent)
         : QSortFilterProxyModel(parent)
         , m_name(std::move(name))
     {
-        setSortLocaleAware(true);
-        setSortCaseSensitivity(Qt::CaseInsensitive);
     }
 
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role == Qt::DisplayRole && index.column() == 0) {
-            const QString shown = shownName(mapToSource(index));
-            if (!shown.isEmpty())
-                return shown;
-        }
-        return QSortFilterProxyModel::data(index, role);
-    }
+    // The name `index` (of this model) is listed by; empty for folders and files without one.
+    QString shownName(const QModelIndex& index) const { return shownNameOfSource(mapToSource(index)); }
 
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override
@@ -56,7 +49,7 @@ protected:
         if (files && left.column() == 0 && files->isDir(left) != files->isDir(right))
             return files->isDir(left);
         if (left.column() == 0) {
-            const QString a = shownName(left), b = shownName(right);
+            const QString a = shownNameOfSource(left), b = shownNameOfSource(right);
             const QString l = a.isEmpty() ? left.data().toString() : a;
             const QString r = b.isEmpty() ? right.data().toString() : b;
             return QString::localeAwareCompare(l, r) < 0;
@@ -65,7 +58,7 @@ protected:
     }
 
 private:
-    QString shownName(const QModelIndex& source) const
+    QString shownNameOfSource(const QModelIndex& source) const
     {
         auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
         if (!files || !source.isValid() || files->isDir(source))
@@ -79,6 +72,31 @@ private:
 
     std::function<QString(const QString&)> m_name;
     mutable QHash<QString, QString> m_names;
+};
+
+// Draws a file under its given name. The model keeps the file names: the dialog copies them
+// into its name field and opens what that field says.
+class DisplayNameDelegate : public QStyledItemDelegate {
+public:
+    DisplayNameDelegate(const DisplayNameModel* names, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , m_names(names)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() != 0 || index.model() != m_names)
+            return;
+        const QString shown = m_names->shownName(index);
+        if (!shown.isEmpty())
+            option->text = shown;
+    }
+
+private:
+    const DisplayNameModel* m_names;
 };
 
 QFileDialog::FileMode fileMode(const OpenPanel& panel)
@@ -132,11 +150,8 @@ std::optional<QUrl> OpenPanel::runModal()
             files->setDirectoryUrl(directoryURL);
         if (!allowedFileTypes.isEmpty())
             files->setNameFilter(allowedFileTypes.join(QLatin1Char(' ')));
-        if (displayName) {
-            auto* names = new DisplayNameModel(displayName, files);
-            files->setProxyModel(names);
-            names->sort(0);
-        }
+        if (displayName)
+            listFilesByDisplayName(files, displayName);
         layout->addWidget(files);
         QObject::connect(files, &QDialog::accepted, &outer, &QDialog::accept);
         QObject::connect(files, &QDialog::rejected, &outer, &QDialog::reject);
@@ -150,6 +165,16 @@ std::optional<QUrl> OpenPanel::runModal()
     if (m_urls.isEmpty())
         return std::nullopt;
     return m_urls.first();
+}
+
+void listFilesByDisplayName(QFileDialog* dialog, std::function<QString(const QString& path)> displayName)
+{
+    auto* names = new DisplayNameModel(std::move(displayName), dialog);
+    dialog->setProxyModel(names);
+    names->sort(0);
+    for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>())
+        if (view->model() == names)
+            view->setItemDelegate(new DisplayNameDelegate(names, view));
 }
 
 void OpenPanel::setTestResponder(Responder responder)

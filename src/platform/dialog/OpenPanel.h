@@ -15,6 +15,8 @@
 #include <functional>
 #include <optional>
 
+class QFileDialog;
+
 namespace platform {
 
 struct OpenPanelRecord;
@@ -61,5 +63,10 @@ struct OpenPanelRecord {
     QStringList allowedFileTypes;
     std::function<QString(const QString& path)> displayName;
 };
+
+// Lists the files of a (non-native) file dialog under `displayName` and in its order; the
+// dialog's name field and what it answers stay the files' own names. How `runModal` shows a
+// panel's `displayName`.
+void listFilesByDisplayName(QFileDialog* dialog, std::function<QString(const QString& path)> displayName);
 
 } // namespace platform
