@@ -1,19 +1,23 @@
-// How long the window waits while a large collection autosaves: the longest interval in which
-// the main thread's event loop does not turn, during the autosave of one edit of a ~63 MB SQLite
-// collection and the writing of its snapshot (a version). A frame is 16 ms; the figure should
-// stay below it. The collection is made at run time in a temporary folder, and versions go to a
+// How long the window waits while a large collection autosaves: the longest time the main
+// thread was held at a time (the longest event, on the program's clock; see
+// support/MainThreadWatch.h), from the autosave of one edit until the save and the snapshot it
+// writes (a version) are done, for a ~63 MB SQLite and a ~68 MB XML collection. The autosave is
+// the one the program starts when its window loses the focus. A frame is 16 ms; the goal is at
+// most 8 ms. The collections are made at run time in a temporary folder, and versions go to a
 // temporary state folder.
 #include "model/App.h"
 #include "model/CollectionModel.h"
 #include "model/DocController.h"
 #include "model/Document.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Memory.h"
 #include "platform/document/VersionSnapshots.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "support/MainThreadWatch.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -27,35 +31,51 @@ namespace VersionSnapshots = platform::VersionSnapshots;
 
 namespace {
 
-struct Fixture {
-    QTemporaryDir dir;
+struct Collection {
     QString path;
     qint64 bytes = 0;
+};
+
+// 10,000 apps whose icons (stored per app) make the file about `megabytes` large.
+Collection makeCollection(const QTemporaryDir& dir, StoreType type, int iconBytes)
+{
+    QList<QByteArray> icons;
+    quint32 seed = 11;
+    for (int i = 0; i < 16; ++i) {
+        QByteArray icon(iconBytes, Qt::Uninitialized);
+        for (char& byte : icon) {
+            seed = seed * 1664525u + 1013904223u;
+            byte = char(seed >> 24);
+        }
+        icons << icon;
+    }
+    ManagedObjectContext c(CollectionModel::shared());
+    for (int i = 0; i < 10000; ++i) {
+        App* a = c.insertNew<App>();
+        a->setTitle(QStringLiteral("App %1").arg(i));
+        a->setPath(QStringLiteral("/usr/share/applications/app%1.desktop").arg(i));
+        a->setIcon(icons[i % icons.size()]);
+    }
+    Collection made;
+    made.path = dir.filePath(type == StoreType::Sqlite ? QStringLiteral("big.mavulibrary")
+                                                       : QStringLiteral("big.mavuxmllibrary"));
+    if (!c.saveAs(made.path, type))
+        qFatal("cannot write the benchmark collection");
+    made.bytes = QFileInfo(made.path).size();
+    return made;
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    Collection sqlite, xml;
     Fixture()
     {
+        // The program's heap as it is once started.
+        platform::useOneMallocArena();
+        platform::endStartUpHeap();
         qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state"))));
-        // 10,000 apps whose icons make about 63 MB (icons are stored per app).
-        QList<QByteArray> icons;
-        quint32 seed = 11;
-        for (int i = 0; i < 16; ++i) {
-            QByteArray icon(6000, Qt::Uninitialized);
-            for (char& byte : icon) {
-                seed = seed * 1664525u + 1013904223u;
-                byte = char(seed >> 24);
-            }
-            icons << icon;
-        }
-        ManagedObjectContext c(CollectionModel::shared());
-        for (int i = 0; i < 10000; ++i) {
-            App* a = c.insertNew<App>();
-            a->setTitle(QStringLiteral("App %1").arg(i));
-            a->setPath(QStringLiteral("/usr/share/applications/app%1.desktop").arg(i));
-            a->setIcon(icons[i % icons.size()]);
-        }
-        path = dir.filePath(QStringLiteral("big.mavulibrary"));
-        if (!c.saveAs(path, StoreType::Sqlite))
-            qFatal("cannot write the benchmark collection");
-        bytes = QFileInfo(path).size();
+        sqlite = makeCollection(dir, StoreType::Sqlite, 6000);
+        xml = makeCollection(dir, StoreType::Xml, 5000);
     }
 };
 
@@ -65,35 +85,36 @@ Fixture& fixture()
     return f;
 }
 
-// Spins the event loop from the autosave until its snapshot is written; answers the longest
-// interval between two turns of the loop, in nanoseconds.
-qint64 longestBlockDuringAutosave(Document* document, qint64* saveNsecs)
+// Runs the event loop from the autosave until the save and its snapshot are done; answers the
+// longest hold of the main thread meanwhile, and the time until the save was on disk.
+double longestHoldDuringAutosave(Document* document, double* saveSeconds)
 {
     QEventLoop loop;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = clock.nsecsElapsed();
-    qint64 longest = 0;
     bool saved = false;
-    QTimer ticker;
-    ticker.setInterval(0);
-    QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
+    double start = 0;
+    benchsupport::setAfterEachEvent([&] {
         if (saved && VersionSnapshots::pendingCount() == 0)
             loop.quit();
     });
-    QTimer::singleShot(0, &loop, [&] {
-        const qint64 start = clock.nsecsElapsed();
-        if (!document->autosaveNow())
+    benchsupport::resetLongestEvent();
+    start = platform::Clock::now();
+    document->autosaveWithImplicitCancellability(false, [&](bool ok) {
+        if (!ok)
             qFatal("the autosave failed");
-        *saveNsecs = clock.nsecsElapsed() - start;
+        *saveSeconds = platform::Clock::now() - start;
         saved = true;
     });
-    ticker.start();
-    loop.exec();
-    return longest;
+    benchsupport::noteMainThreadWork(platform::Clock::now() - start); // the call itself
+    // The snapshot's worker posts nothing when it is done: an empty event now and then lets the
+    // loop notice. It holds the thread for microseconds, too little to count.
+    QTimer poke;
+    poke.setInterval(50);
+    QObject::connect(&poke, &QTimer::timeout, &loop, [] {});
+    poke.start();
+    if (!(saved && VersionSnapshots::pendingCount() == 0))
+        loop.exec();
+    benchsupport::setAfterEachEvent({});
+    return benchsupport::longestEventSeconds();
 }
 
 Document* open(DocController& controller, const QString& path)
@@ -106,19 +127,18 @@ Document* open(DocController& controller, const QString& path)
     return document;
 }
 
-void BM_AutosaveWithSnapshot63MB(benchmark::State& state)
+void autosave(benchmark::State& state, const Collection& collection)
 {
-    Fixture& f = fixture();
     DocController controller;
-    qint64 worst = 0;
-    qint64 saveTotal = 0;
+    double worst = 0;
+    double saveTotal = 0;
     int edit = 0;
     int versionsWritten = 0;
     for (auto _ : state) {
         // A collection just opened, without versions: its first autosave writes one.
         VersionSnapshots::waitForDone();
-        QDir(PersistentDocument::versionsFolderFor(f.path)).removeRecursively();
-        Document* document = open(controller, f.path);
+        QDir(PersistentDocument::versionsFolderFor(collection.path)).removeRecursively();
+        Document* document = open(controller, collection.path);
         if (!document) {
             state.SkipWithError("open failed");
             return;
@@ -126,46 +146,44 @@ void BM_AutosaveWithSnapshot63MB(benchmark::State& state)
         const auto apps = document->managedObjectContext()->fetch<App>(App::fetchRequest());
         apps->first()->setTitle(QStringLiteral("Edited %1").arg(++edit));
         document->updateChangeCount(ChangeType::Done);
-        qint64 save = 0;
-        const qint64 longest = longestBlockDuringAutosave(document, &save);
+        double save = 0;
+        const double longest = longestHoldDuringAutosave(document, &save);
         saveTotal += save;
         worst = std::max(worst, longest);
-        state.SetIterationTime(double(longest) / 1e9);
+        state.SetIterationTime(longest);
         versionsWritten += int(document->versions().size());
         document->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     if (versionsWritten != int(state.iterations()))
         state.SkipWithError("an autosave wrote no version");
-    state.counters["file_MB"] = double(f.bytes) / 1e6;
-    state.counters["worst_block_ms"] = double(worst) / 1e6;
-    // The part of the block spent in the save's own write (a transaction synced to disk).
-    state.counters["save_ms"] = double(saveTotal) / 1e6 / double(std::max<qint64>(state.iterations(), 1));
+    state.counters["file_MB"] = double(collection.bytes) / 1e6;
+    state.counters["worst_block_ms"] = worst * 1000;
+    // How long the save itself took until it was on disk (now off the main thread).
+    state.counters["save_ms"] = saveTotal * 1000 / double(std::max<qint64>(state.iterations(), 1));
     VersionSnapshots::waitForDone();
 }
 
-// The same loop for the same time with nothing saved: the machine's own noise (other programs
-// taking the processor), to read the figure above against.
+void BM_AutosaveWithSnapshot63MB(benchmark::State& state) { autosave(state, fixture().sqlite); }
+void BM_AutosaveXml68MB(benchmark::State& state) { autosave(state, fixture().xml); }
+
+// The machine's own noise, to read the figures above against: the longest of many events that
+// do nothing, over 400 ms (other programs taking the processor in the middle of one).
 void BM_IdleLoopForComparison(benchmark::State& state)
 {
     for (auto _ : state) {
         QEventLoop loop;
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0;
-        qint64 longest = 0;
         QTimer ticker;
         ticker.setInterval(0);
+        const double start = platform::Clock::now();
         QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, now - last);
-            last = now;
-            if (now > 400'000'000)
+            if (platform::Clock::now() - start > 0.4)
                 loop.quit();
         });
+        benchsupport::resetLongestEvent();
         ticker.start();
         loop.exec();
-        state.SetIterationTime(double(longest) / 1e9);
+        state.SetIterationTime(benchsupport::longestEventSeconds());
     }
 }
 
@@ -173,3 +191,4 @@ void BM_IdleLoopForComparison(benchmark::State& state)
 
 BENCHMARK(BM_IdleLoopForComparison)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_AutosaveWithSnapshot63MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_AutosaveXml68MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,23 +1,26 @@
-// Importing 1,000 applications (desktop entries made at run time in a temporary folder) into a
-// collection window's category: the time from the call until the collection is free again,
-// and the longest stretch during which the main thread could not handle an event (measured as
-// the largest gap between turns of a zero-interval timer while the import runs).
+// Importing 1,000 applications (desktop entries made at run time in a temporary folder, all
+// naming one theme icon) into a collection window's category: the time from the call until the
+// collection is free again, and the longest time the main thread was held at a time meanwhile
+// (the longest event, on the program's clock; see support/MainThreadWatch.h). Goals: the whole
+// import within a second on two cores, no hold longer than a frame (16 ms).
 #include "collection/ViewController.h"
 #include "model/App.h"
 #include "model/Category.h"
 #include "model/CollectionModel.h"
 #include "model/Document.h"
 #include "model/MyUndoManager.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Memory.h"
 #include "platform/dialog/Toasts.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "support/MainThreadWatch.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -39,10 +42,13 @@ QList<QUrl> makeEntries(const QTemporaryDir& dir, int count)
 
 void BM_ImportApplications(benchmark::State& state)
 {
+    // The program's heap as it is once started.
+    platform::useOneMallocArena();
+    platform::endStartUpHeap();
     const int count = int(state.range(0));
     QTemporaryDir dir;
     const QList<QUrl> urls = makeEntries(dir, count);
-    double longestBlockMs = 0;
+    double longestHold = 0;
     for (auto _ : state) {
         state.PauseTiming();
         platform::ManagedObjectContext context(CollectionModel::shared());
@@ -58,22 +64,21 @@ void BM_ImportApplications(benchmark::State& state)
         Category* category = vc.newCategory(QStringLiteral("Imported"));
         undo.enableUndoRegistration();
         vc.setCurrentCategory(category);
+        QCoreApplication::processEvents();
         state.ResumeTiming();
 
-        QElapsedTimer sinceTurn;
         QEventLoop loop;
-        QTimer turn;
-        turn.setInterval(0);
-        QObject::connect(&turn, &QTimer::timeout, &loop, [&] {
-            longestBlockMs = std::max(longestBlockMs, sinceTurn.nsecsElapsed() / 1e6);
-            sinceTurn.restart();
+        benchsupport::setAfterEachEvent([&] {
             if (!document.importInProgress())
                 loop.quit();
         });
-        sinceTurn.start(); // the call itself counts as a block too
+        benchsupport::resetLongestEvent();
+        const double start = platform::Clock::now();
         vc.importApps(urls, -1);
-        turn.start();
+        benchsupport::noteMainThreadWork(platform::Clock::now() - start); // the call itself
         loop.exec();
+        benchsupport::setAfterEachEvent({});
+        longestHold = std::max(longestHold, benchsupport::longestEventSeconds());
 
         state.PauseTiming();
         if (category->apps().count() != count)
@@ -81,7 +86,7 @@ void BM_ImportApplications(benchmark::State& state)
         platform::Toasts::shared().dismissAll();
         state.ResumeTiming();
     }
-    state.counters["longest_main_thread_block_ms"] = longestBlockMs;
+    state.counters["longest_main_thread_block_ms"] = longestHold * 1000;
 }
 
 } // namespace

@@ -281,6 +281,9 @@ public:
     struct AppFacts {
         QString title;
         QByteArray icon; // PNG data
+        // The app already stored for the path, when the caller looked it up (a run of many).
+        bool lookedUp = false;
+        App* existing = nullptr;
     };
     // The app of the application at `url` (one per path): a found app becomes available again
     // and is touched; a new one gets title, icon and dates (from `facts` when given). In no

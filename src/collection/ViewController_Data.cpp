@@ -98,7 +98,7 @@ App* ViewController::newAppAt(const QUrl& url, bool importing, const AppFacts* f
     if (!m_managedObjectContext)
         return nullptr;
     const QString path = url.toLocalFile();
-    if (App* found = appWithPath(*m_managedObjectContext, path)) {
+    if (App* found = facts && facts->lookedUp ? facts->existing : appWithPath(*m_managedObjectContext, path)) {
         if (importing) {
             // Part of the import's undo step.
             found->setAvailable(true);

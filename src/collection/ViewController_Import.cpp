@@ -3,28 +3,35 @@
 // the files become apps of the collection (known ones are reused) and are placed together as
 // one undo step; documents dropped onto the grid open with the selected app instead.
 //
-// The run works in the background so the window stays responsive: one work item sorts the
-// files (reading desktop entries is file work) and then hands every step that touches the
-// collection or its undo manager to the main thread, waiting for it, while toasts and the
-// progress text are sent without waiting. The document's importInProgress flag keeps the
-// collection from being closed, reloaded or saved, and a second import out, meanwhile.
+// The run works in the background so the window stays responsive. A work item reads every file
+// once (several at a time), looks up each distinct icon once in the theme's folders and draws
+// and encodes it once, and then hands the applications to the main thread, which makes their
+// apps a turn at a time, each turn within a quarter of a frame, so the window keeps handling
+// input and painting in between. The document's importInProgress flag keeps the collection from
+// being closed, reloaded or saved, and a second import out, meanwhile.
 #include "collection/ViewController.h"
 
 #include "grid/AppCollectionView.h"
-#include "kit/ImageExtensions.h"
 #include "kit/Utility.h"
 #include "model/App.h"
 #include "model/Category.h"
 #include "model/Document.h"
 #include "model/MainWindow.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
+#include "platform/desktop/DesktopEntry.h"
 #include "platform/desktop/Workspace.h"
 #include "platform/dialog/OpenPanel.h"
 #include "platform/dialog/Toasts.h"
 #include "platform/document/UndoManager.h"
+#include "platform/graphics/IconTheme.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QtConcurrent/QtConcurrentMap>
 
 namespace {
 
@@ -35,9 +42,47 @@ constexpr double ImportToastDuration = 2.0;
 constexpr int SummaryFromCount = 10;
 // A running progress text above this many apps.
 constexpr int ProgressAboveCount = 20;
+// How long one turn of the main thread works on the import before the window may handle input
+// and paint again: a quarter of a frame, so that a turn stretched by a busy processor still
+// fits in one.
+constexpr double TurnSeconds = 0.004;
+const QSize IconPixels(256, 256);
+
+// What one file turned out to be, read on a worker.
+struct Candidate {
+    QUrl url;
+    bool application = false;
+    QString title;
+    QString icon; // a desktop entry's Icon: a theme name or a file; empty for none
+};
+
+Candidate classify(const QUrl& url)
+{
+    Candidate c;
+    c.url = url;
+    if (!url.isLocalFile())
+        return c;
+    const QString path = url.toLocalFile();
+    if (path.endsWith(QLatin1String(".desktop"))) {
+        // The entry is read once for all it tells.
+        if (QFileInfo(path).isFile()) {
+            if (const auto entry = platform::DesktopEntry::read(path)) {
+                c.application = entry->isApplication();
+                c.title = entry->name;
+                c.icon = entry->icon;
+            }
+        }
+        return c;
+    }
+    c.application = platform::Workspace::isApplication(path);
+    if (c.application)
+        c.title = Utility::shared().nameForBundle(path).value_or(QString());
+    return c;
+}
 
 // One run of the import, shared by its background work and its main-thread steps. Only the
-// main thread reads or writes the object pointers; the worker reads the lists it was given.
+// main thread reads or writes the object pointers; the worker fills the lists before the main
+// thread makes the apps.
 struct ImportRun {
     QPointer<ViewController> controller;
     QPointer<Document> document;
@@ -45,10 +90,18 @@ struct ImportRun {
     QList<QUrl> urls;
     PasteboardContentType content = PasteboardContentType::undefined;
     int position = -1;
-    QList<QUrl> applications;
+    QList<Candidate> applications;
     QList<QUrl> documents;
+    QList<QByteArray> icons; // PNG data per application, one shared copy per distinct icon
+    platform::Image defaultIcon;
+    QString themeName;
     QPointer<platform::Toast> progress;
     QList<App*> imported;
+    int next = 0; // the next application to make an app of
+    // The apps stored by path, valid while the collection's change count stays `knownAt`.
+    QHash<QString, App*> appsByPath;
+    quint64 knownAt = 0;
+    bool appsByPathMade = false;
 };
 
 // "the category" stands in for a missing or unnamed current category.
@@ -62,6 +115,11 @@ QImage toastPicture(const platform::Image& image)
 {
     const QSize pixels = image.largestPixelSize();
     return image.toQImage(pixels.isEmpty() ? QSize(256, 256) : pixels);
+}
+
+bool turnIsOver(double start)
+{
+    return platform::Clock::now() - start >= TurnSeconds;
 }
 
 // Main thread, once the files are sorted: starts placing the applications, or opens the
@@ -86,32 +144,72 @@ bool beginImport(ImportRun& run)
     }
     if (run.undoManager)
         run.undoManager->beginUndoGrouping();
+    // Entries whose icon the theme lacks, and programs without an icon of their own, show it.
+    run.defaultIcon = platform::Bundle::main().image(QStringLiteral("DefaultAppIcon"));
+    run.themeName = platform::IconTheme::themeName();
     return true;
 }
 
-void importOne(ImportRun& run, const QUrl& url, const ViewController::AppFacts& facts)
+// Worker: the PNG data of every application's icon. Each distinct icon is looked up, drawn at
+// 256 x 256 and encoded once, however many entries name it.
+void makeIcons(ImportRun& run)
 {
-    if (ViewController* controller = run.controller) {
-        if (App* app = controller->newAppAt(url, true, &facts))
-            run.imported.append(app);
+    QStringList distinct;
+    QHash<QString, int> indexOf;
+    QList<int> iconIndex;
+    for (const Candidate& c : std::as_const(run.applications)) {
+        auto it = indexOf.constFind(c.icon);
+        if (it == indexOf.constEnd()) {
+            it = indexOf.insert(c.icon, int(distinct.size()));
+            distinct << c.icon;
+        }
+        iconIndex << *it;
     }
+    // Theme icons are found by reading the theme's folders here, so the window never waits for
+    // the icon theme.
+    platform::IconTheme::FileLookup theme(run.themeName);
+    QStringList files;
+    for (const QString& icon : std::as_const(distinct))
+        files << (QDir::isAbsolutePath(icon) ? icon : theme.find(icon, IconPixels.width()));
+    const platform::Image defaultIcon = run.defaultIcon;
+    const QList<QByteArray> pngs =
+        QtConcurrent::blockingMapped<QList<QByteArray>>(files, [defaultIcon](const QString& file) {
+            platform::Image image = file.isEmpty() ? platform::Image() : platform::IconTheme::icon(file, IconPixels);
+            if (image.isNull())
+                image = defaultIcon;
+            return Utility::iconDrawnForFile(image).pngData();
+        });
+    run.icons.reserve(run.applications.size());
+    for (int i : std::as_const(iconIndex))
+        run.icons << pngs.at(i);
 }
 
-void showAddedToast(const std::shared_ptr<ImportRun>& run, int index)
+App* storedApp(ImportRun& run, platform::ManagedObjectContext& context, const QString& path)
 {
-    platform::Dispatch::mainAsync([run, index] {
-        if (index >= run->imported.size())
-            return;
-        App* app = run->imported.at(index);
-        const QString title = app->title().isEmpty() ? QStringLiteral("App") : app->title();
-        const QString text = QStringLiteral("%1 added to \u201C%2\u201C!").arg(title, currentCategoryName(run->controller));
-        const QImage picture = toastPicture(Utility::shared().iconForApp(app->icon(), false));
-        if (auto toast = platform::Toasts::shared().send(text, QStringLiteral("App Importation"), platform::ToastIcon(picture)))
-            toast->setDuration(ImportToastDuration);
-    });
+    // Looked up once for the whole run, again only when someone else changed the collection.
+    if (!run.appsByPathMade || context.changeCount() != run.knownAt) {
+        run.appsByPath.clear();
+        if (const auto apps = context.fetch<App>(App::fetchRequest())) {
+            run.appsByPath.reserve(apps->size());
+            for (App* app : *apps)
+                if (!app->path().isNull() && !run.appsByPath.contains(app->path()))
+                    run.appsByPath.insert(app->path(), app);
+        }
+        run.appsByPathMade = true;
+    }
+    return run.appsByPath.value(path);
 }
 
-// Main thread, after every step the work sent: the results, and the collection is free again.
+void showAddedToast(const ImportRun& run, App* app)
+{
+    const QString title = app->title().isEmpty() ? QStringLiteral("App") : app->title();
+    const QString text = QStringLiteral("%1 added to \u201C%2\u201C!").arg(title, currentCategoryName(run.controller));
+    const QImage picture = toastPicture(Utility::shared().iconForApp(app->icon(), false));
+    if (auto toast = platform::Toasts::shared().send(text, QStringLiteral("App Importation"), platform::ToastIcon(picture)))
+        toast->setDuration(ImportToastDuration);
+}
+
+// Main thread, after every app is made: the results, and the collection is free again.
 void completeImport(ImportRun& run)
 {
     ViewController* controller = run.controller;
@@ -138,56 +236,68 @@ void completeImport(ImportRun& run)
         run.document->setImportInProgress(false);
 }
 
+// Main thread, one turn: makes the apps of the next applications, as many as fit in the turn,
+// then lets the window have its turn before the next one. The last turn places them.
+void makeApps(const std::shared_ptr<ImportRun>& run)
+{
+    ViewController* controller = run->controller;
+    platform::ManagedObjectContext* context = controller ? controller->managedObjectContext() : nullptr;
+    const int n = int(run->applications.size());
+    const double start = platform::Clock::now();
+    while (context && run->next < n) {
+        const Candidate& candidate = run->applications.at(run->next);
+        ViewController::AppFacts facts;
+        facts.title = candidate.title;
+        facts.icon = run->icons.value(run->next);
+        facts.lookedUp = true;
+        facts.existing = storedApp(*run, *context, candidate.url.toLocalFile());
+        ++run->next;
+        if (App* app = controller->newAppAt(candidate.url, true, &facts)) {
+            run->imported.append(app);
+            if (!facts.existing)
+                run->appsByPath.insert(app->path(), app);
+            if (n < SummaryFromCount)
+                showAddedToast(*run, app);
+        }
+        run->knownAt = context->changeCount();
+        if (turnIsOver(start))
+            break;
+    }
+    if (context && run->next < n) {
+        if (run->progress && n > ProgressAboveCount)
+            run->progress->setText(QStringLiteral("%1/%2 imported...").arg(run->next).arg(n));
+        platform::Dispatch::mainAsync([run] { makeApps(run); });
+        return;
+    }
+    if (run->progress && n > ProgressAboveCount)
+        run->progress->setText(QStringLiteral("%1/%1 imported...").arg(n));
+    if (controller)
+        controller->insertApps(run->imported, run->position);
+    if (run->undoManager)
+        run->undoManager->endUndoGrouping();
+    // The results in a turn of their own: the grid reloads there.
+    platform::Dispatch::mainAsync([run] { completeImport(*run); });
+}
+
 // The background work of one run.
 void performImport(const std::shared_ptr<ImportRun>& run)
 {
     // One test of what counts as an application, for drops, pastes, the panel and the Service.
-    for (const QUrl& url : std::as_const(run->urls)) {
-        const bool application = url.isLocalFile() && platform::Workspace::isApplication(url.toLocalFile());
+    const QList<Candidate> candidates = QtConcurrent::blockingMapped<QList<Candidate>>(run->urls, classify);
+    for (const Candidate& c : candidates) {
         if (run->content == PasteboardContentType::files) {
-            if (!application)
-                run->documents.append(url);
-        } else if (application) {
-            run->applications.append(url);
+            if (!c.application)
+                run->documents.append(c.url);
+        } else if (c.application) {
+            run->applications.append(c);
         }
     }
 
     bool started = false;
     if (!platform::Dispatch::mainSync([&] { started = beginImport(*run); }) || !started)
         return;
-
-    const int n = int(run->applications.size());
-    for (int i = 0; i < n; ++i) {
-        const QUrl url = run->applications.at(i);
-        // The icon comes from the icon theme (main thread only); reading the entry and making
-        // the PNG data, the slow part, happen here.
-        platform::Image icon;
-        if (!platform::Dispatch::mainSync([&] { icon = Utility::shared().iconForFile(url); }))
-            return;
-        ViewController::AppFacts facts;
-        facts.title = Utility::shared().nameForBundle(url.toLocalFile()).value_or(QString());
-        facts.icon = kit::imagePNGRepresentation(icon);
-        icon = platform::Image();
-        if (!platform::Dispatch::mainSync([&] { importOne(*run, url, facts); }))
-            return;
-        if (n < SummaryFromCount)
-            showAddedToast(run, i);
-        if (n > ProgressAboveCount) {
-            const QString text = QStringLiteral("%1/%2 imported...").arg(i + 1).arg(n);
-            platform::Dispatch::mainAsync([run, text] {
-                if (run->progress)
-                    run->progress->setText(text);
-            });
-        }
-    }
-    platform::Dispatch::mainAsync([run] {
-        if (ViewController* controller = run->controller)
-            controller->insertApps(run->imported, run->position);
-        if (run->undoManager)
-            run->undoManager->endUndoGrouping();
-    });
-    // The main queue keeps the order of what is sent to it: this runs after the placement.
-    platform::Dispatch::mainAsync([run] { completeImport(*run); });
+    makeIcons(*run);
+    platform::Dispatch::mainAsync([run] { makeApps(run); });
 }
 
 } // namespace
@@ -225,6 +335,24 @@ void ViewController::importApps(const QList<QUrl>& urls, int position)
     platform::Dispatch::globalAsync([run] { performImport(run); });
 }
 
+namespace {
+
+// Where the import panel starts: the user's applications folder, else the first applications
+// folder that holds entries, else the first there is, else home.
+QString importFolder()
+{
+    const QStringList folders = platform::Workspace::applicationFolders();
+    for (const QString& folder : folders)
+        if (!QDir(folder).entryList({QStringLiteral("*.desktop")}, QDir::Files).isEmpty())
+            return folder;
+    for (const QString& folder : folders)
+        if (QFileInfo(folder).isDir())
+            return folder;
+    return QDir::homePath();
+}
+
+} // namespace
+
 void ViewController::importApps(QObject*)
 {
     platform::OpenPanel panel;
@@ -233,7 +361,15 @@ void ViewController::importApps(QObject*)
     panel.canChooseFiles = true;
     panel.canChooseDirectories = false;
     panel.allowsMultipleSelection = true;
-    panel.allowedFileTypes = {QStringLiteral("*.desktop")};
+    panel.allowedFileTypes = {QStringLiteral("*.desktop"), QStringLiteral("*.AppImage"), QStringLiteral("*.appimage")};
+    panel.directoryURL = QUrl::fromLocalFile(importFolder());
+    // Entries are listed by the names their applications show, not by file names.
+    panel.displayName = [](const QString& path) {
+        if (!path.endsWith(QLatin1String(".desktop")))
+            return QString();
+        const auto entry = platform::DesktopEntry::read(path);
+        return entry ? entry->name : QString();
+    };
     if (!panel.runModal()) {
         platform::Toasts::shared().send(QStringLiteral("Importation cancelled..."), QStringLiteral("App Import"),
                                         platform::ToastIcon(platform::ToastIcon::Information));

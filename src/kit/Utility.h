@@ -121,8 +121,12 @@ public:
     void logPreferences() const;
 
     // --- icons
-    // The icon of a file or application, 256 x 256, proportions kept, centred. Never null.
+    // The icon of a file or application, 256 x 256, proportions kept, centred. Never null: an
+    // application whose icon the icon theme lacks gets "DefaultAppIcon".
     platform::Image iconForFile(const QUrl& fileURL) const;
+    // The 256 x 256 icon `iconForFile` makes of an image found for a file: its representation
+    // that best serves that size, drawn at it. Safe on any thread.
+    static platform::Image iconDrawnForFile(const platform::Image& icon);
     // An app's icon from its stored icon data (empty: no app or no icon): the decoded image at
     // its own size, else "DefaultAppIcon" (52 x 52 for a menu).
     platform::Image iconForApp(const QByteArray& iconData, bool forMenu) const;

@@ -9,7 +9,21 @@
 
 platform::Image Utility::iconForFile(const QUrl& fileURL) const
 {
-    platform::Image icon = platform::Workspace::iconForFile(fileURL.toLocalFile());
+    const QString path = fileURL.toLocalFile();
+    platform::Image icon;
+    if (platform::Workspace::isApplication(path)) {
+        icon = platform::Workspace::applicationIcon(path, QSize(256, 256));
+        if (icon.isNull())
+            icon = platform::Bundle::main().image(QStringLiteral("DefaultAppIcon"));
+    } else {
+        icon = platform::Workspace::iconForFile(path);
+    }
+    return iconDrawnForFile(icon);
+}
+
+platform::Image Utility::iconDrawnForFile(const platform::Image& found)
+{
+    platform::Image icon = found;
     // The one representation that serves 256 x 256 best, alone in a new image.
     const platform::ImageRep best = icon.bestRepresentation(QSize(256, 256));
     if (!best.pixelSize.isEmpty())

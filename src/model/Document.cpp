@@ -353,18 +353,15 @@ void Document::updateChangeCount(platform::ChangeType change)
     updateEditedIndicator();
 }
 
-bool Document::writeToURL(const QUrl& url, const QString& type, platform::SaveOperation operation, QString* error)
+void Document::didWrite(const QUrl&, platform::SaveOperation)
 {
-    if (!platform::PersistentDocument::writeToURL(url, type, operation, error))
-        return false;
     platform::Dispatch::mainAfter(1.0, this, [this] { updateEditedIndicator(); });
-    return true;
 }
 
 void Document::presentSaveFailure(const QString& reason)
 {
     updateEditedIndicator();
-    platform::Toasts::shared().send(reason, QStringLiteral("Collection not saved"),
+    platform::Toasts::shared().send(reason + QLatin1Char(' ') + retryNote(), QStringLiteral("Collection not saved"),
                                     platform::ToastIcon(platform::ToastIcon::Failure));
 }
 

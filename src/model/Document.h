@@ -55,7 +55,6 @@ public:
     platform::StoreType storeTypeForFileType(const QString& type) const override;
     void makeWindowControllers() override;
     void updateChangeCount(platform::ChangeType change) override;
-    bool writeToURL(const QUrl& url, const QString& type, platform::SaveOperation operation, QString* error) override;
     void canCloseDocument(std::function<void(bool)> reply) override;
     void close() override;
     Q_INVOKABLE bool validateMenuItem(platform::MenuItem* item);
@@ -89,6 +88,8 @@ public:
 protected:
     // A toast over the collection window: the collection was not saved, and why.
     void presentSaveFailure(const QString& reason) override;
+    // The edited indicator follows a second after each save.
+    void didWrite(const QUrl& url, platform::SaveOperation operation) override;
 
 private:
     void dockWindow(DocumentDocked edge);

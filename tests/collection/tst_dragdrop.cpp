@@ -262,6 +262,49 @@ private Q_SLOTS:
         QVERIFY(!document->importInProgress());
     }
 
+    // A document is a document even when marked executable (as every file on a FAT or exFAT
+    // stick is): dropped onto an app, it opens with that app instead of becoming one.
+    void anExecutableDocumentOpensWithTheAppItIsDroppedOn()
+    {
+        const QString viewer = folder.filePath(QStringLiteral("viewer"));
+        const QString opened = folder.filePath(QStringLiteral("viewer.args"));
+        QFile script(viewer);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.part' && mv '%1.part' '%1'\n").arg(opened).toUtf8());
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+        undo->disableUndoRegistration();
+        work()->apps().at(0)->setPath(viewer);
+        undo->enableUndoRegistration();
+        QFile paper(folder.filePath(QStringLiteral("paper.pdf")));
+        QVERIFY(paper.open(QIODevice::WriteOnly));
+        paper.write("%PDF-1.7\n%\xe2\xe3\xcf\xd3\n");
+        paper.close();
+        QVERIFY(paper.setPermissions(paper.permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+
+        QMimeData data;
+        data.setUrls({ QUrl::fromLocalFile(paper.fileName()) });
+        QWidget* target = grid()->viewport();
+        const QPoint onFirst = grid()->frameForItem(0).center().toPoint() - grid()->contentOffset();
+        QDragEnterEvent enter(onFirst, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QCOMPARE(grid()->pasteboardContent(), PasteboardContentType::files);
+        QDragMoveEvent move(onFirst, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &move);
+        QVERIFY(move.isAccepted());
+        clock->advance(0.8); // resting on the app selects it
+        QCOMPARE(grid()->selectionIndexPaths(), QList<int>{ 0 });
+        QDropEvent drop(QPointF(onFirst), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        QVERIFY(drop.isAccepted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(opened), 20000);
+        QFile args(opened);
+        QVERIFY(args.open(QIODevice::ReadOnly));
+        QCOMPARE(args.readAll(), paper.fileName().toUtf8() + "\n");
+        QCOMPARE(testsupport::appTitles(work()), QStringList({ "App 0", "App 1", "App 2" }));
+        QCOMPARE(context->count(App::fetchRequest()), 3);
+    }
+
     // The whole road of a drop from another program, through the grid's drag events.
     void droppedApplicationIsImportedWhereItFell()
     {

@@ -10,10 +10,17 @@
 #include "model/Category.h"
 #include "model/Document.h"
 #include "model/MyUndoManager.h"
+#include "kit/Utility.h"
+#include "model/MainWindow.h"
+#include "platform/core/Application.h"
+#include "platform/core/Bundle.h"
 #include "platform/dialog/OpenPanel.h"
+#include "platform/menu/Menu.h"
+#include "shell/MainMenu.h"
 #include "platform/dialog/Toasts.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -64,6 +71,8 @@ class TestImport : public testsupport::ControllerTest {
     void waitForImport() { QTRY_VERIFY_WITH_TIMEOUT(!document->importInProgress(), 20000); }
 
 private Q_SLOTS:
+    void initTestCase() { shell::buildMainMenu(platform::Application::shared()->mainMenu()); }
+
     void init()
     {
         folder = std::make_unique<QTemporaryDir>();
@@ -198,6 +207,73 @@ private Q_SLOTS:
         waitForImport();
         QCOMPARE(work()->apps().count(), 1);
         QVERIFY(platform::Toasts::shared().messages().isEmpty());
+    }
+
+    // File > Import Apps... opens the panel in the applications folder of the user (of the
+    // system when the user's holds no entry) and lists entries by their applications' names; an
+    // entry whose icon the icon theme lacks gets the program's own app icon.
+    void importingThroughTheFileMenu_data()
+    {
+        QTest::addColumn<QString>("entriesIn"); // the XDG variable of the folder with the entries
+        QTest::addColumn<bool>("themeHasIcon");
+        QTest::newRow("the user's applications, no icon") << "XDG_DATA_HOME" << false;
+        QTest::newRow("the system's applications, a theme icon") << "XDG_DATA_DIRS" << true;
+    }
+    void importingThroughTheFileMenu()
+    {
+        QFETCH(QString, entriesIn);
+        QFETCH(bool, themeHasIcon);
+        // The icon theme of the tests: "hicolor" with one application icon.
+        const QString theme = qEnvironmentVariable("MAVU_ICON_THEME_PATH") + QStringLiteral("/hicolor");
+        QVERIFY(QDir().mkpath(theme + QStringLiteral("/48x48/apps")));
+        QFile index(theme + QStringLiteral("/index.theme"));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write("[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\nType=Threshold\n");
+        index.close();
+        const QString themedIcon = theme + QStringLiteral("/48x48/apps/org.example.weather.png");
+        QImage red(48, 48, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(themedIcon));
+        const QString userApps = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
+        const QString apps = qEnvironmentVariable(qPrintable(entriesIn)).split(QLatin1Char(':')).first()
+            + QStringLiteral("/applications");
+        QVERIFY(QDir().mkpath(userApps) && QDir().mkpath(apps));
+        const QString entry = apps + QStringLiteral("/org.example.Weather.desktop");
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\nType=Application\nName=Weather\nExec=true\nIcon="
+                   + QByteArray(themeHasIcon ? "org.example.weather" : "no-such-icon-anywhere") + "\n");
+        file.close();
+
+        platform::OpenPanelRecord shown;
+        platform::OpenPanel::setTestResponder([&](const platform::OpenPanel& panel) {
+            shown.directoryURL = panel.directoryURL;
+            shown.displayName = panel.displayName;
+            shown.allowedFileTypes = panel.allowedFileTypes;
+            return QList<QUrl>{ QUrl::fromLocalFile(entry) };
+        });
+        MainWindow window;
+        window.setContentView(vc->view());
+        window.setContentViewController(vc.get());
+        window.makeKeyAndOrderFront(nullptr);
+        QTRY_COMPARE(platform::Application::shared()->keyWindow(), &window);
+        platform::Menu* fileMenu = platform::Application::shared()->mainMenu()->itemWithTitle(QStringLiteral("File"))->submenu();
+        QVERIFY(fileMenu->performActionForItemAt(fileMenu->indexOfItemWithTitle(QStringLiteral("Import Apps…"))));
+        waitForImport();
+        window.setContentViewController(nullptr);
+        vc->view()->setParent(nullptr); // the controller keeps its view
+
+        QCOMPARE(shown.directoryURL, QUrl::fromLocalFile(apps));
+        QVERIFY(shown.displayName);
+        QCOMPARE(shown.displayName(entry), QStringLiteral("Weather"));
+        QVERIFY(shown.allowedFileTypes.contains(QStringLiteral("*.desktop")));
+        QCOMPARE(testsupport::appTitles(work()), QStringList({ "App 0", "Weather" }));
+        const App* weather = work()->apps().at(1);
+        const platform::Image expected = themeHasIcon ? platform::Image::fromFile(themedIcon)
+                                                      : platform::Bundle::main().image(QStringLiteral("DefaultAppIcon"));
+        QCOMPARE(platform::Image::fromData(weather->icon()).firstBitmap().convertToFormat(QImage::Format_ARGB32),
+                 Utility::iconDrawnForFile(expected).firstBitmap().convertToFormat(QImage::Format_ARGB32));
+        QFile::remove(entry);
     }
 
     void cancelledPanelSaysSo()

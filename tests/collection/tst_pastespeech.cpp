@@ -257,7 +257,7 @@ private Q_SLOTS:
         platform::OpenPanel::setTestResponder([chosen](const platform::OpenPanel&) { return chosen; });
         vc->importApps(static_cast<QObject*>(nullptr));
         QCOMPARE(platform::OpenPanel::recordedPanels().size(), 1);
-        QCOMPARE(platform::OpenPanel::recordedPanels().first().allowedFileTypes, QStringList { "*.desktop" });
+        QCOMPARE(platform::OpenPanel::recordedPanels().first().allowedFileTypes, QStringList({ "*.desktop", "*.AppImage", "*.appimage" }));
         QCOMPARE(grid()->pasteboardContent(), PasteboardContentType::executables);
         waitForImport();
         QCOMPARE(category(QStringLiteral("Work"))->apps().count(), 3);

@@ -409,6 +409,8 @@ private Q_SLOTS:
         QTest::newRow("xml icon data after padding") << head + "<object entity=\"App\" number=\"1\"><attribute name=\"icon\">QQ==QQ==</attribute></object></mavu-collection>"
                                                      << X << int(StoreError::Damaged);
         QTest::newRow("xml encoding error") << "bad encoding" << X << int(StoreError::Damaged);
+        QTest::newRow("xml declared ISO-8859-1") << "latin-1" << X << int(StoreError::Damaged);
+        QTest::newRow("xml in UTF-16") << "utf-16" << X << int(StoreError::Damaged);
         QTest::newRow("xml dangling reference") << head + "<object entity=\"Category\" number=\"1\"><relationship name=\"apps\">4</relationship></object></mavu-collection>"
                                                 << X << int(StoreError::Damaged);
         QTest::newRow("xml number twice") << head + "<object entity=\"Tag\" number=\"1\"/><object entity=\"Tag\" number=\"1\"/></mavu-collection>"
@@ -478,6 +480,21 @@ private Q_SLOTS:
             writeAll(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mavu-collection version=\"1\" "
                            "uuid=\"0b8a3cc4-8f59-4e5b-9d4c-0a9e2c61c5b1\"><object entity=\"App\" number=\"1\">"
                            "<attribute name=\"title\">Caf\xe9</attribute></object></mavu-collection>\n");
+        } else if (setup == QLatin1String("latin-1") || setup == QLatin1String("utf-16")) {
+            const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n<mavu-collection version=\"1\" "
+                                                "uuid=\"0b8a3cc4-8f59-4e5b-9d4c-0a9e2c61c5b1\"><object entity=\"App\" "
+                                                "number=\"1\"><attribute name=\"title\">Caf\u00e9</attribute></object>"
+                                                "</mavu-collection>\n")
+                                     .arg(setup == QLatin1String("latin-1") ? "ISO-8859-1" : "UTF-16");
+            QByteArray bytes;
+            if (setup == QLatin1String("latin-1")) {
+                bytes = text.toLatin1();
+            } else {
+                bytes = QByteArray("\xFF\xFE", 2);
+                for (QChar c : text)
+                    bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+            }
+            writeAll(path, bytes);
         } else if (setup != QLatin1String("missing")) {
             writeAll(path, setup.toUtf8());
         }

@@ -199,6 +199,37 @@ private Q_SLOTS:
         QVERIFY(answers.alerts().isEmpty());
     }
 
+    // A collection file must be UTF-8: one in another encoding is refused as damaged, and not
+    // written to.
+    void aCollectionInAnotherEncodingIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray body = "<mavu-collection version=\"1\" uuid=\"0b8a3cc4-8f59-4e5b-9d4c-0a9e2c61c5b1\">"
+                                "<object entity=\"App\" number=\"1\"><attribute name=\"title\">Caf\xe9</attribute>"
+                                "</object></mavu-collection>\n";
+        QTest::newRow("ISO-8859-1") << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + body;
+        QTest::newRow("windows-1252") << "<?xml version='1.0' encoding='windows-1252'?>\n" + body;
+    }
+    void aCollectionInAnotherEncodingIsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        testsupport::AlertResponder answers;
+        DocController controller;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Old.mavuxmllibrary"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QVERIFY(!openURL(controller, path));
+        QCOMPARE(answers.alerts().size(), 1);
+        QCOMPARE(answers.alerts().first().informativeText,
+                 QStringLiteral("The file \u201COld.mavuxmllibrary\u201D could not be opened because it is damaged."));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Old.mavuxmllibrary")});
+    }
+
     void clearingKeepsTheFrontCollection()
     {
         DocController controller;

@@ -24,6 +24,7 @@
 #include "TestMain.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -133,6 +134,39 @@ private Q_SLOTS:
         c.edit();
         c.clock.advance(platform::Document::autosaveDelay());
         QCOMPARE(failureToasts().size(), 2);
+    }
+
+    // Once the cause goes away the changes are saved without anyone doing anything: while
+    // saving fails it is tried again after 5 seconds, 30 seconds, then every minute.
+    void aFailedAutosaveIsTriedAgainWhileItFails()
+    {
+        FailingCollection c;
+        QSignalSpy failures(c.d, &platform::Document::saveFailed);
+        c.edit();
+        c.clock.advance(platform::Document::autosaveDelay());
+        QCOMPARE(failures.size(), 1);
+        QCOMPARE(failureToasts().size(), 1);
+        QVERIFY2(failureToasts().first()->text().endsWith(
+                     QStringLiteral("Saving is tried again in 5 seconds, then after 30 seconds and every minute while it fails.")),
+                 qPrintable(failureToasts().first()->text()));
+
+        const QList<double> waits{5, 30, 60, 60};
+        for (double wait : waits) {
+            c.clock.advance(wait - 0.5);
+            const qsizetype before = failures.size();
+            c.clock.advance(0.5);
+            QCOMPARE(failures.size(), before + 1);
+        }
+        QCOMPARE(failureToasts().size(), 1); // told once
+
+        c.unblock();
+        c.clock.advance(60);
+        QVERIFY(!c.d->isSaveFailing());
+        QVERIFY(!c.d->hasUnautosavedChanges());
+        QCOMPARE(appsInFile(c.path), 2);
+        const qsizetype attempts = failures.size();
+        c.clock.advance(600);
+        QCOMPARE(failures.size(), attempts);
     }
 
     void endingTheProgramWithUnsavedChanges_data()

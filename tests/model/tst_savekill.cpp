@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <optional>
 #include <cstdlib>
 #include <cstdio>
 
@@ -21,9 +22,23 @@ namespace {
 
 constexpr int batch = 200;
 const char* childVariable = "MAVU_SAVE_FOREVER";
+const char* backgroundVariable = "MAVU_SAVE_IN_BACKGROUND";
+
+// One save as the child was asked to make them: on the spot, or written on a worker while the
+// main thread goes on.
+bool save(Document* document, bool inBackground)
+{
+    if (!inBackground)
+        return document->autosaveNow();
+    std::optional<bool> saved;
+    document->autosaveInBackground([&saved](bool ok) { saved = ok; });
+    while (!saved)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return *saved;
+}
 
 // The child: adds a batch of apps and saves, again and again, reporting each finished save.
-int saveForever(const QString& path)
+int saveForever(const QString& path, bool inBackground)
 {
     DocController controller;
     Document* document = nullptr;
@@ -43,7 +58,7 @@ int saveForever(const QString& path)
             app->setIcon(icon);
         }
         document->updateChangeCount(platform::ChangeType::Done);
-        if (!document->autosaveNow())
+        if (!save(document, inBackground))
             return 3;
     }
 }
@@ -58,19 +73,23 @@ private Q_SLOTS:
     {
         const QByteArray childPath = qgetenv(childVariable);
         if (!childPath.isEmpty())
-            std::_Exit(saveForever(QString::fromLocal8Bit(childPath)));
+            std::_Exit(saveForever(QString::fromLocal8Bit(childPath), qEnvironmentVariableIsSet(backgroundVariable)));
     }
 
     void killedMidSave_data()
     {
         QTest::addColumn<int>("savesBeforeKill");
+        QTest::addColumn<bool>("inBackground");
         for (int n : {1, 2, 3, 5, 8})
-            QTest::addRow("after %d saves", n) << n;
+            QTest::addRow("after %d saves", n) << n << false;
+        for (int n : {1, 3, 8})
+            QTest::addRow("after %d saves written on a worker", n) << n << true;
     }
 
     void killedMidSave()
     {
         QFETCH(int, savesBeforeKill);
+        QFETCH(bool, inBackground);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("k.mavulibrary"));
         {
@@ -80,6 +99,10 @@ private Q_SLOTS:
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(childVariable), path);
+        if (inBackground)
+            env.insert(QString::fromLatin1(backgroundVariable), QStringLiteral("1"));
+        else
+            env.remove(QString::fromLatin1(backgroundVariable));
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("TestSaveKill")});
         QVERIFY(child.waitForStarted());

@@ -160,6 +160,9 @@ private Q_SLOTS:
         addApp(d);
         QCOMPARE(appsInFile(opened.path), 1);
         platform::NotificationCenter::defaultCenter().post(notification, platform::Application::shared());
+        // Leaving the program saves on a worker; quitting saves before it goes on.
+        if (notification == platform::Application::DidResignActiveNotification)
+            QTRY_VERIFY(!d->isSavingInBackground());
         QCOMPARE(appsInFile(opened.path), 2);
     }
 

@@ -24,6 +24,18 @@ QString env(const char* name)
 
 using testsupport::writeFile;
 
+// The head of a 64-bit little-endian ELF file of that type (2 a program, 3 a shared object),
+// with `mark` at byte 8 (an AppImage's "AI" and its version).
+QByteArray elf(char type, const QByteArray& mark = {})
+{
+    QByteArray bytes("\x7F" "ELF\x02\x01\x01", 7);
+    bytes.append(QByteArray(9, '\0'));
+    bytes.replace(8, mark.size(), mark);
+    bytes.append(type).append('\0').append("\x3E\0", 2);
+    bytes.append(QByteArray(48, '\0'));
+    return bytes;
+}
+
 QByteArray entry(const QByteArray& name, const QByteArray& extra = {}, const QByteArray& type = "Application")
 {
     return "[Desktop Entry]\nType=" + type + "\nName=" + name + "\nExec=true %u\n" + extra;
@@ -212,9 +224,17 @@ private Q_SLOTS:
         QTest::addColumn<bool>("application");
         QTest::newRow("application entry") << "app.desktop" << entry("App") << 0644 << "application/x-desktop" << true;
         QTest::newRow("link entry") << "link.desktop" << entry("L", {}, "Link") << 0644 << "application/x-desktop" << false;
-        QTest::newRow("executable") << "tool" << QByteArray("#!/bin/sh\n") << 0755 << "application/x-shellscript" << true;
+        QTest::newRow("script") << "tool" << QByteArray("#!/bin/sh\n") << 0755 << "application/x-shellscript" << true;
+        QTest::newRow("script not executable") << "tool.sh" << QByteArray("#!/bin/sh\n") << 0644 << "application/x-shellscript" << false;
+        QTest::newRow("ELF program") << "prog" << elf(2) << 0755 << "application/x-executable" << true;
+        QTest::newRow("ELF not executable") << "lib.so.1" << elf(3) << 0644 << "application/x-sharedlib" << false;
+        QTest::newRow("AppImage without the execute bit") << "Tool-x86_64.AppImage" << elf(2, "AI\x02") << 0644
+                                                           << "application/vnd.appimage" << true;
         QTest::newRow("plain text") << "notes.txt" << QByteArray("hello") << 0644 << "text/plain" << false;
-        QTest::newRow("text marked executable") << "run.txt" << QByteArray("hello") << 0755 << "text/plain" << true;
+        // Every file on a FAT or exFAT stick is marked executable.
+        QTest::newRow("text marked executable") << "run.txt" << QByteArray("hello") << 0755 << "text/plain" << false;
+        QTest::newRow("PDF marked executable") << "paper.pdf" << QByteArray("%PDF-1.7\n%\xe2\xe3\xcf\xd3\n") << 0755
+                                               << "application/pdf" << false;
     }
     void typesAndApplications()
     {

@@ -14,6 +14,7 @@
 #include "shell/MainMenu.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QUrl>
 
 namespace testsupport {
@@ -74,6 +75,9 @@ bool CollectionWindowFixture::choose(const QString& menu, const QString& title)
 
 std::unique_ptr<platform::ManagedObjectContext> CollectionWindowFixture::reopened() const
 {
+    // Saves are written on a worker: the file is read once the one under way has landed.
+    if (m_document && !QTest::qWaitFor([this] { return !m_document->isSavingInBackground(); }, 20000))
+        return nullptr;
     auto context = std::make_unique<platform::ManagedObjectContext>(CollectionModel::shared());
     if (!context->open(m_path, platform::StoreType::Sqlite))
         return nullptr;

@@ -34,7 +34,7 @@ public:
     // Chooses the item `title` of the main menu's submenu `menu` (after the menu validated its
     // items, as opening it does); false when there is no such item or it is disabled.
     bool choose(const QString& menu, const QString& title);
-    // A context on the file as it is on disk now.
+    // A context on the file as it is on disk once the save under way, if any, is written.
     std::unique_ptr<platform::ManagedObjectContext> reopened() const;
 
 private:

@@ -28,6 +28,10 @@ struct ClockState {
     std::mutex workerMutex;
     std::condition_variable workerWake;
     double workerVisibleNow = 0;
+    // Background work that virtual time waits for.
+    std::mutex settlingMutex;
+    std::condition_variable settled;
+    int settling = 0;
 };
 
 ClockState& state()
@@ -56,7 +60,37 @@ void publishVirtualTime(double now)
     s.workerWake.notify_all();
 }
 
+// Lets settling work end and delivers what it posted, until none is left.
+void settle()
+{
+    auto& s = state();
+    for (;;) {
+        QCoreApplication::sendPostedEvents();
+        std::unique_lock lock(s.settlingMutex);
+        if (s.settling == 0)
+            return;
+        s.settled.wait(lock, [&s] { return s.settling == 0; });
+    }
+}
+
 } // namespace
+
+void Clock::beginSettlingWork()
+{
+    auto& s = state();
+    std::lock_guard lock(s.settlingMutex);
+    ++s.settling;
+}
+
+void Clock::endSettlingWork()
+{
+    auto& s = state();
+    {
+        std::lock_guard lock(s.settlingMutex);
+        --s.settling;
+    }
+    s.settled.notify_all();
+}
 
 double Clock::now()
 {
@@ -94,7 +128,7 @@ void Clock::advance(double seconds)
     auto& s = state();
     Q_ASSERT(s.isVirtual);
     const double target = s.virtualNow + qMax(0.0, seconds);
-    QCoreApplication::sendPostedEvents();
+    settle();
     while (!s.virtualTasks.empty() && s.virtualTasks.begin()->first <= target) {
         auto first = s.virtualTasks.begin();
         s.virtualNow = qMax(s.virtualNow, first->first);
@@ -102,11 +136,11 @@ void Clock::advance(double seconds)
         s.virtualTasks.erase(first);
         publishVirtualTime(s.virtualNow);
         task();
-        QCoreApplication::sendPostedEvents();
+        settle();
     }
     s.virtualNow = target;
     publishVirtualTime(target);
-    QCoreApplication::sendPostedEvents();
+    settle();
 }
 
 void Clock::sleepOnWorker(double seconds, const std::function<bool()>& cancelled)

@@ -26,6 +26,13 @@ public:
     // For background threads: waits the given time on this clock. Under virtual time it returns
     // once the test has advanced the clock far enough, or when `cancelled` answers true.
     static void sleepOnWorker(double seconds, const std::function<bool()>& cancelled = {});
+
+    // Background work that needs nothing of the main thread and ends by posting its result to
+    // it (a save written on a worker) is bracketed by these. Under virtual time, `advance` lets
+    // such work end and delivers what it posted before it moves on, so time passing in a test
+    // includes the work a timer started, as it does for a person.
+    static void beginSettlingWork();
+    static void endSettlingWork();
 };
 
 namespace detail {

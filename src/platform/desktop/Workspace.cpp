@@ -41,6 +41,19 @@ bool isDesktopFile(const QString& path)
     return path.endsWith(QLatin1String(".desktop"));
 }
 
+bool isElf(const QByteArray& head)
+{
+    return head.startsWith("\x7F" "ELF");
+}
+
+// An AppImage is an ELF program marked "AI" and its type (1 or 2) at byte 8. It counts as an
+// application even without the execute bit, which downloads lose.
+bool isAppImage(const QByteArray& head)
+{
+    return isElf(head) && head.size() >= 11 && head.at(8) == 'A' && head.at(9) == 'I'
+        && (head.at(10) == 1 || head.at(10) == 2);
+}
+
 // A plain sheet of paper with a folded corner, for files whose type has no icon anywhere.
 Image drawnDocumentIcon()
 {
@@ -157,7 +170,13 @@ bool isApplication(const QString& path)
         const auto entry = DesktopEntry::read(path);
         return entry && entry->isApplication();
     }
-    return ::access(QFile::encodeName(info.absoluteFilePath()).constData(), X_OK) == 0;
+    QFile file(info.absoluteFilePath());
+    const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(11) : QByteArray();
+    if (isAppImage(head))
+        return true;
+    // The execute bit alone says little: every file on a FAT or exFAT stick has it.
+    return (isElf(head) || head.startsWith("#!"))
+        && ::access(QFile::encodeName(info.absoluteFilePath()).constData(), X_OK) == 0;
 }
 
 Image iconForFile(const QString& path)
@@ -175,6 +194,14 @@ Image iconForFile(const QString& path)
         }
     }
     return typeIcon(path);
+}
+
+Image applicationIcon(const QString& path, const QSize& pixels)
+{
+    if (!isDesktopFile(path))
+        return {};
+    const auto entry = DesktopEntry::read(path);
+    return entry ? IconTheme::icon(entry->icon, pixels) : Image();
 }
 
 QList<DesktopEntry> handlersForURLScheme(const QString& scheme)

@@ -24,7 +24,8 @@ QString pathForDesktopId(const QString& id);
 // The MIME type name of a file ("application/x-desktop", "inode/directory", "text/plain", ...),
 // by name and content; empty when the file does not exist.
 QString typeOfFile(const QString& path);
-// A desktop entry with Type=Application, or a regular file that the user may execute.
+// A desktop entry with Type=Application, an AppImage, or a program the user may execute: an
+// ELF file or a script starting with "#!". Any other file is a document, execute bit or not.
 bool isApplication(const QString& path);
 
 // The icon of a file or an application: an application entry's Icon from the icon theme (or its
@@ -33,6 +34,12 @@ bool isApplication(const QString& path);
 // Never null. Main thread only (the icon theme is read through QIcon); background work asks
 // for icons with Dispatch::mainSync.
 Image iconForFile(const QString& path);
+
+// The icon of an application: a desktop entry's Icon from the icon theme (or its file), with
+// only the representation that best serves `pixels`. Null when the theme has no such icon, and
+// for applications other than entries, so the caller shows its own application picture rather
+// than a document's. Main thread only.
+Image applicationIcon(const QString& path, const QSize& pixels);
 
 // The applications that handle links of `scheme` ("http", case-insensitive): those of the MIME
 // type "x-scheme-handler/<scheme>" as MimeApps reads them (see MimeApps.h), the default first.

@@ -15,6 +15,8 @@
 #include <functional>
 #include <optional>
 
+class QFileDialog;
+
 namespace platform {
 
 struct OpenPanelRecord;
@@ -29,6 +31,9 @@ public:
     bool canChooseDirectories = false;
     bool allowsMultipleSelection = false;
     QStringList allowedFileTypes;   // name patterns ("*.desktop"); empty: every file
+    // The name a file is listed by, where this answers one (for files whose own name means
+    // little to a person); empty keeps the file name.
+    std::function<QString(const QString& path)> displayName;
 
     // Runs the panel application-modal. Answers the first chosen address, or none when the
     // person cancelled; `urls()` then holds every chosen address (file addresses).
@@ -56,6 +61,12 @@ struct OpenPanelRecord {
     bool allowsMultipleSelection = false;
     QList<QUrl> answer;
     QStringList allowedFileTypes;
+    std::function<QString(const QString& path)> displayName;
 };
+
+// Lists the files of a (non-native) file dialog under `displayName` and in its order; the
+// dialog's name field and what it answers stay the files' own names. How `runModal` shows a
+// panel's `displayName`.
+void listFilesByDisplayName(QFileDialog* dialog, std::function<QString(const QString& path)> displayName);
 
 } // namespace platform

@@ -20,6 +20,9 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <algorithm>
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -116,15 +119,20 @@ void Document::updateChangeCount(ChangeType change)
         return;
     }
     // An undo back to the saved state still differs from what the last autosave wrote.
-    m_unautosaved = true;
     m_everChanged = true;
-    scheduleAutosave();
+    noteChange();
     Q_EMIT changeCountChanged();
 }
 
 void Document::noteChangeWithoutUndo()
 {
+    noteChange();
+}
+
+void Document::noteChange()
+{
     m_unautosaved = true;
+    ++m_changeGeneration;
     scheduleAutosave();
 }
 
@@ -136,8 +144,18 @@ void Document::scheduleAutosave()
         Dispatch::cancel(m_autosaveTimer);
     m_autosaveTimer = Dispatch::mainAfter(autosaveDelay(), this, [this] {
         m_autosaveTimer = 0;
-        autosaveNow();
+        autosaveInBackground();
     });
+}
+
+double Document::retryDelay(int failures)
+{
+    return failures <= 1 ? 5.0 : failures == 2 ? 30.0 : 60.0;
+}
+
+QString Document::retryNote()
+{
+    return QStringLiteral("Saving is tried again in 5 seconds, then after 30 seconds and every minute while it fails.");
 }
 
 QString Document::autosaveFolder()
@@ -149,32 +167,93 @@ QString Document::autosaveFolder()
     return Folders::ensureFolder(folder) ? folder : QString();
 }
 
+bool Document::autosaveTarget(QUrl* target)
+{
+    *target = m_fileURL;
+    if (!target->isEmpty())
+        return true;
+    if (m_autosavedContentsPath.isEmpty()) {
+        const QString folder = autosaveFolder();
+        if (folder.isEmpty()) {
+            noteSaveFailure(QStringLiteral("The folder for unsaved documents cannot be made."));
+            return false;
+        }
+        const QString extension = fileExtension();
+        m_autosavedContentsPath = folder + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces)
+            + (extension.isEmpty() ? QString() : QLatin1Char('.') + extension);
+    }
+    *target = QUrl::fromLocalFile(m_autosavedContentsPath);
+    return true;
+}
+
 bool Document::autosaveNow()
 {
     if (m_autosaveTimer) {
         Dispatch::cancel(m_autosaveTimer);
         m_autosaveTimer = 0;
     }
+    if (m_savingInBackground)
+        finishBackgroundWrite();
     if (!m_unautosaved)
         return true;
-    QUrl target = m_fileURL;
-    if (target.isEmpty()) {
-        if (m_autosavedContentsPath.isEmpty()) {
-            const QString folder = autosaveFolder();
-            if (folder.isEmpty()) {
-                noteSaveFailure(QStringLiteral("The folder for unsaved documents cannot be made."));
-                return false;
-            }
-            const QString extension = fileExtension();
-            m_autosavedContentsPath = folder + QLatin1Char('/')
-                + QUuid::createUuid().toString(QUuid::WithoutBraces)
-                + (extension.isEmpty() ? QString() : QLatin1Char('.') + extension);
-        }
-        target = QUrl::fromLocalFile(m_autosavedContentsPath);
-    }
+    QUrl target;
+    if (!autosaveTarget(&target))
+        return false;
     QString error;
     return writeSafely(target, m_fileType, SaveOperation::Autosave, &error);
 }
+
+void Document::autosaveInBackground(std::function<void(bool)> completion)
+{
+    if (m_autosaveTimer) {
+        Dispatch::cancel(m_autosaveTimer);
+        m_autosaveTimer = 0;
+    }
+    if (m_savingInBackground) {
+        // Once this one is done, the changes made since go into another.
+        m_waitingForBackgroundSave.append(std::move(completion));
+        return;
+    }
+    QUrl target;
+    if (!m_unautosaved || !autosaveTarget(&target)) {
+        if (completion)
+            completion(!m_unautosaved);
+        return;
+    }
+    const quint64 generation = m_changeGeneration;
+    const int counted = m_changeCount;
+    m_savingInBackground = true;
+    QPointer<Document> self(this);
+    auto done = [self, generation, counted, target, completion](bool ok, const QString& why) {
+        if (!self)
+            return;
+        self->m_savingInBackground = false;
+        self->noteWriteResult(ok, why, generation, counted, target, SaveOperation::Autosave);
+        if (completion)
+            completion(ok);
+        const auto waiting = std::exchange(self->m_waitingForBackgroundSave, {});
+        if (!waiting.isEmpty())
+            self->autosaveInBackground([waiting](bool again) {
+                for (const auto& c : waiting)
+                    if (c)
+                        c(again);
+            });
+    };
+    if (writeInBackground(target, m_fileType, SaveOperation::Autosave, done))
+        return;
+    m_savingInBackground = false;
+    QString error;
+    const bool ok = writeSafely(target, m_fileType, SaveOperation::Autosave, &error);
+    if (completion)
+        completion(ok);
+}
+
+bool Document::writeInBackground(const QUrl&, const QString&, SaveOperation, std::function<void(bool, const QString&)>)
+{
+    return false;
+}
+
+void Document::didWrite(const QUrl&, SaveOperation) {}
 
 QString Document::fileExtension() const
 {
@@ -186,23 +265,40 @@ QString Document::fileExtension() const
 
 bool Document::writeSafely(const QUrl& url, const QString& type, SaveOperation operation, QString* error)
 {
+    if (m_savingInBackground)
+        finishBackgroundWrite();
     QString why;
-    if (!writeToURL(url, type, operation, &why)) {
+    const bool ok = writeToURL(url, type, operation, &why);
+    noteWriteResult(ok, why, m_changeGeneration, m_changeCount, url, operation);
+    if (!ok && error)
+        *error = m_lastSaveError;
+    return ok;
+}
+
+void Document::noteWriteResult(bool ok, QString why, quint64 generation, int counted, const QUrl& url,
+                               SaveOperation operation)
+{
+    if (!ok) {
         if (why.isEmpty())
             why = QStringLiteral("The document could not be saved.");
         qWarning("Saving %s failed: %s", qPrintable(displayName()), qPrintable(why));
         noteSaveFailure(why);
-        if (error)
-            *error = why;
-        return false;
+        return;
     }
     m_saveFailing = false;
+    m_failedSaves = 0;
     m_lastSaveError.clear();
-    m_changeCount = 0;
-    m_unautosaved = false;
+    if (generation == m_changeGeneration) {
+        m_changeCount = 0;
+        m_unautosaved = false;
+    } else {
+        // Changed while the save ran: those changes are still to be saved (their autosave is on
+        // its way).
+        m_changeCount = std::max(1, m_changeCount - counted);
+    }
     Q_EMIT changeCountChanged();
     Q_EMIT didSave();
-    return true;
+    didWrite(url, operation);
 }
 
 void Document::noteSaveFailure(const QString& reason)
@@ -210,6 +306,16 @@ void Document::noteSaveFailure(const QString& reason)
     m_lastSaveError = reason;
     const bool first = !m_saveFailing;
     m_saveFailing = true;
+    ++m_failedSaves;
+    // Nothing else may come to save the changes (no edit, no focus change): try again.
+    if (autosavesInPlace() && !m_closed) {
+        if (m_autosaveTimer)
+            Dispatch::cancel(m_autosaveTimer);
+        m_autosaveTimer = Dispatch::mainAfter(retryDelay(m_failedSaves), this, [this] {
+            m_autosaveTimer = 0;
+            autosaveInBackground();
+        });
+    }
     Q_EMIT saveFailed(reason);
     if (first)
         presentSaveFailure(reason);
@@ -217,14 +323,13 @@ void Document::noteSaveFailure(const QString& reason)
 
 void Document::presentSaveFailure(const QString& reason)
 {
-    Toasts::shared().send(reason, QStringLiteral("Changes not saved"), ToastIcon(ToastIcon::Failure));
+    Toasts::shared().send(reason + QLatin1Char(' ') + retryNote(), QStringLiteral("Changes not saved"),
+                          ToastIcon(ToastIcon::Failure));
 }
 
 void Document::autosaveWithImplicitCancellability(bool, std::function<void(bool)> completion)
 {
-    const bool ok = autosaveNow();
-    if (completion)
-        completion(ok);
+    autosaveInBackground(std::move(completion));
 }
 
 bool Document::saveToURL(const QUrl& url, const QString& type, QString* error)

@@ -7,7 +7,10 @@
 // changes autosaves in place: `autosaveDelay` seconds after the last change (on the program's
 // clock), when the application is deactivated, when one of its windows closes and at quit
 // (the document controller calls `autosaveNow` for the last two). Subclasses write through
-// `writeToURL`.
+// `writeToURL`; one that can also write on another thread (`writeInBackground`) does so for
+// the autosaves after a change and at deactivation, so the window never waits for the disk.
+// Changes made while such a save runs stay unsaved and go into the next one; every other save
+// waits for it first.
 //
 // Untitled documents have no file; they autosave under `autosaveFolder()` (a folder of the
 // program's state folder) so nothing is lost when the program stops. When an untitled document
@@ -20,7 +23,8 @@
 //
 // A save that fails leaves the changes marked unsaved and keeps them for the next save; the
 // first failure of a streak is told to the person (`presentSaveFailure`: a toast saying why),
-// later ones are not until a save succeeds again.
+// later ones are not until a save succeeds again. While saving fails, an autosave is tried
+// again after `retryDelay` seconds (5, then 30, then every 60), edits or not.
 //
 // Ending the program (`reviewChangesBeforeTermination`, asked by the document controller):
 // changes that still cannot be saved are named in a critical alert with the reason ("Save As…",
@@ -104,7 +108,15 @@ public:
     // Saves now when there are unsaved changes (untitled documents into their autosave file).
     // `completion` gets whether everything is on disk.
     virtual void autosaveWithImplicitCancellability(bool implicitlyCancellable, std::function<void(bool)> completion);
+    // Saves now when there are unsaved changes, on this thread (after the background save under
+    // way, if any); true when everything is on disk.
     bool autosaveNow();
+    // The same, written on another thread where the document can; `completion` (maybe later,
+    // on the main thread) gets whether the save succeeded.
+    void autosaveInBackground(std::function<void(bool)> completion = {});
+    bool isSavingInBackground() const { return m_savingInBackground; }
+    // How long after the `failures`-th failed save in a row an autosave is tried again.
+    static double retryDelay(int failures);
     // Where an untitled document autosaves; empty for a document with a file.
     QString autosavedContentsPath() const { return m_autosavedContentsPath; }
     void setAutosavedContentsPath(const QString& path) { m_autosavedContentsPath = path; }
@@ -171,11 +183,26 @@ Q_SIGNALS:
 protected:
     // Tells the person, once per failure streak, that the document could not be saved and why.
     virtual void presentSaveFailure(const QString& reason);
+    // What the failure message adds: that saving is tried again, and when.
+    static QString retryNote();
     void scheduleAutosave();
     bool writeSafely(const QUrl& url, const QString& type, SaveOperation operation, QString* error);
+    // A subclass that can write on another thread starts writing `url` here and answers true;
+    // `done` then runs on the main thread with the outcome (and the reason of a failure, in
+    // words for the person). The default cannot, so saves are written on the spot.
+    virtual bool writeInBackground(const QUrl& url, const QString& type, SaveOperation operation,
+                                   std::function<void(bool ok, const QString& error)> done);
+    // Waits for the background write under way and records its outcome before returning.
+    virtual void finishBackgroundWrite() {}
+    // After each successful write, on the main thread.
+    virtual void didWrite(const QUrl& url, SaveOperation operation);
 
 private:
     void noteSaveFailure(const QString& reason);
+    void noteWriteResult(bool ok, QString why, quint64 generation, int counted, const QUrl& url,
+                         SaveOperation operation);
+    bool autosaveTarget(QUrl* target);
+    void noteChange();
     QString fileExtension() const;
     void askToKeepUntitled(std::function<void(bool)> reply);
     bool saveWithPanel();
@@ -192,8 +219,12 @@ private:
     bool m_closed = false;
     bool m_closeRequestPending = false;
     bool m_saveFailing = false;
+    int m_failedSaves = 0; // in a row
     QString m_lastSaveError;
     uint64_t m_autosaveTimer = 0;
+    bool m_savingInBackground = false;
+    quint64 m_changeGeneration = 0; // grows with every change
+    QList<std::function<void(bool)>> m_waitingForBackgroundSave;
     QPointer<QObject> m_versionBrowser; // the version browser window
 };
 

@@ -56,8 +56,11 @@ DocumentController::DocumentController(QObject* parent)
     }
     if (auto* app = Application::existing()) {
         auto& center = NotificationCenter::defaultCenter();
-        center.addObserver(this, Application::DidResignActiveNotification, app,
-                           [this](const Notification&) { autosaveAllDocuments(); });
+        // Leaving the program saves every document, each written on a worker.
+        center.addObserver(this, Application::DidResignActiveNotification, app, [this](const Notification&) {
+            for (Document* d : documents())
+                d->autosaveInBackground();
+        });
         center.addObserver(this, Application::WillTerminateNotification, app, [this](const Notification&) {
             autosaveAllDocuments();
             VersionSnapshots::waitForDone();

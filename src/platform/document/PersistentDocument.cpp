@@ -1,6 +1,7 @@
 #include "platform/document/PersistentDocument.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/FileNames.h"
 #include "platform/core/Folders.h"
 #include "platform/document/SaveFailure.h"
@@ -46,6 +47,12 @@ bool PersistentDocument::readFromURL(const QUrl& url, const QString& type, QStri
     return true;
 }
 
+bool PersistentDocument::writesInPlace(const QString& path, StoreType type) const
+{
+    return m_context->hasFile() && QFileInfo(m_context->filePath()).absoluteFilePath() == path
+        && m_context->fileType() == type;
+}
+
 bool PersistentDocument::writeToURL(const QUrl& url, const QString& type, SaveOperation operation, QString* error)
 {
     const QString path = QFileInfo(filePathOfURL(url)).absoluteFilePath();
@@ -54,8 +61,7 @@ bool PersistentDocument::writeToURL(const QUrl& url, const QString& type, SaveOp
     bool ok;
     {
         VersionSnapshots::SavePause pause; // a snapshot being copied waits for this save
-        if (m_context->hasFile() && QFileInfo(m_context->filePath()).absoluteFilePath() == path
-            && m_context->fileType() == storeType)
+        if (writesInPlace(path, storeType))
             ok = m_context->save(&storeError);
         else
             ok = m_context->saveAs(path, storeType, &storeError);
@@ -67,9 +73,76 @@ bool PersistentDocument::writeToURL(const QUrl& url, const QString& type, SaveOp
             qWarning("%s", qPrintable(storeError.detail));
         return false;
     }
+    keepVersionAfterWrite(url, path, storeType, operation);
+    return true;
+}
+
+namespace {
+
+SerialQueue& writeQueue()
+{
+    static SerialQueue* queue = new SerialQueue; // used until the very end
+    return *queue;
+}
+
+} // namespace
+
+void PersistentDocument::waitForBackgroundWrites()
+{
+    writeQueue().waitForDone();
+}
+
+bool PersistentDocument::writeInBackground(const QUrl& url, const QString& type, SaveOperation operation,
+                                           std::function<void(bool ok, const QString& error)> done)
+{
+    const QString path = QFileInfo(filePathOfURL(url)).absoluteFilePath();
+    const StoreType storeType = storeTypeForFileType(type);
+    if (!writesInPlace(path, storeType))
+        return false;
+    StoreError storeError;
+    const std::shared_ptr<PreparedSave> prepared = m_context->prepareSave(&storeError);
+    if (!prepared)
+        return false;
+    QPointer<PersistentDocument> self(this);
+    prepared->completion = [self, url, path, storeType, operation, done](bool ok, const StoreError& error) {
+        if (self && ok)
+            self->keepVersionAfterWrite(url, path, storeType, operation);
+        if (!ok && !error.detail.isEmpty())
+            qWarning("%s", qPrintable(error.detail));
+        done(ok, ok ? QString() : describeSaveFailure(error));
+    };
+    if (prepared->isEmpty()) {
+        m_context->finishSave(*prepared);
+        return true;
+    }
+    QPointer<ManagedObjectContext> context(m_context);
+    Clock::beginSettlingWork();
+    writeQueue().async([prepared, context] {
+        {
+            VersionSnapshots::SavePause pause; // a snapshot being copied waits for this save
+            prepared->write();
+        }
+        Dispatch::mainAsync([prepared, context] {
+            if (context)
+                context->finishSave(*prepared);
+        });
+        Clock::endSettlingWork();
+    });
+    return true;
+}
+
+void PersistentDocument::finishBackgroundWrite()
+{
+    if (const std::shared_ptr<PreparedSave> underWay = m_context->saveUnderWay())
+        m_context->finishSave(*underWay);
+}
+
+void PersistentDocument::keepVersionAfterWrite(const QUrl& url, const QString& path, StoreType storeType,
+                                               SaveOperation operation)
+{
     // The autosave file of an untitled document keeps no versions.
     if (fileURL().isEmpty() && url == QUrl::fromLocalFile(autosavedContentsPath()))
-        return true;
+        return;
     if (operation == SaveOperation::SaveAs)
         m_lastVersionMsecs.reset(); // the versions of another file
     m_changedSinceVersion = true;
@@ -78,7 +151,6 @@ bool PersistentDocument::writeToURL(const QUrl& url, const QString& type, SaveOp
                                                                : VersionPolicy::Occasion::Save;
     if (VersionPolicy::shouldKeep(occasion, true, newestVersionMsecs(path), Clock::currentDateTime().toMSecsSinceEpoch()))
         keepVersionNow(path, storeType);
-    return true;
 }
 
 QString PersistentDocument::currentFilePath() const

@@ -35,6 +35,11 @@ public:
     bool readFromURL(const QUrl& url, const QString& type, QString* error) override;
     bool writeToURL(const QUrl& url, const QString& type, SaveOperation operation, QString* error) override;
 
+    // Saves of the file the context has (not a new file, nor another format) are written on a
+    // worker of their own, one after another for every document, and keep SQLite's journal or
+    // the XML file's replacement as saves on the spot do.
+    static void waitForBackgroundWrites();
+
     // --- versions
     static int maximumVersionCount() { return VersionPolicy::maximumCount; }
     // The folder that holds the versions of every file, and the one of `filePath` (not created).
@@ -49,7 +54,15 @@ Q_SIGNALS:
     // deleted after the current pass.
     void contextReplaced(platform::ManagedObjectContext* context);
 
+protected:
+    bool writeInBackground(const QUrl& url, const QString& type, SaveOperation operation,
+                           std::function<void(bool ok, const QString& error)> done) override;
+    void finishBackgroundWrite() override;
+
 private:
+    bool writesInPlace(const QString& path, StoreType type) const;
+    // After a save reached the file: keeps a version when the policy says so.
+    void keepVersionAfterWrite(const QUrl& url, const QString& path, StoreType type, SaveOperation operation);
     QString currentFilePath() const;
     static QList<DocumentVersion> versionsOf(const QString& filePath);
     std::optional<qint64> newestVersionMsecs(const QString& filePath) const;

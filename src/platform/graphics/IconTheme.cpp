@@ -12,6 +12,8 @@ namespace {
 QStringList s_override;
 bool s_configured = false;
 
+QStringList fallbackFolders();
+
 QStringList defaultSearchPaths()
 {
     const QString fromEnv = qEnvironmentVariable("MAVU_ICON_THEME_PATH");
@@ -31,19 +33,23 @@ QStringList defaultSearchPaths()
     return paths;
 }
 
+QStringList fallbackFolders()
+{
+    // With explicit paths nothing outside them is consulted; otherwise the pixmaps folder too.
+    const bool fromEnv = s_override.isEmpty() && !qEnvironmentVariableIsEmpty("MAVU_ICON_THEME_PATH");
+    QStringList fallback = searchPaths();
+    if (s_override.isEmpty() && !fromEnv)
+        fallback << QStringLiteral("/usr/share/pixmaps");
+    return fallback;
+}
+
 void configure()
 {
     if (s_configured)
         return;
     s_configured = true;
-    const bool fromEnv = s_override.isEmpty() && !qEnvironmentVariableIsEmpty("MAVU_ICON_THEME_PATH");
-    const QStringList paths = searchPaths();
-    QIcon::setThemeSearchPaths(paths);
-    // With explicit paths nothing outside them is consulted; otherwise the pixmaps folder too.
-    QStringList fallback = paths;
-    if (s_override.isEmpty() && !fromEnv)
-        fallback << QStringLiteral("/usr/share/pixmaps");
-    QIcon::setFallbackSearchPaths(fallback);
+    QIcon::setThemeSearchPaths(searchPaths());
+    QIcon::setFallbackSearchPaths(fallbackFolders());
     if (QIcon::themeName().isEmpty())
         QIcon::setThemeName(QStringLiteral("hicolor"));
     QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
@@ -56,6 +62,11 @@ QStringList searchPaths()
     return s_override.isEmpty() ? defaultSearchPaths() : s_override;
 }
 
+QStringList unthemedFolders()
+{
+    return fallbackFolders();
+}
+
 void setSearchPaths(const QStringList& paths)
 {
     s_override = paths;
@@ -63,12 +74,11 @@ void setSearchPaths(const QStringList& paths)
     configure();
 }
 
-Image icon(const QString& iconValue)
+namespace {
+
+// The theme's icon for a value that is no path; null for a name no theme can hold.
+QIcon themedIcon(const QString& iconValue)
 {
-    if (iconValue.isEmpty())
-        return {};
-    if (QDir::isAbsolutePath(iconValue))
-        return QFileInfo(iconValue).isFile() ? Image::fromFile(iconValue) : Image();
     configure();
     QString name = iconValue;
     for (const char* ext : { ".png", ".svg", ".xpm" })
@@ -76,8 +86,48 @@ Image icon(const QString& iconValue)
             name.chop(4);
     if (name.isEmpty() || name.contains(QLatin1Char('/')))
         return {};
-    const QIcon themed = QIcon::fromTheme(name);
-    return Image::fromIcon(themed);
+    return QIcon::fromTheme(name);
+}
+
+} // namespace
+
+Image icon(const QString& iconValue)
+{
+    if (iconValue.isEmpty())
+        return {};
+    if (QDir::isAbsolutePath(iconValue))
+        return QFileInfo(iconValue).isFile() ? Image::fromFile(iconValue) : Image();
+    return Image::fromIcon(themedIcon(iconValue));
+}
+
+Image icon(const QString& iconValue, const QSize& pixels)
+{
+    if (iconValue.isEmpty())
+        return {};
+    if (QDir::isAbsolutePath(iconValue)) {
+        const Image file = icon(iconValue);
+        const ImageRep best = file.bestRepresentation(pixels);
+        return best.pixelSize.isEmpty() ? file : Image().withRepresentation(best);
+    }
+    const QIcon themed = themedIcon(iconValue);
+    if (themed.isNull())
+        return {};
+    const auto covers = [&pixels](const QSize& s) { return s.width() >= pixels.width() && s.height() >= pixels.height(); };
+    QSize size;
+    for (const QSize& offered : themed.availableSizes()) {
+        if (size.isEmpty() || (covers(offered) && (!covers(size) || offered.width() < size.width()))
+            || (!covers(offered) && !covers(size) && offered.width() > size.width()))
+            size = offered;
+    }
+    // A scalable icon offers no sizes: it is drawn at the size asked for.
+    const QImage drawn = themed.pixmap(size.isEmpty() ? pixels : size).toImage();
+    return drawn.isNull() ? Image() : Image(drawn);
+}
+
+QString themeName()
+{
+    configure();
+    return QIcon::themeName();
 }
 
 QIcon themedIcon(const QString& name)

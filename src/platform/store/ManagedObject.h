@@ -93,8 +93,9 @@ private:
     int m_entityIndex = -1;
     int m_slot = -1;                   // place in the context's list of the entity's objects
     qint64 m_number = 0;
-    std::vector<QVariant> m_values;
-    std::vector<QList<ManagedObject*>> m_relations;
+    // Shared with a save's snapshot (copied on write), so a save can read them on another thread.
+    QList<QVariant> m_values;
+    QList<QList<ManagedObject*>> m_relations;
     uint32_t m_faults = 0;             // lazy values not read yet
     uint32_t m_changedAttributes = 0;  // since the last save
     uint32_t m_changedRelationships = 0;

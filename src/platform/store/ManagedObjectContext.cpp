@@ -132,6 +132,9 @@ ManagedObjectContext::ManagedObjectContext(std::shared_ptr<const ManagedObjectMo
 
 ManagedObjectContext::~ManagedObjectContext()
 {
+    // A save under way reads the objects' numbers and writes through the store: both go now.
+    if (m_saveUnderWay)
+        m_saveUnderWay->waitForWrite();
     if (m_undoManager)
         m_undoManager->removeAllActions(this);
     m_store.reset();
@@ -196,6 +199,15 @@ bool ManagedObjectContext::open(const QString& path, StoreType type, StoreError*
     }
     m_store = std::move(store);
     foldKeptTexts();
+    if (m_store->savesWhole()) {
+        // Each save copies the whole graph: its room is made now, while opening, rather than in
+        // the middle of an autosave.
+        qsizetype count = 0;
+        for (const auto& list : m_byEntity)
+            count += qsizetype(list.size());
+        m_spareSnapshots.resize(count);
+        m_spareSnapshots.clear();
+    }
     return true;
 }
 
@@ -216,14 +228,32 @@ StoreChanges ManagedObjectContext::collectChanges() const
     return c;
 }
 
-void ManagedObjectContext::didWrite(const StoreChanges& changes)
+ObjectSnapshot ManagedObjectContext::snapshotOf(const ManagedObject* o, bool everything, bool resolveFaults) const
 {
-    for (ManagedObject* o : m_dirty) {
-        o->m_persisted = !o->m_deleted;
-        o->m_changedAttributes = 0;
-        o->m_changedRelationships = 0;
+    ObjectSnapshot s;
+    s.object = const_cast<ManagedObject*>(o);
+    s.entity = o->m_entityIndex;
+    s.number = o->m_number;
+    const auto all = [](qsizetype n) { return n >= 32 ? ~uint32_t(0) : (uint32_t(1) << n) - 1; };
+    s.attributes = everything ? all(o->m_values.size()) : o->m_changedAttributes;
+    s.relationships = everything ? all(o->m_relations.size()) : o->m_changedRelationships;
+    s.faults = o->m_faults;
+    s.values = o->m_values;
+    s.related = o->m_relations;
+    if (resolveFaults) {
+        for (int i = 0; s.faults && i < int(s.values.size()); ++i) {
+            const uint32_t bit = 1u << i;
+            if ((s.faults & bit) && (s.attributes & bit)) {
+                s.values[i] = loadLazy(o, i);
+                s.faults &= ~bit;
+            }
+        }
     }
-    m_dirty.clear();
+    return s;
+}
+
+void ManagedObjectContext::announceSave(const StoreChanges& changes)
+{
     auto toVariant = [](const QList<ManagedObject*>& l) { return QVariant::fromValue(l); };
     NotificationCenter::defaultCenter().post(DidSaveNotification, this,
         { { InsertedKey, toVariant(changes.inserted) },
@@ -234,25 +264,132 @@ void ManagedObjectContext::didWrite(const StoreChanges& changes)
 
 bool ManagedObjectContext::save(StoreError* error)
 {
+    const std::shared_ptr<PreparedSave> prepared = prepareSave(error);
+    if (!prepared)
+        return false;
+    prepared->write();
+    return finishSave(*prepared, error);
+}
+
+std::shared_ptr<PreparedSave> ManagedObjectContext::prepareSave(StoreError* error)
+{
+    if (const std::shared_ptr<PreparedSave> earlier = m_saveUnderWay)
+        finishSave(*earlier);
     if (!m_store) {
         if (error)
             *error = StoreError::make(StoreError::NoFile, QString(), m_model->documentKind);
-        return false;
+        return nullptr;
     }
     processPendingChanges();
-    const StoreChanges changes = collectChanges();
+    auto prepared = std::make_shared<PreparedSave>();
+    prepared->m_store = m_store.get();
+    StoreChanges changes = collectChanges();
     if (changes.inserted.isEmpty() && changes.updated.isEmpty() && changes.deleted.isEmpty()) {
         m_dirty.clear();
-        return true;
+        prepared->m_state = PreparedSave::State::Written;
+        prepared->m_ok = true;
+        return prepared;
     }
-    if (!m_store->save(*this, changes, error))
-        return false;
-    didWrite(changes);
-    return true;
+    SaveSnapshot& snapshot = prepared->m_snapshot;
+    snapshot.storeUUID = m_storeUUID;
+    snapshot.lastNumbers = QList<qint64>(m_lastNumber.begin(), m_lastNumber.end());
+    if (m_store->savesWhole()) {
+        // Values still in the file are copied in their stored form by the store that made them.
+        qsizetype count = 0;
+        for (const auto& list : m_byEntity)
+            count += qsizetype(list.size());
+        // Room used before: memory the process has written already costs no page faults.
+        snapshot.live = std::move(m_spareSnapshots);
+        snapshot.live.reserve(count);
+        // Each object's values and relationships lie elsewhere in memory: ask for them a few
+        // objects ahead, so the copies do not wait on memory one after another.
+        const auto prefetchShared = [](const auto& list) {
+            __builtin_prefetch(reinterpret_cast<const char*>(list.constData()) - 16);
+        };
+        for (const auto& list : m_byEntity) {
+            const size_t n = list.size();
+            for (size_t i = 0; i < n; ++i) {
+                if (i + 16 < n)
+                    __builtin_prefetch(list[i + 16]);
+                if (i + 8 < n) {
+                    prefetchShared(list[i + 8]->m_values);
+                    prefetchShared(list[i + 8]->m_relations);
+                }
+                if (!list[i]->m_deleted)
+                    snapshot.live.append(snapshotOf(list[i], true, false));
+            }
+        }
+    } else {
+        snapshot.inserted.reserve(changes.inserted.size());
+        for (ManagedObject* o : std::as_const(changes.inserted))
+            snapshot.inserted.append(snapshotOf(o, true, true));
+        snapshot.updated.reserve(changes.updated.size());
+        for (ManagedObject* o : std::as_const(changes.updated))
+            snapshot.updated.append(snapshotOf(o, false, true));
+        for (ManagedObject* o : std::as_const(changes.deleted)) {
+            ObjectSnapshot gone;
+            gone.object = o;
+            gone.entity = o->m_entityIndex;
+            gone.number = o->m_number;
+            snapshot.deleted.append(gone);
+        }
+    }
+    // From here on the objects count as saved; edits made meanwhile are changes of the next save.
+    for (const QList<ManagedObject*>* list : { &changes.inserted, &changes.updated, &changes.deleted }) {
+        for (ManagedObject* o : *list) {
+            prepared->m_entries.append({ o, o->m_persisted, o->m_changedAttributes, o->m_changedRelationships });
+            o->m_persisted = !o->m_deleted;
+            o->m_changedAttributes = 0;
+            o->m_changedRelationships = 0;
+        }
+    }
+    m_dirty.clear();
+    prepared->m_changes = std::move(changes);
+    prepared->m_empty = false;
+    m_saveUnderWay = prepared;
+    return prepared;
+}
+
+bool ManagedObjectContext::finishSave(PreparedSave& save, StoreError* error)
+{
+    if (!save.m_finished) {
+        save.waitForWrite();
+        save.m_finished = true;
+        const std::shared_ptr<PreparedSave> keep = m_saveUnderWay;
+        if (keep.get() == &save)
+            m_saveUnderWay.reset();
+        if (!save.m_empty) {
+            if (save.m_ok) {
+                announceSave(save.m_changes);
+            } else {
+                // Nothing of it reached the file: every change waits for the next save.
+                for (const PreparedSave::Entry& e : std::as_const(save.m_entries)) {
+                    e.object->m_persisted = e.wasPersisted;
+                    e.object->m_changedAttributes |= e.attributes;
+                    e.object->m_changedRelationships |= e.relationships;
+                    m_dirty.insert(e.object);
+                }
+            }
+        }
+        save.m_entries.clear();
+        save.m_changes = StoreChanges();
+        if (save.m_snapshot.live.capacity() > m_spareSnapshots.capacity())
+            m_spareSnapshots = std::move(save.m_snapshot.live);
+        if (save.completion) {
+            const auto completion = std::move(save.completion);
+            save.completion = nullptr;
+            completion(save.m_ok, save.m_error);
+        }
+    }
+    if (error && !save.m_ok)
+        *error = save.m_error;
+    return save.m_ok;
 }
 
 bool ManagedObjectContext::saveAs(const QString& path, StoreType type, StoreError* error)
 {
+    if (const std::shared_ptr<PreparedSave> earlier = m_saveUnderWay)
+        finishSave(*earlier);
     processPendingChanges();
     StoreChanges everything;
     for (const auto& list : m_byEntity)
@@ -273,16 +410,27 @@ bool ManagedObjectContext::saveAs(const QString& path, StoreType type, StoreErro
                     if (!o->isAttributeLoaded(i))
                         o->attributeValue(i);
         }
+        SaveSnapshot snapshot;
+        snapshot.storeUUID = m_storeUUID;
+        snapshot.lastNumbers = QList<qint64>(m_lastNumber.begin(), m_lastNumber.end());
+        snapshot.live.reserve(everything.inserted.size());
+        for (ManagedObject* o : std::as_const(everything.inserted))
+            snapshot.live.append(snapshotOf(o, true, false));
         auto xml = std::make_unique<XmlStore>(path, *m_model);
-        if (!xml->save(*this, everything, error))
+        if (!xml->write(snapshot, error))
             return false;
         store = std::move(xml);
     }
     m_store = std::move(store);
-    for (const auto& list : m_byEntity)
-        for (ManagedObject* o : list)
-            m_dirty.insert(o);
-    didWrite(everything);
+    for (const auto& list : m_byEntity) {
+        for (ManagedObject* o : list) {
+            o->m_persisted = !o->m_deleted;
+            o->m_changedAttributes = 0;
+            o->m_changedRelationships = 0;
+        }
+    }
+    m_dirty.clear();
+    announceSave(everything);
     return true;
 }
 
@@ -815,6 +963,61 @@ uint32_t StoreAccess::changedRelationships(const ManagedObject* o) { return o->m
 bool StoreAccess::isPersisted(const ManagedObject* o) { return o->m_persisted; }
 const QVariant& StoreAccess::rawValue(const ManagedObject* o, int index) { return o->m_values[index]; }
 bool StoreAccess::isFault(const ManagedObject* o, int index) { return !o->isAttributeLoaded(index); }
+
+ObjectSnapshot StoreAccess::snapshot(const ManagedObject* o, bool resolveFaults)
+{
+    return o->m_context->snapshotOf(o, true, resolveFaults);
+}
+
+// --- saves in steps
+
+PreparedSave::~PreparedSave() = default;
+
+void PreparedSave::write()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_state != State::Waiting)
+            return;
+        m_state = State::Writing;
+    }
+    performWrite();
+}
+
+void PreparedSave::waitForWrite()
+{
+    bool mine = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_state == State::Waiting) {
+            m_state = State::Writing;
+            mine = true;
+        }
+    }
+    if (mine) {
+        performWrite();
+        return;
+    }
+    std::unique_lock lock(m_mutex);
+    m_written.wait(lock, [this] { return m_state == State::Written; });
+}
+
+void PreparedSave::performWrite()
+{
+    StoreError error;
+    const bool ok = m_empty || m_store->write(m_snapshot, &error);
+    // The copies go: objects changed from now on need not copy their values again. The room of
+    // a whole graph's copies stays, for the next save.
+    m_snapshot.live.clear();
+    m_snapshot.inserted = m_snapshot.updated = m_snapshot.deleted = {};
+    {
+        std::lock_guard lock(m_mutex);
+        m_ok = ok;
+        m_error = error;
+        m_state = State::Written;
+    }
+    m_written.notify_all();
+}
 
 QVariant StoreAccess::valueForWriting(const ManagedObject* o, int index)
 {

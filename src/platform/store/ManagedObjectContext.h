@@ -22,7 +22,10 @@
 #include <QPointer>
 #include <QSet>
 #include <QUuid>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -32,6 +35,46 @@ class ManagedObject;
 class UndoManager;
 struct CompiledPredicate;
 struct Notification;
+
+// One save of a context, in three steps so that its writing can run on another thread:
+// `ManagedObjectContext::prepareSave` (main thread) copies what the file needs, `write` writes
+// it (any thread, once), and `ManagedObjectContext::finishSave` (main thread) records the
+// outcome. Edits made meanwhile go into the next save.
+class PreparedSave {
+public:
+    ~PreparedSave();
+    // Writes the save unless it is written or being written already; any thread.
+    void write();
+    // Nothing to write: the file has every change already.
+    bool isEmpty() const { return m_empty; }
+    bool isFinished() const { return m_finished; }
+    // Called by `finishSave` with the outcome, on the main thread.
+    std::function<void(bool ok, const StoreError& error)> completion;
+
+private:
+    friend class ManagedObjectContext;
+    // Waits until the write is done, writing it here when nobody has begun it.
+    void waitForWrite();
+    void performWrite();
+
+    struct Entry {
+        ManagedObject* object;
+        bool wasPersisted;
+        uint32_t attributes;
+        uint32_t relationships;
+    };
+    PersistentStore* m_store = nullptr;
+    SaveSnapshot m_snapshot;
+    QList<Entry> m_entries; // the changed objects, as they were before the save
+    StoreChanges m_changes;
+    bool m_empty = true;
+    bool m_finished = false;
+    std::mutex m_mutex;
+    std::condition_variable m_written;
+    enum class State { Waiting, Writing, Written } m_state = State::Waiting;
+    bool m_ok = false;
+    StoreError m_error;
+};
 
 class ManagedObjectContext : public QObject {
     Q_OBJECT
@@ -58,8 +101,18 @@ public:
     // Reads every object of the file into this context, which must be empty and fileless.
     // Lazy values (data attributes) stay in the file until asked for.
     bool open(const QString& path, StoreType type, StoreError* error = nullptr);
-    // Writes the changes since the last save to the file, in one step.
+    // Writes the changes since the last save to the file, in one step, on this thread.
     bool save(StoreError* error = nullptr);
+    // A save in steps (see PreparedSave): none, with the reason, when the context has no file.
+    // The objects count as saved from here on; a failed write puts their changes back. A save
+    // prepared earlier and not finished yet is finished first: one save at a time.
+    std::shared_ptr<PreparedSave> prepareSave(StoreError* error = nullptr);
+    // Records the outcome of a written save (writing it first when nobody has): a good one is
+    // announced (DidSaveNotification), a failed one leaves every change for the next save. Then
+    // its completion runs. Finishing again answers the same outcome and does nothing else.
+    bool finishSave(PreparedSave& save, StoreError* error = nullptr);
+    // The save prepared and not finished yet, if any.
+    std::shared_ptr<PreparedSave> saveUnderWay() const { return m_saveUnderWay; }
     // Writes the whole graph to `path` (replacing what is there only once it is complete) and
     // continues with that file. The store UUID stays, so URIs keep resolving.
     bool saveAs(const QString& path, StoreType type, StoreError* error = nullptr);
@@ -178,7 +231,8 @@ private:
     void noteDeleted(ManagedObject* o);
     void schedulePendingChanges();
     StoreChanges collectChanges() const;
-    void didWrite(const StoreChanges& changes);
+    ObjectSnapshot snapshotOf(const ManagedObject* o, bool everything, bool resolveFaults) const;
+    void announceSave(const StoreChanges& changes);
     bool loadAllLazyValues(StoreError* error);
     void resetGraph();
 
@@ -186,6 +240,8 @@ private:
     QUuid m_storeUUID;
     QPointer<UndoManager> m_undoManager;
     std::unique_ptr<PersistentStore> m_store;
+    std::shared_ptr<PreparedSave> m_saveUnderWay;
+    QList<ObjectSnapshot> m_spareSnapshots; // room for the copies of a store saved whole
 
     std::vector<std::unique_ptr<ManagedObject>> m_owned;
     std::vector<std::vector<ManagedObject*>> m_byEntity;      // every object, in number order
@@ -234,6 +290,9 @@ struct StoreAccess {
     static bool isFault(const ManagedObject* o, int index);
     // The value, read from the file when still lazy, without keeping it in memory.
     static QVariant valueForWriting(const ManagedObject* o, int index);
+    // Everything of the object, as a new row writes it; `resolveFaults` reads values still in
+    // the file (without keeping them), else their stored form stays.
+    static ObjectSnapshot snapshot(const ManagedObject* o, bool resolveFaults);
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 // owns its store; stores are made by the context (`ManagedObjectContext::open`/`saveAs`).
 #include <QList>
 #include <QString>
+#include <QUuid>
 #include <QVariant>
 
 namespace platform {
@@ -47,6 +48,31 @@ struct StoreChanges {
     QList<ManagedObject*> deleted;
 };
 
+// What a save writes of one object, copied on the main thread so that the writing can run on
+// another thread. The values and relationships are shared with the object until either side
+// changes (copy on write), so taking a snapshot costs next to nothing. The writing thread reads
+// related objects only for their numbers, which never change.
+struct ObjectSnapshot {
+    ManagedObject* object = nullptr;
+    int entity = 0;
+    qint64 number = 0;
+    uint32_t attributes = 0;    // the attributes to write (each one for a new row)
+    uint32_t relationships = 0; // the relationships to write (each one for a new row)
+    uint32_t faults = 0;        // values still in the file: `values` holds their stored form
+    QList<QVariant> values;
+    QList<QList<ManagedObject*>> related;
+};
+
+// Everything one save writes.
+struct SaveSnapshot {
+    QUuid storeUUID;
+    QList<qint64> lastNumbers; // by entity
+    // The changed objects, by entity and number.
+    QList<ObjectSnapshot> inserted, updated, deleted;
+    // Every live object by entity and number, for a store written whole (else empty).
+    QList<ObjectSnapshot> live;
+};
+
 class PersistentStore {
 public:
     virtual ~PersistentStore() = default;
@@ -55,8 +81,11 @@ public:
 
     // Fills the (empty) context with every object of the file.
     virtual bool load(ManagedObjectContext& context, StoreError* error) = 0;
-    // Writes one save. All or nothing: on failure the file keeps its previous state.
-    virtual bool save(ManagedObjectContext& context, const StoreChanges& changes, StoreError* error) = 0;
+    // Whether a save writes the whole graph (`SaveSnapshot::live`) or the changed objects only.
+    virtual bool savesWhole() const = 0;
+    // Writes one save. All or nothing: on failure the file keeps its previous state. It may run
+    // on another thread while the main thread reads lazy values; two never run at once.
+    virtual bool write(const SaveSnapshot& snapshot, StoreError* error) = 0;
     // The value of a lazily loaded attribute, given what the load left in the object (`raw`).
     virtual QVariant loadLazyValue(const ManagedObject& object, int attribute, const QVariant& raw) = 0;
 };

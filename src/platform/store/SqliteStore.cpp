@@ -136,7 +136,7 @@ SqliteStore::SqliteStore(const QString& path, const ManagedObjectModel& model)
 {
 }
 
-SqliteStore::~SqliteStore() { close(); }
+SqliteStore::~SqliteStore() = default;
 
 QStringList SqliteStore::schema(const ManagedObjectModel& model) { return Layout(model).schema; }
 
@@ -145,63 +145,63 @@ StoreError SqliteStore::fail(StoreError::Kind kind, const QString& detail) const
     return StoreError::make(kind, m_path, m_model.documentKind, detail);
 }
 
-QString SqliteStore::lastError() const
+QString SqliteStore::Connection::lastError() const
 {
-    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("no database");
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no database");
 }
 
-void SqliteStore::close()
+void SqliteStore::Connection::close()
 {
-    for (sqlite3_stmt* s : std::as_const(m_statements))
+    for (sqlite3_stmt* s : std::as_const(statements))
         sqlite3_finalize(s);
-    m_statements.clear();
-    if (m_db)
-        sqlite3_close_v2(m_db);
-    m_db = nullptr;
+    statements.clear();
+    if (db)
+        sqlite3_close_v2(db);
+    db = nullptr;
 }
 
-sqlite3_stmt* SqliteStore::statement(const QString& sql)
+sqlite3_stmt* SqliteStore::Connection::statement(const QString& sql)
 {
-    auto it = m_statements.constFind(sql);
-    if (it != m_statements.constEnd())
+    auto it = statements.constFind(sql);
+    if (it != statements.constEnd())
         return *it;
     sqlite3_stmt* s = nullptr;
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
         sqlite3_finalize(s);
         return nullptr;
     }
-    m_statements.insert(sql, s);
+    statements.insert(sql, s);
     return s;
 }
 
-bool SqliteStore::exec(const QString& sql)
+bool SqliteStore::Connection::exec(const QString& sql)
 {
-    return sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool SqliteStore::openConnection(const QString& path, bool create, QString* detail)
+bool SqliteStore::Connection::open(const QString& path, bool create, QString* detail)
 {
     close();
     int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
     flags |= (create || FileStatus::of(path).isWritable) ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     if (create)
         flags |= SQLITE_OPEN_CREATE;
-    if (sqlite3_open_v2(encodeFileName(path).constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(encodeFileName(path).constData(), &db, flags, nullptr) != SQLITE_OK) {
         *detail = lastError();
         close();
         return false;
     }
     // Treat the file as hostile until it has been checked.
     int ignored = 0;
-    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, &ignored);
-    sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &ignored);
-    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &ignored);
-    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, &ignored);
-    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, &ignored);
-    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, &ignored);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &ignored);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &ignored);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, &ignored);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, &ignored);
+    sqlite3_extended_result_codes(db, 1);
     // Another program holding the file a moment (a backup, a copy) makes us wait, not fail.
-    sqlite3_busy_timeout(m_db, busyTimeoutMsecs());
+    sqlite3_busy_timeout(db, busyTimeoutMsecs());
     if (!exec(QStringLiteral("PRAGMA trusted_schema = OFF")) || !exec(QStringLiteral("PRAGMA cell_size_check = ON"))
         || !exec(QStringLiteral("PRAGMA mmap_size = 0"))) {
         *detail = lastError();
@@ -235,7 +235,7 @@ bool SqliteStore::load(ManagedObjectContext& context, StoreError* error)
 {
     StoreError e;
     auto done = [&](StoreError::Kind kind, const QString& detail) {
-        close();
+        m_reader.close();
         if (error)
             *error = fail(kind, detail);
         return false;
@@ -274,16 +274,14 @@ bool SqliteStore::load(ManagedObjectContext& context, StoreError* error)
         return done(StoreError::Damaged, QStringLiteral("truncated"));
 
     QString detail;
-    if (!openConnection(m_path, false, &detail))
+    if (!m_reader.open(m_path, false, &detail))
         return done(StoreError::NotReadable, detail);
     if (!checkSchema(&e) || !readMetadata(context, &e) || !readObjects(context, &e)) {
-        close();
+        m_reader.close();
         if (error)
             *error = e;
         return false;
     }
-    // Switch to the journal we write with (a no-op for our own files).
-    exec(QStringLiteral("PRAGMA synchronous = FULL"));
     return true;
 }
 
@@ -291,8 +289,8 @@ bool SqliteStore::checkSchema(StoreError* error)
 {
     QSet<QString> expected(m_layout->schema.begin(), m_layout->schema.end());
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(m_db, "SELECT type, name, sql FROM sqlite_schema", -1, &s, nullptr) != SQLITE_OK) {
-        *error = fail(StoreError::Damaged, lastError());
+    if (sqlite3_prepare_v2(m_reader.db, "SELECT type, name, sql FROM sqlite_schema", -1, &s, nullptr) != SQLITE_OK) {
+        *error = fail(StoreError::Damaged, m_reader.lastError());
         sqlite3_finalize(s);
         return false;
     }
@@ -312,7 +310,7 @@ bool SqliteStore::checkSchema(StoreError* error)
         }
     }
     if (problem.isEmpty() && rc != SQLITE_ROW && rc != SQLITE_DONE)
-        problem = lastError();
+        problem = m_reader.lastError();
     sqlite3_finalize(s);
     if (problem.isEmpty() && !expected.isEmpty())
         problem = QStringLiteral("missing: %1").arg(*expected.begin());
@@ -325,9 +323,9 @@ bool SqliteStore::checkSchema(StoreError* error)
 
 bool SqliteStore::readMetadata(ManagedObjectContext& context, StoreError* error)
 {
-    sqlite3_stmt* s = statement(QStringLiteral("SELECT \"key\", \"value\" FROM \"metadata\""));
+    sqlite3_stmt* s = m_reader.statement(QStringLiteral("SELECT \"key\", \"value\" FROM \"metadata\""));
     if (!s) {
-        *error = fail(StoreError::Damaged, lastError());
+        *error = fail(StoreError::Damaged, m_reader.lastError());
         return false;
     }
     Reset reset { s };
@@ -336,7 +334,7 @@ bool SqliteStore::readMetadata(ManagedObjectContext& context, StoreError* error)
     while ((rc = sqlite3_step(s)) == SQLITE_ROW)
         meta.insert(textColumn(s, 0), textColumn(s, 1));
     if (rc != SQLITE_DONE) {
-        *error = fail(StoreError::Damaged, lastError());
+        *error = fail(StoreError::Damaged, m_reader.lastError());
         return false;
     }
     if (meta.value(QStringLiteral("format")) != m_model.formatName) {
@@ -377,13 +375,13 @@ bool SqliteStore::readObjects(ManagedObjectContext& context, StoreError* error)
         QStringList cols { QStringLiteral("\"pk\"") };
         for (int a : le.columns)
             cols << quoted(ed.attributes[a].name);
-        sqlite3_stmt* s = statement(QStringLiteral("SELECT %1 FROM %2 ORDER BY \"pk\"").arg(cols.join(QStringLiteral(", ")), quoted(le.table)));
+        sqlite3_stmt* s = m_reader.statement(QStringLiteral("SELECT %1 FROM %2 ORDER BY \"pk\"").arg(cols.join(QStringLiteral(", ")), quoted(le.table)));
         if (!s) {
-            *error = fail(StoreError::Damaged, lastError());
+            *error = fail(StoreError::Damaged, m_reader.lastError());
             return false;
         }
         Reset reset { s };
-        if (sqlite3_stmt* c = statement(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(le.table)))) {
+        if (sqlite3_stmt* c = m_reader.statement(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(le.table)))) {
             Reset resetCount { c };
             if (sqlite3_step(c) == SQLITE_ROW)
                 StoreAccess::reserve(context, e, qsizetype(std::clamp<qint64>(sqlite3_column_int64(c, 0), 0, 1 << 24)));
@@ -431,15 +429,15 @@ bool SqliteStore::readObjects(ManagedObjectContext& context, StoreError* error)
                 StoreAccess::setLoadedValue(o, a, QVariant(), true);
         }
         if (rc != SQLITE_DONE) {
-            *error = fail(StoreError::Damaged, lastError());
+            *error = fail(StoreError::Damaged, m_reader.lastError());
             return false;
         }
     }
     for (const Layout::Join& j : m_layout->joins) {
         // Rows come in key order; an ordered relationship is put in order by position after.
-        sqlite3_stmt* s = statement(QStringLiteral("SELECT \"owner\", \"member\", \"position\" FROM %1 ORDER BY \"owner\", \"member\"").arg(quoted(j.table)));
+        sqlite3_stmt* s = m_reader.statement(QStringLiteral("SELECT \"owner\", \"member\", \"position\" FROM %1 ORDER BY \"owner\", \"member\"").arg(quoted(j.table)));
         if (!s) {
-            *error = fail(StoreError::Damaged, lastError());
+            *error = fail(StoreError::Damaged, m_reader.lastError());
             return false;
         }
         Reset reset { s };
@@ -472,7 +470,7 @@ bool SqliteStore::readObjects(ManagedObjectContext& context, StoreError* error)
         if (owner)
             flush();
         if (rc != SQLITE_DONE) {
-            *error = fail(StoreError::Damaged, lastError());
+            *error = fail(StoreError::Damaged, m_reader.lastError());
             return false;
         }
     }
@@ -481,13 +479,13 @@ bool SqliteStore::readObjects(ManagedObjectContext& context, StoreError* error)
 
 QVariant SqliteStore::loadLazyValue(const ManagedObject& object, int attribute, const QVariant&)
 {
-    if (!m_db)
+    if (!m_reader.db)
         return {};
     const int e = StoreAccess::entityIndex(&object);
     const int k = m_layout->entities[e].data.indexOf(attribute);
     if (k < 0)
         return {};
-    sqlite3_stmt* s = statement(QStringLiteral("SELECT \"value\" FROM %1 WHERE \"pk\" = ?").arg(quoted(m_layout->entities[e].dataTables[k])));
+    sqlite3_stmt* s = m_reader.statement(QStringLiteral("SELECT \"value\" FROM %1 WHERE \"pk\" = ?").arg(quoted(m_layout->entities[e].dataTables[k])));
     if (!s)
         return {};
     Reset reset { s };
@@ -535,17 +533,17 @@ bool stepDone(sqlite3_stmt* s)
 }
 } // namespace
 
-bool SqliteStore::writeObject(ManagedObject* o, bool insert, uint32_t attributes, uint32_t relationships)
+bool SqliteStore::writeRow(Connection& c, const ObjectSnapshot& o, bool insert)
 {
-    const int e = StoreAccess::entityIndex(o);
-    const qint64 pk = StoreAccess::number(o);
+    const int e = o.entity;
+    const qint64 pk = o.number;
     const EntityDescription& ed = m_model.entities[e];
     const Layout::Entity& le = m_layout->entities[e];
 
     QStringList names;
     QList<int> bound;
     for (int a : le.columns)
-        if (insert || (attributes & (1u << a))) {
+        if (insert || (o.attributes & (1u << a))) {
             names << quoted(ed.attributes[a].name);
             bound << a;
         }
@@ -562,14 +560,14 @@ bool SqliteStore::writeObject(ManagedObject* o, bool insert, uint32_t attributes
                 sets << n + QStringLiteral(" = ?");
             sql = QStringLiteral("UPDATE %1 SET %2 WHERE \"pk\" = ?").arg(quoted(le.table), sets.join(QStringLiteral(", ")));
         }
-        sqlite3_stmt* s = statement(sql);
+        sqlite3_stmt* s = c.statement(sql);
         if (!s)
             return false;
         int i = 1;
         if (insert)
             sqlite3_bind_int64(s, i++, pk);
         for (int a : bound)
-            if (!bindValue(s, i++, ed.attributes[a].type, StoreAccess::rawValue(o, a)))
+            if (!bindValue(s, i++, ed.attributes[a].type, o.values.at(a)))
                 return false;
         if (!insert)
             sqlite3_bind_int64(s, i++, pk);
@@ -578,11 +576,11 @@ bool SqliteStore::writeObject(ManagedObject* o, bool insert, uint32_t attributes
     }
     for (int k = 0; k < le.data.size(); ++k) {
         const int a = le.data[k];
-        if (!insert && !(attributes & (1u << a)))
+        if (!insert && !(o.attributes & (1u << a)))
             continue;
-        const QVariant v = StoreAccess::valueForWriting(o, a);
+        const QVariant& v = o.values.at(a);
         if (!insert) {
-            sqlite3_stmt* del = statement(QStringLiteral("DELETE FROM %1 WHERE \"pk\" = ?").arg(quoted(le.dataTables[k])));
+            sqlite3_stmt* del = c.statement(QStringLiteral("DELETE FROM %1 WHERE \"pk\" = ?").arg(quoted(le.dataTables[k])));
             if (!del)
                 return false;
             sqlite3_bind_int64(del, 1, pk);
@@ -590,7 +588,7 @@ bool SqliteStore::writeObject(ManagedObject* o, bool insert, uint32_t attributes
                 return false;
         }
         if (v.isValid()) {
-            sqlite3_stmt* ins = statement(QStringLiteral("INSERT INTO %1 (\"pk\", \"value\") VALUES (?, ?)").arg(quoted(le.dataTables[k])));
+            sqlite3_stmt* ins = c.statement(QStringLiteral("INSERT INTO %1 (\"pk\", \"value\") VALUES (?, ?)").arg(quoted(le.dataTables[k])));
             if (!ins)
                 return false;
             sqlite3_bind_int64(ins, 1, pk);
@@ -600,20 +598,20 @@ bool SqliteStore::writeObject(ManagedObject* o, bool insert, uint32_t attributes
     }
     for (int r = 0; r < ed.relationships.size(); ++r) {
         const Layout::Join* j = m_layout->joinOwnedBy(e, r);
-        if (!j || (!insert && !(relationships & (1u << r))))
+        if (!j || (!insert && !(o.relationships & (1u << r))))
             continue;
         if (!insert) {
-            sqlite3_stmt* del = statement(QStringLiteral("DELETE FROM %1 WHERE \"owner\" = ?").arg(quoted(j->table)));
+            sqlite3_stmt* del = c.statement(QStringLiteral("DELETE FROM %1 WHERE \"owner\" = ?").arg(quoted(j->table)));
             if (!del)
                 return false;
             sqlite3_bind_int64(del, 1, pk);
             if (!stepDone(del))
                 return false;
         }
-        sqlite3_stmt* ins = statement(QStringLiteral("INSERT INTO %1 (\"owner\", \"member\", \"position\") VALUES (?, ?, ?)").arg(quoted(j->table)));
+        sqlite3_stmt* ins = c.statement(QStringLiteral("INSERT INTO %1 (\"owner\", \"member\", \"position\") VALUES (?, ?, ?)").arg(quoted(j->table)));
         if (!ins)
             return false;
-        const QList<ManagedObject*>& members = o->relatedObjects(r);
+        const QList<ManagedObject*>& members = o.related.at(r);
         for (int p = 0; p < members.size(); ++p) {
             sqlite3_bind_int64(ins, 1, pk);
             sqlite3_bind_int64(ins, 2, StoreAccess::number(members[p]));
@@ -625,18 +623,18 @@ bool SqliteStore::writeObject(ManagedObject* o, bool insert, uint32_t attributes
     return true;
 }
 
-bool SqliteStore::writeMetadata(ManagedObjectContext& context)
+bool SqliteStore::writeMetadata(Connection& c, const QUuid& storeUUID, const QList<qint64>& lastNumbers)
 {
-    sqlite3_stmt* s = statement(QStringLiteral("INSERT OR REPLACE INTO \"metadata\" (\"key\", \"value\") VALUES (?, ?)"));
+    sqlite3_stmt* s = c.statement(QStringLiteral("INSERT OR REPLACE INTO \"metadata\" (\"key\", \"value\") VALUES (?, ?)"));
     if (!s)
         return false;
     QList<QPair<QString, QString>> rows {
         { QStringLiteral("format"), m_model.formatName },
         { QStringLiteral("version"), QString::number(m_model.formatVersion) },
-        { QStringLiteral("uuid"), context.storeUUID().toString(QUuid::WithoutBraces).toLower() },
+        { QStringLiteral("uuid"), storeUUID.toString(QUuid::WithoutBraces).toLower() },
     };
     for (int e = 0; e < m_model.entities.size(); ++e)
-        rows.append({ QStringLiteral("last.") + m_model.entities[e].name, QString::number(StoreAccess::lastNumber(context, e)) });
+        rows.append({ QStringLiteral("last.") + m_model.entities[e].name, QString::number(lastNumbers.value(e)) });
     for (const auto& row : rows) {
         const QByteArray k = row.first.toUtf8(), v = row.second.toUtf8();
         sqlite3_bind_text(s, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
@@ -647,11 +645,10 @@ bool SqliteStore::writeMetadata(ManagedObjectContext& context)
     return true;
 }
 
-bool SqliteStore::writeChanges(ManagedObjectContext& context, const StoreChanges& changes)
+bool SqliteStore::writeChanges(Connection& c, const SaveSnapshot& snapshot)
 {
-    for (ManagedObject* o : changes.deleted) {
-        const int e = StoreAccess::entityIndex(o);
-        const qint64 pk = StoreAccess::number(o);
+    for (const ObjectSnapshot& o : snapshot.deleted) {
+        const int e = o.entity;
         QStringList statements { QStringLiteral("DELETE FROM %1 WHERE \"pk\" = ?").arg(quoted(m_layout->entities[e].table)) };
         for (const QString& t : m_layout->entities[e].dataTables)
             statements << QStringLiteral("DELETE FROM %1 WHERE \"pk\" = ?").arg(quoted(t));
@@ -662,38 +659,43 @@ bool SqliteStore::writeChanges(ManagedObjectContext& context, const StoreChanges
                 statements << QStringLiteral("DELETE FROM %1 WHERE \"member\" = ?").arg(quoted(j.table));
         }
         for (const QString& sql : statements) {
-            sqlite3_stmt* s = statement(sql);
+            sqlite3_stmt* s = c.statement(sql);
             if (!s)
                 return false;
-            sqlite3_bind_int64(s, 1, pk);
+            sqlite3_bind_int64(s, 1, o.number);
             if (!stepDone(s))
                 return false;
         }
     }
-    for (ManagedObject* o : changes.inserted)
-        if (!writeObject(o, true, 0, 0))
+    for (const ObjectSnapshot& o : snapshot.inserted)
+        if (!writeRow(c, o, true))
             return false;
-    for (ManagedObject* o : changes.updated)
-        if (!writeObject(o, false, StoreAccess::changedAttributes(o), StoreAccess::changedRelationships(o)))
+    for (const ObjectSnapshot& o : snapshot.updated)
+        if (!writeRow(c, o, false))
             return false;
-    return writeMetadata(context);
+    return writeMetadata(c, snapshot.storeUUID, snapshot.lastNumbers);
 }
 
-bool SqliteStore::save(ManagedObjectContext& context, const StoreChanges& changes, StoreError* error)
+bool SqliteStore::write(const SaveSnapshot& snapshot, StoreError* error)
 {
-    if (!m_db) {
+    if (!m_writer.db) {
+        QString detail;
+        if (!m_writer.open(m_path, false, &detail)) {
+            if (error)
+                *error = fail(StoreError::WriteFailed, detail);
+            return false;
+        }
+        // The journal we write with (a no-op for our own files).
+        m_writer.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    }
+    if (!m_writer.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
         if (error)
-            *error = fail(StoreError::WriteFailed, QStringLiteral("database not open"));
+            *error = fail(StoreError::WriteFailed, m_writer.lastError());
         return false;
     }
-    if (!exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-        if (error)
-            *error = fail(StoreError::WriteFailed, lastError());
-        return false;
-    }
-    if (!writeChanges(context, changes) || !exec(QStringLiteral("COMMIT"))) {
-        const QString why = lastError();
-        exec(QStringLiteral("ROLLBACK"));
+    if (!writeChanges(m_writer, snapshot) || !m_writer.exec(QStringLiteral("COMMIT"))) {
+        const QString why = m_writer.lastError();
+        m_writer.exec(QStringLiteral("ROLLBACK"));
         if (error)
             *error = fail(StoreError::WriteFailed, why);
         return false;
@@ -723,28 +725,34 @@ bool SqliteStore::create(ManagedObjectContext& context, StoreError* error)
     // A replaced file keeps its permissions; a new one gets the usual ones for documents.
     const FileStatus target = FileStatus::of(m_path);
     setFilePermissions(tempPath, target.exists ? target.permissions : 0644);
+    m_writer.close();
+    Connection c;
     QString detail;
-    if (!openConnection(tempPath, true, &detail))
+    if (!c.open(tempPath, true, &detail))
         return failed(detail);
-    bool ok = exec(QStringLiteral("PRAGMA journal_mode = DELETE")) && exec(QStringLiteral("PRAGMA synchronous = FULL"))
-        && exec(QStringLiteral("PRAGMA application_id = %1").arg(qint32(m_model.applicationId)))
-        && exec(QStringLiteral("PRAGMA user_version = %1").arg(m_model.formatVersion))
-        && exec(QStringLiteral("BEGIN IMMEDIATE"));
+    bool ok = c.exec(QStringLiteral("PRAGMA journal_mode = DELETE")) && c.exec(QStringLiteral("PRAGMA synchronous = FULL"))
+        && c.exec(QStringLiteral("PRAGMA application_id = %1").arg(qint32(m_model.applicationId)))
+        && c.exec(QStringLiteral("PRAGMA user_version = %1").arg(m_model.formatVersion))
+        && c.exec(QStringLiteral("BEGIN IMMEDIATE"));
     for (const QString& sql : m_layout->schema)
-        ok = ok && exec(sql);
+        ok = ok && c.exec(sql);
     if (ok) {
+        // One object at a time: values still in another file are read as they are written.
         for (int e = 0; ok && e < m_model.entities.size(); ++e)
             for (ManagedObject* o : StoreAccess::objects(context, e))
-                if (!o->isDeleted() && !(ok = writeObject(o, true, 0, 0)))
+                if (!o->isDeleted() && !(ok = writeRow(c, StoreAccess::snapshot(o, true), true)))
                     break;
-        ok = ok && writeMetadata(context) && exec(QStringLiteral("COMMIT"));
+        QList<qint64> lastNumbers;
+        for (int e = 0; e < m_model.entities.size(); ++e)
+            lastNumbers << StoreAccess::lastNumber(context, e);
+        ok = ok && writeMetadata(c, context.storeUUID(), lastNumbers) && c.exec(QStringLiteral("COMMIT"));
     }
     if (!ok) {
-        detail = lastError();
-        close();
+        detail = c.lastError();
         return failed(detail);
     }
-    close();
+    c.close();
+    m_reader.close();
     // A save of the old file that was cut short left a journal that repairs it: let SQLite
     // apply it now, so the old file is whole whatever happens next. A journal SQLite could not
     // apply stays until the new file is in place, so a failed move leaves the old file with it.
@@ -756,9 +764,8 @@ bool SqliteStore::create(ManagedObjectContext& context, StoreError* error)
     for (const char* suffix : { "-journal", "-wal", "-shm" })
         removeFile(m_path + QLatin1String(suffix));
     syncFolderOf(m_path);
-    if (!openConnection(m_path, false, &detail))
+    if (!m_reader.open(m_path, false, &detail))
         return failed(detail);
-    exec(QStringLiteral("PRAGMA synchronous = FULL"));
     return true;
 }
 

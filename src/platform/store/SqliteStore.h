@@ -13,6 +13,9 @@
 // old or the new state, and the document stays one self-contained file between saves. A save
 // meeting a file locked by another connection waits `busyTimeoutMsecs()` before it fails.
 // Data attributes live in tables of their own and are read when first asked for.
+//
+// Two connections: one reads (opening, lazy values; main thread), one writes the saves, so a
+// save can run on another thread while the main thread reads.
 #include "platform/store/PersistentStore.h"
 
 #include <QHash>
@@ -33,7 +36,8 @@ public:
     StoreType type() const override { return StoreType::Sqlite; }
     QString path() const override { return m_path; }
     bool load(ManagedObjectContext& context, StoreError* error) override;
-    bool save(ManagedObjectContext& context, const StoreChanges& changes, StoreError* error) override;
+    bool savesWhole() const override { return false; }
+    bool write(const SaveSnapshot& snapshot, StoreError* error) override;
     QVariant loadLazyValue(const ManagedObject& object, int attribute, const QVariant& raw) override;
 
     // Writes every live object of the context to a new database at `path` (built beside it and
@@ -52,24 +56,30 @@ public:
 
 private:
     struct Layout;
-    bool openConnection(const QString& path, bool create, QString* detail);
-    void close();
-    sqlite3_stmt* statement(const QString& sql);
-    bool exec(const QString& sql);
+    // One connection to a database, with its prepared statements.
+    struct Connection {
+        sqlite3* db = nullptr;
+        QHash<QString, sqlite3_stmt*> statements;
+        ~Connection() { close(); }
+        bool open(const QString& path, bool create, QString* detail);
+        void close();
+        sqlite3_stmt* statement(const QString& sql);
+        bool exec(const QString& sql);
+        QString lastError() const;
+    };
     bool checkSchema(StoreError* error);
     bool readMetadata(ManagedObjectContext& context, StoreError* error);
     bool readObjects(ManagedObjectContext& context, StoreError* error);
-    bool writeChanges(ManagedObjectContext& context, const StoreChanges& changes);
-    bool writeObject(ManagedObject* o, bool insert, uint32_t attributes, uint32_t relationships);
-    bool writeMetadata(ManagedObjectContext& context);
+    bool writeChanges(Connection& c, const SaveSnapshot& snapshot);
+    bool writeRow(Connection& c, const ObjectSnapshot& o, bool insert);
+    bool writeMetadata(Connection& c, const QUuid& storeUUID, const QList<qint64>& lastNumbers);
     StoreError fail(StoreError::Kind kind, const QString& detail) const;
-    QString lastError() const;
 
     QString m_path;
     const ManagedObjectModel& m_model;
     std::unique_ptr<Layout> m_layout;
-    sqlite3* m_db = nullptr;
-    QHash<QString, sqlite3_stmt*> m_statements;
+    Connection m_reader;
+    Connection m_writer; // opened by the first save, on the thread that writes
 };
 
 } // namespace platform

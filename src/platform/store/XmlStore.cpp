@@ -157,6 +157,14 @@ bool rootIsOursDespiteEncoding(QIODevice& device, const QString& rootName)
     return false;
 }
 
+// UTF-16 or UTF-32 by their byte order mark, or by the zero bytes around the first "<".
+bool isWideUnicode(const QByteArray& head)
+{
+    auto starts = [&head](const char* bytes, int n) { return head.size() >= n && head.startsWith(QByteArray(bytes, n)); };
+    return starts("\xFE\xFF", 2) || starts("\xFF\xFE", 2) || starts("\0<", 2) || starts("<\0", 2)
+        || starts("\0\0\xFE\xFF", 4);
+}
+
 struct PendingLink {
     ManagedObject* owner;
     int relationship;
@@ -191,6 +199,14 @@ bool XmlStore::load(ManagedObjectContext& context, StoreError* error)
 
 bool XmlStore::read(QIODevice& device, ManagedObjectContext& context, StoreError* error)
 {
+    // A collection is UTF-8. A file in another encoding, even one read correctly as declared,
+    // would be written back as UTF-8 under its old declaration's reading of the bytes (a wrong
+    // declaration garbles every accented title for good): it is refused as it stands.
+    if (isWideUnicode(device.peek(4))) {
+        if (error)
+            *error = fail(StoreError::Damaged, QStringLiteral("the file is not UTF-8"));
+        return false;
+    }
     QXmlStreamReader xml(&device);
     StoreError e;
     bool rootSeen = false;
@@ -204,6 +220,9 @@ bool XmlStore::read(QIODevice& device, ManagedObjectContext& context, StoreError
             const auto token = xml.readNext();
             if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
                 return bad(StoreError::Damaged, QStringLiteral("document type declarations are not accepted"));
+            if (token == QXmlStreamReader::StartDocument && !xml.documentEncoding().isEmpty()
+                && xml.documentEncoding().compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)
+                return bad(StoreError::Damaged, QStringLiteral("encoding %1 declared").arg(xml.documentEncoding()));
             if (token == QXmlStreamReader::StartElement)
                 break;
         }
@@ -372,10 +391,10 @@ QVariant XmlStore::loadLazyValue(const ManagedObject&, int, const QVariant& raw)
     return QVariant(out);
 }
 
-bool XmlStore::save(ManagedObjectContext& context, const StoreChanges&, StoreError* error)
+bool XmlStore::write(const SaveSnapshot& snapshot, StoreError* error)
 {
     QString why;
-    if (!replaceFileContents(m_path, [&](QIODevice& file) { return write(context, file); }, &why)) {
+    if (!replaceFileContents(m_path, [&](QIODevice& file) { return writeDocument(snapshot, file); }, &why)) {
         if (error)
             *error = fail(StoreError::WriteFailed, why);
         return false;
@@ -383,88 +402,88 @@ bool XmlStore::save(ManagedObjectContext& context, const StoreChanges&, StoreErr
     return true;
 }
 
-bool XmlStore::write(ManagedObjectContext& context, QIODevice& file) const
+bool XmlStore::writeDocument(const SaveSnapshot& snapshot, QIODevice& file) const
 {
-    const bool rawFromXml = context.hasFile() && context.fileType() == StoreType::Xml;
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
     xml.setAutoFormattingIndent(1);
     xml.writeStartDocument();
     xml.writeStartElement(m_model.formatName);
     xml.writeAttribute(QStringLiteral("version"), QString::number(m_model.formatVersion));
-    xml.writeAttribute(QStringLiteral("uuid"), context.storeUUID().toString(QUuid::WithoutBraces).toLower());
+    xml.writeAttribute(QStringLiteral("uuid"), snapshot.storeUUID.toString(QUuid::WithoutBraces).toLower());
     for (int e = 0; e < m_model.entities.size(); ++e) {
         xml.writeEmptyElement(QStringLiteral("entity"));
         xml.writeAttribute(QStringLiteral("name"), m_model.entities[e].name);
-        xml.writeAttribute(QStringLiteral("last-number"), QString::number(StoreAccess::lastNumber(context, e)));
+        xml.writeAttribute(QStringLiteral("last-number"), QString::number(snapshot.lastNumbers.value(e)));
     }
-    for (int e = 0; e < m_model.entities.size(); ++e) {
-        const EntityDescription& ed = m_model.entities[e];
-        for (ManagedObject* o : StoreAccess::objects(context, e)) {
-            if (o->isDeleted())
+    // Which relationships each entity writes: each pair once, from its ordered side (or the side
+    // whose name sorts first), in order.
+    QList<QList<bool>> owns;
+    for (const EntityDescription& ed : m_model.entities) {
+        QList<bool> own;
+        for (const RelationshipDescription& rd : ed.relationships) {
+            const EntityDescription* dest = m_model.entity(rd.destination);
+            const RelationshipDescription& back = dest->relationships[dest->relationshipIndex(rd.inverse)];
+            own << (rd.ordered
+                    || (!back.ordered && ed.name + QLatin1Char('.') + rd.name < dest->name + QLatin1Char('.') + back.name));
+        }
+        owns << own;
+    }
+    for (const ObjectSnapshot& o : snapshot.live) {
+        const EntityDescription& ed = m_model.entities[o.entity];
+        xml.writeStartElement(QStringLiteral("object"));
+        xml.writeAttribute(QStringLiteral("entity"), ed.name);
+        xml.writeAttribute(QStringLiteral("number"), QString::number(o.number));
+        for (int a = 0; a < ed.attributes.size(); ++a) {
+            const AttributeType type = ed.attributes[a].type;
+            const QVariant& v = o.values.at(a);
+            if (!v.isValid())
                 continue;
-            xml.writeStartElement(QStringLiteral("object"));
-            xml.writeAttribute(QStringLiteral("entity"), ed.name);
-            xml.writeAttribute(QStringLiteral("number"), QString::number(StoreAccess::number(o)));
-            for (int a = 0; a < ed.attributes.size(); ++a) {
-                const AttributeType type = ed.attributes[a].type;
-                QVariant v;
-                QString text;
-                bool base64 = false;
-                if (type == AttributeType::Data && StoreAccess::isFault(o, a) && rawFromXml) {
-                    // Still the text read from an XML file: copy it without decoding.
-                    v = StoreAccess::rawValue(o, a);
-                    if (!v.isValid())
-                        continue;
-                    text = QString::fromLatin1(v.toByteArray());
-                } else {
-                    v = type == AttributeType::Data ? o->attributeValue(a) : StoreAccess::rawValue(o, a);
-                    if (!v.isValid())
-                        continue;
-                    switch (type) {
-                    case AttributeType::String:
-                        text = v.toString();
-                        if (!xmlSafe(text)) {
-                            text = QString::fromLatin1(text.toUtf8().toBase64());
-                            base64 = true;
-                        }
-                        break;
-                    case AttributeType::Int16:
-                    case AttributeType::Int32: text = QString::number(v.toLongLong()); break;
-                    case AttributeType::Bool: text = v.toBool() ? QStringLiteral("true") : QStringLiteral("false"); break;
-                    case AttributeType::Date: text = dateText(v.toDateTime()); break;
-                    case AttributeType::Data: text = QString::fromLatin1(v.toByteArray().toBase64()); break;
+            QString text;
+            bool base64 = false;
+            if (type == AttributeType::Data && (o.faults & (1u << a))) {
+                // Still the text read from an XML file: copied without decoding.
+                text = QString::fromLatin1(v.toByteArray());
+            } else {
+                switch (type) {
+                case AttributeType::String:
+                    text = v.toString();
+                    if (!xmlSafe(text)) {
+                        text = QString::fromLatin1(text.toUtf8().toBase64());
+                        base64 = true;
                     }
+                    break;
+                case AttributeType::Int16:
+                case AttributeType::Int32: text = QString::number(v.toLongLong()); break;
+                case AttributeType::Bool: text = v.toBool() ? QStringLiteral("true") : QStringLiteral("false"); break;
+                case AttributeType::Date: text = dateText(v.toDateTime()); break;
+                case AttributeType::Data: text = QString::fromLatin1(v.toByteArray().toBase64()); break;
                 }
-                xml.writeStartElement(QStringLiteral("attribute"));
-                xml.writeAttribute(QStringLiteral("name"), ed.attributes[a].name);
-                if (base64)
-                    xml.writeAttribute(QStringLiteral("encoding"), QStringLiteral("base64"));
-                xml.writeCharacters(text);
-                xml.writeEndElement();
             }
-            // Each relationship pair is written once, from its ordered side (or the side whose
-            // name sorts first), in order.
-            for (int r = 0; r < ed.relationships.size(); ++r) {
-                const RelationshipDescription& rd = ed.relationships[r];
-                const EntityDescription* dest = m_model.entity(rd.destination);
-                const RelationshipDescription& back = dest->relationships[dest->relationshipIndex(rd.inverse)];
-                const bool owner = rd.ordered
-                    || (!back.ordered && ed.name + QLatin1Char('.') + rd.name < dest->name + QLatin1Char('.') + back.name);
-                const QList<ManagedObject*>& members = o->relatedObjects(r);
-                if (!owner || members.isEmpty())
-                    continue;
-                QStringList numbers;
-                numbers.reserve(members.size());
-                for (ManagedObject* m : members)
-                    numbers << QString::number(StoreAccess::number(m));
-                xml.writeStartElement(QStringLiteral("relationship"));
-                xml.writeAttribute(QStringLiteral("name"), rd.name);
-                xml.writeCharacters(numbers.join(QLatin1Char(' ')));
-                xml.writeEndElement();
-            }
+            xml.writeStartElement(QStringLiteral("attribute"));
+            xml.writeAttribute(QStringLiteral("name"), ed.attributes[a].name);
+            if (base64)
+                xml.writeAttribute(QStringLiteral("encoding"), QStringLiteral("base64"));
+            xml.writeCharacters(text);
             xml.writeEndElement();
         }
+        for (int r = 0; r < ed.relationships.size(); ++r) {
+            const QList<ManagedObject*>& members = o.related.at(r);
+            if (!owns[o.entity][r] || members.isEmpty())
+                continue;
+            QString numbers;
+            numbers.reserve(members.size() * 6);
+            for (ManagedObject* m : members) {
+                if (!numbers.isEmpty())
+                    numbers += QLatin1Char(' ');
+                numbers += QString::number(StoreAccess::number(m));
+            }
+            xml.writeStartElement(QStringLiteral("relationship"));
+            xml.writeAttribute(QStringLiteral("name"), ed.relationships[r].name);
+            xml.writeCharacters(numbers);
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
     }
     xml.writeEndElement();
     xml.writeEndDocument();

@@ -19,15 +19,16 @@ public:
     StoreType type() const override { return StoreType::Xml; }
     QString path() const override { return m_path; }
     bool load(ManagedObjectContext& context, StoreError* error) override;
-    // Writes the whole graph (the change list only says whether there is anything to do).
-    bool save(ManagedObjectContext& context, const StoreChanges& changes, StoreError* error) override;
+    bool savesWhole() const override { return true; }
+    // Writes the whole graph. Values still in the file are its base64 text, copied undecoded.
+    bool write(const SaveSnapshot& snapshot, StoreError* error) override;
     QVariant loadLazyValue(const ManagedObject& object, int attribute, const QVariant& raw) override;
 
     // Reads a document from memory (for the fuzz target and tests); `path` names it in errors.
     bool read(QIODevice& device, ManagedObjectContext& context, StoreError* error);
 
 private:
-    bool write(ManagedObjectContext& context, QIODevice& file) const;
+    bool writeDocument(const SaveSnapshot& snapshot, QIODevice& file) const;
     StoreError fail(StoreError::Kind kind, const QString& detail) const;
     QString m_path;
     const ManagedObjectModel& m_model;
