@@ -61,11 +61,14 @@ void ViewController::performSearch(const QString& text, SearchMode mode)
         m_searchLastCount = -1;
     }
 
+    // The prefixes are typed text's: a tag's name chosen in the tags panel is searched as it
+    // is, so a tag called "@home" or "#1" finds its own apps.
+    const bool prefixed = mode != SearchMode::byTag;
     QString rest = text;
-    if (rest.startsWith(QLatin1Char('@'))) {
+    if (prefixed && rest.startsWith(QLatin1Char('@'))) {
         rest.remove(0, 1);
         m_searchCurrentMode = SearchMode::onlyTags;
-    } else if (rest.startsWith(QLatin1Char('#'))) {
+    } else if (prefixed && rest.startsWith(QLatin1Char('#'))) {
         rest.remove(0, 1);
         m_searchCurrentMode = SearchMode::byRating;
         const std::optional<qint16> rating = SearchQuery::parseInt16(rest);

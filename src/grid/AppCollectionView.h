@@ -94,9 +94,15 @@ public:
     platform::Menu* menuAddTo();
     platform::Menu* menuMoveTo();
     // The applications that open web addresses, as an "Open With" menu for web apps; none when
-    // no application handles "http". Built on first use: looking the applications up takes
-    // longer than a person waits for the first window.
-    platform::Menu* webAppOpenWithMenu();
+    // no application handles "http", and until the look-up the grid starts when it is made has
+    // come back (reading every desktop entry takes longer than a person waits for the first
+    // window, so it runs off the main thread).
+    platform::Menu* webAppOpenWithMenu() const { return m_webAppOpenWithMenu; }
+
+    // The grid's own menu, shown by a secondary click beside the items: the window's quick menu.
+    // Owned by the grid.
+    platform::Menu* menu() const;
+    void setMenu(platform::Menu* menu);
 
     // --- scroll positions, by dock mode: the row scrolls sideways, the grid up and down
     static platform::ScrollPositions CollectionViewScrollPositionCentered();
@@ -142,7 +148,7 @@ public:
 
     // --- context menu, sharing and Services (AppCollectionView_ContextMenu.cpp)
     // The context menu of the item under a viewport point, adapted to what it shows, with that
-    // item selected; none between items or for an item without menu.
+    // item selected; the grid's own menu between items; none for an item without menu.
     platform::Menu* menuForEvent(const QPoint& viewportPoint);
     // A menu item whose represented object is an application's file URL opens the selected web
     // app with that application; the collection windows hide 0.3 s later. Failures are silent.
@@ -179,6 +185,8 @@ protected:
     void draggingEnded(const platform::DraggingInfo& info) override;
 
 private:
+    // Looks up the applications that open web addresses and builds `webAppOpenWithMenu`.
+    void lookUpWebAppHandlers();
     // The running application shown at `index` in the running-applications view.
     std::shared_ptr<platform::RunningApplication> runningApplicationAt(int index) const;
     App* selectedServiceApp() const;
@@ -191,7 +199,7 @@ private:
     platform::Menu* m_menuAddTo = nullptr;
     platform::Menu* m_menuMoveTo = nullptr;
     platform::Menu* m_webAppOpenWithMenu = nullptr;
-    bool m_webAppOpenWithMenuLookedUp = false;
+    QPointer<platform::Menu> m_menu;
     QPointer<platform::Timer> m_editModeTimer;
     QPointer<platform::Toast> m_deleteInfoMessage;
     uint64_t m_cancelTimesReset = 0;

@@ -126,7 +126,11 @@ public:
     void registerForDraggedTypes(const QStringList& mimeTypes);
     void unregisterDraggedTypes();
     QStringList registeredDraggedTypes() const { return m_draggedTypes; }
-    // What drags out of the view may do: `local` for destinations in this program.
+    // What drags out of the view may do: `local` for destinations in this program. A drag offers
+    // every destination the same actions, so it offers the external mask (the local one when
+    // that is empty) and proposes copy, else link; a drop on a view of this program whose
+    // delegate answers with an operation the drag does not offer (a move that reorders) takes
+    // the proposed action instead.
     void setDraggingSourceOperationMask(DragOperations mask, bool local);
     DragOperations draggingSourceOperationMask(bool local) const;
     // Where a drop at a viewport point would land before the delegate has its say.

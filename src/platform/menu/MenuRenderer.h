@@ -11,6 +11,9 @@
 //
 // Key equivalents are window shortcuts: they work in the window holding the bar, and in the
 // `shortcutHost` widget when one is given (a window whose bar is hidden).
+//
+// A title of several lines (a note, such as a version and counts) shows every line, as text in
+// the menu that is not chosen.
 #include "platform/menu/Menu.h"
 
 #include <QList>
@@ -54,6 +57,7 @@ private:
         QPointer<QMenu> submenu;           // owned when set
         MenuRenderer* child = nullptr;     // renderer of the submenu
         Menu* renderedSubmenu = nullptr;
+        bool renderedAsLines = false; // shown as a label of several lines
     };
 
     void insertEntry(int index);
