@@ -241,7 +241,8 @@ public:
     // rebuilt, the label "Search" with the search icon.
     void willBeginSearch();
     // Text typed into the grid: added to the typed text, searched from its third character (the
-    // second after "#"), cleared after a pause (see `searchRetypeDelay`).
+    // second after "#"), cleared after a pause (see `searchRetypeDelay`) that every letter,
+    // searched or not, starts again.
     void searchAddString(const QString& string);
     // Clears the typed text and the typed search's state; the results stay.
     Q_INVOKABLE void clearSearch();

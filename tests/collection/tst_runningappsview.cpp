@@ -15,10 +15,12 @@
 #include "model/Category.h"
 #include "model/MainWindow.h"
 #include "model/MyUndoManager.h"
+#include "platform/core/Application.h"
 #include "platform/desktop/RunningApplications.h"
 #include "platform/desktop/Workspace.h"
 #include "platform/menu/Menu.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "shell/MainMenu.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,6 +133,8 @@ class TestRunningAppsView : public testsupport::ControllerTest {
     }
 
 private Q_SLOTS:
+    // The window's category menus are built into the program's menu bar.
+    void initTestCase() { shell::buildMainMenu(platform::Application::shared()->mainMenu()); }
     void init() { makeController(); }
     void cleanup() { releaseController(); }
 
@@ -165,7 +169,7 @@ private Q_SLOTS:
     {
         testsupport::FakeFileManager fileManager;
         QVERIFY(fileManager.registerOnBus());
-        testsupport::makeCategories(*vc, { "Work:1" });
+        testsupport::makeCategories(*vc, { "Work:1", "Games" });
         MainWindow window;
         window.setContentView(vc->view());
         window.setContentViewController(vc.get());
@@ -179,6 +183,7 @@ private Q_SLOTS:
         const QPoint centre = grid->frameForItem(indexOf(app.pid())).center().toPoint() - grid->contentOffset();
 
         QMenu* menu = testsupport::popUpContextMenu(grid->viewport(), centre);
+        // Games is the current category; Work gets the application.
         QVERIFY(testsupport::chooseInMenu(menu, { QStringLiteral("Add To"), QStringLiteral("Work") }));
         Category* work = testsupport::categoryNamed(*vc, QStringLiteral("Work"));
         QCOMPARE(testsupport::appTitles(work), QStringList({ "App 0", "Fixture" }));

@@ -475,27 +475,35 @@ private Q_SLOTS:
     }
 
     // Letters typed with pauses shorter than the retype delay make one text; a longer pause
-    // starts a new one.
+    // starts a new one. Also after a search that found nothing, whose letter's pause must not
+    // end the text typed since.
     void typedTextLastsTheRetypeDelay_data()
     {
         QTest::addColumn<QVariant>("setting"); // "RetypeDelay"
+        QTest::addColumn<QString>("before"); // typed just before, finding nothing
         QTest::addColumn<double>("pause"); // between the second and the third letter
         QTest::addColumn<QString>("shown");
-        QTest::newRow("a short pause") << QVariant() << 0.35 << "MAR";
-        QTest::newRow("just within 0.8 s") << QVariant() << 0.79 << "MAR";
-        QTest::newRow("past 0.8 s") << QVariant() << 0.81 << "R";
-        QTest::newRow("setting 1: within 1.3 s") << QVariant(1) << 1.29 << "MAR";
-        QTest::newRow("setting 1: past 1.3 s") << QVariant(1) << 1.31 << "R";
-        QTest::newRow("setting 2: within 2 s") << QVariant(2) << 1.99 << "MAR";
-        QTest::newRow("setting 2: past 2 s") << QVariant(2) << 2.01 << "R";
+        QTest::newRow("a short pause") << QVariant() << "" << 0.35 << "MAR";
+        QTest::newRow("a short pause after a search without result") << QVariant() << "zzz" << 0.35 << "ZZZMAR";
+        QTest::newRow("just within 0.8 s") << QVariant() << "" << 0.79 << "MAR";
+        QTest::newRow("past 0.8 s") << QVariant() << "" << 0.81 << "R";
+        QTest::newRow("setting 1: within 1.3 s") << QVariant(1) << "" << 1.29 << "MAR";
+        QTest::newRow("setting 1: past 1.3 s") << QVariant(1) << "" << 1.31 << "R";
+        QTest::newRow("setting 2: within 2 s") << QVariant(2) << "" << 1.99 << "MAR";
+        QTest::newRow("setting 2: past 2 s") << QVariant(2) << "" << 2.01 << "R";
     }
     void typedTextLastsTheRetypeDelay()
     {
         QFETCH(QVariant, setting);
+        QFETCH(QString, before);
         QFETCH(double, pause);
         QFETCH(QString, shown);
         platform::UserDefaults::standard().set(QStringLiteral("RetypeDelay"), setting);
         show(3);
+        if (!before.isEmpty()) {
+            QTest::keyClicks(grid(), before);
+            clock->advance(0.5); // its pause would end 0.3 s later, between "A" and "R"
+        }
         QTest::keyClick(grid(), Qt::Key_M);
         clock->advance(0.1);
         QTest::keyClick(grid(), Qt::Key_A);
