@@ -41,7 +41,6 @@ void AppCollectionView::setEditMode(bool on)
         if (auto* item = qobject_cast<AppCollectionViewItem*>(shown))
             item->setDeleteButtonShown(on);
     }
-    Q_EMIT editModeChanged(on);
 }
 
 void AppCollectionView::setCompletelyRemove(bool on)

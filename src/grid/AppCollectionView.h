@@ -162,10 +162,6 @@ public:
     // The selected app in the Services form; false without a selected app or when nothing fitted.
     bool writeSelectionToPasteboard(QMimeData* data, const QStringList& types) const;
 
-Q_SIGNALS:
-    // The items follow edit mode with their delete buttons.
-    void editModeChanged(bool on);
-
 protected:
     void moveUp() override;
     void moveDown() override;

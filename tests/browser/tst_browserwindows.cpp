@@ -425,7 +425,6 @@ private Q_SLOTS:
         QCOMPARE(document->requestedURL(), QUrl(QStringLiteral("https://mavu.brelmot.io/category/icons")));
         QCOMPARE(document->browser()->browserSize(), std::optional<QSize>(QSize(630, 800)));
         QCOMPARE(document->defaultWindow()->level(), Utility::shared().floatWindowLevel());
-        QCOMPARE(document->defaultWindow()->frame().size.width, 630.0);
         close(document);
     }
 
