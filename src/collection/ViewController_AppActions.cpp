@@ -67,15 +67,8 @@ void ViewController::removeOrDeleteSelectedApp(QObject* sender, bool deleting)
     cancelAppsAvailabilityCheckTasks();
     AppCollectionView* grid = m_appCollectionView;
     // The delete button of an item acts on its own item.
-    if (grid) {
-        for (auto* widget = qobject_cast<QWidget*>(sender); widget; widget = widget->parentWidget()) {
-            if (auto* item = qobject_cast<platform::CollectionViewItem*>(widget)) {
-                if (const auto index = grid->indexPathForItem(item))
-                    grid->selectItems({*index}, platform::ScrollPosition::None);
-                break;
-            }
-        }
-    }
+    if (grid)
+        grid->selectItemBy(sender);
 
     App* app = selectedApp();
     Category* category = currentCategory();

@@ -164,13 +164,18 @@ std::optional<int> AppCollectionView::selectItemBy(QObject* sender)
     auto* button = qobject_cast<QAbstractButton*>(sender);
     if (!button)
         return std::nullopt;
-    deselectAll();
     for (platform::CollectionViewItem* item : visibleItems()) {
         if (!item->isAncestorOf(button))
             continue;
         const std::optional<int> index = indexPathForItem(item);
         if (!index)
-            break;
+            return std::nullopt;
+        // The items let go no longer look selected (the delegate hears nothing of this).
+        for (int selected : selectionIndexPaths()) {
+            if (platform::CollectionViewItem* other = itemAtIndex(selected))
+                other->setHighlightState(platform::HighlightState::None);
+        }
+        deselectAll();
         selectItems({*index}, ScrollPosition::TrailingEdge);
         item->setHighlightState(platform::HighlightState::ForSelection);
         return index;

@@ -407,6 +407,10 @@ private Q_SLOTS:
         QFETCH(bool, button);
         show(3);
         App* app = category->apps().at(1);
+        // Another app was selected by a click before.
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                          grid()->frameForItem(0).center().toPoint() - grid()->contentOffset());
+        QCOMPARE(grid()->itemAtIndex(0)->highlightState(), HighlightState::ForSelection);
         testsupport::AlertResponder confirm;
         press(Qt::Key_Alt);
         clock->advance(0.31);
@@ -424,6 +428,8 @@ private Q_SLOTS:
         QCOMPARE(category->apps().count(), 2);
         QVERIFY(!category->apps().contains(app));
         QCOMPARE(context->count(App::fetchRequest()), 2); // gone from the collection, not only the category
+        testsupport::endEventLoopPass();
+        QVERIFY(grid()->itemAtIndex(0)->highlightState() != HighlightState::ForSelection); // no longer looks selected
     }
 
     void editModeToastFollowsTheView_data()
