@@ -71,8 +71,6 @@ public:
     platform::Timer* editModeTimer() const;
     // The toast shown when edit mode starts, while it is on screen.
     platform::Toast* deleteInfoMessage() const;
-    bool allowsEmptySelection() const { return m_allowsEmptySelection; }
-    void setAllowsEmptySelection(bool on) { m_allowsEmptySelection = on; }
 
     // Item animations are allowed. The window turns them off while it changes its layout
     // (and during a search) so items jump instead of gliding across a resizing grid; deletions
@@ -206,6 +204,5 @@ private:
     bool m_runningAppCategory = false;
     bool m_editMode = false;
     bool m_completelyRemove = false;
-    bool m_allowsEmptySelection = true;
     bool m_canAnimate = true;
 };

@@ -92,6 +92,9 @@ public:
     void setSelectable(bool selectable);
     bool allowsMultipleSelection() const { return m_multipleSelection; }
     void setAllowsMultipleSelection(bool allows);
+    // False: a click on the background keeps the selection (the person cannot empty it).
+    bool allowsEmptySelection() const { return m_allowsEmptySelection; }
+    void setAllowsEmptySelection(bool allows) { m_allowsEmptySelection = allows; }
     QList<int> selectionIndexPaths() const { return m_selection; } // ascending
     bool isSelected(int index) const;
     // Selects the valid indexes (with single selection: the lowest of them, replacing the
@@ -253,6 +256,7 @@ private:
 
     bool m_selectable = true;
     bool m_multipleSelection = false;
+    bool m_allowsEmptySelection = true;
     QList<int> m_selection;
 
     QStringList m_draggedTypes;
