@@ -2,9 +2,11 @@
 
 #include "collection/CategorySelectorViewController.h"
 #include "collection/CategorySelectorWindow.h"
+#include "collection/ViewController.h"
 #include "inspectors/EditorViewController.h"
 #include "inspectors/InfoPanelViewController.h"
 #include "inspectors/InfoPanelWindowController.h"
+#include "inspectors/InspectorPanels.h"
 #include "inspectors/TagsPanelViewController.h"
 #include "inspectors/TagsPanelWindowController.h"
 #include "inspectors/WebAppEditorViewController.h"
@@ -28,10 +30,17 @@ void sceneOnce(platform::Storyboard& storyboard, const QString& scene, platform:
 }
 
 void segueOnce(platform::Storyboard& storyboard, const QString& identifier, platform::Segue::Kind kind,
-               const QString& destination, const QString& source = QString())
+    const QString& destination, const QString& source = QString(), platform::Storyboard::Performer performer = {})
 {
     if (!storyboard.hasSegue(identifier))
-        storyboard.registerSegue(identifier, kind, destination, source);
+        storyboard.registerSegue(identifier, kind, destination, source, std::move(performer));
+}
+
+// The web-app form opens as a dialog over the collection window that asked for it.
+void presentWebAppForm(platform::Segue& segue, QObject*)
+{
+    InspectorPanels::presentWebAppForm(qobject_cast<ViewController*>(segue.sourceController()),
+        qobject_cast<WebAppEditorViewController*>(segue.destinationController()));
 }
 
 } // namespace
@@ -52,7 +61,7 @@ void registerScenesAndSegues(platform::Storyboard& storyboard)
     segueOnce(storyboard, InfoPanelSegue, Kind::Show, InfoPanelScene);
     segueOnce(storyboard, TagsPanelSegue, Kind::Show, TagsPanelScene);
     segueOnce(storyboard, PreferencesPopoverSegue, Kind::Custom, PreferencesPopoverScene);
-    segueOnce(storyboard, WebAppEditorSegue, Kind::Show, WebAppEditorScene);
+    segueOnce(storyboard, WebAppEditorSegue, Kind::Custom, WebAppEditorScene, QString(), presentWebAppForm);
     segueOnce(storyboard, CategorySelectorSegue, Kind::Show, CategorySelectorScene);
 }
 

@@ -18,8 +18,8 @@
 //   ViewController_GridDataSource.cpp  the grid's items, and what a change of its selection or
 //                                      highlight sets going (panel, editor, drop-target hover)
 //   ViewController_Selection.cpp       the selected app, its path and URL, the panels opened for
-//                                      it, its links in the default browser
-//   ViewController_Forthcoming.cpp     operations of features still to come, doing nothing yet
+//                                      it, its links in the default browser, the category
+//                                      icon gallery
 //   ViewController_Segues.cpp          the segues to panels, popovers and the side-bar editor
 //   ViewController_Preview.cpp         the preview window of the selected app
 //   ViewController_TouchBar.cpp        the touch bar (its items: CollectionTouchBar) and its strip
@@ -231,7 +231,8 @@ public:
     // --- searching (ViewController_Search.cpp)
     // Runs a search over the whole collection and shows what it finds (see SearchQuery). A text
     // beginning with "@" searches tag names only, one beginning with "#" searches by rating
-    // (0 to 5; anything else is refused with a toast). The first search enters search mode.
+    // (0 to 5; anything else is refused with a toast); a tag's name searched by `byTag` is taken
+    // as it is. The first search enters search mode.
     // A search that finds nothing, or a typed search that finds as many apps as the one before,
     // leaves grid and label as they are and stops further typed searching until the typed
     // text is cleared.
@@ -240,7 +241,8 @@ public:
     // rebuilt, the label "Search" with the search icon.
     void willBeginSearch();
     // Text typed into the grid: added to the typed text, searched from its third character (the
-    // second after "#"), cleared after a pause (see `searchRetypeDelay`).
+    // second after "#"), cleared after a pause (see `searchRetypeDelay`) that every letter,
+    // searched or not, starts again.
     void searchAddString(const QString& string);
     // Clears the typed text and the typed search's state; the results stay.
     Q_INVOKABLE void clearSearch();
@@ -497,6 +499,8 @@ public:
     Q_INVOKABLE void openSupportURL(QObject* sender);
     // The gallery of category icons in a built-in browser window.
     Q_INVOKABLE void openCategoryIconSelector(QObject* sender);
+    // Sizes the browser window of the gallery's document (630 x 800) and floats it.
+    void configureCategoryIconBrowser(QObject* browserDocument);
 
     // --- the status-bar menu (ViewController_StatusBarMenu.cpp)
     // Builds or rebuilds the program's status item and its menu from this window when
@@ -586,10 +590,6 @@ public:
     bool isTouchBarShown() const;
     // Lets the person choose the bar's items.
     Q_INVOKABLE void toggleTouchBarCustomizationPalette(QObject* sender);
-
-    // --- features still to come (ViewController_Forthcoming.cpp); each does nothing yet
-    // Sizes and raises the browser window that shows the category icon gallery.
-    void configureCategoryIconBrowser(QObject* browserDocument);
 
     // --- views of the window
     CategoryLabelTextField* categoryLabel() const;

@@ -67,15 +67,8 @@ void ViewController::removeOrDeleteSelectedApp(QObject* sender, bool deleting)
     cancelAppsAvailabilityCheckTasks();
     AppCollectionView* grid = m_appCollectionView;
     // The delete button of an item acts on its own item.
-    if (grid) {
-        for (auto* widget = qobject_cast<QWidget*>(sender); widget; widget = widget->parentWidget()) {
-            if (auto* item = qobject_cast<platform::CollectionViewItem*>(widget)) {
-                if (const auto index = grid->indexPathForItem(item))
-                    grid->selectItems({*index}, platform::ScrollPosition::None);
-                break;
-            }
-        }
-    }
+    if (grid)
+        grid->selectItemBy(sender);
 
     App* app = selectedApp();
     Category* category = currentCategory();
@@ -84,7 +77,8 @@ void ViewController::removeOrDeleteSelectedApp(QObject* sender, bool deleting)
     const QString title = titleOf(app, QStringLiteral("App"));
     auto& toasts = platform::Toasts::shared();
 
-    if (deleting || (grid && grid->isSearching())) {
+    // In search mode, and while Alt and Shift are held, removing deletes from the collection.
+    if (deleting || (grid && (grid->isSearching() || grid->completelyRemove()))) {
         if (m_displayDeleteAlertDialog) {
             platform::Alert alert = Utility::shared().alert(
                 QStringLiteral("Delete \"%1\" App from the collection?").arg(title),
@@ -138,8 +132,13 @@ void ViewController::addToCategory(QObject* sender)
     Category* category = categoryForMenuItem(sender);
     if (!category)
         return;
-    // The running-applications view adds through its own selection, once it exists here.
-    App* app = m_isRunningAppsCategory ? nullptr : selectedApp();
+    // In the running-applications view the collection's app of the running application's file
+    // is added (made when the collection has none).
+    App* app = selectedApp();
+    if (!app && m_isRunningAppsCategory) {
+        if (const std::optional<QUrl> url = selectedAppURL())
+            app = newAppAt(*url, false);
+    }
     if (!app)
         return;
     if (!addApp(app, category))
@@ -185,8 +184,8 @@ void ViewController::moveToCategory(QObject* sender)
 
 void ViewController::revealAppInFinder(QObject*)
 {
-    App* app = selectedApp();
-    const std::optional<QUrl> url = app ? app->getURL() : std::nullopt;
+    // An app's file, or the file of a running application.
+    const std::optional<QUrl> url = selectedAppURL();
     if (!url)
         return;
     if (url->isLocalFile() && QFileInfo::exists(url->toLocalFile())) {

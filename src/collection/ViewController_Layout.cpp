@@ -102,7 +102,10 @@ void ViewController::configureDragAndDrop()
     if (!m_appCollectionView)
         return;
     m_appCollectionView->registerForDraggedTypes({QStringLiteral("text/uri-list")});
-    m_appCollectionView->setDraggingSourceOperationMask(platform::DragOperations(platform::DragOperation::Every), false);
+    // Other programs get a copy or a link of the app's file, never a move: a file manager taking
+    // a move would carry the user's desktop entry out of its applications folder.
+    m_appCollectionView->setDraggingSourceOperationMask(
+        platform::DragOperation::Copy | platform::DragOperation::Link, false);
     m_appCollectionView->setAllowsMultipleSelection(false);
 }
 

@@ -85,6 +85,23 @@ void buildSearchMiniViewControls(SearchMiniView* panel, ViewController* controll
         button->hide();
 }
 
+// The window's quick menu, shown by a secondary click beside the grid's items. `menuWillOpen`
+// fills it as it opens: the way out of search mode (tag 6, with its separator tag 66) only in
+// search mode, and the version and the collection's counts (tag 7).
+platform::Menu* makeQuickMenu()
+{
+    auto* menu = new platform::Menu(QStringLiteral("SpeedMenu"));
+    menu->addItem(QStringLiteral("Exit Search Mode"), QStringLiteral("exitSearchMode"))->setTag(6);
+    menu->addSeparator()->setTag(66);
+    menu->addItem(QStringLiteral("New Web App…"), QStringLiteral("openWebAppEditor"));
+    menu->addItem(QStringLiteral("Import Apps…"), QStringLiteral("importApps"));
+    menu->addItem(QStringLiteral("New Category"), QStringLiteral("createCategory"));
+    menu->addItem(QStringLiteral("Tags"), QStringLiteral("openTagsPanel"));
+    menu->addSeparator();
+    menu->addItem(QStringLiteral("Mavu"))->setTag(7);
+    return menu;
+}
+
 } // namespace
 
 void ViewController::loadView()
@@ -200,6 +217,9 @@ void ViewController::viewDidLoad()
         m_appCollectionView->setViewcontroller(this);
         m_appCollectionView->setDataSource(this);
         m_appCollectionView->setDelegate(this);
+        platform::Menu* quickMenu = makeQuickMenu();
+        connect(quickMenu, &platform::Menu::menuWillOpen, this, &ViewController::menuWillOpen);
+        m_appCollectionView->setMenu(quickMenu);
     }
     connect(this, &ViewController::appsDidChange, this, &ViewController::appsObserver, Qt::UniqueConnection);
     connect(this, &ViewController::currentCategoryDidChange, this, &ViewController::categoryObserver,

@@ -61,11 +61,14 @@ void ViewController::performSearch(const QString& text, SearchMode mode)
         m_searchLastCount = -1;
     }
 
+    // The prefixes are typed text's: a tag's name chosen in the tags panel is searched as it
+    // is, so a tag called "@home" or "#1" finds its own apps.
+    const bool prefixed = mode != SearchMode::byTag;
     QString rest = text;
-    if (rest.startsWith(QLatin1Char('@'))) {
+    if (prefixed && rest.startsWith(QLatin1Char('@'))) {
         rest.remove(0, 1);
         m_searchCurrentMode = SearchMode::onlyTags;
-    } else if (rest.startsWith(QLatin1Char('#'))) {
+    } else if (prefixed && rest.startsWith(QLatin1Char('#'))) {
         rest.remove(0, 1);
         m_searchCurrentMode = SearchMode::byRating;
         const std::optional<qint16> rating = SearchQuery::parseInt16(rest);
@@ -146,17 +149,19 @@ void ViewController::willBeginSearch()
 void ViewController::searchAddString(const QString& string)
 {
     setSearch(m_search + string);
-    // After a search without result (or without change) the text grows but is not searched,
-    // and the clearing timer keeps its time.
-    if (!m_search.isEmpty() && m_searchNoResult)
-        return;
-    if (m_searchLabel)
-        m_searchLabel->setState(LabelTyping);
-
     const qsizetype n = m_search.size();
     const QChar first = n > 0 ? m_search.front() : QChar();
-    if (n > 2 || (n == 2 && first == QLatin1Char('#')))
-        performSearch(m_search, SearchMode::all);
+    // After a search without result (or without change) the text grows but is not searched.
+    // Its clearing waits for a pause all the same: a timer kept from the last searched letter
+    // would clear the text between two letters typed in one go (an earlier "xyz" finding
+    // nothing, then "mar" typed at once, would show "R").
+    const bool stopped = !m_search.isEmpty() && m_searchNoResult;
+    if (!stopped) {
+        if (m_searchLabel)
+            m_searchLabel->setState(LabelTyping);
+        if (n > 2 || (n == 2 && first == QLatin1Char('#')))
+            performSearch(m_search, SearchMode::all);
+    }
 
     const bool prefixAlone = n == 1 && (first == QLatin1Char('@') || first == QLatin1Char('#'));
     const double delay = prefixAlone ? 3.0 : searchRetypeDelay();

@@ -123,8 +123,8 @@ void ViewController::openTagsPanel(QObject*)
 
 void ViewController::openWebAppEditor(QObject*)
 {
-    if (!performSegue(QStringLiteral("WebAppEditorSegue"), this))
-        InspectorPanels::showWebAppForm(this);
+    // Refused while a collection's versions are browsed.
+    performSegue(QStringLiteral("WebAppEditorSegue"), this);
 }
 
 void ViewController::openCategorySelector(QObject*)
@@ -168,4 +168,10 @@ void ViewController::openCategoryIconSelector(QObject*)
     address.setPath(path + QStringLiteral("category/icons"));
     if (QObject* document = delegate->openBrowserFor(address))
         configureCategoryIconBrowser(document);
+}
+
+void ViewController::configureCategoryIconBrowser(QObject* browserDocument)
+{
+    // A tall page of icons beside the collection window, above other programs' windows.
+    AppDelegate::sizeAndFloatBrowser(browserDocument, QSize(630, 800));
 }

@@ -46,6 +46,12 @@ void ViewController::openSideBar()
         scrollingDockWithAdd(height, false);
     if (m_appCollectionView)
         m_appCollectionView->setAllowsEmptySelection(false);
+    // The editor shows the app selected now: the selection may have changed while it was closed.
+    if (m_editorController && m_editorController->app() != selectedApp()) {
+        m_editorController->setViewcontroller(this);
+        m_editorController->setManagedObjectContext(managedObjectContext());
+        m_editorController->setApp(selectedApp());
+    }
     const int total = m_splitView->height();
     bar->show();
     m_splitView->setSizes({qMax(0, total - int(height)), int(height)});

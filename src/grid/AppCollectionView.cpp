@@ -17,6 +17,7 @@ using platform::ScrollPositions;
 AppCollectionView::AppCollectionView(QWidget* parent)
     : platform::CollectionView(parent)
 {
+    lookUpWebAppHandlers();
 }
 
 ViewController* AppCollectionView::viewcontroller() const
@@ -40,7 +41,6 @@ void AppCollectionView::setEditMode(bool on)
         if (auto* item = qobject_cast<AppCollectionViewItem*>(shown))
             item->setDeleteButtonShown(on);
     }
-    Q_EMIT editModeChanged(on);
 }
 
 void AppCollectionView::setCompletelyRemove(bool on)
@@ -85,19 +85,37 @@ platform::Menu* AppCollectionView::menuMoveTo()
     return m_menuMoveTo;
 }
 
-platform::Menu* AppCollectionView::webAppOpenWithMenu()
+platform::Menu* AppCollectionView::menu() const
 {
-    if (m_webAppOpenWithMenuLookedUp)
-        return m_webAppOpenWithMenu;
-    m_webAppOpenWithMenuLookedUp = true;
-    const QList<QUrl> handlers = Utility::shared().urlSchemeHandlers(QStringLiteral("http"));
-    if (handlers.isEmpty())
-        return nullptr;
-    m_webAppOpenWithMenu = Utility::shared().openWithMenu(handlers, QStringLiteral("Service"),
-                                                          QStringLiteral("handleURLWithSelectedApplication"), this);
-    if (m_webAppOpenWithMenu)
-        m_webAppOpenWithMenu->setParent(this);
-    return m_webAppOpenWithMenu;
+    return m_menu.data();
+}
+
+void AppCollectionView::setMenu(platform::Menu* menu)
+{
+    if (menu == m_menu)
+        return;
+    delete m_menu.data();
+    m_menu = menu;
+    if (menu)
+        menu->setParent(this);
+}
+
+void AppCollectionView::lookUpWebAppHandlers()
+{
+    QPointer<AppCollectionView> self(this);
+    platform::Dispatch::globalAsync([self] {
+        const QList<QUrl> handlers = Utility::urlSchemeHandlers(QStringLiteral("http"));
+        if (handlers.isEmpty())
+            return;
+        platform::Dispatch::mainAsync([self, handlers] {
+            if (!self || self->m_webAppOpenWithMenu)
+                return;
+            platform::Menu* menu = Utility::shared().openWithMenu(
+                handlers, QStringLiteral("Service"), QStringLiteral("handleURLWithSelectedApplication"), self);
+            menu->setParent(self);
+            self->m_webAppOpenWithMenu = menu;
+        });
+    });
 }
 
 // --- scroll positions
@@ -146,13 +164,18 @@ std::optional<int> AppCollectionView::selectItemBy(QObject* sender)
     auto* button = qobject_cast<QAbstractButton*>(sender);
     if (!button)
         return std::nullopt;
-    deselectAll();
     for (platform::CollectionViewItem* item : visibleItems()) {
         if (!item->isAncestorOf(button))
             continue;
         const std::optional<int> index = indexPathForItem(item);
         if (!index)
-            break;
+            return std::nullopt;
+        // The items let go no longer look selected (the delegate hears nothing of this).
+        for (int selected : selectionIndexPaths()) {
+            if (platform::CollectionViewItem* other = itemAtIndex(selected))
+                other->setHighlightState(platform::HighlightState::None);
+        }
+        deselectAll();
         selectItems({*index}, ScrollPosition::TrailingEdge);
         item->setHighlightState(platform::HighlightState::ForSelection);
         return index;

@@ -71,8 +71,6 @@ public:
     platform::Timer* editModeTimer() const;
     // The toast shown when edit mode starts, while it is on screen.
     platform::Toast* deleteInfoMessage() const;
-    bool allowsEmptySelection() const { return m_allowsEmptySelection; }
-    void setAllowsEmptySelection(bool on) { m_allowsEmptySelection = on; }
 
     // Item animations are allowed. The window turns them off while it changes its layout
     // (and during a search) so items jump instead of gliding across a resizing grid; deletions
@@ -94,9 +92,15 @@ public:
     platform::Menu* menuAddTo();
     platform::Menu* menuMoveTo();
     // The applications that open web addresses, as an "Open With" menu for web apps; none when
-    // no application handles "http". Built on first use: looking the applications up takes
-    // longer than a person waits for the first window.
-    platform::Menu* webAppOpenWithMenu();
+    // no application handles "http", and until the look-up the grid starts when it is made has
+    // come back (reading every desktop entry takes longer than a person waits for the first
+    // window, so it runs off the main thread).
+    platform::Menu* webAppOpenWithMenu() const { return m_webAppOpenWithMenu; }
+
+    // The grid's own menu, shown by a secondary click beside the items: the window's quick menu.
+    // Owned by the grid.
+    platform::Menu* menu() const;
+    void setMenu(platform::Menu* menu);
 
     // --- scroll positions, by dock mode: the row scrolls sideways, the grid up and down
     static platform::ScrollPositions CollectionViewScrollPositionCentered();
@@ -142,7 +146,7 @@ public:
 
     // --- context menu, sharing and Services (AppCollectionView_ContextMenu.cpp)
     // The context menu of the item under a viewport point, adapted to what it shows, with that
-    // item selected; none between items or for an item without menu.
+    // item selected; the grid's own menu between items; none for an item without menu.
     platform::Menu* menuForEvent(const QPoint& viewportPoint);
     // A menu item whose represented object is an application's file URL opens the selected web
     // app with that application; the collection windows hide 0.3 s later. Failures are silent.
@@ -155,10 +159,6 @@ public:
     bool validRequestorForSendType(const QString& type) const;
     // The selected app in the Services form; false without a selected app or when nothing fitted.
     bool writeSelectionToPasteboard(QMimeData* data, const QStringList& types) const;
-
-Q_SIGNALS:
-    // The items follow edit mode with their delete buttons.
-    void editModeChanged(bool on);
 
 protected:
     void moveUp() override;
@@ -179,6 +179,8 @@ protected:
     void draggingEnded(const platform::DraggingInfo& info) override;
 
 private:
+    // Looks up the applications that open web addresses and builds `webAppOpenWithMenu`.
+    void lookUpWebAppHandlers();
     // The running application shown at `index` in the running-applications view.
     std::shared_ptr<platform::RunningApplication> runningApplicationAt(int index) const;
     App* selectedServiceApp() const;
@@ -191,7 +193,7 @@ private:
     platform::Menu* m_menuAddTo = nullptr;
     platform::Menu* m_menuMoveTo = nullptr;
     platform::Menu* m_webAppOpenWithMenu = nullptr;
-    bool m_webAppOpenWithMenuLookedUp = false;
+    QPointer<platform::Menu> m_menu;
     QPointer<platform::Timer> m_editModeTimer;
     QPointer<platform::Toast> m_deleteInfoMessage;
     uint64_t m_cancelTimesReset = 0;
@@ -202,6 +204,5 @@ private:
     bool m_runningAppCategory = false;
     bool m_editMode = false;
     bool m_completelyRemove = false;
-    bool m_allowsEmptySelection = true;
     bool m_canAnimate = true;
 };

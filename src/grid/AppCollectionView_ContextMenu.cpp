@@ -56,7 +56,7 @@ Menu* AppCollectionView::menuForEvent(const QPoint& viewportPoint)
 {
     const std::optional<int> index = indexPathForItem(viewportPoint);
     if (!index)
-        return nullptr; // between items: the grid has no menu of its own
+        return m_menu; // between items: the grid's own menu
     auto* item = qobject_cast<AppCollectionViewItem*>(itemAtIndex(*index));
     Menu* menu = item ? item->contextualMenu() : nullptr;
     if (!menu)

@@ -97,7 +97,8 @@ void AppCollectionView::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         const std::optional<int> index = indexPathForItem(event->position().toPoint());
         if (!index) {
-            deselectAllAsUser();
+            if (allowsEmptySelection())
+                deselectAllAsUser();
         } else {
             if (!isSelected(*index))
                 selectItemAsUser(*index, platform::ScrollPosition::None);

@@ -62,14 +62,15 @@ void InspectorPanels::showInfoPanel(ViewController* owner)
     controller->showWindow(owner);
 }
 
-void InspectorPanels::showWebAppForm(ViewController* owner)
+void InspectorPanels::presentWebAppForm(ViewController* owner, WebAppEditorViewController* form)
 {
-    auto* form = new WebAppEditorViewController;
-    form->setViewcontroller(owner);
+    if (!owner || !form)
+        return;
     auto* window = new platform::Window(owner->view() ? owner->view()->window() : nullptr, Qt::Dialog);
     window->setWindowTitle(QStringLiteral("New Web App"));
     window->setMenuBarVisible(false);
     auto* controller = new platform::WindowController(window, owner);
+    form->setParent(controller);
     controller->setContentViewController(form);
     // Made for one use: gone once closed.
     QObject::connect(controller, &platform::WindowController::windowWillClose, controller, &QObject::deleteLater);

@@ -1,8 +1,10 @@
 #pragma once
 // Makes and shows the inspectors of a collection window when no storyboard segue does: the
-// program's single tags panel and information panel, a web-app form, and the side bar's editor.
+// program's single tags panel and information panel, and the side bar's editor; and shows the
+// web-app form the window's segue made.
 class QWidget;
 class ViewController;
+class WebAppEditorViewController;
 
 class InspectorPanels {
 public:
@@ -10,8 +12,8 @@ public:
     static void showTagsPanel(ViewController* owner);
     // A new information panel for the window's selection, kept in place of the previous one.
     static void showInfoPanel(ViewController* owner);
-    // A new web-app form for the window.
-    static void showWebAppForm(ViewController* owner);
+    // Shows `form` in a dialog of its own over the window; form and dialog go when it closes.
+    static void presentWebAppForm(ViewController* owner, WebAppEditorViewController* form);
     // Places a new app editor in `container` (the side bar) as the window's editor.
     static void embedEditor(ViewController* owner, QWidget* container);
 };

@@ -147,8 +147,8 @@ public:
     // --- Open With
     // The applications that handle links of `scheme`, as file URLs of their desktop entries:
     // none whose file path contains "iTerm", "Simulator" or "Parallels Desktop"; sorted by file
-    // name, by code point (upper case first).
-    QList<QUrl> urlSchemeHandlers(const QString& scheme) const;
+    // name, by code point (upper case first). Reads desktop entries only: safe on any thread.
+    static QList<QUrl> urlSchemeHandlers(const QString& scheme);
     // A menu titled `title` with one item per application, in the order given: its name
     // ("Untitled" when empty), its 16 x 16 icon, `action` without key equivalent, the
     // application's URL as represented object and `target` (null: the responder chain). The

@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
-QList<QUrl> Utility::urlSchemeHandlers(const QString& scheme) const
+QList<QUrl> Utility::urlSchemeHandlers(const QString& scheme)
 {
     static const QStringList excluded = { QStringLiteral("iTerm"), QStringLiteral("Simulator"),
                                           QStringLiteral("Parallels Desktop") };

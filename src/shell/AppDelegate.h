@@ -13,6 +13,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QUrl>
 #include <functional>
 #include <optional>
@@ -95,6 +96,9 @@ public:
     // A new browser window for a web address or a file (an empty one without), made through the
     // document controller and shown; answers its document, or none when it could not be made.
     QObject* openBrowserFor(const QUrl& url);
+    // Gives the browser window of `document` (an answer of `openBrowserFor`) the size `size`,
+    // centred, at the floating level of the program's small windows.
+    static void sizeAndFloatBrowser(QObject* document, const QSize& size);
     // The visible browser windows, in the application's window order.
     QList<platform::Window*> visibleBrowserWindows() const;
     Q_INVOKABLE void makeNewBrowser(QObject* sender);

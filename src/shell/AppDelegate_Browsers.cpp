@@ -23,7 +23,15 @@ namespace {
 
 constexpr double QuitDelay = 0.5;
 
-void sizeAndFloat(QObject* document, const QSize& size)
+int menuTag(QObject* sender)
+{
+    auto* item = qobject_cast<platform::MenuItem*>(sender);
+    return item ? item->tag() : -1;
+}
+
+} // namespace
+
+void AppDelegate::sizeAndFloatBrowser(QObject* document, const QSize& size)
 {
     auto* doc = qobject_cast<platform::Document*>(document);
     browser::BrowserModule* module = browser::loadedModule();
@@ -36,14 +44,6 @@ void sizeAndFloat(QObject* document, const QSize& size)
     if (platform::Window* window = module->browserWindow(doc))
         window->setLevel(Utility::shared().floatWindowLevel());
 }
-
-int menuTag(QObject* sender)
-{
-    auto* item = qobject_cast<platform::MenuItem*>(sender);
-    return item ? item->tag() : -1;
-}
-
-} // namespace
 
 QObject* AppDelegate::openBrowserFor(const QUrl& url)
 {
@@ -107,7 +107,7 @@ void AppDelegate::showMainHelp(QObject* sender)
     if (path.isEmpty())
         return;
     if (QObject* document = openBrowserFor(QUrl::fromLocalFile(path)))
-        sizeAndFloat(document, QSize(450, 800));
+        sizeAndFloatBrowser(document, QSize(450, 800));
 }
 
 void AppDelegate::showMavuWebApps(QObject*)
@@ -120,7 +120,7 @@ void AppDelegate::showMavuWebApps(QObject*)
     if (!address.isValid())
         return;
     if (QObject* document = openBrowserFor(address))
-        sizeAndFloat(document, QSize(740, 900));
+        sizeAndFloatBrowser(document, QSize(740, 900));
 }
 
 void AppDelegate::openBrelmotWebsite(QObject* sender)

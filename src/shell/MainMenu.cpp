@@ -59,6 +59,8 @@ void buildMainMenu(Menu* mainMenu)
     edit->addItem(QStringLiteral("Rename Category"), QStringLiteral("renameCategory"));
     edit->addItem(QStringLiteral("Convert to Special"), QStringLiteral("toggleTypeOfCurrentCategory"));
     edit->addItem(QStringLiteral("Delete Category…"), QStringLiteral("removeCategory"));
+    // The gallery of icons for the current category, in a browser window.
+    edit->addItem(QStringLiteral("Choose Category Icon…"), QStringLiteral("openCategoryIconSelector"));
     edit->addSeparator();
     Menu* speech = addSubmenu(edit, QStringLiteral("Speech"));
     speech->addItem(QStringLiteral("Start Speaking"), QStringLiteral("startSpeaking"));

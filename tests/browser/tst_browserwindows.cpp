@@ -6,6 +6,7 @@
 #include "AlertResponder.h"
 #include "BrowserTestPages.h"
 #include "BrowserTesting.h"
+#include "MenuRoad.h"
 #include "PageScript.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -15,16 +16,19 @@
 #include "browser/WebBrowserWKWebView.h"
 #include "browser/WebBrowserWindow.h"
 #include "browser/api/BrowserModule.h"
+#include "collection/ViewController.h"
 #include "kit/Utility.h"
 #include "model/App.h"
 #include "model/CollectionModel.h"
 #include "model/DocController.h"
+#include "model/MainWindow.h"
 #include "platform/core/Application.h"
 #include "platform/core/Bundle.h"
 #include "platform/dialog/Alert.h"
 #include "platform/menu/Menu.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "shell/AppDelegate.h"
+#include "shell/MainMenu.h"
 
 #include <QFile>
 #include <QTcpServer>
@@ -398,6 +402,29 @@ private Q_SLOTS:
         QCOMPARE(document->browser()->browserSize(), std::optional<QSize>(QSize(450, 800)));
         QCOMPARE(document->defaultWindow()->level(), Utility::shared().floatWindowLevel());
         QTRY_VERIFY_WITH_TIMEOUT(document->browser()->markdownConverted(), LoadTimeout);
+        close(document);
+    }
+
+    // The command of a collection window opens the gallery of category icons in a floating
+    // browser window of 630 x 800.
+    void theCategoryIconGalleryFloatsAtItsSize()
+    {
+        shell::buildMainMenu(platform::Application::shared()->mainMenu());
+        MainWindow window;
+        ViewController vc;
+        vc.setManagedObjectContext(context.get());
+        window.setContentView(vc.view());
+        window.setContentViewController(&vc);
+        window.makeKeyAndOrderFront(nullptr);
+        const int before = int(delegate->documentController()->documents().size());
+        QVERIFY(
+            testsupport::chooseInMenuBar(&window, { QStringLiteral("Edit"), QStringLiteral("Choose Category Icon…") }));
+        QCOMPARE(int(delegate->documentController()->documents().size()), before + 1);
+        auto* document = qobject_cast<BrowserDocument*>(delegate->documentController()->documents().last());
+        QVERIFY(document);
+        QCOMPARE(document->requestedURL(), QUrl(QStringLiteral("https://mavu.brelmot.io/category/icons")));
+        QCOMPARE(document->browser()->browserSize(), std::optional<QSize>(QSize(630, 800)));
+        QCOMPARE(document->defaultWindow()->level(), Utility::shared().floatWindowLevel());
         close(document);
     }
 

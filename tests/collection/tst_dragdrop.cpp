@@ -1,7 +1,7 @@
 // Drag and drop on a collection window's grid: which drops are possible where, reordering an
-// app by dragging it (live in the grid, one undo step in the model), a drag the grid did not
-// complete putting the app back, the refusals of reordering, and applications dropped from
-// another program being imported.
+// app by dragging it (live in the grid, one undo step in the model), what a drag out of the
+// window offers other programs, a drag the grid did not complete putting the app back, the
+// refusals of reordering, and applications dropped from another program being imported.
 #include "CollectionFixtures.h"
 #include "ControllerTest.h"
 #include "TestMain.h"
@@ -19,6 +19,8 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/window/Animator.h"
 
+#include <QApplication>
+#include <QDrag>
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -43,6 +45,25 @@ QStringList toastLinesWithIdentifier()
     return lines;
 }
 
+// Keeps the drag a widget starts (the platform here ends every drag at once, before a test could
+// look at it otherwise). The drag is made with the widget as its parent.
+class DragCatcher : public QObject {
+public:
+    explicit DragCatcher(QObject* source) { source->installEventFilter(this); }
+    QDrag* drag() const { return qobject_cast<QDrag*>(m_child.data()); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded)
+            m_child = static_cast<QChildEvent*>(event)->child(); // still being made: told apart later
+        return false;
+    }
+
+private:
+    QPointer<QObject> m_child;
+};
+
 } // namespace
 
 class TestDragDrop : public testsupport::ControllerTest {
@@ -66,7 +87,7 @@ class TestDragDrop : public testsupport::ControllerTest {
     {
         platform::DraggingInfo info;
         info.source = grid();
-        info.sourceOperations = DragOperation::Move;
+        info.sourceOperations = DragOperation::Copy | DragOperation::Link; // what the grid's drags offer
         return info;
     }
 
@@ -198,6 +219,25 @@ private Q_SLOTS:
         QCOMPARE(undo->undoMenuItemTitle(), QStringLiteral("Undo Move App"));
         undo->undo();
         QCOMPARE(work()->apps().at(0), first);
+    }
+
+    // Another program (a file manager taking the proposal) may copy or link the app's file, never
+    // move the user's desktop entry out of its folder.
+    void aDragOutOffersCopyAndLinkOnly()
+    {
+        DragCatcher catcher(grid());
+        const QPoint from = grid()->frameForItem(1).center().toPoint() - grid()->contentOffset();
+        QTest::mousePress(grid()->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(grid()->viewport(), from + QPoint(QApplication::startDragDistance() + 10, 0));
+        QDrag* drag = catcher.drag();
+        QVERIFY(drag);
+        QCOMPARE(drag->supportedActions(), Qt::CopyAction | Qt::LinkAction);
+        QCOMPARE(drag->defaultAction(), Qt::CopyAction);
+        QCOMPARE(drag->mimeData()->urls(), QList<QUrl> { QUrl::fromLocalFile(work()->apps().at(1)->path()) });
+        QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, {}, from);
+        // Nobody took it: the app is in its place again.
+        QCOMPARE(testsupport::appTitles(work()), QStringList({ "App 0", "App 1", "App 2" }));
+        QCOMPARE(platform::alphaValue(grid()->itemAtIndex(1)), 1.0);
     }
 
     void aDragTheGridDidNotCompletePutsTheAppBack_data()

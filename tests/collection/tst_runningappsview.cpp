@@ -1,22 +1,31 @@
 // The running applications in a collection window: a spawned process of a desktop entry is
-// listed, quit and force-quit from the grid, and the grid stays in step with the list when the
-// application does not quit or another one ended meanwhile.
+// listed, quit and force-quit from the grid, added to a category and shown in the file manager
+// from its context menu, and the grid stays in step with the list when the application does not
+// quit or another one ended meanwhile.
+#include "CollectionFixtures.h"
 #include "ControllerTest.h"
+#include "FakeFileManager.h"
+#include "MenuRoad.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "collection/ViewController.h"
 #include "grid/AppCollectionView.h"
 #include "grid/AppCollectionViewItem.h"
 #include "model/App.h"
+#include "model/Category.h"
+#include "model/MainWindow.h"
 #include "model/MyUndoManager.h"
+#include "platform/core/Application.h"
 #include "platform/desktop/RunningApplications.h"
 #include "platform/desktop/Workspace.h"
 #include "platform/menu/Menu.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "shell/MainMenu.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QProcess>
 #include <QtTest>
 
@@ -62,6 +71,7 @@ public:
 
     QProcess& process() { return m_process; }
     qint64 pid() const { return m_process.processId(); }
+    QString entry() const { return m_entry; }
 
 private:
     static void write(const QString& path, const QByteArray& body, int mode)
@@ -123,6 +133,8 @@ class TestRunningAppsView : public testsupport::ControllerTest {
     }
 
 private Q_SLOTS:
+    // The window's category menus are built into the program's menu bar.
+    void initTestCase() { shell::buildMainMenu(platform::Application::shared()->mainMenu()); }
     void init() { makeController(); }
     void cleanup() { releaseController(); }
 
@@ -149,6 +161,37 @@ private Q_SLOTS:
         other.addItem(QStringLiteral("Item"))->setTag(6);
         vc->menuWillOpen(&other);
         QVERIFY(!other.itemWithTag(6)->isHidden());
+    }
+
+    // The context menu of a running application adds the application to a category (as an app
+    // of its desktop entry) and shows its entry in the file manager.
+    void addToAndShowInFileManagerTakeTheRunningApplication()
+    {
+        testsupport::FakeFileManager fileManager;
+        QVERIFY(fileManager.registerOnBus());
+        testsupport::makeCategories(*vc, { "Work:1", "Games" });
+        MainWindow window;
+        window.setContentView(vc->view());
+        window.setContentViewController(vc.get());
+        window.resize(1200, 800);
+        window.makeKeyAndOrderFront(nullptr);
+        FixtureApp app(QStringLiteral("Fixture"), false);
+        QVERIFY(app.waitUntilReady());
+        QVERIFY(showRunningApps({ app.pid() }));
+        AppCollectionView* grid = vc->appCollectionView();
+        grid->layoutIfNeeded();
+        const QPoint centre = grid->frameForItem(indexOf(app.pid())).center().toPoint() - grid->contentOffset();
+
+        QMenu* menu = testsupport::popUpContextMenu(grid->viewport(), centre);
+        // Games is the current category; Work gets the application.
+        QVERIFY(testsupport::chooseInMenu(menu, { QStringLiteral("Add To"), QStringLiteral("Work") }));
+        Category* work = testsupport::categoryNamed(*vc, QStringLiteral("Work"));
+        QCOMPARE(testsupport::appTitles(work), QStringList({ "App 0", "Fixture" }));
+        QCOMPARE(work->apps().at(1)->path(), app.entry());
+
+        menu = testsupport::popUpContextMenu(grid->viewport(), centre);
+        QVERIFY(testsupport::chooseInMenu(menu, { QStringLiteral("Show in File Manager") }));
+        QTRY_COMPARE(fileManager.shown, QStringList { QUrl::fromLocalFile(app.entry()).toString(QUrl::FullyEncoded) });
     }
 
     // A background agent elsewhere is left out; a hidden one in an applications folder or a

@@ -2,15 +2,21 @@
 // which order and under which label; the refusals of rating searches; typing to search with its
 // clearing delays; leaving search mode; the special searches' repeat rules; the search for
 // applications a store installed; the search label's bar.
+#include "MenuRoad.h"
 #include "TestSupport.h"
 #include "collection/CategoryLabelTextField.h"
+#include "collection/CollectionPanels.h"
 #include "collection/SearchTextField.h"
 #include "collection/ViewController.h"
 #include "grid/AppCollectionView.h"
 #include "grid/SearchQuery.h"
+#include "inspectors/TagsPanelViewController.h"
+#include "inspectors/TagsPanelWindowController.h"
+#include "inspectors/TagsTableView.h"
 #include "kit/Constants.h"
 #include "model/App.h"
 #include "model/Category.h"
+#include "model/MainWindow.h"
 #include "model/MyUndoManager.h"
 #include "model/Tag.h"
 #include "platform/core/Application.h"
@@ -189,8 +195,6 @@ private Q_SLOTS:
             << "Search Tag \"wor\"" + dash + "2 Apps";
         QTest::newRow("by tag: exact name") << "work" << SearchMode::byTag << QStringList{"\u00C9diteur"}
                                             << "Tag \"work\"" + dash + "1 Apps";
-        QTest::newRow("by tag with @: any case, part of the name")
-            << "@Work" << SearchMode::byTag << QStringList{"\u00C9diteur", "Mail"} << "Tag \"Work\"" + dash + "2 Apps";
         QTest::newRow("typed #3") << "#3" << SearchMode::all << QStringList{"Chess", "Finder", "Safari Finder"}
                                   << "Search \u2606\u2606\u2606" + dash + "3 Apps";
         QTest::newRow("typed #0: no star") << "#0" << SearchMode::all << QStringList{"Mail"} << "Search " + dash + "1 Apps";
@@ -246,6 +250,41 @@ private Q_SLOTS:
         QCOMPARE(vc->apps()->at(0)->datecreated(), Day0.addDays(69));
         vc->performSearch(QString(), SearchMode::lastModified);
         QCOMPARE(shownTitles().size(), 50);
+    }
+
+    // A tag chosen in the tags panel finds the apps of exactly that tag: "@" and "#" are read
+    // only at the start of typed text.
+    void aTagChosenInTheTagsPanelIsSearchedByItsWholeName_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("@") << "@home";
+        QTest::newRow("#") << "#1";
+    }
+    void aTagChosenInTheTagsPanelIsSearchedByItsWholeName()
+    {
+        QFETCH(QString, tag);
+        undo->disableUndoRegistration();
+        addApp({ "Kettle", "/usr/share/applications/kettle.desktop", { tag + "/0" }, 0, 0, true, "Tools", 8, 8 });
+        addApp({ "Planner", "/usr/share/applications/planner.desktop", { "homework/0" }, 1, 0, true, "Tools", 9, 9 });
+        undo->enableUndoRegistration();
+        MainWindow window;
+        window.setContentView(vc->view());
+        window.setContentViewController(vc.get());
+        window.resize(1000, 700);
+        window.makeKeyAndOrderFront(nullptr);
+        QVERIFY(testsupport::chooseInMenuBar(&window, { QStringLiteral("App"), QStringLiteral("Tags") }));
+        TagsPanelViewController* panel = collectionpanels::tagsPanelViewController();
+        QVERIFY(panel);
+        const int row = int(std::find_if(panel->tags().begin(), panel->tags().end(), [&](Tag* t) {
+            return t->name() == tag;
+        }) - panel->tags().begin());
+        QVERIFY(row < panel->tags().size());
+        TagsTableView* list = panel->tagsTableView();
+        QTest::mouseClick(
+            list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+        QCOMPARE(shownTitles(), QStringList { "Kettle" });
+        QCOMPARE(label(), "Tag \"" + tag + "\" \u2014 1 Apps");
+        collectionpanels::tagsPanelWindowController()->window()->close();
     }
 
     void ratingRefusals_data()

@@ -4,6 +4,8 @@
 // destination of another class leaves the shared references empty.
 #include "CollectionFixtures.h"
 #include "ControllerTest.h"
+#include "MenuRoad.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "collection/CollectionPanels.h"
 #include "collection/CollectionSegues.h"
@@ -11,21 +13,26 @@
 #include "grid/AppCollectionView.h"
 #include "inspectors/EditorViewController.h"
 #include "inspectors/InfoPanelViewController.h"
+#include "inspectors/InfoPanelWindowController.h"
 #include "inspectors/TagsPanelViewController.h"
 #include "inspectors/TagsPanelWindowController.h"
-#include "inspectors/InfoPanelWindowController.h"
 #include "inspectors/WebAppEditorViewController.h"
 #include "kit/Utility.h"
 #include "model/App.h"
 #include "model/Category.h"
+#include "model/MainWindow.h"
+#include "model/MyUndoManager.h"
+#include "platform/core/Application.h"
+#include "platform/store/ManagedObjectContext.h"
 #include "platform/window/Storyboard.h"
 #include "platform/window/WindowController.h"
-#include "model/MyUndoManager.h"
-#include "platform/store/ManagedObjectContext.h"
-#include "TestMain.h"
+#include "shell/MainMenu.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QSplitter>
 #include <QtTest>
+#include <algorithm>
 
 using namespace collectionsegues;
 
@@ -39,7 +46,18 @@ class TestSegues : public testsupport::ControllerTest {
         return vc->selectedApp();
     }
 
+    // A web-app form is on screen, in a window of its own.
+    static bool webAppFormShown()
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(), [](QWidget* window) {
+            return window->isVisible() && window->windowTitle() == QLatin1String("New Web App");
+        });
+    }
+
 private Q_SLOTS:
+    void initTestCase() { shell::buildMainMenu(platform::Application::shared()->mainMenu()); }
+
     void init() { makeController(); }
 
     void cleanup()
@@ -69,16 +87,36 @@ private Q_SLOTS:
         QCOMPARE(vc->shouldPerformSegue(identifier, nullptr), allowed);
     }
 
-    void webAppFormIsNotMadeWhileBrowsing()
+    void webAppFormIsRefusedWhileBrowsing()
     {
+        MainWindow window;
+        window.setContentView(vc->view());
+        window.setContentViewController(vc.get());
+        window.makeKeyAndOrderFront(nullptr);
+        const QStringList command { QStringLiteral("App"), QStringLiteral("New Web App…") };
         Utility::shared().setBrowsingVersions(true);
-        vc->openWebAppEditor(nullptr);
-        QVERIFY(vc->findChildren<WebAppEditorViewController*>().isEmpty());
+        QAction* entry = testsupport::menuBarEntry(&window, command);
+        QVERIFY(entry && !entry->isEnabled());
+        testsupport::closePopups();
+
+        // An entry validated before the version browser opened is refused all the same.
         Utility::shared().setBrowsingVersions(false);
-        vc->openWebAppEditor(nullptr);
+        entry = testsupport::menuBarEntry(&window, command);
+        QVERIFY(entry && entry->isEnabled());
+        Utility::shared().setBrowsingVersions(true);
+        entry->trigger();
+        testsupport::closePopups();
+        QVERIFY(!webAppFormShown());
+
+        Utility::shared().setBrowsingVersions(false);
+        QVERIFY(testsupport::chooseInMenuBar(&window, command));
+        QVERIFY(webAppFormShown());
         const auto forms = vc->findChildren<WebAppEditorViewController*>();
         QCOMPARE(forms.size(), 1);
         QCOMPARE(forms.first()->viewcontroller(), vc.get());
+        forms.first()->close(nullptr);
+        testsupport::endEventLoopPass();
+        QVERIFY(!webAppFormShown());
     }
 
     void infoPanelGetsTheSelectedApp()

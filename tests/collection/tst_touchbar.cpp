@@ -3,30 +3,33 @@
 // scrubbers' items, sizes and touches, and the icon-size slider that writes only a new step.
 #include "CollectionFixtures.h"
 #include "ControllerTest.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "collection/CollectionTouchBar.h"
 #include "collection/TouchBarButton.h"
 #include "collection/TouchBarIdentifiers.h"
 #include "collection/ViewController.h"
+#include "grid/AppCollectionView.h"
 #include "inspectors/TagColorButton.h"
 #include "inspectors/TagColorControlView.h"
-#include "grid/AppCollectionView.h"
 #include "kit/Constants.h"
 #include "kit/Utility.h"
 #include "model/App.h"
 #include "model/Category.h"
+#include "model/MyUndoManager.h"
 #include "model/Tag.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/store/ManagedObjectContext.h"
 #include "platform/touchbar/TouchBarStrip.h"
 #include "shell/AppDelegate.h"
-#include "model/MyUndoManager.h"
-#include "platform/store/ManagedObjectContext.h"
-#include "TestMain.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPushButton>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QtTest>
 
 using namespace touchbarids;
@@ -282,6 +285,38 @@ private Q_SLOTS:
             QCOMPARE(defaults.object(key).toInt(), written);
             QCOMPARE(announced, 1);
         }
+    }
+
+    // The person drags the slider's knob in the strip: the step it is dragged to is stored and
+    // announced, up to the largest one at the right end.
+    void draggingTheSliderStoresTheStepDraggedTo()
+    {
+        AppDelegate delegate;
+        vc->setUserIconSize(2);
+        int announced = 0;
+        QObject observer;
+        platform::NotificationCenter::defaultCenter().addObserver(
+            &observer, PreferencesUpdatedNotification(), nullptr, [&](const platform::Notification&) { ++announced; });
+        vc->touchBar()->setCustomizedItemIdentifiers({ SizeSlider });
+        vc->view()->resize(800, 600);
+        vc->view()->show();
+        vc->toggleTouchBarShown(nullptr);
+        QSlider* slider = qobject_cast<platform::SliderTouchBarItem*>(item(SizeSlider))->slider();
+        QVERIFY(slider->isVisible());
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = slider->orientation();
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = slider->sliderPosition();
+        option.sliderValue = slider->value();
+        const QPoint knob
+            = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
+        QTest::mousePress(slider, Qt::LeftButton, {}, knob);
+        QTest::mouseMove(slider, QPoint(slider->width() + 50, knob.y()));
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->width() + 50, knob.y()));
+        QCOMPARE(platform::UserDefaults::standard().object(QStringLiteral("AppIconsSize")).toInt(), 3);
+        QCOMPARE(announced, 1);
     }
 
     void stripShowsTheBar()

@@ -1,11 +1,17 @@
 // The apps grid of a collection window: selection with wrap-around, next and previous from the
 // visible range, Home and End, selections by the program reaching the delegate one pass later,
 // the typed-text filter of type-to-search, the Esc cascade that ends in hiding the collection
-// windows, edit mode while Alt is held alone, and opening with Return and a double click.
+// windows, edit mode while Alt is held alone (with Shift too, removing deletes), and opening with
+// Return and a double click.
+#include "AlertResponder.h"
 #include "ControllerTest.h"
+#include "MenuRoad.h"
+#include "TestMain.h"
 #include "TestSupport.h"
+#include "collection/SearchTextField.h"
 #include "collection/ViewController.h"
 #include "grid/AppCollectionView.h"
+#include "grid/AppCollectionViewItem.h"
 #include "kit/Utility.h"
 #include "model/App.h"
 #include "model/Category.h"
@@ -14,14 +20,15 @@
 #include "model/MyUndoManager.h"
 #include "platform/collectionview/CollectionViewDataSource.h"
 #include "platform/core/Application.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/dialog/Toasts.h"
 #include "platform/store/ManagedObjectContext.h"
-#include "platform/core/UserDefaults.h"
 #include "shell/AppDelegate.h"
-#include "TestMain.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
 #include <QtTest>
@@ -389,6 +396,42 @@ private Q_SLOTS:
         QVERIFY(!grid()->completelyRemove());
     }
 
+    void removingWithAltAndShiftHeldDeletesFromTheCollection_data()
+    {
+        QTest::addColumn<bool>("button"); // the item's delete button, else "Remove" in its context menu
+        QTest::newRow("delete button") << true;
+        QTest::newRow("context menu") << false;
+    }
+    void removingWithAltAndShiftHeldDeletesFromTheCollection()
+    {
+        QFETCH(bool, button);
+        show(3);
+        App* app = category->apps().at(1);
+        // Another app was selected by a click before.
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                          grid()->frameForItem(0).center().toPoint() - grid()->contentOffset());
+        QCOMPARE(grid()->itemAtIndex(0)->highlightState(), HighlightState::ForSelection);
+        testsupport::AlertResponder confirm;
+        press(Qt::Key_Alt);
+        clock->advance(0.31);
+        press(Qt::Key_Shift, Qt::AltModifier);
+        auto* item = qobject_cast<AppCollectionViewItem*>(grid()->itemAtIndex(1));
+        QVERIFY(item && item->isDeleteButtonShown());
+        if (button) {
+            QTest::mouseClick(item->deleteBtn(), Qt::LeftButton);
+        } else {
+            const QPoint centre = grid()->frameForItem(1).center().toPoint() - grid()->contentOffset();
+            QMenu* menu = testsupport::popUpContextMenu(grid()->viewport(), centre);
+            QVERIFY(testsupport::chooseInMenu(menu, { QStringLiteral("Remove") }));
+        }
+        QCOMPARE(confirm.alerts().size(), 1); // the question before deleting
+        QCOMPARE(category->apps().count(), 2);
+        QVERIFY(!category->apps().contains(app));
+        QCOMPARE(context->count(App::fetchRequest()), 2); // gone from the collection, not only the category
+        testsupport::endEventLoopPass();
+        QVERIFY(grid()->itemAtIndex(0)->highlightState() != HighlightState::ForSelection); // no longer looks selected
+    }
+
     void editModeToastFollowsTheView_data()
     {
         QTest::addColumn<bool>("searching");
@@ -435,6 +478,45 @@ private Q_SLOTS:
             QCOMPARE(bar->style()->styleHint(QStyle::SH_MenuBar_MouseTracking, nullptr, bar),
                      QApplication::style()->styleHint(QStyle::SH_MenuBar_MouseTracking, nullptr, bar));
         }
+    }
+
+    // Letters typed with pauses shorter than the retype delay make one text; a longer pause
+    // starts a new one. Also after a search that found nothing, whose letter's pause must not
+    // end the text typed since.
+    void typedTextLastsTheRetypeDelay_data()
+    {
+        QTest::addColumn<QVariant>("setting"); // "RetypeDelay"
+        QTest::addColumn<QString>("before"); // typed just before, finding nothing
+        QTest::addColumn<double>("pause"); // between the second and the third letter
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a short pause") << QVariant() << "" << 0.35 << "MAR";
+        QTest::newRow("a short pause after a search without result") << QVariant() << "zzz" << 0.35 << "ZZZMAR";
+        QTest::newRow("just within 0.8 s") << QVariant() << "" << 0.79 << "MAR";
+        QTest::newRow("past 0.8 s") << QVariant() << "" << 0.81 << "R";
+        QTest::newRow("setting 1: within 1.3 s") << QVariant(1) << "" << 1.29 << "MAR";
+        QTest::newRow("setting 1: past 1.3 s") << QVariant(1) << "" << 1.31 << "R";
+        QTest::newRow("setting 2: within 2 s") << QVariant(2) << "" << 1.99 << "MAR";
+        QTest::newRow("setting 2: past 2 s") << QVariant(2) << "" << 2.01 << "R";
+    }
+    void typedTextLastsTheRetypeDelay()
+    {
+        QFETCH(QVariant, setting);
+        QFETCH(QString, before);
+        QFETCH(double, pause);
+        QFETCH(QString, shown);
+        platform::UserDefaults::standard().set(QStringLiteral("RetypeDelay"), setting);
+        show(3);
+        if (!before.isEmpty()) {
+            QTest::keyClicks(grid(), before);
+            clock->advance(0.5); // its pause would end 0.3 s later, between "A" and "R"
+        }
+        QTest::keyClick(grid(), Qt::Key_M);
+        clock->advance(0.1);
+        QTest::keyClick(grid(), Qt::Key_A);
+        clock->advance(pause);
+        QTest::keyClick(grid(), Qt::Key_R);
+        QCOMPARE(vc->searchLabel()->text(), shown);
+        platform::UserDefaults::standard().remove(QStringLiteral("RetypeDelay"));
     }
 
     void returnAndDoubleClickOpenTheSelectedApp()

@@ -1,8 +1,9 @@
 // The grid's item context menu (entries adapted to an app or a running application, the web
-// handlers added to "Open With" once), sharing, and the selected app as the Services interface
-// serves it over D-Bus.
-#include "TestMain.h"
+// handlers added to "Open With" once), the window's quick menu beside the items, sharing, and
+// the selected app as the Services interface serves it over D-Bus.
 #include "ControllerTest.h"
+#include "MenuRoad.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "collection/ViewController.h"
 #include "grid/AppCollectionView.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMimeData>
 #include <QtTest>
 
@@ -49,6 +51,19 @@ class TestItemContextMenu : public testsupport::ControllerTest {
         testsupport::endEventLoopPass();
         return menu;
     }
+
+    // The visible entries of "Open With" in the context menu a right click on item `index` pops up.
+    QStringList openWithShownAt(int index)
+    {
+        QMenu* menu = testsupport::popUpContextMenu(grid()->viewport(), centreOf(index));
+        const QStringList titles = testsupport::visibleTitles(
+            menu ? testsupport::menuEntry(menu, { QStringLiteral("Open With") })->menu() : nullptr);
+        testsupport::closePopups();
+        return titles;
+    }
+
+    // A point of the grid beside its items.
+    QPoint besideTheItems() const { return QPoint(grid()->viewport()->width() - 5, grid()->viewport()->height() - 5); }
 
     // The titles of the "Open With" submenu's entries, hidden ones in brackets.
     static QStringList openWithEntries(Menu* menu)
@@ -104,10 +119,43 @@ private Q_SLOTS:
         releaseController();
     }
 
+    void aWebAppOffersTheApplicationsThatOpenWebAddresses()
+    {
+        // The grid looks them up when it is made, off the main thread: the first right clicks
+        // may come before it has them.
+        QTRY_COMPARE(openWithShownAt(1), QStringList({ "Default Application", "-", "Open With", "Webby" }));
+        QCOMPARE(openWithShownAt(0), QStringList({ "Default Application", "-" })); // a native app: none
+    }
+
+    void theQuickMenuBesideTheItems()
+    {
+        vc->fetchCategories();
+        testsupport::endEventLoopPass();
+        QMenu* menu = testsupport::popUpContextMenu(grid()->viewport(), besideTheItems());
+        QVERIFY(menu);
+        QCOMPARE(testsupport::visibleTitles(menu).mid(0, 5),
+            QStringList({ "New Web App…", "Import Apps…", "New Category", "Tags", "-" }));
+        QAction* about = menu->actions().last();
+        QVERIFY(!about->isEnabled());
+        QVERIFY(about->text().startsWith(QStringLiteral("Mavu version ")));
+        QVERIFY(about->text().endsWith(QStringLiteral("\n2 Apps  |  1 Categories")));
+        testsupport::closePopups();
+
+        // While search results are shown it offers the way back to the category.
+        grid()->setFocus();
+        QTest::keyClicks(grid(), QStringLiteral("sta"));
+        QVERIFY(grid()->isSearching());
+        menu = testsupport::popUpContextMenu(grid()->viewport(), besideTheItems());
+        QCOMPARE(testsupport::visibleTitles(menu).mid(0, 3), QStringList({ "Exit Search Mode", "-", "New Web App…" }));
+        QVERIFY(testsupport::chooseInMenu(menu, { QStringLiteral("Exit Search Mode") }));
+        QVERIFY(!grid()->isSearching());
+        QCOMPARE(grid()->numberOfItems(), 2);
+    }
+
     void menuFollowsTheItem()
     {
-        QVERIFY(grid()->webAppOpenWithMenu());
-        QVERIFY(!grid()->menuForEvent(QPoint(-50, -50))); // between items: none
+        QTRY_VERIFY(grid()->webAppOpenWithMenu()); // looked up when the grid was made
+        QCOMPARE(grid()->menuForEvent(besideTheItems()), grid()->menu()); // beside the items: the quick menu
 
         Menu* native = openMenuAt(0);
         QVERIFY(native);

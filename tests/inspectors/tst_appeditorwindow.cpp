@@ -1,7 +1,7 @@
 // The side bar's app editor as a person uses it in a collection window: a dozen tags wrap in the
-// token field, Return takes what the field shows, the editor follows the grid's selection and
-// empties when its app is deselected or deleted, and the arrow keys and Esc act after a click on
-// the editor's background.
+// token field, Return takes what the field shows, the editor follows the grid's selection (which
+// a click on the grid's background keeps while the side bar is open) and empties when its app is
+// deselected or deleted, and the arrow keys and Esc act after a click on the editor's background.
 #include "AlertResponder.h"
 #include "CollectionWindowFixture.h"
 #include "TestMain.h"
@@ -203,15 +203,27 @@ private Q_SLOTS:
         QCOMPARE(line()->text(), QString());
     }
 
-    void aClickOnTheGridsBackgroundEmptiesTheEditor()
+    void aClickOnTheGridsBackgroundEmptiesTheEditorOnlyWithTheSideBarClosed()
     {
         edit(0);
         const QRectF content = grid()->frameForItem(grid()->numberOfItems() - 1);
         const QPoint below(grid()->viewport()->width() - 5, grid()->viewport()->height() - 5);
         QVERIFY(!content.contains(below));
+        // While the side bar is open the grid keeps its selection: the editor goes on editing it.
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, below);
+        testsupport::endEventLoopPass();
+        QCOMPARE(grid()->selectionIndexPaths(), QList<int> { 0 });
+        QCOMPARE(editor()->app(), app(0));
+        QCOMPARE(editor()->appNameTextField()->text(), QStringLiteral("Mail"));
+        // With the side bar closed the click empties the selection, and the editor shown again is empty.
+        QVERIFY(collection->choose(QStringLiteral("View"), QStringLiteral("Toggle Side Bar")));
+        QVERIFY(vc()->isSidebarCollapsed());
         QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, below);
         testsupport::endEventLoopPass();
         QVERIFY(grid()->selectionIndexPaths().isEmpty());
+        QVERIFY(collection->choose(QStringLiteral("View"), QStringLiteral("Toggle Side Bar")));
+        testsupport::endEventLoopPass();
+        QVERIFY(!vc()->isSidebarCollapsed());
         QVERIFY(!editor()->app());
         QVERIFY(field()->tokenViews().isEmpty());
         QCOMPARE(editor()->appNameTextField()->text(), QString());

@@ -149,6 +149,25 @@ private Q_SLOTS:
         QCOMPARE(dialog->findChild<QCheckBox*>()->text(), QStringLiteral("<u>z</u> && more"));
     }
 
+    void longTextsShowEveryLine()
+    {
+        QWidget window;
+        Alert alert = makeAlert({QStringLiteral("Delete \"Photo Terminal 5\""), QStringLiteral("Cancel")},
+                                QStringLiteral("Delete \"Photo Terminal 5\" App from the collection?"));
+        alert.setInformativeText(
+            QStringLiteral("The app will be deleted from your collection and its information will be lost."));
+        alert.setShowsSuppressionButton(true);
+        alert.setSuppressionButtonTitle(QStringLiteral("Do not show this message again until the end of the session."));
+        int answer = 0;
+        AlertDialog* dialog = openSheet(alert, window, answer);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        for (const char* name : {"AlertMessage", "AlertInformative"}) {
+            auto* label = dialog->findChild<QLabel*>(QString::fromLatin1(name));
+            QVERIFY(label->heightForWidth(label->width()) > label->fontMetrics().height()); // wraps
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()), name);
+        }
+    }
+
     void suppressionCheckBoxIsReadAfterTheAnswer()
     {
         QWidget window;

@@ -578,6 +578,29 @@ private Q_SLOTS:
         QCOMPARE(titleOf(f.view.itemAtIndex(3)), QStringLiteral("App 3"));
     }
 
+    // The view's own drags offer only copy and link (other programs must not move the file); a
+    // move the delegate answers with (a reordering) takes the drag's proposal and still drops.
+    void anOperationTheDragDoesNotOfferTakesItsProposal()
+    {
+        Fixture f(10, QSize(400, 300));
+        f.view.registerForDraggedTypes({ QStringLiteral("text/uri-list") });
+        f.source.answer = DragOperation::Move;
+        QMimeData data;
+        data.setData(QStringLiteral("text/uri-list"), QByteArray("file:///tmp/x\r\n"));
+        const Qt::DropActions offered = Qt::CopyAction | Qt::LinkAction;
+        QDragEnterEvent enter(QPoint(150, 150), offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.view.viewport(), &enter);
+        QDragMoveEvent move(QPoint(150, 150), offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.view.viewport(), &move);
+        QVERIFY(move.isAccepted());
+        QCOMPARE(move.dropAction(), Qt::CopyAction);
+        QDropEvent drop(QPointF(150, 150), offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.view.viewport(), &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(drop.dropAction(), Qt::CopyAction);
+        QCOMPARE(f.source.accepted.size(), 1);
+    }
+
     void refusedDropsAreNotAccepted()
     {
         Fixture f(10, QSize(400, 300));

@@ -1,5 +1,6 @@
 // Revealing files: the file manager on the session bus is asked to show them; without one, the
 // folder opens with the default application for folders.
+#include "FakeFileManager.h"
 #include "platform/desktop/FileManager.h"
 #include "platform/desktop/Workspace.h"
 #include "TestMain.h"
@@ -15,19 +16,7 @@
 
 using namespace platform;
 
-// Stands in for a file manager's org.freedesktop.FileManager1 object.
-class FakeFileManager : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-public:
-    QStringList shown;
-public Q_SLOTS:
-    void ShowItems(const QStringList& uris, const QString& startupId)
-    {
-        Q_UNUSED(startupId);
-        shown += uris;
-    }
-};
+using testsupport::FakeFileManager;
 
 class TestFileManager : public QObject {
     Q_OBJECT
@@ -53,16 +42,12 @@ private Q_SLOTS:
         if (!bus.isConnected())
             QSKIP("no session bus");
         FakeFileManager fake;
-        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fake, QDBusConnection::ExportAllSlots));
-        QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+        QVERIFY(fake.registerOnBus());
         const QString file = m_dir.filePath(QStringLiteral("a file & more.txt"));
         QVERIFY(writeFile(file, "x"));
 
         QVERIFY(FileManager::revealFiles({ file }));
         QTRY_COMPARE(fake.shown, QStringList{ QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) });
-
-        bus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
-        bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
     }
 
     void opensTheFolderWithoutFileManager()

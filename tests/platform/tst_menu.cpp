@@ -1,14 +1,16 @@
 // Menus: key equivalents, alternates, the Qt menus kept in step with the model, validation
 // before showing and before an action runs, and key equivalents typed in a window.
+#include "TestMain.h"
 #include "platform/core/Application.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuRenderer.h"
 #include "platform/window/Window.h"
-#include "TestMain.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWidgetAction>
 #include <QtTest>
 
 using namespace platform;
@@ -281,6 +283,27 @@ private Q_SLOTS:
         qmenu->actions().at(0)->trigger();
         QCOMPARE(m_delegate.senders, QList<QObject*>{ allowed });
         QVERIFY(!qmenu->actions().at(0)->isChecked()); // the model's state decides the check mark
+    }
+
+    // A title of several lines, even one given as the menu opens, shows each line as a note.
+    void aTitleOfSeveralLinesShowsEveryLine()
+    {
+        Menu menu;
+        menu.addItem(QStringLiteral("Open"), QStringLiteral("doIt"));
+        MenuItem* note = menu.addItem(QStringLiteral("Note"));
+        QObject::connect(&menu, &Menu::menuWillOpen, note,
+            [note] { note->setTitle(QStringLiteral("Version 1 & more\n3 Apps  |  2 Categories")); });
+        std::unique_ptr<QMenu> qmenu(MenuRenderer::createQMenu(&menu));
+        qmenu->popup(QPoint(10, 10));
+        auto* shown = qobject_cast<QWidgetAction*>(qmenu->actions().at(1));
+        QVERIFY(shown);
+        auto* label = qobject_cast<QLabel*>(shown->defaultWidget());
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("Version 1 & more\n3 Apps  |  2 Categories"));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QVERIFY(!shown->isEnabled());
+        QVERIFY(label->sizeHint().height() >= 2 * label->fontMetrics().lineSpacing()); // two lines
+        QCOMPARE(qmenu->actions().at(0)->text(), QStringLiteral("Open"));
     }
 
     void alternatesSwapWhileAltIsHeld()

@@ -92,6 +92,9 @@ public:
     void setSelectable(bool selectable);
     bool allowsMultipleSelection() const { return m_multipleSelection; }
     void setAllowsMultipleSelection(bool allows);
+    // False: a click on the background keeps the selection (the person cannot empty it).
+    bool allowsEmptySelection() const { return m_allowsEmptySelection; }
+    void setAllowsEmptySelection(bool allows) { m_allowsEmptySelection = allows; }
     QList<int> selectionIndexPaths() const { return m_selection; } // ascending
     bool isSelected(int index) const;
     // Selects the valid indexes (with single selection: the lowest of them, replacing the
@@ -126,7 +129,11 @@ public:
     void registerForDraggedTypes(const QStringList& mimeTypes);
     void unregisterDraggedTypes();
     QStringList registeredDraggedTypes() const { return m_draggedTypes; }
-    // What drags out of the view may do: `local` for destinations in this program.
+    // What drags out of the view may do: `local` for destinations in this program. A drag offers
+    // every destination the same actions, so it offers the external mask (the local one when
+    // that is empty) and proposes copy, else link; a drop on a view of this program whose
+    // delegate answers with an operation the drag does not offer (a move that reorders) takes
+    // the proposed action instead.
     void setDraggingSourceOperationMask(DragOperations mask, bool local);
     DragOperations draggingSourceOperationMask(bool local) const;
     // Where a drop at a viewport point would land before the delegate has its say.
@@ -249,6 +256,7 @@ private:
 
     bool m_selectable = true;
     bool m_multipleSelection = false;
+    bool m_allowsEmptySelection = true;
     QList<int> m_selection;
 
     QStringList m_draggedTypes;

@@ -49,6 +49,17 @@ Qt::DropAction toQtAction(DragOperation operation)
     }
 }
 
+// The action a drop event is answered with: the operation's own when the drag offers it, else
+// the one the drag proposes. A drag out of this view offers only what other programs may do
+// (see `startDrag`), while the view's own drops (a move that reorders) take what is offered.
+Qt::DropAction answerFor(const QDropEvent* event, DragOperation operation)
+{
+    const Qt::DropAction action = toQtAction(operation);
+    if (action == Qt::IgnoreAction || (event->possibleActions() & action))
+        return action;
+    return event->proposedAction();
+}
+
 DragOperation fromQtAction(Qt::DropAction action)
 {
     switch (action) {
@@ -112,7 +123,16 @@ void CollectionView::startDrag(const QMouseEvent* event)
         drag->setHotSpot(QPoint(pixmap.width() / 2, pixmap.height() / 2) - offset);
     }
     m_delegate->draggingSessionWillBegin(this, m_pressPoint, indexes);
-    const Qt::DropAction result = drag->exec(toQtActions(m_sourceMaskLocal | m_sourceMaskExternal));
+    // A drag carries one set of actions to every destination, and other programs (a file
+    // manager taking the proposal) must get no more than the external mask allows; drops on
+    // this program's own views answer with what the drag offers.
+    Qt::DropActions offered = toQtActions(m_sourceMaskExternal);
+    if (!offered)
+        offered = toQtActions(m_sourceMaskLocal);
+    const Qt::DropAction proposed = offered & Qt::CopyAction ? Qt::CopyAction
+        : offered & Qt::LinkAction                           ? Qt::LinkAction
+                                                             : Qt::MoveAction;
+    const Qt::DropAction result = drag->exec(offered, proposed);
     if (m_delegate)
         m_delegate->draggingSessionEnded(this, viewport()->mapFromGlobal(QCursor::pos()), fromQtAction(result));
 }
@@ -235,7 +255,7 @@ void CollectionView::dragEnterEvent(QDragEnterEvent* event)
     // Accept the drag as a whole so that its moves keep coming; each move says whether a drop
     // there is possible.
     event->accept();
-    event->setDropAction(toQtAction(operation));
+    event->setDropAction(answerFor(event, operation));
 }
 
 void CollectionView::dragMoveEvent(QDragMoveEvent* event)
@@ -251,7 +271,7 @@ void CollectionView::dragMoveEvent(QDragMoveEvent* event)
         event->ignore();
         return;
     }
-    event->setDropAction(toQtAction(operation));
+    event->setDropAction(answerFor(event, operation));
     event->accept();
 }
 
@@ -312,7 +332,7 @@ void CollectionView::dropEvent(QDropEvent* event)
     setDropTarget(std::nullopt);
     updateDropIndicator({}, DragOperation::None);
     if (accepted) {
-        event->setDropAction(toQtAction(operation));
+        event->setDropAction(answerFor(event, operation));
         event->accept();
     } else {
         event->ignore();

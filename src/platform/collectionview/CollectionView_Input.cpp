@@ -360,7 +360,7 @@ void CollectionView::mousePressEvent(QMouseEvent* event)
     m_pressPoint = point;
     if (index)
         selectItemAsUser(*index, ScrollPosition::None);
-    else
+    else if (m_allowsEmptySelection)
         deselectAllAsUser();
     event->accept();
 }

@@ -18,14 +18,21 @@ namespace {
 constexpr int IconSize = 64;
 constexpr int TextWidth = 340;
 
-QLabel* plainLabel(const QString& text, QWidget* parent)
+QLabel* plainLabel(const QString& text, QWidget* parent, bool bold = false)
 {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (bold) {
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+    }
     label->setFixedWidth(TextWidth);
+    // The dialog's layout does not ask wrapped labels for their height: every line is kept.
+    label->setMinimumHeight(label->heightForWidth(TextWidth));
     return label;
 }
 
@@ -70,11 +77,8 @@ AlertDialog::AlertDialog(const Alert& alert, QWidget* parent)
 
     auto* texts = new QVBoxLayout;
     top->addLayout(texts);
-    QLabel* message = plainLabel(alert.messageText(), this);
+    QLabel* message = plainLabel(alert.messageText(), this, true);
     message->setObjectName(QStringLiteral("AlertMessage"));
-    QFont bold = message->font();
-    bold.setBold(true);
-    message->setFont(bold);
     texts->addWidget(message);
     if (!alert.informativeText().isEmpty()) {
         QLabel* info = plainLabel(alert.informativeText(), this);

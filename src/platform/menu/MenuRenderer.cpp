@@ -3,12 +3,20 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
+#include <QWidgetAction>
 
 namespace platform {
+
+// A Qt menu draws an item's title on one line: a title of several lines is shown as a label.
+static bool showsAsLines(const MenuItem* item)
+{
+    return item && !item->isSeparatorItem() && !item->hasSubmenu() && item->title().contains(u'\n');
+}
 
 // Titles are plain text: '&' would mark a mnemonic and a tab would start the shortcut column.
 // Only the character at `mnemonic` (an index in `title`) is marked.
@@ -185,7 +193,7 @@ void MenuRenderer::updateEntry(MenuItem* item)
     if (index < 0 || index >= m_entries.size())
         return;
     Entry& entry = m_entries[index];
-    if (item->submenu() != entry.renderedSubmenu) {
+    if (item->submenu() != entry.renderedSubmenu || showsAsLines(item) != entry.renderedAsLines) {
         dropAction(entry);
         buildAction(entry);
         placeAction(index);
@@ -209,10 +217,18 @@ void MenuRenderer::buildAction(Entry& entry)
 {
     MenuItem* item = entry.item;
     entry.renderedSubmenu = item->submenu();
+    entry.renderedAsLines = showsAsLines(item);
     if (Menu* submenu = item->submenu()) {
         entry.submenu = new QMenu(m_container);
         entry.child = new MenuRenderer(submenu, entry.submenu, m_shortcutHost, this);
         entry.action = entry.submenu->menuAction();
+    } else if (showsAsLines(item)) {
+        auto* action = new QWidgetAction(m_container);
+        auto* label = new QLabel;
+        label->setTextFormat(Qt::PlainText);
+        label->setContentsMargins(24, 4, 24, 4);
+        action->setDefaultWidget(label);
+        entry.action = action;
     } else {
         auto* action = new QAction(m_container);
         action->setSeparator(item->isSeparatorItem());
@@ -282,6 +298,15 @@ void MenuRenderer::refresh(Entry& entry)
     if (item->isSeparatorItem())
         return;
 
+    if (entry.renderedAsLines) {
+        action->setText(item->title());
+        action->setEnabled(false);
+        if (auto* label = qobject_cast<QLabel*>(static_cast<QWidgetAction*>(action)->defaultWidget())) {
+            label->setText(item->title());
+            label->setEnabled(false);
+        }
+        return;
+    }
     const QString text = qtTitle(item->title(), mnemonicIndex(item));
     if (entry.submenu)
         entry.submenu->setTitle(text);

@@ -18,6 +18,9 @@
 // of another word, else any free letter or digit. The model's titles stay plain text. F10 in the
 // shortcut host opens the bar's first menu, or, while the bar is hidden, a menu of the bar's
 // menus where the bar would be.
+//
+// A title of several lines (a note, such as a version and counts) shows every line, as text in
+// the menu that is not chosen.
 #include "platform/menu/Menu.h"
 
 #include <QList>
@@ -67,6 +70,7 @@ private:
         MenuRenderer* child = nullptr;     // renderer of the submenu
         Menu* renderedSubmenu = nullptr;
         int mnemonic = -1;                 // index in the title, -1 for none
+        bool renderedAsLines = false; // shown as a label of several lines
     };
 
     void insertEntry(int index);

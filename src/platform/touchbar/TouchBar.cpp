@@ -176,7 +176,9 @@ void SliderTouchBarItem::setRange(double minimum, double maximum)
 
 double SliderTouchBarItem::doubleValue() const
 {
-    return m_slider ? double(m_slider->value()) / Scale : 0;
+    // Where the knob is: during a drag the slider tells of a move before its value follows, and
+    // the action must see the step the person dragged to.
+    return m_slider ? double(m_slider->sliderPosition()) / Scale : 0;
 }
 
 void SliderTouchBarItem::setDoubleValue(double value)

@@ -116,6 +116,7 @@ public:
     void setLabel(const QString& label);
     QSlider* slider() const { return m_slider; }
     void setRange(double minimum, double maximum);
+    // The value where the knob is (also while the person drags it).
     double doubleValue() const;
     void setDoubleValue(double value);
     // The value rounded down, as an integer value.

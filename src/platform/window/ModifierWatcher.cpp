@@ -1,6 +1,8 @@
 #include "platform/window/ModifierWatcher.h"
 
 #include <QEvent>
+#include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -50,7 +52,20 @@ bool ModifierWatcher::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::FocusOut:
-        update({});
+        // A popup over the widget (its context menu, a menu of the menu bar) leaves the keys as
+        // they were: the person may hold them while choosing an entry. Any other loss of the
+        // keyboard forgets them.
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
+            m_behindPopup = true;
+        else
+            update({});
+        break;
+    case QEvent::FocusIn:
+        // Back from the popup: keys let go meanwhile reached the popup, so ask the system.
+        if (m_behindPopup) {
+            m_behindPopup = false;
+            update(QGuiApplication::queryKeyboardModifiers() & watchedModifiers);
+        }
         break;
     default:
         break;

@@ -7,7 +7,8 @@
 // new set whenever the set changes. A key's own bit comes from the key itself, because X11
 // reports the modifiers as they were before the key; auto-repeat of a held key changes nothing.
 // When the widget loses the keyboard the set is forgotten (a release would not reach it), which
-// reads as all keys let go. Main thread only.
+// reads as all keys let go; but a popup opened over it (a context menu) keeps the set while it
+// is shown, and the set is asked of the system when the keyboard comes back. Main thread only.
 #include <QObject>
 
 class QWidget;
@@ -35,6 +36,7 @@ protected:
 private:
     void update(Qt::KeyboardModifiers modifiers);
     Qt::KeyboardModifiers m_modifiers;
+    bool m_behindPopup = false;
 };
 
 } // namespace platform
