@@ -20,7 +20,6 @@
 
 using platform::StoreType;
 
-Q_DECLARE_METATYPE(platform::StoreType)
 
 namespace {
 

@@ -30,7 +30,6 @@ using platform::decodeFileName;
 using platform::hasUndecodableBytes;
 using platform::openFile;
 
-Q_DECLARE_METATYPE(platform::StoreType)
 
 namespace {
 

@@ -26,7 +26,10 @@
 #include <QPointer>
 #include <QtTest>
 
-using namespace platform;
+using platform::Application;
+using platform::Menu;
+using platform::MenuItem;
+using platform::UserDefaults;
 
 namespace {
 

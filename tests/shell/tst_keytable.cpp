@@ -23,7 +23,10 @@
 #include <QPointer>
 #include <QtTest>
 
-using namespace platform;
+using platform::Application;
+using platform::KeyCombo;
+using platform::Menu;
+using platform::MenuItem;
 
 namespace {
 

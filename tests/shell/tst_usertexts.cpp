@@ -32,7 +32,11 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-using namespace platform;
+using platform::Application;
+using platform::Menu;
+using platform::MenuItem;
+using platform::NotificationCenter;
+using platform::UserDefaults;
 
 namespace {
 

@@ -77,7 +77,7 @@ void setSearchPaths(const QStringList& paths)
 namespace {
 
 // The theme's icon for a value that is no path; null for a name no theme can hold.
-QIcon themedIcon(const QString& iconValue)
+QIcon themedIconOfValue(const QString& iconValue)
 {
     configure();
     QString name = iconValue;
@@ -97,7 +97,7 @@ Image icon(const QString& iconValue)
         return {};
     if (QDir::isAbsolutePath(iconValue))
         return QFileInfo(iconValue).isFile() ? Image::fromFile(iconValue) : Image();
-    return Image::fromIcon(themedIcon(iconValue));
+    return Image::fromIcon(themedIconOfValue(iconValue));
 }
 
 Image icon(const QString& iconValue, const QSize& pixels)
@@ -109,7 +109,7 @@ Image icon(const QString& iconValue, const QSize& pixels)
         const ImageRep best = file.bestRepresentation(pixels);
         return best.pixelSize.isEmpty() ? file : Image().withRepresentation(best);
     }
-    const QIcon themed = themedIcon(iconValue);
+    const QIcon themed = themedIconOfValue(iconValue);
     if (themed.isNull())
         return {};
     const auto covers = [&pixels](const QSize& s) { return s.width() >= pixels.width() && s.height() >= pixels.height(); };
