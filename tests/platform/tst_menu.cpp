@@ -303,7 +303,7 @@ private Q_SLOTS:
         QCOMPARE(label->textFormat(), Qt::PlainText);
         QVERIFY(!shown->isEnabled());
         QVERIFY(label->sizeHint().height() >= 2 * label->fontMetrics().lineSpacing()); // two lines
-        QCOMPARE(qmenu->actions().at(0)->text(), QStringLiteral("Open"));
+        QCOMPARE(withoutMnemonic(qmenu->actions().at(0)->text()), QStringLiteral("Open"));
     }
 
     void alternatesSwapWhileAltIsHeld()
