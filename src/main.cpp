@@ -11,14 +11,24 @@
 #include "platform/core/Termination.h"
 #include "platform/core/TerminationSignals.h"
 #include "shell/AppDelegate.h"
+#include "shell/CommandLine.h"
 #include "shell/ExternalRequests.h"
 #include "shell/FirstPaintReport.h"
 #include "shell/MainMenu.h"
+#include "shell/ResourceCheck.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    // The command line first, before the display: `mavu --help` works on a console.
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QByteArray(argv[i]);
+    const shell::CommandLine command = shell::parseCommandLine(arguments, platform::currentFolderPath());
+    if (const int status = shell::answerCommandLine(command); status >= 0)
+        return status;
+
     platform::useOneMallocArena();
     // Opening a large collection makes tens of thousands of small objects before the first
     // window shows; page by page, the heap's growth would cost a page fault per 4 KiB.
@@ -33,24 +43,10 @@ int main(int argc, char** argv)
     shell::reportFirstPaintIfAsked();
 
     // Files named on the command line, as absolute URLs, and links, as written (a running Mavu
-    // may get them). The names are taken as bytes: a file name need not be UTF-8.
-    QStringList launchURLs;
-    QString launchAction;
-    const QString currentFolder = platform::currentFolderPath();
-    for (int i = 1; i < argc; ++i) {
-        // "mavu --toggle" shows or hides the collection windows: the command to bind to a key
-        // where the program cannot have a global hot key of its own.
-        if (QByteArray(argv[i]) == "--toggle") {
-            launchAction = QStringLiteral("toggle");
-            continue;
-        }
-        const QString argument = platform::decodeFileName(QByteArray(argv[i]));
-        const QUrl url = platform::fileURLForArgument(argument, currentFolder);
-        if (url.isLocalFile())
-            launchURLs << url.toString(QUrl::FullyEncoded);
-        else if (shell::isLinkArgument(argument))
-            launchURLs << argument;
-    }
+    // may get them). "mavu --toggle" shows or hides the collection windows: the command to bind
+    // to a key where the program cannot have a global hot key of its own.
+    const QStringList launchURLs = command.launchURLs;
+    const QString launchAction = command.toggle ? QStringLiteral("toggle") : QString();
     // One Mavu per session: a later launch hands its files to the running one and ends.
     platform::SingleInstance instance(QStringLiteral("io.brelmot.mavu"));
     if (!instance.claim()) {
@@ -87,6 +83,7 @@ int main(int argc, char** argv)
     delegate.applicationWillFinishLaunching();
     outside.handleLaunch(launchURLs, false);
     delegate.applicationDidFinishLaunching();
+    shell::tellWhenResourcesAreMissing();
 
     // Whatever ends the program, the collections are on disk first; a launch meanwhile starts a
     // new Mavu rather than waiting for this one.

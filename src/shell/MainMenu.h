@@ -10,6 +10,9 @@ namespace shell {
 
 // The tag of the main menu's website-actions item.
 constexpr int WebsiteActionsMenuTag = 6;
+// The tag of the Browser menu's "Open With" item: its submenu lists the applications that open
+// web addresses (filled by the application delegate after start; hidden when there are none).
+constexpr int BrowserOpenWithMenuTag = 11;
 
 void buildMainMenu(platform::Menu* mainMenu);
 // "Check for Updates…" as the application menu's second item, and a separator and "Send
