@@ -29,6 +29,9 @@ int main(int argc, char** argv)
     if (const int status = shell::answerCommandLine(command); status >= 0)
         return status;
 
+    // How the launcher asked for the focus; Qt takes it out of the environment.
+    const QVariantMap platformData = platform::SingleInstance::launchPlatformData();
+
     platform::useOneMallocArena();
     // Opening a large collection makes tens of thousands of small objects before the first
     // window shows; page by page, the heap's growth would cost a page fault per 4 KiB.
@@ -50,7 +53,8 @@ int main(int argc, char** argv)
     // One Mavu per session: a later launch hands its files to the running one and ends.
     platform::SingleInstance instance(QStringLiteral("io.brelmot.mavu"));
     if (!instance.claim()) {
-        if (launchAction.isEmpty() ? instance.forward(launchURLs) : instance.forwardAction(launchAction))
+        if (launchAction.isEmpty() ? instance.forward(launchURLs, platformData)
+                                   : instance.forwardAction(launchAction, platformData))
             return 0;
         // The running one may just have quit and let the name go.
         if (!instance.claim()) {
@@ -76,10 +80,17 @@ int main(int argc, char** argv)
             auto* controller = qobject_cast<ViewController*>(delegate.collection());
             return controller ? controller->appCollectionView() : nullptr;
         });
+    // A later launch's window takes the focus its launcher asked for.
     QObject::connect(&instance, &platform::SingleInstance::reopenRequested, &outside,
-                     [&outside](const QStringList& arguments) { outside.handleLaunch(arguments, true); });
+                     [&outside, app](const QStringList& arguments, const QVariantMap& data) {
+                         app->setLaunchActivationToken(platform::SingleInstance::activationTokenOf(data));
+                         outside.handleLaunch(arguments, true);
+                     });
     QObject::connect(&instance, &platform::SingleInstance::actionRequested, &delegate,
-                     [&delegate](const QString& name) { delegate.performLaunchAction(name); });
+                     [&delegate, app](const QString& name, const QVariantMap& data) {
+                         app->setLaunchActivationToken(platform::SingleInstance::activationTokenOf(data));
+                         delegate.performLaunchAction(name);
+                     });
     delegate.applicationWillFinishLaunching();
     outside.handleLaunch(launchURLs, false);
     delegate.applicationDidFinishLaunching();
