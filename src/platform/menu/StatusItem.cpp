@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QPalette>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -35,6 +36,8 @@ StatusItem::StatusItem()
         if (!wasShown && m_tray->isVisible())
             applyTemplateImage(); // the new tray's colours
     });
+    // The desktop switching between its light and dark look.
+    qApp->installEventFilter(this);
     m_tray = new QSystemTrayIcon(this);
     // A plain click opens the menu too, as a status item's does.
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -67,6 +70,13 @@ void StatusItem::setMenu(Menu* menu)
         // The menu's owner may delete it first; the Qt menu goes with it.
         connect(menu, &QObject::destroyed, m_qMenu, &QObject::deleteLater);
     }
+}
+
+bool StatusItem::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+        applyTemplateImage();
+    return QObject::eventFilter(watched, event);
 }
 
 bool StatusItem::isShownInTray() const

@@ -51,6 +51,9 @@ public:
     // Whether the item is in a tray now.
     bool isShownInTray() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     friend class StatusBar;
     StatusItem();
