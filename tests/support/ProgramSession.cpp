@@ -4,6 +4,9 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
 
 namespace testsupport {
 
@@ -78,6 +81,77 @@ XSession::~XSession()
             process->waitForFinished(2000);
         }
     }
+}
+
+QProcessEnvironment XSession::environment() const
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), QString());
+    return env;
+}
+
+QList<ManagedWindow> XSession::managedWindows() const
+{
+    QList<ManagedWindow> windows;
+    xcb_connection_t* c = xcb_connect(m_display.toLocal8Bit().constData(), nullptr);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c)
+            xcb_disconnect(c);
+        return windows;
+    }
+    const auto atom = [c](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return found;
+    };
+    const auto property = [c](xcb_window_t window, xcb_atom_t name, xcb_atom_t type) {
+        xcb_get_property_reply_t* reply
+            = xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, type, 0, 4096), nullptr);
+        QByteArray value;
+        if (reply)
+            value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+        std::free(reply);
+        return value;
+    };
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_atom_t fullscreen = atom("_NET_WM_STATE_FULLSCREEN");
+    const QByteArray list = property(root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+    for (qsizetype at = 0; at + 4 <= list.size(); at += 4) {
+        ManagedWindow window;
+        std::memcpy(&window.id, list.constData() + at, 4);
+        const QByteArray pid = property(window.id, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
+        if (pid.size() >= 4) {
+            quint32 value = 0;
+            std::memcpy(&value, pid.constData(), 4);
+            window.pid = value;
+        }
+        window.title = QString::fromUtf8(property(window.id, atom("_NET_WM_NAME"), atom("UTF8_STRING")));
+        const QByteArray states = property(window.id, atom("_NET_WM_STATE"), XCB_ATOM_ATOM);
+        for (qsizetype i = 0; i + 4 <= states.size(); i += 4) {
+            xcb_atom_t state = 0;
+            std::memcpy(&state, states.constData() + i, 4);
+            window.fullscreen = window.fullscreen || state == fullscreen;
+        }
+        if (xcb_get_window_attributes_reply_t* attributes
+            = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window.id), nullptr)) {
+            window.mapped = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+        }
+        if (xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window.id), nullptr)) {
+            if (xcb_translate_coordinates_reply_t* at
+                = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window.id, root, 0, 0), nullptr)) {
+                window.geometry = QRect(at->dst_x, at->dst_y, geometry->width, geometry->height);
+                std::free(at);
+            }
+            std::free(geometry);
+        }
+        windows << window;
+    }
+    xcb_disconnect(c);
+    return windows;
 }
 
 ProgramRun::ProgramRun(const QString& program, const QStringList& arguments, const QProcessEnvironment& extra)
