@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace platform {
@@ -148,6 +149,11 @@ void Window::applyContentSizeLimits(const QSize& content)
 
 void Window::applyFrame(const Rect& frame, bool display)
 {
+    // Any new geometry would end full screen (Qt drops the state); the frame waits instead.
+    if (windowState() & Qt::WindowFullScreen) {
+        m_frameAfterFullScreen = frame;
+        return;
+    }
     // Qt places the client area; the decorations, once known, lie around it.
     const QRect outer = rectToQtRounded(frame);
     const QRect inner = geometry();
@@ -382,7 +388,9 @@ void Window::saveFrameSoon()
 void Window::saveFrameNow()
 {
     m_frameSavePending = false;
-    saveFrameUsingName(m_autosaveName);
+    // The screen a full-screen window fills is no frame to come back to.
+    if (!(windowState() & Qt::WindowFullScreen))
+        saveFrameUsingName(m_autosaveName);
 }
 
 // --- first responder and menu bar
@@ -576,6 +584,14 @@ void Window::hideEvent(QHideEvent* event)
         saveFrameNow();
     if (!m_ordering)
         Application::shared()->windowHidden(this);
+}
+
+void Window::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowFullScreen)
+        && m_frameAfterFullScreen)
+        applyFrame(*std::exchange(m_frameAfterFullScreen, std::nullopt), true);
 }
 
 void Window::moveEvent(QMoveEvent* event)
