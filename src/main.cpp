@@ -82,15 +82,15 @@ int main(int argc, char** argv)
         });
     // A later launch's window takes the focus its launcher asked for.
     QObject::connect(&instance, &platform::SingleInstance::reopenRequested, &outside,
-                     [&outside, app](const QStringList& arguments, const QVariantMap& data) {
-                         app->setLaunchActivationToken(platform::SingleInstance::activationTokenOf(data));
-                         outside.handleLaunch(arguments, true);
-                     });
+        [&outside, app](const QStringList& arguments, const QVariantMap& data) {
+            app->setLaunchActivationToken(platform::SingleInstance::activationTokenOf(data));
+            outside.handleLaunch(arguments, true);
+        });
     QObject::connect(&instance, &platform::SingleInstance::actionRequested, &delegate,
-                     [&delegate, app](const QString& name, const QVariantMap& data) {
-                         app->setLaunchActivationToken(platform::SingleInstance::activationTokenOf(data));
-                         delegate.performLaunchAction(name);
-                     });
+        [&delegate, app](const QString& name, const QVariantMap& data) {
+            app->setLaunchActivationToken(platform::SingleInstance::activationTokenOf(data));
+            delegate.performLaunchAction(name);
+        });
     delegate.applicationWillFinishLaunching();
     outside.handleLaunch(launchURLs, false);
     delegate.applicationDidFinishLaunching();

@@ -97,7 +97,8 @@ bool ViewController::configureStatusBarItemMenu()
             static bool told = false;
             if (!told) {
                 told = true;
-                qWarning("The desktop shows no status area (system tray) yet: the status-bar menu shows when one appears.");
+                qWarning(
+                    "The desktop shows no status area (system tray) yet: the status-bar menu shows when one appears.");
             }
         }
         platform::StatusItem* item = platform::StatusBar::system().addStatusItem();

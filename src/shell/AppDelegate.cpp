@@ -121,7 +121,8 @@ void AppDelegate::deferredSetUp()
 void AppDelegate::setUpBrowserOpenWithMenu(platform::Menu* mainMenu)
 {
     platform::MenuItem* browser = mainMenu->itemWithTitle(QStringLiteral("Browser"));
-    platform::MenuItem* openWith = browser && browser->submenu() ? browser->submenu()->itemWithTag(shell::BrowserOpenWithMenuTag) : nullptr;
+    platform::MenuItem* openWith
+        = browser && browser->submenu() ? browser->submenu()->itemWithTag(shell::BrowserOpenWithMenuTag) : nullptr;
     if (!openWith)
         return;
     // The applications that open web addresses now; one installed later shows at the next start.
@@ -131,8 +132,8 @@ void AppDelegate::setUpBrowserOpenWithMenu(platform::Menu* mainMenu)
         openWith->setHidden(true);
         return;
     }
-    openWith->setSubmenu(Utility::shared().openWithMenu(handlers, QStringLiteral("Open With"),
-                                                        QStringLiteral("handleURLWithSelectedApplication"), nullptr));
+    openWith->setSubmenu(Utility::shared().openWithMenu(
+        handlers, QStringLiteral("Open With"), QStringLiteral("handleURLWithSelectedApplication"), nullptr));
 }
 
 bool AppDelegate::applicationShouldOpenUntitledFile()

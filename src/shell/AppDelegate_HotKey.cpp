@@ -68,12 +68,14 @@ HotKeyResult AppDelegate::registerMainHotkey(const std::optional<KeyCombo>& comb
 
 QString AppDelegate::hotKeyProblemText(HotKeyResult result, const KeyCombo& combo)
 {
-    const QString toggle = QStringLiteral("bind the command \"mavu --toggle\" to a key in the desktop's keyboard settings");
+    const QString toggle
+        = QStringLiteral("bind the command \"mavu --toggle\" to a key in the desktop's keyboard settings");
     switch (result) {
     case HotKeyResult::Registered:
         return QString();
     case HotKeyResult::TakenByAnotherProgram:
-        return QStringLiteral("%1 is taken by another program. Record another key, or %2.").arg(combo.toString(), toggle);
+        return QStringLiteral("%1 is taken by another program. Record another key, or %2.")
+            .arg(combo.toString(), toggle);
     case HotKeyResult::NotAvailable:
         return QStringLiteral("This desktop gives programs no global hot key: %1.").arg(toggle);
     }

@@ -15,11 +15,24 @@ namespace {
 // Qt's own command-line options, which the application object takes out of the arguments. Qt
 // reads each with one dash or two.
 const QList<QByteArray> QtOptionsWithValue = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
-    "qwindowtitle", "session", "display", "geometry", "style", "stylesheet", "name", "title", "visual",
+    "platform",
+    "platformpluginpath",
+    "platformtheme",
+    "plugin",
+    "qwindowgeometry",
+    "qwindowicon",
+    "qwindowtitle",
+    "session",
+    "display",
+    "geometry",
+    "style",
+    "stylesheet",
+    "name",
+    "title",
+    "visual",
 };
-const QList<QByteArray> QtFlags = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
-const QList<QByteArray> QtOptionsWithJoinedValue = {"style=", "stylesheet=", "qmljsdebugger="};
+const QList<QByteArray> QtFlags = { "reverse", "widgetcount", "nograb", "dograb", "sync" };
+const QList<QByteArray> QtOptionsWithJoinedValue = { "style=", "stylesheet=", "qmljsdebugger=" };
 
 QByteArray withoutDashes(const QByteArray& option)
 {
@@ -56,7 +69,7 @@ CommandLine parseCommandLine(const QList<QByteArray>& arguments, const QString& 
             else if (QtOptionsWithValue.contains(withoutDashes(argument)))
                 ++i;
             else if (!QtFlags.contains(withoutDashes(argument))
-                     && !startsWithAny(withoutDashes(argument), QtOptionsWithJoinedValue)) {
+                && !startsWithAny(withoutDashes(argument), QtOptionsWithJoinedValue)) {
                 command.request = CommandLine::Request::Refuse;
                 command.refusedOption = platform::decodeFileName(argument);
                 return command;
@@ -82,30 +95,29 @@ QString versionLine()
 
 QString commandLineHelp()
 {
-    return QStringLiteral(
-        "Usage: mavu [OPTION]... [FILE | LINK]...\n"
-        "Keeps your applications and web apps in collections and launches them.\n"
-        "\n"
-        "  FILE             a collection (.mavulibrary, .mavuxmllibrary) opens in its window;\n"
-        "                   a Markdown, HTML or text file opens in Mavu's browser\n"
-        "  LINK             an http or https address opens in Mavu's browser; a mavu:// link\n"
-        "                   adds a web app, gives the current category an icon, or opens a\n"
-        "                   video (Help > Mavu Help, \"Links and Services\", lists the forms)\n"
-        "\n"
-        "Mavu runs once per session: when it is running already, the files and links go to it,\n"
-        "its windows come to the front, and this command ends.\n"
-        "\n"
-        "Options:\n"
-        "      --toggle     shows or hides the collection windows of the running Mavu; bind\n"
-        "                   it to a key where Mavu's own hot key (Ctrl+Escape) is taken or\n"
-        "                   not available\n"
-        "  -h, --help       shows this help and ends\n"
-        "      --version    shows the version and ends\n"
-        "      --           takes every argument after it as a file\n"
-        "      --webEngineArgs ARGUMENT...\n"
-        "                   hands every argument after it to the web engine\n"
-        "\n"
-        "Qt's own options (-platform, -style, -display and the others) are accepted too.\n");
+    return QStringLiteral("Usage: mavu [OPTION]... [FILE | LINK]...\n"
+                          "Keeps your applications and web apps in collections and launches them.\n"
+                          "\n"
+                          "  FILE             a collection (.mavulibrary, .mavuxmllibrary) opens in its window;\n"
+                          "                   a Markdown, HTML or text file opens in Mavu's browser\n"
+                          "  LINK             an http or https address opens in Mavu's browser; a mavu:// link\n"
+                          "                   adds a web app, gives the current category an icon, or opens a\n"
+                          "                   video (Help > Mavu Help, \"Links and Services\", lists the forms)\n"
+                          "\n"
+                          "Mavu runs once per session: when it is running already, the files and links go to it,\n"
+                          "its windows come to the front, and this command ends.\n"
+                          "\n"
+                          "Options:\n"
+                          "      --toggle     shows or hides the collection windows of the running Mavu; bind\n"
+                          "                   it to a key where Mavu's own hot key (Ctrl+Escape) is taken or\n"
+                          "                   not available\n"
+                          "  -h, --help       shows this help and ends\n"
+                          "      --version    shows the version and ends\n"
+                          "      --           takes every argument after it as a file\n"
+                          "      --webEngineArgs ARGUMENT...\n"
+                          "                   hands every argument after it to the web engine\n"
+                          "\n"
+                          "Qt's own options (-platform, -style, -display and the others) are accepted too.\n");
 }
 
 int answerCommandLine(const CommandLine& command)
@@ -121,7 +133,7 @@ int answerCommandLine(const CommandLine& command)
         return 0;
     case CommandLine::Request::Refuse:
         std::fprintf(stderr, "mavu: unrecognized option '%s'\nTry 'mavu --help' for more information.\n",
-                     command.refusedOption.toLocal8Bit().constData());
+            command.refusedOption.toLocal8Bit().constData());
         return 2;
     }
     return -1;

@@ -28,11 +28,12 @@ private Q_SLOTS:
         QFile entry(applications + QStringLiteral("/webby.desktop"));
         QVERIFY(entry.open(QIODevice::WriteOnly));
         entry.write("[Desktop Entry]\nType=Application\nName=Webby\nExec=/usr/bin/mkdir -p %u\nPath="
-                    + received.path().toUtf8() + "\nMimeType=x-scheme-handler/http;\n");
+            + received.path().toUtf8() + "\nMimeType=x-scheme-handler/http;\n");
         entry.close();
 
         BrowserTestPages server;
-        server.fallback = [](const QString&) { return QByteArray("<html><title>Page</title><body>page</body></html>"); };
+        server.fallback
+            = [](const QString&) { return QByteArray("<html><title>Page</title><body>page</body></html>"); };
         QVERIFY(server.listen(QHostAddress::LocalHost));
         shell::buildMainMenu(platform::Application::shared()->mainMenu());
         AppDelegate delegate;
@@ -41,17 +42,19 @@ private Q_SLOTS:
         const QUrl page = server.url(QStringLiteral("/reading"));
         WebBrowserViewController* browser = browserOf(delegate.openBrowserFor(page));
         QVERIFY(browser);
-        QVERIFY(browsertesting::waitForPage(browser, [](const QUrl& url) { return url.path() == QLatin1String("/reading"); }));
+        QVERIFY(browsertesting::waitForPage(
+            browser, [](const QUrl& url) { return url.path() == QLatin1String("/reading"); }));
         browser->theWindow()->makeKeyAndOrderFront();
         QTRY_COMPARE(platform::Application::shared()->keyWindow(), browser->theWindow());
 
-        QAction* webby = testsupport::menuBarAction(browser->theWindow(),
-                                                    {QStringLiteral("Browser"), QStringLiteral("Open With"), QStringLiteral("Webby")});
+        QAction* webby = testsupport::menuBarAction(
+            browser->theWindow(), { QStringLiteral("Browser"), QStringLiteral("Open With"), QStringLiteral("Webby") });
         QVERIFY(webby);
         webby->trigger();
         // mkdir -p http://127.0.0.1:<port>/reading
-        QTRY_VERIFY_WITH_TIMEOUT(QDir(received.filePath(QStringLiteral("http:/127.0.0.1:%1/reading").arg(server.serverPort()))).exists(),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QDir(received.filePath(QStringLiteral("http:/127.0.0.1:%1/reading").arg(server.serverPort()))).exists(),
+            10000);
         browsertesting::closeAllDocuments(delegate);
     }
 };

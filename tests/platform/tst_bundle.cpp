@@ -64,13 +64,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("sourceExists");
         QTest::addColumn<QString>("installedTree");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("the build's program") << "build/mavu" << true << "prefix" << "source";
-        QTest::newRow("a test program of the build") << "build/tests/tests_platform" << true << "prefix" << "source";
-        QTest::newRow("installed") << "prefix/bin/mavu" << true << "prefix" << "prefix";
-        QTest::newRow("installed, then moved") << "moved/bin/mavu" << true << "moved" << "moved";
-        QTest::newRow("the program alone, elsewhere") << "alone/mavu" << true << "prefix" << "configured";
-        QTest::newRow("a folder named like the build") << "build-other/mavu" << true << "prefix" << "configured";
-        QTest::newRow("the build's program without its source") << "build/mavu" << false << "prefix" << "configured";
+        QTest::newRow("the build's program") << "build/mavu" << true << "prefix"
+                                             << "source";
+        QTest::newRow("a test program of the build") << "build/tests/tests_platform" << true << "prefix"
+                                                     << "source";
+        QTest::newRow("installed") << "prefix/bin/mavu" << true << "prefix"
+                                   << "prefix";
+        QTest::newRow("installed, then moved") << "moved/bin/mavu" << true << "moved"
+                                               << "moved";
+        QTest::newRow("the program alone, elsewhere") << "alone/mavu" << true << "prefix"
+                                                      << "configured";
+        QTest::newRow("a folder named like the build") << "build-other/mavu" << true << "prefix"
+                                                       << "configured";
+        QTest::newRow("the build's program without its source") << "build/mavu" << false << "prefix"
+                                                                << "configured";
     }
 
     void theSourceResourcesServeOnlyAProgramInItsBuildFolder()
@@ -87,7 +94,7 @@ private Q_SLOTS:
         const QString source = root.filePath(QStringLiteral("source/resources"));
         const QString configured = QStringLiteral("/nowhere/share/mavu");
         const QString found = Bundle::resourcePathFor(root.filePath(executable), root.filePath(QStringLiteral("build")),
-                                                      source, QStringLiteral("../share/mavu"), configured);
+            source, QStringLiteral("../share/mavu"), configured);
         if (expected == QLatin1String("source"))
             QCOMPARE(found, source);
         else if (expected == QLatin1String("configured"))

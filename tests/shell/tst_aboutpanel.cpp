@@ -1,6 +1,8 @@
 // Help > About Mavu: one panel with the icon, name, version and licence line, white and floating
 // above the collection windows; Escape closes it.
 #include "BuildInfo.h"
+#include "MenuRoad.h"
+#include "TestMain.h"
 #include "kit/Utility.h"
 #include "model/DocController.h"
 #include "model/Document.h"
@@ -10,9 +12,6 @@
 #include "shell/AboutPanel.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainMenu.h"
-
-#include "MenuRoad.h"
-#include "TestMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,10 +39,11 @@ private Q_SLOTS:
     void helpAboutShowsOnePanel()
     {
         AppDelegate delegate;
-        auto* document = qobject_cast<Document*>(delegate.documentController()->openUntitledDocumentAndDisplay(true, nullptr));
+        auto* document
+            = qobject_cast<Document*>(delegate.documentController()->openUntitledDocumentAndDisplay(true, nullptr));
         QVERIFY(document);
         QWidget* window = document->defaultWindow();
-        QAction* about = testsupport::menuBarAction(window, {QStringLiteral("Help"), QStringLiteral("About Mavu")});
+        QAction* about = testsupport::menuBarAction(window, { QStringLiteral("Help"), QStringLiteral("About Mavu") });
         QVERIFY(about);
         about->trigger();
         about->trigger(); // again: the same panel comes forward
@@ -56,7 +56,8 @@ private Q_SLOTS:
         QVERIFY(!AboutPanel::licenceLine().isEmpty());
         const QImage icon = panel->iconLabel()->pixmap().toImage();
         QCOMPARE(icon.size(), QSize(128, 128));
-        QCOMPARE(icon, platform::Bundle::main().image(QStringLiteral("MavuIcon")).toIcon().pixmap(QSize(128, 128)).toImage());
+        QCOMPARE(icon,
+            platform::Bundle::main().image(QStringLiteral("MavuIcon")).toIcon().pixmap(QSize(128, 128)).toImage());
         for (QLabel* label : panel->findChildren<QLabel*>())
             QCOMPARE(label->textFormat(), Qt::PlainText);
 

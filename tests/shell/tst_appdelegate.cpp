@@ -241,7 +241,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         AppDelegate delegate;
         delegate.applicationWillFinishLaunching();
-        delegate.openLaunchURLs({QUrl::fromLocalFile(makeCollection(dir.filePath(QStringLiteral("Icons.mavulibrary"))))});
+        delegate.openLaunchURLs(
+            { QUrl::fromLocalFile(makeCollection(dir.filePath(QStringLiteral("Icons.mavulibrary")))) });
         delegate.applicationDidFinishLaunching();
         auto* d = qobject_cast<Document*>(delegate.documentController()->documents().value(0));
         QVERIFY(d && d->defaultWindow());

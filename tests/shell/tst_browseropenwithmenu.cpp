@@ -1,8 +1,8 @@
+#include "TestMain.h"
 #include "platform/core/Application.h"
 #include "platform/menu/Menu.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainMenu.h"
-#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +23,7 @@ private Q_SLOTS:
     void theHandlersOfWebAddresses_data()
     {
         QTest::addColumn<QStringList>("handlers");
-        QTest::newRow("two") << QStringList{"Webby", "Aweb"};
+        QTest::newRow("two") << QStringList { "Webby", "Aweb" };
         QTest::newRow("none") << QStringList();
     }
     void theHandlersOfWebAddresses()
@@ -34,7 +34,7 @@ private Q_SLOTS:
             QFile entry(applications() + QLatin1Char('/') + name.toLower() + QStringLiteral(".desktop"));
             QVERIFY(entry.open(QIODevice::WriteOnly));
             entry.write("[Desktop Entry]\nType=Application\nName=" + name.toUtf8()
-                        + "\nExec=true %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n");
+                + "\nExec=true %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n");
         }
         shell::buildMainMenu(Application::shared()->mainMenu());
         AppDelegate delegate;
@@ -52,7 +52,7 @@ private Q_SLOTS:
             QCOMPARE(item->action(), QStringLiteral("handleURLWithSelectedApplication"));
             QVERIFY(!item->target()); // the key browser's, through the responder chain
         }
-        QCOMPARE(titles, (QStringList{"Aweb", "Webby"}));
+        QCOMPARE(titles, (QStringList { "Aweb", "Webby" }));
     }
 };
 

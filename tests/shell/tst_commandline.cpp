@@ -1,10 +1,9 @@
 // The command line: what `mavu` prints for --help and --version (without a display), the
 // options it refuses, and which arguments become files and links.
-#include "shell/CommandLine.h"
-
 #include "BuildInfo.h"
 #include "ProgramSession.h"
 #include "TestMain.h"
+#include "shell/CommandLine.h"
 
 #include <QtTest>
 
@@ -28,7 +27,7 @@ Run runProgram(const QStringList& arguments)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     QByteArray out, err;
     const int status = testsupport::runToEnd(QStringLiteral(MAVU_BUILD_DIR "/mavu"), arguments, env, &out, &err, 20000);
-    return {status, QString::fromLocal8Bit(out), QString::fromLocal8Bit(err)};
+    return { status, QString::fromLocal8Bit(out), QString::fromLocal8Bit(err) };
 }
 
 } // namespace
@@ -38,25 +37,27 @@ class TestCommandLine : public QObject {
 private Q_SLOTS:
     void helpAndVersionAnswerWithoutADisplay()
     {
-        const Run help = runProgram({QStringLiteral("--help")});
+        const Run help = runProgram({ QStringLiteral("--help") });
         QCOMPARE(help.status, 0);
-        QVERIFY2(help.out.startsWith(QStringLiteral("Usage: mavu [OPTION]... [FILE | LINK]...\n")), qPrintable(help.out));
-        for (const char* named : {"--toggle", "--version", "mavu://", ".mavulibrary"})
+        QVERIFY2(
+            help.out.startsWith(QStringLiteral("Usage: mavu [OPTION]... [FILE | LINK]...\n")), qPrintable(help.out));
+        for (const char* named : { "--toggle", "--version", "mavu://", ".mavulibrary" })
             QVERIFY2(help.out.contains(QLatin1String(named)), named);
         QCOMPARE(help.err, QString());
-        QCOMPARE(runProgram({QStringLiteral("-h")}).out, help.out);
+        QCOMPARE(runProgram({ QStringLiteral("-h") }).out, help.out);
 
-        const Run version = runProgram({QStringLiteral("--version")});
+        const Run version = runProgram({ QStringLiteral("--version") });
         QCOMPARE(version.status, 0);
         QCOMPARE(version.out, QStringLiteral("Mavu " MAVU_VERSION " (" MAVU_BUILD ")\n"));
     }
 
     void anUnknownOptionIsRefused()
     {
-        const Run run = runProgram({QStringLiteral("notes.md"), QStringLiteral("--frobnicate")});
+        const Run run = runProgram({ QStringLiteral("notes.md"), QStringLiteral("--frobnicate") });
         QCOMPARE(run.status, 2);
         QCOMPARE(run.out, QString());
-        QCOMPARE(run.err, QStringLiteral("mavu: unrecognized option '--frobnicate'\nTry 'mavu --help' for more information.\n"));
+        QCOMPARE(run.err,
+            QStringLiteral("mavu: unrecognized option '--frobnicate'\nTry 'mavu --help' for more information.\n"));
     }
 
     void argumentsBecomeRequestsFilesAndLinks_data()
@@ -67,26 +68,30 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("launchURLs");
         const auto run = int(CommandLine::Request::Run);
         QTest::newRow("nothing") << QStringList() << run << false << QStringList();
-        QTest::newRow("file and link")
-            << QStringList{"a b.mavulibrary", "/tmp/x.md", "mavu://youtube/play?v=abc"} << run << false
-            << QStringList{"file:///work/a%20b.mavulibrary", "file:///tmp/x.md", "mavu://youtube/play?v=abc"};
-        QTest::newRow("toggle") << QStringList{"--toggle"} << run << true << QStringList();
-        QTest::newRow("help wins") << QStringList{"x.md", "--help", "--toggle"} << int(CommandLine::Request::Help) << true
-                                   << QStringList{"file:///work/x.md"};
-        QTest::newRow("version") << QStringList{"--version"} << int(CommandLine::Request::Version) << false << QStringList();
-        QTest::newRow("unknown long") << QStringList{"--verbose"} << int(CommandLine::Request::Refuse) << false << QStringList();
-        QTest::newRow("unknown short") << QStringList{"-v"} << int(CommandLine::Request::Refuse) << false << QStringList();
+        QTest::newRow("file and link") << QStringList { "a b.mavulibrary", "/tmp/x.md", "mavu://youtube/play?v=abc" }
+                                       << run << false
+                                       << QStringList { "file:///work/a%20b.mavulibrary", "file:///tmp/x.md",
+                                              "mavu://youtube/play?v=abc" };
+        QTest::newRow("toggle") << QStringList { "--toggle" } << run << true << QStringList();
+        QTest::newRow("help wins") << QStringList { "x.md", "--help", "--toggle" } << int(CommandLine::Request::Help)
+                                   << true << QStringList { "file:///work/x.md" };
+        QTest::newRow("version") << QStringList { "--version" } << int(CommandLine::Request::Version) << false
+                                 << QStringList();
+        QTest::newRow("unknown long") << QStringList { "--verbose" } << int(CommandLine::Request::Refuse) << false
+                                      << QStringList();
+        QTest::newRow("unknown short") << QStringList { "-v" } << int(CommandLine::Request::Refuse) << false
+                                       << QStringList();
         QTest::newRow("refusal wins over help")
-            << QStringList{"--help", "--no-sandbox"} << int(CommandLine::Request::Refuse) << false << QStringList();
-        QTest::newRow("after -- everything is a file")
-            << QStringList{"--", "-v", "--help"} << run << false << QStringList{"file:///work/-v", "file:///work/--help"};
+            << QStringList { "--help", "--no-sandbox" } << int(CommandLine::Request::Refuse) << false << QStringList();
+        QTest::newRow("after -- everything is a file") << QStringList { "--", "-v", "--help" } << run << false
+                                                       << QStringList { "file:///work/-v", "file:///work/--help" };
         QTest::newRow("Qt's options and their values")
-            << QStringList{"-platform", "offscreen", "--style", "Fusion", "-reverse", "-stylesheet=a.qss", "c.md"} << run
-            << false << QStringList{"file:///work/c.md"};
-        QTest::newRow("the web engine's arguments")
-            << QStringList{"d.md", "--webEngineArgs", "--no-sandbox", "e.md"} << run << false
-            << QStringList{"file:///work/d.md"};
-        QTest::newRow("a lone dash is a file") << QStringList{"-"} << run << false << QStringList{"file:///work/-"};
+            << QStringList { "-platform", "offscreen", "--style", "Fusion", "-reverse", "-stylesheet=a.qss", "c.md" }
+            << run << false << QStringList { "file:///work/c.md" };
+        QTest::newRow("the web engine's arguments") << QStringList { "d.md", "--webEngineArgs", "--no-sandbox", "e.md" }
+                                                    << run << false << QStringList { "file:///work/d.md" };
+        QTest::newRow("a lone dash is a file")
+            << QStringList { "-" } << run << false << QStringList { "file:///work/-" };
     }
 
     void argumentsBecomeRequestsFilesAndLinks()

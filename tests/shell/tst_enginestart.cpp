@@ -1,5 +1,8 @@
 // A web engine that cannot start here (as root with its sandbox on, which would end the whole
 // process) is not started: an alert says why and what to do, and the collection windows stay.
+#include "AlertResponder.h"
+#include "TestMain.h"
+#include "TestSupport.h"
 #include "browser/api/EngineStart.h"
 #include "model/DocController.h"
 #include "model/Document.h"
@@ -7,10 +10,6 @@
 #include "platform/window/Window.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainMenu.h"
-
-#include "AlertResponder.h"
-#include "TestMain.h"
-#include "TestSupport.h"
 
 #include <QtTest>
 #include <unistd.h>
@@ -26,18 +25,20 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("environment"); // NAME=value
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("a user") << false << QStringList() << QStringList{"mavu"} << false;
-        QTest::newRow("root") << true << QStringList() << QStringList{"mavu"} << true;
-        QTest::newRow("root, sandbox off") << true << QStringList{"QTWEBENGINE_DISABLE_SANDBOX=1"} << QStringList{"mavu"}
-                                           << false;
-        QTest::newRow("root, engine flags") << true << QStringList{"QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --no-sandbox"}
-                                            << QStringList{"mavu"} << false;
+        QTest::newRow("a user") << false << QStringList() << QStringList { "mavu" } << false;
+        QTest::newRow("root") << true << QStringList() << QStringList { "mavu" } << true;
+        QTest::newRow("root, sandbox off")
+            << true << QStringList { "QTWEBENGINE_DISABLE_SANDBOX=1" } << QStringList { "mavu" } << false;
+        QTest::newRow("root, engine flags")
+            << true << QStringList { "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --no-sandbox" } << QStringList { "mavu" }
+            << false;
         QTest::newRow("root, engine flags without it")
-            << true << QStringList{"QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu"}
-            << QStringList{"mavu", "--webEngineArgs", "--no-sandbox"} << true;
-        QTest::newRow("root, engine arguments") << true << QStringList()
-                                                << QStringList{"mavu", "x.md", "--webEngineArgs", "--no-sandbox"} << false;
-        QTest::newRow("root, a program argument") << true << QStringList() << QStringList{"mavu", "--no-sandbox"} << true;
+            << true << QStringList { "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu" }
+            << QStringList { "mavu", "--webEngineArgs", "--no-sandbox" } << true;
+        QTest::newRow("root, engine arguments")
+            << true << QStringList() << QStringList { "mavu", "x.md", "--webEngineArgs", "--no-sandbox" } << false;
+        QTest::newRow("root, a program argument")
+            << true << QStringList() << QStringList { "mavu", "--no-sandbox" } << true;
     }
     void theEngineStartsWhereItCan()
     {
@@ -80,7 +81,8 @@ private Q_SLOTS:
             }
             QCOMPARE(alerts.alerts().size(), 2); // one each time the person asks
             QCOMPARE(alerts.alerts().first().messageText, QStringLiteral("The Built-in Browser Cannot Start"));
-            QVERIFY(alerts.alerts().first().informativeText.contains(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX=1 mavu")));
+            QVERIFY(
+                alerts.alerts().first().informativeText.contains(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX=1 mavu")));
             QCOMPARE(delegate.documentController()->documents().size(), 1);
             QVERIFY(window->isVisible());
             QVERIFY(!delegate.collectionWindowsHidden());

@@ -30,7 +30,7 @@ class TestInstalledTree : public QObject {
         env.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_root.filePath(QStringLiteral("no-config")));
         env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QString());
         const int status = testsupport::runToEnd(QStandardPaths::findExecutable(QStringLiteral("xdg-mime")),
-                                                 {QStringLiteral("query"), QStringLiteral("default"), type}, env, &out);
+            { QStringLiteral("query"), QStringLiteral("default"), type }, env, &out);
         return status == 0 ? QString::fromUtf8(out).trimmed() : QStringLiteral("(failed)");
     }
 
@@ -40,9 +40,8 @@ private Q_SLOTS:
         m_prefix = m_root.filePath(QStringLiteral("installed"));
         QByteArray err;
         const int status = testsupport::runToEnd(QStringLiteral(MAVU_CMAKE_COMMAND),
-                                                 {QStringLiteral("--install"), QStringLiteral(MAVU_BUILD_DIR),
-                                                  QStringLiteral("--prefix"), m_prefix},
-                                                 {}, nullptr, &err);
+            { QStringLiteral("--install"), QStringLiteral(MAVU_BUILD_DIR), QStringLiteral("--prefix"), m_prefix }, {},
+            nullptr, &err);
         QVERIFY2(status == 0, err.constData());
         QVERIFY(QFileInfo(m_prefix + QStringLiteral("/bin/mavu")).isExecutable());
     }

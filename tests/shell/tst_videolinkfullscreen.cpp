@@ -19,7 +19,8 @@ const QSize Screen(1280, 800);
 bool fillsTheScreen(const ManagedWindow& window)
 {
     return window.mapped
-        && (window.fullscreen || (window.geometry.width() >= Screen.width() && window.geometry.height() >= Screen.height() - 40));
+        && (window.fullscreen
+            || (window.geometry.width() >= Screen.width() && window.geometry.height() >= Screen.height() - 40));
 }
 
 } // namespace
@@ -42,7 +43,7 @@ class TestVideoLinkFullScreen : public QObject {
     // What clicking the link does: the desktop runs `mavu LINK`, which hands it to the running one.
     bool click(const QString& link) const
     {
-        return testsupport::runToEnd(QStringLiteral(MAVU_BUILD_DIR "/mavu"), {link}, m_session->environment()) == 0;
+        return testsupport::runToEnd(QStringLiteral(MAVU_BUILD_DIR "/mavu"), { link }, m_session->environment()) == 0;
     }
 
 private Q_SLOTS:

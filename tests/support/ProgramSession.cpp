@@ -43,9 +43,10 @@ XSession::XSession(QSize screen, bool windowManager)
     while (socketExists(number) || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
         ++number;
     m_display = QStringLiteral(":%1").arg(number);
-    m_server.start(xvfb, {m_display, QStringLiteral("-screen"), QStringLiteral("0"),
-                          QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), QStringLiteral("-nolisten"),
-                          QStringLiteral("tcp")});
+    m_server.start(xvfb,
+        { m_display, QStringLiteral("-screen"), QStringLiteral("0"),
+            QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), QStringLiteral("-nolisten"),
+            QStringLiteral("tcp") });
     QElapsedTimer timer;
     timer.start();
     while (!socketExists(number) && timer.elapsed() < 10000 && m_server.state() != QProcess::NotRunning)
@@ -72,7 +73,7 @@ XSession::XSession(QSize screen, bool windowManager)
 
 XSession::~XSession()
 {
-    for (QProcess* process : {&m_windowManager, &m_server}) {
+    for (QProcess* process : { &m_windowManager, &m_server }) {
         if (process->state() == QProcess::NotRunning)
             continue;
         process->terminate();
@@ -102,7 +103,8 @@ QList<ManagedWindow> XSession::managedWindows() const
         return windows;
     }
     const auto atom = [c](const char* name) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+        xcb_intern_atom_reply_t* reply
+            = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
         const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(reply);
         return found;
@@ -112,7 +114,8 @@ QList<ManagedWindow> XSession::managedWindows() const
             = xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, type, 0, 4096), nullptr);
         QByteArray value;
         if (reply)
-            value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+            value = QByteArray(
+                static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
         std::free(reply);
         return value;
     };
@@ -194,7 +197,7 @@ QByteArray ProgramRun::standardError()
 }
 
 int runToEnd(const QString& program, const QStringList& arguments, const QProcessEnvironment& extra, QByteArray* out,
-             QByteArray* err, int ms)
+    QByteArray* err, int ms)
 {
     QProcess process;
     process.setProcessEnvironment(environmentWith(extra));

@@ -16,11 +16,11 @@ namespace testsupport {
 // A window the window manager manages, as the X server tells it.
 struct ManagedWindow {
     quint32 id = 0;
-    qint64 pid = 0;        // _NET_WM_PID
-    QString title;         // _NET_WM_NAME
+    qint64 pid = 0; // _NET_WM_PID
+    QString title; // _NET_WM_NAME
     bool fullscreen = false; // _NET_WM_STATE holds _NET_WM_STATE_FULLSCREEN
     bool mapped = false;
-    QRect geometry;        // the client area on the screen
+    QRect geometry; // the client area on the screen
 };
 
 // Xvfb on a display number nobody uses, and openbox on it when asked. `isRunning` is false
@@ -73,6 +73,6 @@ private:
 // Runs a program to its end (at most `ms`); answers its exit status (-1 when it did not end
 // normally) and fills `out` and `err` when given.
 int runToEnd(const QString& program, const QStringList& arguments, const QProcessEnvironment& extra,
-             QByteArray* out = nullptr, QByteArray* err = nullptr, int ms = 60000);
+    QByteArray* out = nullptr, QByteArray* err = nullptr, int ms = 60000);
 
 } // namespace testsupport

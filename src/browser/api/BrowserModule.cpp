@@ -39,7 +39,7 @@ void tellBrowserUnavailable(const QString& info)
     platform::Dispatch::mainAsync([info] {
         Utility::shared()
             .alert(QStringLiteral("The Built-in Browser Cannot Start"), info, platform::AlertStyle::Warning,
-                   {QStringLiteral("OK")})
+                { QStringLiteral("OK") })
             .runModal();
         telling = false;
     });
@@ -74,8 +74,9 @@ BrowserModule* loadFromLibrary()
         reasons += library->errorString() + QLatin1Char(' ');
         delete library;
     }
-    g_loadFailure = reasons.isEmpty() ? QStringLiteral("its module (%1) was not found.").arg(QStringLiteral(MAVU_BROWSER_MODULE_FILE))
-                                      : reasons.trimmed();
+    g_loadFailure = reasons.isEmpty()
+        ? QStringLiteral("its module (%1) was not found.").arg(QStringLiteral(MAVU_BROWSER_MODULE_FILE))
+        : reasons.trimmed();
     qWarning("The built-in browser is not available: %s", qPrintable(g_loadFailure));
     return nullptr;
 }
@@ -97,8 +98,9 @@ BrowserModule* module()
         g_loadFailed = !g_module;
     }
     if (!g_module)
-        tellBrowserUnavailable(QStringLiteral("The built-in browser could not be loaded: %1 Install Mavu again.")
-                                   .arg(g_loadFailure.isEmpty() ? QStringLiteral("its module did not start.") : g_loadFailure));
+        tellBrowserUnavailable(
+            QStringLiteral("The built-in browser could not be loaded: %1 Install Mavu again.")
+                .arg(g_loadFailure.isEmpty() ? QStringLiteral("its module did not start.") : g_loadFailure));
     return g_module;
 }
 

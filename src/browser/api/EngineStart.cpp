@@ -5,14 +5,15 @@
 
 namespace browser {
 
-std::optional<QString> engineStartRefusal(bool runningAsRoot, const QProcessEnvironment& environment,
-                                          const QStringList& arguments)
+std::optional<QString> engineStartRefusal(
+    bool runningAsRoot, const QProcessEnvironment& environment, const QStringList& arguments)
 {
     if (!runningAsRoot || environment.contains(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX")))
         return std::nullopt;
     QStringList engineArguments;
     if (environment.contains(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"))) {
-        engineArguments = environment.value(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        engineArguments = environment.value(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"))
+                              .split(QLatin1Char(' '), Qt::SkipEmptyParts);
     } else {
         for (qsizetype i = 0; i < arguments.size(); ++i) {
             if (arguments.at(i).compare(QLatin1String("--webEngineArgs"), Qt::CaseInsensitive) == 0) {
@@ -31,7 +32,7 @@ std::optional<QString> engineStartRefusal(bool runningAsRoot, const QProcessEnvi
 std::optional<QString> engineStartRefusal()
 {
     return engineStartRefusal(::getuid() == 0, QProcessEnvironment::systemEnvironment(),
-                              QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList());
+        QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList());
 }
 
 } // namespace browser

@@ -14,8 +14,8 @@ namespace browser {
 // when QTWEBENGINE_DISABLE_SANDBOX is set, or when the engine's arguments hold --no-sandbox:
 // those of QTWEBENGINE_CHROMIUM_FLAGS when it is set, else the program's arguments after
 // --webEngineArgs.
-std::optional<QString> engineStartRefusal(bool runningAsRoot, const QProcessEnvironment& environment,
-                                          const QStringList& arguments);
+std::optional<QString> engineStartRefusal(
+    bool runningAsRoot, const QProcessEnvironment& environment, const QStringList& arguments);
 // The same for this process.
 std::optional<QString> engineStartRefusal();
 

@@ -22,7 +22,7 @@ Bundle::Bundle(const QString& resourcePath, const QVariantMap& info)
 }
 
 QString Bundle::resourcePathFor(const QString& executable, const QString& buildFolder, const QString& sourceResources,
-                                const QString& resourcesFromProgram, const QString& installedResources)
+    const QString& resourcesFromProgram, const QString& installedResources)
 {
     const QString program = QFileInfo(executable).canonicalFilePath();
     const QString build = QFileInfo(buildFolder).canonicalFilePath();
@@ -40,10 +40,9 @@ QString Bundle::resourcePathFor(const QString& executable, const QString& buildF
 
 QString Bundle::defaultResourcePath()
 {
-    static const QString path = resourcePathFor(
-        QFile::symLinkTarget(QStringLiteral("/proc/self/exe")), QStringLiteral(MAVU_BUILD_DIR),
-        QStringLiteral(MAVU_SOURCE_RESOURCES), QStringLiteral(MAVU_RESOURCES_FROM_PROGRAM),
-        QStringLiteral(MAVU_INSTALLED_RESOURCES));
+    static const QString path = resourcePathFor(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+        QStringLiteral(MAVU_BUILD_DIR), QStringLiteral(MAVU_SOURCE_RESOURCES),
+        QStringLiteral(MAVU_RESOURCES_FROM_PROGRAM), QStringLiteral(MAVU_INSTALLED_RESOURCES));
     return path;
 }
 

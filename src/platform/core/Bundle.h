@@ -47,8 +47,7 @@ public:
     // otherwise the folder at `resourcesFromProgram` (relative) from the executable's folder when
     // it exists, else `installedResources`.
     static QString resourcePathFor(const QString& executable, const QString& buildFolder,
-                                   const QString& sourceResources, const QString& resourcesFromProgram,
-                                   const QString& installedResources);
+        const QString& sourceResources, const QString& resourcesFromProgram, const QString& installedResources);
 
     // Absolute path of a file or folder below the resource folder; empty when it is missing.
     QString pathForResource(const QString& relativePath) const;

@@ -84,7 +84,7 @@ QVariantMap SingleInstance::launchPlatformData()
 
 QByteArray SingleInstance::activationTokenOf(const QVariantMap& platformData)
 {
-    for (const char* key : {"desktop-startup-id", "activation-token"}) {
+    for (const char* key : { "desktop-startup-id", "activation-token" }) {
         const QVariant value = platformData.value(QLatin1String(key));
         if (value.typeId() == QMetaType::QString && !value.toString().isEmpty())
             return value.toString().toUtf8();

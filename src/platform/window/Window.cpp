@@ -589,8 +589,7 @@ void Window::hideEvent(QHideEvent* event)
 void Window::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowFullScreen)
-        && m_frameAfterFullScreen)
+    if (event->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowFullScreen) && m_frameAfterFullScreen)
         applyFrame(*std::exchange(m_frameAfterFullScreen, std::nullopt), true);
 }
 

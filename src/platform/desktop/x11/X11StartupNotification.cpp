@@ -46,7 +46,7 @@ void sendStartupMessage(xcb_connection_t* c, xcb_window_t root, xcb_window_t sen
     QByteArray bytes = message;
     bytes.append('\0');
     for (qsizetype at = 0; at < bytes.size(); at += 20) {
-        xcb_client_message_event_t event{};
+        xcb_client_message_event_t event {};
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 8;
         event.window = sender;
@@ -82,14 +82,14 @@ void x11CompleteLaunch(QWidget* window, const QByteArray& startupId)
     if (id != XCB_WINDOW_NONE) {
         const xcb_atom_t startupIdAtom = atomNamed(c, "_NET_STARTUP_ID");
         const xcb_atom_t utf8 = atomNamed(c, "UTF8_STRING");
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, startupIdAtom, utf8, 8, uint32_t(startupId.size()),
-                            startupId.constData());
+        xcb_change_property(
+            c, XCB_PROP_MODE_REPLACE, id, startupIdAtom, utf8, 8, uint32_t(startupId.size()), startupId.constData());
         if (time != 0) {
             const xcb_atom_t userTime = atomNamed(c, "_NET_WM_USER_TIME");
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, userTime, XCB_ATOM_CARDINAL, 32, 1, &time);
         }
         // Activated as the application, with the time of the click that launched it.
-        xcb_client_message_event_t event{};
+        xcb_client_message_event_t event {};
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 32;
         event.window = id;
@@ -97,7 +97,7 @@ void x11CompleteLaunch(QWidget* window, const QByteArray& startupId)
         event.data.data32[0] = 1;
         event.data.data32[1] = time != 0 ? time : XCB_CURRENT_TIME;
         xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&event));
+            reinterpret_cast<const char*>(&event));
     }
     sendStartupMessage(c, root, id != XCB_WINDOW_NONE ? id : root, "remove: ID=" + quoted(startupId));
     xcb_flush(c);

@@ -1,7 +1,6 @@
 #include "platform/desktop/x11/X11Tray.h"
 
 #include <QByteArray>
-
 #include <cstdlib>
 #include <cstring>
 #include <xcb/xcb.h>
