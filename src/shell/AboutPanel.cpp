@@ -63,6 +63,7 @@ AboutPanel::AboutPanel()
 
     const platform::Bundle& bundle = platform::Bundle::main();
     m_icon = new QLabel(content);
+    m_icon->setTextFormat(Qt::PlainText);
     m_icon->setAlignment(Qt::AlignHCenter);
     m_icon->setPixmap(bundle.image(QStringLiteral("MavuIcon")).toIcon().pixmap(QSize(128, 128)));
     m_name = plainLabel(QStringLiteral("Mavu"), content);

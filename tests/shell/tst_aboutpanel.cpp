@@ -61,9 +61,10 @@ private Q_SLOTS:
         for (QLabel* label : panel->findChildren<QLabel*>())
             QCOMPARE(label->textFormat(), Qt::PlainText);
 
-        // Above the collection windows, below the inspector panels; white.
+        // Floating with the collection windows, in front of them; white.
         QCOMPARE(panel->level(), Utility::shared().floatWindowLevel());
-        QVERIFY(panel->level() > static_cast<platform::Window*>(document->defaultWindow())->level());
+        QVERIFY(panel->level() >= static_cast<platform::Window*>(document->defaultWindow())->level());
+        QCOMPARE(platform::Application::shared()->orderedWindows().value(0), panel);
         QCOMPARE(panel->centralWidget()->grab().toImage().pixelColor(2, 2), QColor(Qt::white));
         QCOMPARE(platform::Application::shared()->keyWindow(), panel);
 

@@ -68,7 +68,13 @@ private Q_SLOTS:
     {
         const int before = int(mavuWindows().size());
         QVERIFY(click(QStringLiteral("mavu://youtube/play?v=aaaaaaaaaaa")));
-        QTRY_VERIFY_WITH_TIMEOUT(mavuWindows().size() == before + 1, 30000);
+        const auto describe = [this] {
+            QString text;
+            for (const ManagedWindow& w : m_session->managedWindows())
+                text += QStringLiteral("%1 pid %2 '%3' mapped %4 full %5 %6,%7 %8x%9\n").arg(w.id).arg(w.pid).arg(w.title).arg(w.mapped).arg(w.fullscreen).arg(w.geometry.x()).arg(w.geometry.y()).arg(w.geometry.width()).arg(w.geometry.height());
+            return text.toLocal8Bit();
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(mavuWindows().size() == before + 1, describe().constData(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(fillsTheScreen(mavuWindows().last()), 10000);
         // It stays so once its page has settled.
         QTest::qWait(1500);

@@ -58,15 +58,22 @@ XSession::XSession(QSize screen, bool windowManager)
     if (windowManager) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), m_display);
+        // Its theme and default settings are system data, not the test's (empty) folders.
+        env.insert(QStringLiteral("XDG_CONFIG_DIRS"), QStringLiteral("/etc/xdg"));
+        env.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/local/share:/usr/share"));
         m_windowManager.setProcessEnvironment(env);
         m_windowManager.start(openbox, {});
-        if (!m_windowManager.waitForStarted()) {
-            m_problem = QStringLiteral("openbox did not start.");
+        // openbox manages the screen once it has set its check window on the root.
+        bool managing = false;
+        timer.restart();
+        while (!managing && timer.elapsed() < 10000 && m_windowManager.state() == QProcess::Running) {
+            m_windowManager.waitForFinished(50);
+            managing = rootHasProperty("_NET_SUPPORTING_WM_CHECK");
+        }
+        if (!managing) {
+            m_problem = QStringLiteral("openbox did not start: ") + QString::fromLocal8Bit(m_windowManager.readAllStandardError());
             return;
         }
-        // openbox owns the window manager's selection once it manages the screen; a short
-        // moment is enough, and a window mapped before is managed all the same.
-        m_windowManager.waitForFinished(300);
     }
     m_running = true;
 }
@@ -82,6 +89,29 @@ XSession::~XSession()
             process->waitForFinished(2000);
         }
     }
+}
+
+bool XSession::rootHasProperty(const char* name) const
+{
+    xcb_connection_t* c = xcb_connect(m_display.toLocal8Bit().constData(), nullptr);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c)
+            xcb_disconnect(c);
+        return false;
+    }
+    bool found = false;
+    xcb_intern_atom_reply_t* atom
+        = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr);
+    if (atom && atom->atom != XCB_ATOM_NONE) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_get_property_reply_t* value
+            = xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_ANY, 0, 1), nullptr);
+        found = value && value->type != XCB_ATOM_NONE;
+        std::free(value);
+    }
+    std::free(atom);
+    xcb_disconnect(c);
+    return found;
 }
 
 QProcessEnvironment XSession::environment() const

@@ -43,6 +43,8 @@ public:
     QString problem() const { return m_problem; }
 
 private:
+    bool rootHasProperty(const char* name) const;
+
     QProcess m_server;
     QProcess m_windowManager;
     QString m_display;

@@ -2,6 +2,7 @@
 
 #include "platform/window/Animator.h"
 #include "platform/core/Application.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
 #include "platform/menu/MenuBarStyle.h"
 #include "platform/menu/MenuRenderer.h"
@@ -317,12 +318,16 @@ void Window::toggleFullScreen(QObject*)
 {
     NotificationCenter& center = NotificationCenter::defaultCenter();
     if (windowState() & Qt::WindowFullScreen) {
+        m_fullScreenAskedAt.reset();
         center.post(WillExitFullScreenNotification, this);
         setWindowState(windowState() & ~Qt::WindowFullScreen);
         center.post(DidExitFullScreenNotification, this);
     } else {
         center.post(WillEnterFullScreenNotification, this);
         setWindowState(windowState() | Qt::WindowFullScreen);
+        // A window manager that is just taking the window in may drop the state as it does;
+        // full screen is asked once more then (a moment later a drop is the person's).
+        m_fullScreenAskedAt = Clock::now();
         center.post(DidEnterFullScreenNotification, this);
     }
 }
@@ -589,6 +594,20 @@ void Window::hideEvent(QHideEvent* event)
 void Window::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    constexpr double FullScreenSettleTime = 2.0;
+    if (event->type() == QEvent::WindowStateChange && m_fullScreenAskedAt) {
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        const bool dropped = (change->oldState() & Qt::WindowFullScreen) && !(windowState() & Qt::WindowFullScreen);
+        if (dropped && Clock::now() - *m_fullScreenAskedAt < FullScreenSettleTime) {
+            m_fullScreenAskedAt.reset();
+            QPointer<Window> self(this);
+            Dispatch::mainAsync(this, [self] {
+                if (self && !(self->windowState() & Qt::WindowFullScreen))
+                    self->setWindowState(self->windowState() | Qt::WindowFullScreen);
+            });
+            return;
+        }
+    }
     if (event->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowFullScreen) && m_frameAfterFullScreen)
         applyFrame(*std::exchange(m_frameAfterFullScreen, std::nullopt), true);
 }
