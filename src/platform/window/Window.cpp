@@ -25,6 +25,11 @@
 
 namespace platform {
 
+namespace {
+// How long after full screen was asked a window may still lose it to its own settling.
+constexpr double FullScreenSettleTime = 3.0;
+} // namespace
+
 // Autosave names in use, one window each.
 static QHash<QString, Window*>& autosaveNames()
 {
@@ -325,9 +330,10 @@ void Window::toggleFullScreen(QObject*)
     } else {
         center.post(WillEnterFullScreenNotification, this);
         setWindowState(windowState() | Qt::WindowFullScreen);
-        // A window manager that is just taking the window in may drop the state as it does;
-        // full screen is asked once more then (a moment later a drop is the person's).
+        // A window still settling may lose the state (askFullScreenAgain); later a drop is the
+        // person's.
         m_fullScreenAskedAt = Clock::now();
+        askFullScreenAgain();
         center.post(DidEnterFullScreenNotification, this);
     }
 }
@@ -594,22 +600,32 @@ void Window::hideEvent(QHideEvent* event)
 void Window::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    constexpr double FullScreenSettleTime = 2.0;
-    if (event->type() == QEvent::WindowStateChange && m_fullScreenAskedAt) {
-        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-        const bool dropped = (change->oldState() & Qt::WindowFullScreen) && !(windowState() & Qt::WindowFullScreen);
-        if (dropped && Clock::now() - *m_fullScreenAskedAt < FullScreenSettleTime) {
-            m_fullScreenAskedAt.reset();
-            QPointer<Window> self(this);
-            Dispatch::mainAsync(this, [self] {
-                if (self && !(self->windowState() & Qt::WindowFullScreen))
-                    self->setWindowState(self->windowState() | Qt::WindowFullScreen);
-            });
-            return;
-        }
-    }
+    // Lost while the window settles: it is asked again in a moment (askFullScreenAgain), and a
+    // waiting frame waits on.
+    if (event->type() == QEvent::WindowStateChange && m_fullScreenAskedAt
+        && Clock::now() - *m_fullScreenAskedAt <= FullScreenSettleTime)
+        return;
     if (event->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowFullScreen) && m_frameAfterFullScreen)
         applyFrame(*std::exchange(m_frameAfterFullScreen, std::nullopt), true);
+}
+
+// A new window is still settling (its native window may be made anew as its content first
+// shows, and the window manager takes the new one in without the state): for a short while
+// after full screen was asked, the window looks a few times a second and asks again when it
+// has lost it.
+void Window::askFullScreenAgain()
+{
+    constexpr double Pause = 0.25;
+    if (!m_fullScreenAskedAt || Clock::now() - *m_fullScreenAskedAt > FullScreenSettleTime)
+        return;
+    QPointer<Window> self(this);
+    Dispatch::mainAfter(Pause, this, [self] {
+        if (!self || !self->m_fullScreenAskedAt)
+            return;
+        if (!(self->windowState() & Qt::WindowFullScreen))
+            self->setWindowState(self->windowState() | Qt::WindowFullScreen);
+        self->askFullScreenAgain();
+    });
 }
 
 void Window::moveEvent(QMoveEvent* event)

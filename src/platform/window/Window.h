@@ -223,6 +223,7 @@ private:
     std::optional<Rect> m_frameBeforeDecorations; // set while the decorations are unknown
     std::optional<Rect> m_frameAfterFullScreen; // set in full screen, applied when leaving it
     std::optional<double> m_fullScreenAskedAt;  // when full screen was last asked (program clock)
+    void askFullScreenAgain();
     uint64_t m_frameAnimation = 0;                // the running frame glide (Animator id)
     Rect m_frameAnimationTarget;                  // where that glide ends
     Size m_contentMinSize;
