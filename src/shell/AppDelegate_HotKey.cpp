@@ -102,7 +102,7 @@ void AppDelegate::tellHotKeyProblem()
             return;
         if (QPointer<platform::Toast> toast = platform::Toasts::shared().send(
                 self->m_hotKeyProblem + QStringLiteral(" The hot key is set in the preferences (the gear button)."),
-                QStringLiteral("Hot Key Not Available"), platform::ToastIcon(2)))
+                QStringLiteral("Hot Key Not Available"), platform::ToastIcon(platform::ToastIcon::Failure)))
             toast->setDuration(HotKeyToastDuration);
     });
 }
