@@ -386,7 +386,8 @@ private Q_SLOTS:
         w->toggleFullScreen();
         settle();
         QVERIFY(!w->isFullscreen());
-        QCOMPARE(w->frame(), Rect(50, 60, 500, 320));
+        // The decorations come back with the next paint, and the frame is laid around them.
+        QTRY_COMPARE(w->frame(), Rect(50, 60, 500, 320));
     }
 };
 

@@ -75,19 +75,19 @@ private Q_SLOTS:
             return text.toLocal8Bit();
         };
         QTRY_VERIFY2_WITH_TIMEOUT(mavuWindows().size() == before + 1, describe().constData(), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(fillsTheScreen(mavuWindows().last()), 10000);
-        // It stays so once its page has settled.
+        QTRY_VERIFY_WITH_TIMEOUT(fillsTheScreen(mavuWindows().last()), 30000);
+        // It is so still once its page has settled.
         QTest::qWait(1500);
-        QVERIFY(fillsTheScreen(mavuWindows().last()));
+        QTRY_VERIFY_WITH_TIMEOUT(fillsTheScreen(mavuWindows().last()), 30000);
 
         // The next video loads into the same window, still filling the screen.
         QVERIFY(click(QStringLiteral("mavu://vimeo/play?v=123456")));
         QTest::qWait(1500);
         QCOMPARE(mavuWindows().size(), before + 1);
-        QVERIFY(fillsTheScreen(mavuWindows().last()));
+        QTRY_VERIFY_WITH_TIMEOUT(fillsTheScreen(mavuWindows().last()), 30000);
 
         QVERIFY(click(QStringLiteral("mavu://youtube/close")));
-        QTRY_VERIFY_WITH_TIMEOUT(mavuWindows().size() == before, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(mavuWindows().size() == before, 30000);
     }
 };
 

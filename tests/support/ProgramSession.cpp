@@ -1,8 +1,6 @@
 #include "ProgramSession.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <cstdlib>
 #include <cstring>
@@ -24,10 +22,8 @@ QProcessEnvironment environmentWith(const QProcessEnvironment& extra)
     return env;
 }
 
-bool socketExists(int number)
-{
-    return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number));
-}
+// How long the X server and the window manager may take to start on a busy machine.
+constexpr int StartTimeout = 30000;
 
 } // namespace
 
@@ -39,22 +35,23 @@ XSession::XSession(QSize screen, bool windowManager)
         m_problem = QStringLiteral("Xvfb and openbox are needed (scripts/install-deps installs them).");
         return;
     }
-    int number = 300 + int(QCoreApplication::applicationPid() % 400);
-    while (socketExists(number) || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-        ++number;
-    m_display = QStringLiteral(":%1").arg(number);
+    // The server picks a free display itself and writes its number once it takes connections:
+    // tests running side by side never share one.
     m_server.start(xvfb,
-        { m_display, QStringLiteral("-screen"), QStringLiteral("0"),
+        { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
             QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), QStringLiteral("-nolisten"),
             QStringLiteral("tcp") });
     QElapsedTimer timer;
     timer.start();
-    while (!socketExists(number) && timer.elapsed() < 10000 && m_server.state() != QProcess::NotRunning)
-        m_server.waitForFinished(20);
-    if (!socketExists(number)) {
-        m_problem = QStringLiteral("Xvfb did not start.");
+    QByteArray number;
+    while (!number.endsWith('\n') && timer.elapsed() < StartTimeout && m_server.state() != QProcess::NotRunning)
+        if (m_server.waitForReadyRead(100))
+            number += m_server.readAllStandardOutput();
+    if (!number.endsWith('\n') || m_server.state() != QProcess::Running) {
+        m_problem = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(m_server.readAllStandardError());
         return;
     }
+    m_display = QStringLiteral(":%1").arg(QString::fromLatin1(number.trimmed()));
     if (windowManager) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), m_display);
@@ -66,7 +63,7 @@ XSession::XSession(QSize screen, bool windowManager)
         // openbox manages the screen once it has set its check window on the root.
         bool managing = false;
         timer.restart();
-        while (!managing && timer.elapsed() < 10000 && m_windowManager.state() == QProcess::Running) {
+        while (!managing && timer.elapsed() < StartTimeout && m_windowManager.state() == QProcess::Running) {
             m_windowManager.waitForFinished(50);
             managing = rootHasProperty("_NET_SUPPORTING_WM_CHECK");
         }

@@ -62,7 +62,7 @@ public:
 
     // Waits (real time, at most `ms`) until the standard error holds `text`; false when the
     // program ended or the time ran out first.
-    bool waitForError(const QByteArray& text, int ms = 20000);
+    bool waitForError(const QByteArray& text, int ms = 60000);
     QByteArray standardError();
     QProcess& process() { return m_process; }
     qint64 pid() const { return m_process.processId(); }

@@ -28,6 +28,15 @@ namespace platform {
 namespace {
 // How long after full screen was asked a window may still lose it to its own settling.
 constexpr double FullScreenSettleTime = 3.0;
+
+// What the window manager puts around the client area (none while it is unknown).
+QMargins decorationsOf(const QWidget& window)
+{
+    const QRect inner = window.geometry();
+    const QRect decorated = window.frameGeometry();
+    return QMargins(inner.left() - decorated.left(), inner.top() - decorated.top(), decorated.right() - inner.right(),
+        decorated.bottom() - inner.bottom());
+}
 } // namespace
 
 // Autosave names in use, one window each.
@@ -153,7 +162,7 @@ void Window::applyContentSizeLimits(const QSize& content)
     setMaximumSize(maximum);
 }
 
-void Window::applyFrame(const Rect& frame, bool display)
+void Window::applyFrame(const Rect& frame, bool display, const QMargins* knownDecorations)
 {
     // Any new geometry would end full screen (Qt drops the state); the frame waits instead.
     if (windowState() & Qt::WindowFullScreen) {
@@ -162,16 +171,16 @@ void Window::applyFrame(const Rect& frame, bool display)
     }
     // Qt places the client area; the decorations, once known, lie around it.
     const QRect outer = rectToQtRounded(frame);
-    const QRect inner = geometry();
-    const QRect decorated = frameGeometry();
-    const QMargins margins(inner.left() - decorated.left(), inner.top() - decorated.top(),
-                           decorated.right() - inner.right(), decorated.bottom() - inner.bottom());
+    const QMargins decorations = decorationsOf(*this);
+    QMargins margins = decorations;
+    if (margins.isNull() && knownDecorations)
+        margins = *knownDecorations;
     const QRect content = outer.marginsRemoved(margins);
     applyContentSizeLimits(content.size());
     setGeometry(content);
     // Until the window manager has framed the window its decorations are unknown; the frame is
     // applied again then.
-    if (margins.isNull())
+    if (decorations.isNull())
         m_frameBeforeDecorations = frame;
     else
         m_frameBeforeDecorations.reset();
@@ -329,6 +338,7 @@ void Window::toggleFullScreen(QObject*)
         center.post(DidExitFullScreenNotification, this);
     } else {
         center.post(WillEnterFullScreenNotification, this);
+        m_decorationsBeforeFullScreen = decorationsOf(*this);
         setWindowState(windowState() | Qt::WindowFullScreen);
         // A window still settling may lose the state (askFullScreenAgain); later a drop is the
         // person's.
@@ -606,7 +616,9 @@ void Window::changeEvent(QEvent* event)
         && Clock::now() - *m_fullScreenAskedAt <= FullScreenSettleTime)
         return;
     if (event->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowFullScreen) && m_frameAfterFullScreen)
-        applyFrame(*std::exchange(m_frameAfterFullScreen, std::nullopt), true);
+        // The decorations come back later than the state: those it had before are laid around
+        // the frame meanwhile.
+        applyFrame(*std::exchange(m_frameAfterFullScreen, std::nullopt), true, &m_decorationsBeforeFullScreen);
 }
 
 // A new window is still settling (its native window may be made anew as its content first

@@ -206,7 +206,7 @@ private:
     bool showForOrdering(); // true when it was hidden
     void frameChanged();
     void applyFrameWithDecorations();
-    void applyFrame(const Rect& frame, bool display);
+    void applyFrame(const Rect& frame, bool display, const QMargins* knownDecorations = nullptr);
     void applyContentSizeLimits(const QSize& content);
     void stopFrameAnimation();
     void saveFrameSoon();
@@ -222,6 +222,7 @@ private:
     bool m_frameSavePending = false;
     std::optional<Rect> m_frameBeforeDecorations; // set while the decorations are unknown
     std::optional<Rect> m_frameAfterFullScreen; // set in full screen, applied when leaving it
+    QMargins m_decorationsBeforeFullScreen; // the decorations full screen took away
     std::optional<double> m_fullScreenAskedAt;  // when full screen was last asked (program clock)
     void askFullScreenAgain();
     uint64_t m_frameAnimation = 0;                // the running frame glide (Animator id)
