@@ -11,14 +11,27 @@
 #include "platform/core/Termination.h"
 #include "platform/core/TerminationSignals.h"
 #include "shell/AppDelegate.h"
+#include "shell/CommandLine.h"
 #include "shell/ExternalRequests.h"
 #include "shell/FirstPaintReport.h"
 #include "shell/MainMenu.h"
+#include "shell/ResourceCheck.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    // The command line first, before the display: `mavu --help` works on a console.
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QByteArray(argv[i]);
+    const shell::CommandLine command = shell::parseCommandLine(arguments, platform::currentFolderPath());
+    if (const int status = shell::answerCommandLine(command); status >= 0)
+        return status;
+
+    // How the launcher asked for the focus; Qt takes it out of the environment.
+    const QVariantMap platformData = platform::SingleInstance::launchPlatformData();
+
     platform::useOneMallocArena();
     // Opening a large collection makes tens of thousands of small objects before the first
     // window shows; page by page, the heap's growth would cost a page fault per 4 KiB.
@@ -33,28 +46,15 @@ int main(int argc, char** argv)
     shell::reportFirstPaintIfAsked();
 
     // Files named on the command line, as absolute URLs, and links, as written (a running Mavu
-    // may get them). The names are taken as bytes: a file name need not be UTF-8.
-    QStringList launchURLs;
-    QString launchAction;
-    const QString currentFolder = platform::currentFolderPath();
-    for (int i = 1; i < argc; ++i) {
-        // "mavu --toggle" shows or hides the collection windows: the command to bind to a key
-        // where the program cannot have a global hot key of its own.
-        if (QByteArray(argv[i]) == "--toggle") {
-            launchAction = QStringLiteral("toggle");
-            continue;
-        }
-        const QString argument = platform::decodeFileName(QByteArray(argv[i]));
-        const QUrl url = platform::fileURLForArgument(argument, currentFolder);
-        if (url.isLocalFile())
-            launchURLs << url.toString(QUrl::FullyEncoded);
-        else if (shell::isLinkArgument(argument))
-            launchURLs << argument;
-    }
+    // may get them). "mavu --toggle" shows or hides the collection windows: the command to bind
+    // to a key where the program cannot have a global hot key of its own.
+    const QStringList launchURLs = command.launchURLs;
+    const QString launchAction = command.toggle ? QStringLiteral("toggle") : QString();
     // One Mavu per session: a later launch hands its files to the running one and ends.
     platform::SingleInstance instance(QStringLiteral("io.brelmot.mavu"));
     if (!instance.claim()) {
-        if (launchAction.isEmpty() ? instance.forward(launchURLs) : instance.forwardAction(launchAction))
+        if (launchAction.isEmpty() ? instance.forward(launchURLs, platformData)
+                                   : instance.forwardAction(launchAction, platformData))
             return 0;
         // The running one may just have quit and let the name go.
         if (!instance.claim()) {
@@ -80,13 +80,21 @@ int main(int argc, char** argv)
             auto* controller = qobject_cast<ViewController*>(delegate.collection());
             return controller ? controller->appCollectionView() : nullptr;
         });
+    // A later launch's window takes the focus its launcher asked for.
     QObject::connect(&instance, &platform::SingleInstance::reopenRequested, &outside,
-                     [&outside](const QStringList& arguments) { outside.handleLaunch(arguments, true); });
+        [&outside, app](const QStringList& arguments, const QVariantMap& data) {
+            app->setLaunchActivationToken(platform::SingleInstance::activationTokenOf(data));
+            outside.handleLaunch(arguments, true);
+        });
     QObject::connect(&instance, &platform::SingleInstance::actionRequested, &delegate,
-                     [&delegate](const QString& name) { delegate.performLaunchAction(name); });
+        [&delegate, app](const QString& name, const QVariantMap& data) {
+            app->setLaunchActivationToken(platform::SingleInstance::activationTokenOf(data));
+            delegate.performLaunchAction(name);
+        });
     delegate.applicationWillFinishLaunching();
     outside.handleLaunch(launchURLs, false);
     delegate.applicationDidFinishLaunching();
+    shell::tellWhenResourcesAreMissing();
 
     // Whatever ends the program, the collections are on disk first; a launch meanwhile starts a
     // new Mavu rather than waiting for this one.

@@ -4,6 +4,7 @@
 // category in turn, a fixed pause apart, until the sequence ends or the person stops it.
 #include "collection/ViewController.h"
 
+#include "browser/api/BrowserModule.h"
 #include "grid/AppCollectionView.h"
 #include "kit/PlatformExtensions.h"
 #include "kit/Utility.h"
@@ -47,11 +48,12 @@ QString launchTitle(const App* app)
 }
 
 // A new browser window for the web app, shown half a second later; false when the browser
-// document cannot be made. Nothing is made while the program has no browser.
+// document cannot be made. Nothing is made while the program has no browser, or when its
+// browser cannot start here (which an alert explains; the web app itself is fine).
 std::optional<bool> openWebApp(App* app)
 {
     auto* controller = platform::DocumentController::shared();
-    if (!controller || !controller->documentType(BrowserDocumentType))
+    if (!controller || !controller->documentType(BrowserDocumentType) || !browser::module())
         return std::nullopt;
     QString error;
     platform::Document* document = controller->makeUntitledDocumentOfType(BrowserDocumentType, &error);

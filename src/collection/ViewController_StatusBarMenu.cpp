@@ -97,11 +97,13 @@ bool ViewController::configureStatusBarItemMenu()
             static bool told = false;
             if (!told) {
                 told = true;
-                qWarning("The desktop shows no status area (system tray): the status-bar menu stays hidden.");
+                qWarning(
+                    "The desktop shows no status area (system tray) yet: the status-bar menu shows when one appears.");
             }
         }
         platform::StatusItem* item = platform::StatusBar::system().addStatusItem();
-        item->setImage(platform::Bundle::main().image(QStringLiteral("StatusBarIcon")).toIcon());
+        // A shape in the tray's own colour, so it reads on light and dark panels.
+        item->setTemplateImage(platform::Bundle::main().image(QStringLiteral("StatusBarIcon")));
         item->setToolTip(QStringLiteral("Mavu"));
         item->setMenu(statusBarMenu());
         statusBarItem() = item;

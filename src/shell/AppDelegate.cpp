@@ -7,6 +7,7 @@
 #include "model/Document.h"
 #include "model/MainWindow.h"
 #include "platform/core/Application.h"
+#include "platform/core/Bundle.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/FileNames.h"
@@ -15,6 +16,7 @@
 #include "platform/menu/Menu.h"
 #include "platform/window/Window.h"
 #include "shell/CollectionWindowsVisibility.h"
+#include "shell/MainMenu.h"
 #include "shell/PreferencesViewController.h"
 
 #include <QApplication>
@@ -93,11 +95,16 @@ void AppDelegate::applicationDidFinishLaunching()
         return;
     m_setUpQueued = true;
     platform::Dispatch::mainAsync(this, [this] { deferredSetUp(); });
+    // Every window of the program, and the task bar and window switcher through them, shows it.
+    const platform::Image icon = platform::Bundle::main().image(QStringLiteral("MavuIcon"));
+    if (!icon.isNull())
+        QApplication::setWindowIcon(icon.toIcon());
 }
 
 void AppDelegate::deferredSetUp()
 {
     registerMainHotkey();
+    tellHotKeyProblem();
     platform::Menu* mainMenu = platform::Application::existing() ? platform::Application::existing()->mainMenu() : nullptr;
     if (!mainMenu)
         return;
@@ -108,6 +115,25 @@ void AppDelegate::deferredSetUp()
         connect(m_zoomMenu, &platform::Menu::menuWillOpen, this, &AppDelegate::menuWillOpen);
         connect(m_zoomMenu, &platform::Menu::menuDidClose, this, &AppDelegate::menuDidClose);
     }
+    setUpBrowserOpenWithMenu(mainMenu);
+}
+
+void AppDelegate::setUpBrowserOpenWithMenu(platform::Menu* mainMenu)
+{
+    platform::MenuItem* browser = mainMenu->itemWithTitle(QStringLiteral("Browser"));
+    platform::MenuItem* openWith
+        = browser && browser->submenu() ? browser->submenu()->itemWithTag(shell::BrowserOpenWithMenuTag) : nullptr;
+    if (!openWith)
+        return;
+    // The applications that open web addresses now; one installed later shows at the next start.
+    // The key browser window handles the choice (the responder chain, no target).
+    const QList<QUrl> handlers = Utility::shared().urlSchemeHandlers(QStringLiteral("http"));
+    if (handlers.isEmpty()) {
+        openWith->setHidden(true);
+        return;
+    }
+    openWith->setSubmenu(Utility::shared().openWithMenu(
+        handlers, QStringLiteral("Open With"), QStringLiteral("handleURLWithSelectedApplication"), nullptr));
 }
 
 bool AppDelegate::applicationShouldOpenUntitledFile()

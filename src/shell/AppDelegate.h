@@ -80,6 +80,8 @@ public:
     // With no browser visible and none being opened, the collection windows come back.
     Q_INVOKABLE void showWindowsIfNoOthersBrowserExists();
     bool collectionWindowsHidden() const;
+    // Help > About Mavu: the About panel, floating above the collection windows.
+    Q_INVOKABLE void orderFrontStandardAboutPanel(QObject* sender);
     CollectionWindowsVisibility& windowsVisibility() const { return *m_visibility; }
     // True while a browser or the web search window is being brought up.
     bool isIntroducingBrowser() const { return m_introducingBrowser; }
@@ -137,6 +139,10 @@ public:
     platform::HotKeyResult registerMainHotkey(const std::optional<platform::KeyCombo>& combo = std::nullopt);
     void unregisterMainHotkey();
     void hotkeyCalled();
+    // Why the hot key does nothing, for the person: the key is taken by another program, or the
+    // desktop gives programs none (with what to do instead); empty while it works or was cleared.
+    QString hotKeyProblem() const { return m_hotKeyProblem; }
+    static QString hotKeyProblemText(platform::HotKeyResult result, const platform::KeyCombo& combo);
     // The recorder's callbacks.
     bool recorderShouldBeginRecording(HotKeyRecorder* recorder);
     bool recorderCanRecord(HotKeyRecorder* recorder, const platform::KeyCombo& combo);
@@ -147,7 +153,16 @@ public:
     Q_INVOKABLE void sendFeedback(QObject* sender);
     Q_INVOKABLE void checkForUpdates(QObject* sender);
 
+Q_SIGNALS:
+    // The hot key's registration changed (hotKeyProblem() may say something else now).
+    void hotKeyStatusChanged();
+
 private:
+    void setUpBrowserOpenWithMenu(platform::Menu* mainMenu);
+    void setHotKeyProblem(const QString& problem);
+    // At start, a toast says why the hot key does nothing.
+    void tellHotKeyProblem();
+
     DocController* m_documentController = nullptr;
     QDateTime m_launchTime;
     double m_launchUptime = 0; // seconds on the program's clock
@@ -156,6 +171,7 @@ private:
     bool m_setUpQueued = false;
     std::function<bool()> m_activeProbe;
     QPointer<platform::Menu> m_zoomMenu;
+    QString m_hotKeyProblem;
     // web search window
     WebSearchWindowController* m_webSearch = nullptr;
 };

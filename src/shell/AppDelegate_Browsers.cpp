@@ -89,8 +89,9 @@ QList<platform::Window*> AppDelegate::visibleBrowserWindows() const
 void AppDelegate::makeNewBrowser(QObject*)
 {
     platform::Application::shared()->activate();
-    openBrowserFor(QUrl());
-    hideCollectionWindows();
+    // Without a browser (one that cannot start says why) the collection windows stay.
+    if (openBrowserFor(QUrl()))
+        hideCollectionWindows();
 }
 
 void AppDelegate::showMainHelp(QObject* sender)

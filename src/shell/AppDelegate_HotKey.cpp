@@ -4,8 +4,10 @@
 #include "shell/AppDelegate.h"
 
 #include "kit/Constants.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/dialog/Toasts.h"
 #include "shell/HotKeyRecorder.h"
 
 #include <QTextStream>
@@ -17,6 +19,9 @@ using platform::KeyCombo;
 namespace {
 
 const QString MainHotkeyKey = QStringLiteral("AppMainHotkey");
+// The start-up toast waits for the first collection window and stays long enough to be read.
+constexpr double HotKeyToastDelay = 1.0;
+constexpr double HotKeyToastDuration = 10.0;
 
 // Ctrl+Alt+Space: no desktop takes it (KDE's "System Activity" holds Ctrl+Escape).
 KeyCombo defaultCombo()
@@ -48,20 +53,59 @@ HotKeyResult AppDelegate::registerMainHotkey(const std::optional<KeyCombo>& comb
     } else {
         used = mainKeyCombo();
     }
-    if (!used)
+    if (!used) {
+        setHotKeyProblem(QString()); // cleared by the person: nothing to explain
         return HotKeyResult::NotAvailable;
+    }
     const HotKeyResult result =
         HotKeyCenter::shared().registerHotKey(MainHotkeyKey, *used, [this] { hotkeyCalled(); });
     // The setting stays as it is either way; the person learns why the key does nothing.
-    static bool toldUnavailable = false;
-    if (result == HotKeyResult::TakenByAnotherProgram)
-        qWarning("The hot key %s is taken by another program.", qPrintable(used->toString()));
-    else if (result == HotKeyResult::NotAvailable && !toldUnavailable) {
-        toldUnavailable = true;
-        qWarning("No global hot key on this desktop: bind the command \"mavu --toggle\" to a key in the "
-                 "desktop's keyboard settings.");
-    }
+    const QString problem = hotKeyProblemText(result, *used);
+    if (!problem.isEmpty() && problem != m_hotKeyProblem)
+        qWarning("%s", qPrintable(problem));
+    setHotKeyProblem(problem);
     return result;
+}
+
+QString AppDelegate::hotKeyProblemText(HotKeyResult result, const KeyCombo& combo)
+{
+    const QString toggle
+        = QStringLiteral("bind the command \"mavu --toggle\" to a key in the desktop's keyboard settings");
+    switch (result) {
+    case HotKeyResult::Registered:
+        return QString();
+    case HotKeyResult::TakenByAnotherProgram:
+        return QStringLiteral("%1 is taken by another program. Record another key, or %2.")
+            .arg(combo.toString(), toggle);
+    case HotKeyResult::NotAvailable:
+        return QStringLiteral("This desktop gives programs no global hot key: %1.").arg(toggle);
+    }
+    return QString();
+}
+
+void AppDelegate::setHotKeyProblem(const QString& problem)
+{
+    if (problem == m_hotKeyProblem)
+        return;
+    m_hotKeyProblem = problem;
+    Q_EMIT hotKeyStatusChanged();
+}
+
+void AppDelegate::tellHotKeyProblem()
+{
+    if (m_hotKeyProblem.isEmpty())
+        return;
+    // Over the collection window, once it is on screen; the preferences' hot-key row keeps
+    // saying it.
+    QPointer<AppDelegate> self(this);
+    platform::Dispatch::mainAfter(HotKeyToastDelay, [self] {
+        if (!self || self->m_hotKeyProblem.isEmpty())
+            return;
+        if (QPointer<platform::Toast> toast = platform::Toasts::shared().send(
+                self->m_hotKeyProblem + QStringLiteral(" The hot key is set in the preferences (the gear button)."),
+                QStringLiteral("Hot Key Not Available"), platform::ToastIcon(platform::ToastIcon::Failure)))
+            toast->setDuration(HotKeyToastDuration);
+    });
 }
 
 void AppDelegate::unregisterMainHotkey()
@@ -91,6 +135,7 @@ bool AppDelegate::recorderCanRecord(HotKeyRecorder*, const KeyCombo& combo)
 void AppDelegate::recorderDidClear(HotKeyRecorder*)
 {
     unregisterMainHotkey();
+    setHotKeyProblem(QString());
     auto& defaults = platform::UserDefaults::standard();
     defaults.remove(MainHotkeyKey);
     defaults.set(AppMainHotkeyDisabledKey(), true);

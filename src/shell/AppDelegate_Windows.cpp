@@ -5,6 +5,7 @@
 #include "platform/core/Application.h"
 #include "platform/menu/Menu.h"
 #include "platform/window/Window.h"
+#include "shell/AboutPanel.h"
 #include "shell/CollectionWindowsVisibility.h"
 
 using platform::Window;
@@ -79,4 +80,9 @@ void AppDelegate::showWindowsIfNoOthersBrowserExists()
         showCollectionWindows();
     else
         applicationShouldOpenUntitledFile();
+}
+
+void AppDelegate::orderFrontStandardAboutPanel(QObject*)
+{
+    AboutPanel::orderFront();
 }

@@ -139,6 +139,9 @@ void buildMainMenu(Menu* mainMenu)
     browser->addItem(QStringLiteral("Back"), QStringLiteral("goBack"));
     browser->addItem(QStringLiteral("Forward"), QStringLiteral("goForward"));
     browser->addItem(QStringLiteral("Reload Page"), QStringLiteral("reload"));
+    // The page handed to another application that opens web addresses; the application
+    // delegate gives it their list once the program has started.
+    browser->addItem(QStringLiteral("Open With"))->setTag(BrowserOpenWithMenuTag);
     browser->addItem(browser::makePredefinedSizeMenu());
     addTitleBarColorItems(browser);
     mainMenu->itemWithTitle(QStringLiteral("Browser"))->setHidden(true);
@@ -153,6 +156,8 @@ void buildMainMenu(Menu* mainMenu)
     help->addSeparator();
     help->addItem(QStringLiteral("Show Support Folder"), QStringLiteral("revealApplicationSupportFolder"));
     help->addItem(QStringLiteral("Show Scripts Folder"), QStringLiteral("revealApplicationScriptsFolder"));
+    help->addSeparator();
+    help->addItem(QStringLiteral("About Mavu"), QStringLiteral("orderFrontStandardAboutPanel"));
 
     addUpdateAndFeedbackItems(mainMenu);
     addWebSearchAndWebsiteActionsItems(mainMenu);

@@ -11,6 +11,9 @@ namespace shell {
 
 // The tag of the main menu's website-actions item.
 constexpr int WebsiteActionsMenuTag = 6;
+// The tag of the Browser menu's "Open With" item: its submenu lists the applications that open
+// web addresses (filled by the application delegate after start; hidden when there are none).
+constexpr int BrowserOpenWithMenuTag = 11;
 
 void buildMainMenu(platform::Menu* mainMenu);
 // A separator, "Check for Updates…" and "Send Feedback…" at the end of the Help menu, made when

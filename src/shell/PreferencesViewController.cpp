@@ -163,6 +163,18 @@ void PreferencesViewController::loadView()
     m_recordView = new HotKeyRecorder;
     m_recordView->setObjectName(QStringLiteral("hotKeyRecorder"));
     addRow(QStringLiteral("Hot Key"), m_recordView);
+    // Under the row: why the key does nothing, while it does nothing.
+    m_hotKeyProblem = new QLabel;
+    m_hotKeyProblem->setObjectName(QStringLiteral("hotKeyProblem"));
+    m_hotKeyProblem->setTextFormat(Qt::PlainText);
+    m_hotKeyProblem->setWordWrap(true);
+    m_hotKeyProblem->setMaximumWidth(300);
+    QFont small = m_hotKeyProblem->font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    m_hotKeyProblem->setFont(small);
+    m_hotKeyProblem->setStyleSheet(QStringLiteral("color: #b3261e;"));
+    m_hotKeyProblem->hide();
+    m_stackView->addWidget(m_hotKeyProblem);
 
     setView(root);
 }
@@ -201,7 +213,20 @@ void PreferencesViewController::viewDidLoad()
     m_recordView->setBackgroundColor(Qt::white);
     m_recordView->setBorderColor(QColor::fromRgbF(0.9f, 0.9f, 0.9f));
     m_recordView->setBorderWidth(1);
+    if (delegate)
+        connect(delegate, &AppDelegate::hotKeyStatusChanged, this, &PreferencesViewController::showHotKeyProblem);
+    showHotKeyProblem();
     refreshControls();
+}
+
+void PreferencesViewController::showHotKeyProblem()
+{
+    const AppDelegate* delegate = AppDelegate::shared();
+    const QString problem = delegate ? delegate->hotKeyProblem() : QString();
+    m_hotKeyProblem->setText(problem);
+    m_hotKeyProblem->setVisible(!problem.isEmpty());
+    if (QWidget* popover = view()->window(); popover && popover != view())
+        popover->adjustSize();
 }
 
 void PreferencesViewController::refreshControls()

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPointer>
 #include <QSlider>
 
@@ -29,6 +30,8 @@ public:
     QCheckBox* namesSwitch() const { return m_names; }
     QCheckBox* dockSwitch() const { return m_dock; }
     QCheckBox* statusBarMenuSwitch() const { return m_statusBarMenu; }
+    // The line under the hot-key row saying why the key does nothing (hidden while it works).
+    QLabel* hotKeyProblemLabel() const { return m_hotKeyProblem; }
 
     // Reads the settings into the controls.
     void refreshControls();
@@ -43,6 +46,7 @@ private:
     void namesToggled(bool on);
     void dockToggled(bool on);
     void statusBarMenuToggled(bool on);
+    void showHotKeyProblem();
 
     QPointer<HotKeyRecorder> m_recordView;
     QPointer<QBoxLayout> m_stackView;
@@ -52,5 +56,6 @@ private:
     QPointer<QCheckBox> m_names;
     QPointer<QCheckBox> m_dock;
     QPointer<QCheckBox> m_statusBarMenu;
+    QPointer<QLabel> m_hotKeyProblem;
     bool m_refreshing = false;
 };

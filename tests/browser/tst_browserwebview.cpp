@@ -332,6 +332,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(browser->loadingEnded() && browser->webView()->currentURL().path() == QLatin1String("/link"),
                                  LoadTimeout);
         QVERIFY(focusPage(browser));
+        // The page is laid out with the link under the pointer before the click (a busy machine
+        // lays it out after the load has ended).
+        QVERIFY(browsertesting::waitForScript(
+            browser, QStringLiteral("document.elementFromPoint(60, 40)?.tagName ?? ''"), QStringLiteral("A")));
         QWebEnginePage* page = browser->webView()->page();
         QTest::mouseClick(browser->webView()->focusProxy(), Qt::RightButton, Qt::NoModifier, QPoint(60, 40));
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMenu*>(QApplication::activePopupWidget()), LoadTimeout);

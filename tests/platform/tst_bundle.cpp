@@ -51,32 +51,51 @@ private Q_SLOTS:
     }
 
     // An installed program reads only its installed resources, even while the source tree it
-    // was built from is still there; the source tree's serve a program run from its build folder.
+    // was built from is still there, and finds them beside itself wherever the tree was put; the
+    // source tree's serve a program run from its build folder.
     void theSourceResourcesServeOnlyAProgramInItsBuildFolder_data()
     {
         QTest::addColumn<QString>("executable");
         QTest::addColumn<bool>("sourceExists");
-        QTest::addColumn<bool>("fromSource");
-        QTest::newRow("the build's program") << "build/mavu" << true << true;
-        QTest::newRow("a test program of the build") << "build/tests/tests_platform" << true << true;
-        QTest::newRow("installed") << "prefix/bin/mavu" << true << false;
-        QTest::newRow("a folder named like the build") << "build-other/mavu" << true << false;
-        QTest::newRow("the build's program without its source") << "build/mavu" << false << false;
+        QTest::addColumn<QString>("installedTree");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("the build's program") << "build/mavu" << true << "prefix"
+                                             << "source";
+        QTest::newRow("a test program of the build") << "build/tests/tests_platform" << true << "prefix"
+                                                     << "source";
+        QTest::newRow("installed") << "prefix/bin/mavu" << true << "prefix"
+                                   << "prefix";
+        QTest::newRow("installed, then moved") << "moved/bin/mavu" << true << "moved"
+                                               << "moved";
+        QTest::newRow("the program alone, elsewhere") << "alone/mavu" << true << "prefix"
+                                                      << "configured";
+        QTest::newRow("a folder named like the build") << "build-other/mavu" << true << "prefix"
+                                                       << "configured";
+        QTest::newRow("the build's program without its source") << "build/mavu" << false << "prefix"
+                                                                << "configured";
     }
 
     void theSourceResourcesServeOnlyAProgramInItsBuildFolder()
     {
         QFETCH(QString, executable);
         QFETCH(bool, sourceExists);
-        QFETCH(bool, fromSource);
+        QFETCH(QString, installedTree);
+        QFETCH(QString, expected);
         QTemporaryDir root;
         writeFile(root.filePath(executable), "program");
         if (sourceExists)
             QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("source/resources"))));
+        QVERIFY(QDir().mkpath(root.filePath(installedTree + QStringLiteral("/share/mavu"))));
         const QString source = root.filePath(QStringLiteral("source/resources"));
-        const QString installed = root.filePath(QStringLiteral("prefix/share/mavu"));
-        QCOMPARE(Bundle::resourcePathFor(root.filePath(executable), root.filePath(QStringLiteral("build")), source, installed),
-                 fromSource ? source : installed);
+        const QString configured = QStringLiteral("/nowhere/share/mavu");
+        const QString found = Bundle::resourcePathFor(root.filePath(executable), root.filePath(QStringLiteral("build")),
+            source, QStringLiteral("../share/mavu"), configured);
+        if (expected == QLatin1String("source"))
+            QCOMPARE(found, source);
+        else if (expected == QLatin1String("configured"))
+            QCOMPARE(found, configured);
+        else
+            QCOMPARE(found, QFileInfo(root.filePath(expected + QStringLiteral("/share/mavu"))).canonicalFilePath());
     }
 
     // Every image the kit names is our own artwork, with the template flag its users expect.

@@ -25,12 +25,23 @@ private Q_SLOTS:
             QVERIFY(!later.claim());
             QSignalSpy reopened(&first, &SingleInstance::reopenRequested);
             const QStringList files{QStringLiteral("file:///home/me/Work.mavulibrary")};
-            QVERIFY(later.forward(files));
+            // With the focus its launcher asked for.
+            const QVariantMap launch { { QStringLiteral("desktop-startup-id"),
+                QStringLiteral("files-1-host_TIME4242") } };
+            QVERIFY(later.forward(files, launch));
             QTRY_COMPARE(reopened.size(), 1); // heard after the answer
             QCOMPARE(reopened.at(0).at(0).toStringList(), files);
+            QCOMPARE(
+                SingleInstance::activationTokenOf(reopened.at(0).at(1).toMap()), QByteArray("files-1-host_TIME4242"));
             QVERIFY(later.forward({}));
             QTRY_COMPARE(reopened.size(), 2);
             QCOMPARE(reopened.at(1).at(0).toStringList(), QStringList());
+            QSignalSpy actions(&first, &SingleInstance::actionRequested);
+            QVERIFY(later.forwardAction(
+                QStringLiteral("toggle"), { { QStringLiteral("activation-token"), QStringLiteral("wl-7") } }));
+            QTRY_COMPARE(actions.size(), 1);
+            QCOMPARE(actions.at(0).at(0).toString(), QStringLiteral("toggle"));
+            QCOMPARE(SingleInstance::activationTokenOf(actions.at(0).at(1).toMap()), QByteArray("wl-7"));
 
             // Quitting gives the name up before the last saves: a launch meanwhile starts anew.
             first.release();

@@ -369,6 +369,26 @@ private Q_SLOTS:
                                     "WindowWillExitFullScreen", "WindowDidExitFullScreen" }));
         settle();
     }
+
+    // A frame given to a window in full screen (a video window's frame, a restored frame) keeps
+    // it in full screen and is its frame once it leaves.
+    void aFrameSetInFullScreenWaitsForItsEnd()
+    {
+        auto w = makeWindow("w");
+        w->setFrame(Rect(100, 100, 400, 300));
+        w->makeKeyAndOrderFront();
+        settle();
+        w->toggleFullScreen();
+        settle();
+        w->setFrame(Rect(50, 60, 500, 320));
+        settle();
+        QVERIFY(w->windowState() & Qt::WindowFullScreen);
+        w->toggleFullScreen();
+        settle();
+        QVERIFY(!w->isFullscreen());
+        // The decorations come back with the next paint, and the frame is laid around them.
+        QTRY_COMPARE(w->frame(), Rect(50, 60, 500, 320));
+    }
 };
 
 MAVU_TEST_MAIN(TestWindow)

@@ -8,6 +8,7 @@
 #include "model/DocController.h"
 #include "model/Document.h"
 #include "platform/core/Application.h"
+#include "platform/core/Bundle.h"
 #include "platform/core/Folders.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -232,6 +233,23 @@ private Q_SLOTS:
         // A second file opens beside it.
         delegate.openLaunchURLs({QUrl::fromLocalFile(makeCollection(dir.filePath(QStringLiteral("Second.mavulibrary"))))});
         QCOMPARE(delegate.documentController()->documents().size(), 2);
+    }
+
+    // The task bar and the window switcher show the program's icon for each of its windows.
+    void everyWindowShowsTheProgramsIcon()
+    {
+        QTemporaryDir dir;
+        AppDelegate delegate;
+        delegate.applicationWillFinishLaunching();
+        delegate.openLaunchURLs(
+            { QUrl::fromLocalFile(makeCollection(dir.filePath(QStringLiteral("Icons.mavulibrary")))) });
+        delegate.applicationDidFinishLaunching();
+        auto* d = qobject_cast<Document*>(delegate.documentController()->documents().value(0));
+        QVERIFY(d && d->defaultWindow());
+        const QImage expected
+            = platform::Bundle::main().image(QStringLiteral("MavuIcon")).toIcon().pixmap(QSize(32, 32)).toImage();
+        QVERIFY(!expected.isNull());
+        QCOMPARE(d->defaultWindow()->windowIcon().pixmap(QSize(32, 32)).toImage(), expected);
     }
 
     void hidingGoesBackMostFirstOneTenthApart()

@@ -32,7 +32,11 @@ private Q_SLOTS:
         const QString entry = read(sourceFile(QStringLiteral("io.brelmot.mavu.desktop")));
         QVERIFY(entry.contains(QStringLiteral("\nExec=mavu %U\n")));
         QVERIFY(entry.contains(QStringLiteral("\nIcon=io.brelmot.mavu\n")));
-        QVERIFY(entry.contains(QStringLiteral("\nMimeType=application/x-mavu-library;application/x-mavu-xml-library;text/markdown;text/x-markdown;text/html;application/xhtml+xml;text/plain;x-scheme-handler/mavu;\n")));
+        // Web pages and plain text stay with the person's own browser and editor: a type listed
+        // here makes Mavu their opener wherever no default is set.
+        QVERIFY(
+            entry.contains(QStringLiteral("\nMimeType=application/x-mavu-library;application/x-mavu-xml-library;text/"
+                                          "markdown;text/x-markdown;x-scheme-handler/mavu;\n")));
         const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
         if (validator.isEmpty())
             QSKIP("desktop-file-validate is not installed");

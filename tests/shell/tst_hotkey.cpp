@@ -8,6 +8,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/desktop/GlobalHotKey.h"
+#include "platform/dialog/Toasts.h"
 #include "platform/window/Window.h"
 #include "shell/AppDelegate.h"
 #include "shell/HotKeyRecorder.h"
@@ -15,6 +16,9 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
 #include <QtTest>
 
 using platform::HotKeyCenter;
@@ -124,6 +128,61 @@ private Q_SLOTS:
         QCOMPARE(delegate.registerMainHotkey(CtrlAltSpace), HotKeyResult::TakenByAnotherProgram);
         QCOMPARE(KeyCombo::fromArchive(defaults().dataForKey(QStringLiteral("AppMainHotkey"))), CtrlAltSpace);
         QVERIFY(!HotKeyCenter::shared().isRegistered(QStringLiteral("AppMainHotkey")));
+    }
+
+    // A key that does nothing is told: a toast once the collection window is up, and a line
+    // under the preferences' hot-key row until a key that works is recorded there.
+    void aKeyThatDoesNothingIsTold_data()
+    {
+        QTest::addColumn<bool>("desktopHasHotKeys");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("taken by another program")
+            << true << "Ctrl+Esc is taken by another program. Record another key, or bind the command \"mavu --toggle\" "
+                       "to a key in the desktop's keyboard settings.";
+        QTest::newRow("no hot keys on this desktop")
+            << false << "This desktop gives programs no global hot key: bind the command \"mavu --toggle\" to a key in "
+                        "the desktop's keyboard settings.";
+    }
+    void aKeyThatDoesNothingIsTold()
+    {
+        QFETCH(bool, desktopHasHotKeys);
+        QFETCH(QString, problem);
+        m_keys->takenByAnother = true;
+        if (!desktopHasHotKeys)
+            HotKeyCenter::shared().setBackend(nullptr);
+        testsupport::VirtualClock clock;
+        AppDelegate delegate;
+        auto* document = qobject_cast<Document*>(delegate.documentController()->openUntitledDocumentAndDisplay(true, nullptr));
+        delegate.deferredSetUp();
+        clock.advance(1.5);
+        QList<platform::Toast*> toasts = platform::Toasts::shared().messages();
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.first()->title(), QStringLiteral("Hot Key Not Available"));
+        QVERIFY(toasts.first()->text().startsWith(problem));
+
+        auto* button = document->defaultWindow()->findChild<QAbstractButton*>(QStringLiteral("prefsButton"));
+        QVERIFY(button);
+        button->click();
+        QWidget* popover = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("preferencesPopover") && widget->isVisible())
+                popover = widget;
+        QVERIFY(popover);
+        QLabel* line = popover->findChild<QLabel*>(QStringLiteral("hotKeyProblem"));
+        QVERIFY(line && line->isVisible());
+        QCOMPARE(line->text(), problem);
+        if (desktopHasHotKeys) {
+            // Another key, free this time, recorded in the row.
+            m_keys->takenByAnother = false;
+            auto* recorder = popover->findChild<HotKeyRecorder*>();
+            recorder->beginRecording();
+            recorder->recordKey(Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier);
+            QVERIFY(!line->isVisible());
+            QCOMPARE(delegate.hotKeyProblem(), QString());
+        }
+        popover->close();
+        platform::Toasts::shared().dismissAll();
+        document->close();
     }
 
     void eachPressPostsAndTogglesTheWindows()

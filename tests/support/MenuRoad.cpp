@@ -102,4 +102,10 @@ void closePopups()
         popup->close();
 }
 
+QAction* menuBarAction(QWidget* window, const QStringList& path)
+{
+    QAction* entry = menuBarEntry(window, path);
+    return entry && entry->isVisible() ? entry : nullptr;
+}
+
 } // namespace testsupport

@@ -33,4 +33,8 @@ QStringList visibleTitles(QMenu* menu);
 // Closes every popup menu on screen.
 void closePopups();
 
+// The visible entry of `window`'s menu bar reached through `path`; none when a step is
+// missing or hidden. The test triggers it as a click would.
+QAction* menuBarAction(QWidget* window, const QStringList& path);
+
 } // namespace testsupport

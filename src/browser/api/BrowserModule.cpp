@@ -1,5 +1,9 @@
 #include "browser/api/BrowserModule.h"
 
+#include "browser/api/EngineStart.h"
+#include "kit/Utility.h"
+#include "platform/core/Dispatch.h"
+#include "platform/dialog/Alert.h"
 #include "platform/document/Document.h"
 #include "platform/document/DocumentController.h"
 #include "platform/graphics/SharedGLContext.h"
@@ -22,6 +26,24 @@ namespace {
 
 BrowserModule* g_module = nullptr;
 bool g_loadFailed = false;
+QString g_loadFailure;
+
+// The person asked for a browser and gets none: an alert says why, one at a time however many
+// requests come meanwhile, after the request has returned (it may come from inside a menu).
+void tellBrowserUnavailable(const QString& info)
+{
+    static bool telling = false;
+    if (telling)
+        return;
+    telling = true;
+    platform::Dispatch::mainAsync([info] {
+        Utility::shared()
+            .alert(QStringLiteral("The Built-in Browser Cannot Start"), info, platform::AlertStyle::Warning,
+                { QStringLiteral("OK") })
+            .runModal();
+        telling = false;
+    });
+}
 
 QStringList moduleCandidates()
 {
@@ -52,8 +74,10 @@ BrowserModule* loadFromLibrary()
         reasons += library->errorString() + QLatin1Char(' ');
         delete library;
     }
-    qWarning("The built-in browser is not available: %s",
-             qPrintable(reasons.isEmpty() ? QStringLiteral("its module was not found.") : reasons));
+    g_loadFailure = reasons.isEmpty()
+        ? QStringLiteral("its module (%1) was not found.").arg(QStringLiteral(MAVU_BROWSER_MODULE_FILE))
+        : reasons.trimmed();
+    qWarning("The built-in browser is not available: %s", qPrintable(g_loadFailure));
     return nullptr;
 }
 
@@ -61,10 +85,22 @@ BrowserModule* loadFromLibrary()
 
 BrowserModule* module()
 {
-    if (g_module || g_loadFailed)
+    if (g_module)
         return g_module;
-    g_module = mavu_browser_module ? mavu_browser_module() : loadFromLibrary();
-    g_loadFailed = !g_module;
+    // Asked every time: the engine is loaded only once it can start.
+    if (const std::optional<QString> refusal = engineStartRefusal()) {
+        qWarning("%s", qPrintable(*refusal));
+        tellBrowserUnavailable(*refusal);
+        return nullptr;
+    }
+    if (!g_loadFailed) {
+        g_module = mavu_browser_module ? mavu_browser_module() : loadFromLibrary();
+        g_loadFailed = !g_module;
+    }
+    if (!g_module)
+        tellBrowserUnavailable(
+            QStringLiteral("The built-in browser could not be loaded: %1 Install Mavu again.")
+                .arg(g_loadFailure.isEmpty() ? QStringLiteral("its module did not start.") : g_loadFailure));
     return g_module;
 }
 

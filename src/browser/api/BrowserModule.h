@@ -46,7 +46,9 @@ public:
     virtual QWidget* makeWebPreview(const QUrl& url, QWidget* parent) = 0;
 };
 
-// The module, loaded on first use; none when it cannot be loaded (the reason is logged once).
+// The module, loaded on first use; none when it cannot be loaded or its web engine cannot start
+// in this process (running as root with the engine's sandbox on). Then an alert tells the
+// person why, and the program goes on without a browser.
 BrowserModule* module();
 // The module when it has been loaded already, else none; never loads it.
 BrowserModule* loadedModule();

@@ -2,12 +2,15 @@
 
 #include "platform/menu/Menu.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/Termination.h"
+#include "platform/desktop/x11/X11StartupNotification.h"
 #include "platform/window/Responder.h"
 #include "platform/window/Window.h"
 
 #include <QApplication>
 #include <QWindow>
+#include <utility>
 
 namespace platform {
 
@@ -80,6 +83,18 @@ void Application::activate()
         window = nextKeyCandidate(nullptr);
     if (window)
         window->makeKeyAndOrderFront();
+}
+
+void Application::setLaunchActivationToken(const QByteArray& token)
+{
+    m_launchToken = token;
+    if (token.isEmpty())
+        return;
+    constexpr double LaunchTokenLifetime = 3.0;
+    Dispatch::mainAfter(LaunchTokenLifetime, this, [this, token] {
+        if (m_launchToken == token)
+            x11CompleteLaunch(nullptr, std::exchange(m_launchToken, QByteArray()));
+    });
 }
 
 void Application::terminate(QObject*)
@@ -186,6 +201,8 @@ void Application::windowOrderedFront(Window* window, bool makeKey, bool justShow
         setKeyWindow(window);
         expectActivation(window);
         window->activateWindow();
+        if (!m_launchToken.isEmpty())
+            x11CompleteLaunch(window, std::exchange(m_launchToken, QByteArray()));
     } else if (justShown && m_keyWindow && m_keyWindow != window) {
         // Showing may activate the window on some platforms; the key window stays key.
         expectActivation(window);

@@ -18,6 +18,7 @@
 // Ordering: `orderedWindows()` lists the visible windows front to back (higher levels first,
 // then by recency), followed by the ordered-out ones, the most recently ordered out first;
 // closed windows are left out until they are shown again.
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -62,6 +63,11 @@ public:
     bool isActive() const;
     // Activates the application, giving key status to the key window or the front window.
     void activate();
+    // The startup id (or activation token) of a launch another process handed to this one: the
+    // next window made key carries it to the window manager, so it gets the focus the launch
+    // asked for and the launcher's busy cursor ends; a few seconds without such a window end
+    // the busy cursor alone.
+    void setLaunchActivationToken(const QByteArray& token);
 
     // Posts the will-terminate notification and ends the event loop.
     Q_INVOKABLE void terminate(QObject* sender);
@@ -106,6 +112,7 @@ private:
     Window* m_keyBeforeDeactivation = nullptr;
     QList<Window*> m_expectedActivations; // our own requests, echoed by Qt later
     QList<Window*> m_hiddenOnDeactivate;
+    QByteArray m_launchToken;
     bool m_active = false;
 };
 

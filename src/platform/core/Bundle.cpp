@@ -21,22 +21,28 @@ Bundle::Bundle(const QString& resourcePath, const QVariantMap& info)
 {
 }
 
-QString Bundle::resourcePathFor(const QString& executable, const QString& buildFolder,
-                                const QString& sourceResources, const QString& installedResources)
+QString Bundle::resourcePathFor(const QString& executable, const QString& buildFolder, const QString& sourceResources,
+    const QString& resourcesFromProgram, const QString& installedResources)
 {
     const QString program = QFileInfo(executable).canonicalFilePath();
     const QString build = QFileInfo(buildFolder).canonicalFilePath();
     const bool runFromBuild = !program.isEmpty() && !build.isEmpty() && program.startsWith(build + QLatin1Char('/'));
     if (runFromBuild && QFileInfo(sourceResources).isDir())
         return sourceResources;
+    if (!program.isEmpty()) {
+        const QString besideProgram
+            = QDir::cleanPath(QFileInfo(program).absolutePath() + QLatin1Char('/') + resourcesFromProgram);
+        if (QFileInfo(besideProgram).isDir())
+            return besideProgram;
+    }
     return installedResources;
 }
 
 QString Bundle::defaultResourcePath()
 {
     static const QString path = resourcePathFor(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-                                                QStringLiteral(MAVU_BUILD_DIR), QStringLiteral(MAVU_SOURCE_RESOURCES),
-                                                QStringLiteral(MAVU_INSTALLED_RESOURCES));
+        QStringLiteral(MAVU_BUILD_DIR), QStringLiteral(MAVU_SOURCE_RESOURCES),
+        QStringLiteral(MAVU_RESOURCES_FROM_PROGRAM), QStringLiteral(MAVU_INSTALLED_RESOURCES));
     return path;
 }
 

@@ -2,9 +2,12 @@
 // The program's bundle: its version texts (compiled in) and its resource folder, with the named
 // images kept there.
 //
-// Resource folder: the installed share folder, except for a program run from inside the build
-// folder it was made in, which reads the source tree's resources/ (while that exists) so a
-// build runs without being installed; tests may point it anywhere with `setResourcePath`.
+// Resource folder: the installed share folder found from the program's own place
+// (<bin>/../share/mavu for the usual layout), so an installed tree works wherever it is put or
+// moved; the configured install folder when there is none beside the program; and for a program
+// run from inside the build folder it was made in, the source tree's resources/ (while that
+// exists), so a build runs without being installed. Tests may point it anywhere with
+// `setResourcePath`.
 //
 // Named images: `image(name)` reads "Images/<name>.svg", else "Images/<name>.png" (with
 // "<name>@2x.png" as a second, double-density representation). An image is a template image
@@ -40,9 +43,11 @@ public:
     void setResourcePath(const QString& path);
     // The resource folder chosen for the main bundle when nothing was set.
     static QString defaultResourcePath();
-    // The rule behind it: the source resources serve only an executable inside the build folder.
+    // The rule behind it: the source resources serve only an executable inside the build folder;
+    // otherwise the folder at `resourcesFromProgram` (relative) from the executable's folder when
+    // it exists, else `installedResources`.
     static QString resourcePathFor(const QString& executable, const QString& buildFolder,
-                                   const QString& sourceResources, const QString& installedResources);
+        const QString& sourceResources, const QString& resourcesFromProgram, const QString& installedResources);
 
     // Absolute path of a file or folder below the resource folder; empty when it is missing.
     QString pathForResource(const QString& relativePath) const;

@@ -60,17 +60,39 @@ bool SingleInstance::claim()
     return true;
 }
 
-bool SingleInstance::forward(const QStringList& arguments) const
+bool SingleInstance::forward(const QStringList& arguments, const QVariantMap& platformData) const
 {
-    return call(QStringLiteral("Reopen"), arguments);
+    return call(QStringLiteral("Reopen"), arguments, platformData);
 }
 
-bool SingleInstance::forwardAction(const QString& name) const
+bool SingleInstance::forwardAction(const QString& name, const QVariantMap& platformData) const
 {
-    return call(QStringLiteral("PerformAction"), name);
+    return call(QStringLiteral("PerformAction"), name, platformData);
 }
 
-bool SingleInstance::call(const QString& method, const QVariant& argument) const
+QVariantMap SingleInstance::launchPlatformData()
+{
+    QVariantMap data;
+    const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
+    if (!startupId.isEmpty())
+        data.insert(QStringLiteral("desktop-startup-id"), QString::fromUtf8(startupId));
+    const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
+    if (!token.isEmpty())
+        data.insert(QStringLiteral("activation-token"), QString::fromUtf8(token));
+    return data;
+}
+
+QByteArray SingleInstance::activationTokenOf(const QVariantMap& platformData)
+{
+    for (const char* key : { "desktop-startup-id", "activation-token" }) {
+        const QVariant value = platformData.value(QLatin1String(key));
+        if (value.typeId() == QMetaType::QString && !value.toString().isEmpty())
+            return value.toString().toUtf8();
+    }
+    return {};
+}
+
+bool SingleInstance::call(const QString& method, const QVariant& argument, const QVariantMap& platformData) const
 {
     QDBusConnection bus = connectionNamed(m_connectionName);
     if (!bus.isConnected())
@@ -80,23 +102,26 @@ bool SingleInstance::call(const QString& method, const QVariant& argument) const
     QDBusMessage message = QDBusMessage::createMethodCall(m_serviceName, objectPath(),
                                                        QStringLiteral("io.brelmot.mavu.Application"),
                                                        method);
-    message << argument;
+    message << argument << platformData;
     const QDBusMessage reply = bus.call(message, QDBus::BlockWithGui, ForwardTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
-void SingleInstance::Reopen(const QStringList& arguments)
+void SingleInstance::Reopen(const QStringList& arguments, const QVariantMap& platformData)
 {
-    QMetaObject::invokeMethod(this, [this, arguments] { Q_EMIT reopenRequested(arguments); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, arguments, platformData] { Q_EMIT reopenRequested(arguments, platformData); },
+        Qt::QueuedConnection);
 }
 
 } // namespace platform
 
 namespace platform {
 
-void SingleInstance::PerformAction(const QString& name)
+void SingleInstance::PerformAction(const QString& name, const QVariantMap& platformData)
 {
-    QMetaObject::invokeMethod(this, [this, name] { Q_EMIT actionRequested(name); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, name, platformData] { Q_EMIT actionRequested(name, platformData); }, Qt::QueuedConnection);
 }
 
 } // namespace platform

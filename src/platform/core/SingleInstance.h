@@ -5,11 +5,21 @@
 // `reopenRequested`: it opens the files and links, or with none it brings its windows back as a
 // click on its launcher would. Adaptors put on this object are published with it.
 //
+// With its arguments a later launch hands over its platform data: the startup-notification id
+// its launcher gave it ("desktop-startup-id", X11) and the activation token ("activation-token",
+// Wayland), so the owner's window that answers gets the focus the person asked for, and the
+// launcher's busy cursor ends.
+//
 // The session bus is the user's own, so only the same user's processes reach the owner. Without
 // a session bus every launch runs on its own.
+//
+// On the bus (interface "io.brelmot.mavu.Application", object /io/brelmot/mavu):
+//   Reopen(as arguments, a{sv} platform_data)
+//   PerformAction(s name, a{sv} platform_data)
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 namespace platform {
 
@@ -28,10 +38,16 @@ public:
     bool claim();
     // Sends `arguments` to the owner and waits for its answer (at most a few seconds); false when
     // it could not be reached.
-    bool forward(const QStringList& arguments) const;
+    bool forward(const QStringList& arguments, const QVariantMap& platformData = {}) const;
     // Asks the owner to perform a named action of its own (as a desktop's action of an
     // application would); false when it could not be reached.
-    bool forwardAction(const QString& name) const;
+    bool forwardAction(const QString& name, const QVariantMap& platformData = {}) const;
+
+    // This launch's platform data, from the environment its launcher gave it. Read it before
+    // the application object exists (Qt takes DESKTOP_STARTUP_ID out of the environment).
+    static QVariantMap launchPlatformData();
+    // The token a window manager takes for the focus: the startup id, else the activation token.
+    static QByteArray activationTokenOf(const QVariantMap& platformData);
     // Gives the name up (when quitting, before the last saves), so a launch meanwhile starts a
     // new Mavu instead of waiting for this one.
     void release();
@@ -41,16 +57,16 @@ public:
 public Q_SLOTS:
     // Called over the bus by a later launch. Answered at once; `reopenRequested` follows in the
     // next pass of the event loop, so the caller never waits for what the request opens.
-    Q_SCRIPTABLE void Reopen(const QStringList& arguments);
+    Q_SCRIPTABLE void Reopen(const QStringList& arguments, const QVariantMap& platformData);
     // Called over the bus by a later launch asking for an action; `actionRequested` follows.
-    Q_SCRIPTABLE void PerformAction(const QString& name);
+    Q_SCRIPTABLE void PerformAction(const QString& name, const QVariantMap& platformData);
 
 Q_SIGNALS:
-    void reopenRequested(const QStringList& arguments);
-    void actionRequested(const QString& name);
+    void reopenRequested(const QStringList& arguments, const QVariantMap& platformData);
+    void actionRequested(const QString& name, const QVariantMap& platformData);
 
 private:
-    bool call(const QString& method, const QVariant& argument) const;
+    bool call(const QString& method, const QVariant& argument, const QVariantMap& platformData) const;
 
     QString m_serviceName;
     QString m_connectionName;

@@ -2,6 +2,7 @@
 
 #include "platform/window/Animator.h"
 #include "platform/core/Application.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
 #include "platform/menu/MenuBarStyle.h"
 #include "platform/menu/MenuRenderer.h"
@@ -21,9 +22,24 @@
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace platform {
+
+namespace {
+// How long after full screen was asked a window may still lose it to its own settling.
+constexpr double FullScreenSettleTime = 3.0;
+
+// What the window manager puts around the client area (none while it is unknown).
+QMargins decorationsOf(const QWidget& window)
+{
+    const QRect inner = window.geometry();
+    const QRect decorated = window.frameGeometry();
+    return QMargins(inner.left() - decorated.left(), inner.top() - decorated.top(), decorated.right() - inner.right(),
+        decorated.bottom() - inner.bottom());
+}
+} // namespace
 
 // Autosave names in use, one window each.
 static QHash<QString, Window*>& autosaveNames()
@@ -148,20 +164,25 @@ void Window::applyContentSizeLimits(const QSize& content)
     setMaximumSize(maximum);
 }
 
-void Window::applyFrame(const Rect& frame, bool display)
+void Window::applyFrame(const Rect& frame, bool display, const QMargins* knownDecorations)
 {
+    // Any new geometry would end full screen (Qt drops the state); the frame waits instead.
+    if (windowState() & Qt::WindowFullScreen) {
+        m_frameAfterFullScreen = frame;
+        return;
+    }
     // Qt places the client area; the decorations, once known, lie around it.
     const QRect outer = rectToQtRounded(frame);
-    const QRect inner = geometry();
-    const QRect decorated = frameGeometry();
-    const QMargins margins(inner.left() - decorated.left(), inner.top() - decorated.top(),
-                           decorated.right() - inner.right(), decorated.bottom() - inner.bottom());
+    const QMargins decorations = decorationsOf(*this);
+    QMargins margins = decorations;
+    if (margins.isNull() && knownDecorations)
+        margins = *knownDecorations;
     const QRect content = outer.marginsRemoved(margins);
     applyContentSizeLimits(content.size());
     setGeometry(content);
     // Until the window manager has framed the window its decorations are unknown; the frame is
     // applied again then.
-    if (margins.isNull())
+    if (decorations.isNull())
         m_frameBeforeDecorations = frame;
     else
         m_frameBeforeDecorations.reset();
@@ -313,12 +334,18 @@ void Window::toggleFullScreen(QObject*)
 {
     NotificationCenter& center = NotificationCenter::defaultCenter();
     if (windowState() & Qt::WindowFullScreen) {
+        m_fullScreenAskedAt.reset();
         center.post(WillExitFullScreenNotification, this);
         setWindowState(windowState() & ~Qt::WindowFullScreen);
         center.post(DidExitFullScreenNotification, this);
     } else {
         center.post(WillEnterFullScreenNotification, this);
+        m_decorationsBeforeFullScreen = decorationsOf(*this);
         setWindowState(windowState() | Qt::WindowFullScreen);
+        // A window still settling may lose the state (askFullScreenAgain); later a drop is the
+        // person's.
+        m_fullScreenAskedAt = Clock::now();
+        askFullScreenAgain();
         center.post(DidEnterFullScreenNotification, this);
     }
 }
@@ -384,7 +411,9 @@ void Window::saveFrameSoon()
 void Window::saveFrameNow()
 {
     m_frameSavePending = false;
-    saveFrameUsingName(m_autosaveName);
+    // The screen a full-screen window fills is no frame to come back to.
+    if (!(windowState() & Qt::WindowFullScreen))
+        saveFrameUsingName(m_autosaveName);
 }
 
 // --- first responder and menu bar
@@ -602,6 +631,39 @@ void Window::hideEvent(QHideEvent* event)
         saveFrameNow();
     if (!m_ordering)
         Application::shared()->windowHidden(this);
+}
+
+void Window::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Lost while the window settles: it is asked again in a moment (askFullScreenAgain), and a
+    // waiting frame waits on.
+    if (event->type() == QEvent::WindowStateChange && m_fullScreenAskedAt
+        && Clock::now() - *m_fullScreenAskedAt <= FullScreenSettleTime)
+        return;
+    if (event->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowFullScreen) && m_frameAfterFullScreen)
+        // The decorations come back later than the state: those it had before are laid around
+        // the frame meanwhile.
+        applyFrame(*std::exchange(m_frameAfterFullScreen, std::nullopt), true, &m_decorationsBeforeFullScreen);
+}
+
+// A new window is still settling (its native window may be made anew as its content first
+// shows, and the window manager takes the new one in without the state): for a short while
+// after full screen was asked, the window looks a few times a second and asks again when it
+// has lost it.
+void Window::askFullScreenAgain()
+{
+    constexpr double Pause = 0.25;
+    if (!m_fullScreenAskedAt || Clock::now() - *m_fullScreenAskedAt > FullScreenSettleTime)
+        return;
+    QPointer<Window> self(this);
+    Dispatch::mainAfter(Pause, this, [self] {
+        if (!self || !self->m_fullScreenAskedAt)
+            return;
+        if (!(self->windowState() & Qt::WindowFullScreen))
+            self->setWindowState(self->windowState() | Qt::WindowFullScreen);
+        self->askFullScreenAgain();
+    });
 }
 
 void Window::moveEvent(QMoveEvent* event)

@@ -12,7 +12,9 @@
 // applications' floating windows the two higher levels look the same.
 //
 // Full screen: `isFullscreen()` is true in real full screen and also while the window's own
-// full-screen flag is set, which the program sets for windows docked at a screen edge.
+// full-screen flag is set, which the program sets for windows docked at a screen edge. A frame
+// set while the window is in real full screen does not take it out of full screen: it becomes
+// the window's frame when it leaves full screen.
 //
 // Frame autosave: with a name set, the frame is restored from the saved one (when it still
 // lies on a screen) and saved whenever it changes (half a second after the last move, and at
@@ -200,6 +202,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     friend class Application;
@@ -208,7 +211,7 @@ private:
     bool showForOrdering(); // true when it was hidden
     void frameChanged();
     void applyFrameWithDecorations();
-    void applyFrame(const Rect& frame, bool display);
+    void applyFrame(const Rect& frame, bool display, const QMargins* knownDecorations = nullptr);
     void applyContentSizeLimits(const QSize& content);
     void stopFrameAnimation();
     void saveFrameSoon();
@@ -223,6 +226,10 @@ private:
     bool m_changingFlags = false;
     bool m_frameSavePending = false;
     std::optional<Rect> m_frameBeforeDecorations; // set while the decorations are unknown
+    std::optional<Rect> m_frameAfterFullScreen; // set in full screen, applied when leaving it
+    QMargins m_decorationsBeforeFullScreen; // the decorations full screen took away
+    std::optional<double> m_fullScreenAskedAt;  // when full screen was last asked (program clock)
+    void askFullScreenAgain();
     uint64_t m_frameAnimation = 0;                // the running frame glide (Animator id)
     Rect m_frameAnimationTarget;                  // where that glide ends
     Size m_contentMinSize;
