@@ -70,7 +70,7 @@ private Q_SLOTS:
         {
             AppDelegate delegate;
             auto* document
-                = qobject_cast<Document*>(delegate.documentController()->openUntitledDocumentAndDisplay(true, nullptr));
+                = qobject_cast<::Document*>(delegate.documentController()->openUntitledDocumentAndDisplay(true, nullptr));
             QVERIFY(document);
             platform::Window* window = document->defaultWindow();
             QTRY_VERIFY(window->isActiveWindow());

@@ -137,7 +137,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("desktopHasHotKeys");
         QTest::addColumn<QString>("problem");
         QTest::newRow("taken by another program")
-            << true << "Ctrl+Esc is taken by another program. Record another key, or bind the command \"mavu --toggle\" "
+            << true << "Ctrl+Alt+Space is taken by another program. Record another key, or bind the command \"mavu --toggle\" "
                        "to a key in the desktop's keyboard settings.";
         QTest::newRow("no hot keys on this desktop")
             << false << "This desktop gives programs no global hot key: bind the command \"mavu --toggle\" to a key in "
