@@ -34,6 +34,15 @@ constexpr double LoadingDisplayEndDelay = 0.9;
 // The site whose pop-ups open in a browser window of their own.
 const QString FacebookDomain = QStringLiteral("facebook.com");
 
+// A page's panel is titled with its web app's title; a page of no web app with the title its
+// browser window shows.
+QString panelTitle(const App* app, const QWidget* window)
+{
+    if (app && !app->title().isEmpty())
+        return app->title();
+    return window ? window->windowTitle() : QString();
+}
+
 QImage panelIcon(const App* app)
 {
     const platform::Image image = Utility::shared().iconForApp(app ? app->icon() : QByteArray(), false);
@@ -171,10 +180,10 @@ void WebBrowserViewController::didFailProvisionalNavigation(const QWebEngineLoad
     }
     if (!browser::showsErrorPage(info.errorDomain(), info.errorCode()))
         return;
-    showErrorPage(info.errorString());
+    showErrorPage(browser::errorDescription(info.errorCode()), info.url());
 }
 
-void WebBrowserViewController::showErrorPage(const QString& description)
+void WebBrowserViewController::showErrorPage(const QString& description, const QUrl& address)
 {
     const QString path = platform::Bundle::main().pathForResource(QStringLiteral("Web/error.html"));
     if (path.isEmpty())
@@ -184,7 +193,7 @@ void WebBrowserViewController::showErrorPage(const QString& description)
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QString pageTemplate = QString::fromUtf8(file.readAll());
-    webView()->page()->runJavaScript(browser::errorPageScript(pageTemplate, description));
+    webView()->page()->runJavaScript(browser::errorPageScript(pageTemplate, description, address));
 }
 
 // --- new windows
@@ -243,9 +252,12 @@ void WebBrowserViewController::webViewDidClose(QWebEnginePage* page)
 
 namespace {
 
-// Runs the alert modal to `window` only and waits for the answer; other windows stay usable.
-int runPanel(platform::Alert alert, QWidget* window)
+// Runs the page's panel modal to `window` only and waits for the answer; other windows stay
+// usable. The panel carries the web app's title and icon.
+int runPanel(platform::Alert alert, const App* app, QWidget* window)
 {
+    alert.setIcon(panelIcon(app));
+    alert.setWindowTitle(panelTitle(app, window));
     int answer = 0;
     bool answered = false;
     QEventLoop loop;
@@ -261,37 +273,34 @@ int runPanel(platform::Alert alert, QWidget* window)
 
 } // namespace
 
+QWidget* WebBrowserViewController::panelWindow()
+{
+    return m_theWindow ? static_cast<QWidget*>(m_theWindow) : view()->window();
+}
+
 void WebBrowserViewController::runJavaScriptAlertPanel(const QString& message)
 {
-    const App* app = webApp();
     platform::Alert alert = Utility::shared().alert(message, QString(), platform::AlertStyle::Warning,
                                                     {QStringLiteral("OK")});
-    alert.setIcon(panelIcon(app));
-    runPanel(alert, m_theWindow ? static_cast<QWidget*>(m_theWindow) : view()->window());
+    runPanel(alert, webApp(), panelWindow());
 }
 
 bool WebBrowserViewController::runJavaScriptConfirmPanel(const QString& message)
 {
-    const App* app = webApp();
     platform::Alert alert = Utility::shared().alert(message, QString(), platform::AlertStyle::Critical,
                                                     {QStringLiteral("OK"), QStringLiteral("Cancel")});
-    alert.setIcon(panelIcon(app));
-    return runPanel(alert, m_theWindow ? static_cast<QWidget*>(m_theWindow) : view()->window())
-           == platform::Alert::FirstButtonReturn;
+    return runPanel(alert, webApp(), panelWindow()) == platform::Alert::FirstButtonReturn;
 }
 
 std::optional<QString> WebBrowserViewController::runJavaScriptTextInputPanel(const QString& prompt,
                                                                               const QString& defaultText)
 {
-    const App* app = webApp();
     auto* field = new QLineEdit(defaultText);
     field->setFixedSize(300, 60);
     QPointer<QLineEdit> fieldGuard = field;
     platform::Alert alert = Utility::shared().alert(prompt, QString(), platform::AlertStyle::Informational,
                                                     {QStringLiteral("OK"), QStringLiteral("Cancel")}, {}, field);
-    alert.setIcon(panelIcon(app));
-    const int answer = runPanel(alert, m_theWindow ? static_cast<QWidget*>(m_theWindow) : view()->window());
-    if (answer != platform::Alert::FirstButtonReturn)
+    if (runPanel(alert, webApp(), panelWindow()) != platform::Alert::FirstButtonReturn)
         return std::nullopt;
     return fieldGuard ? fieldGuard->text() : QString();
 }

@@ -31,6 +31,9 @@ QString identifierOf(QWebEnginePage* page, const QAction* action)
         {QWebEnginePage::OpenLinkInNewBackgroundTab, &browser::OpenLinkInNewWindowIdentifier},
         {QWebEnginePage::DownloadImageToDisk, &browser::DownloadImageIdentifier},
         {QWebEnginePage::DownloadLinkToDisk, &browser::DownloadLinkedFileIdentifier},
+        {QWebEnginePage::SavePage, &browser::SavePageIdentifier},
+        {QWebEnginePage::ViewSource, &browser::ViewSourceIdentifier},
+        {QWebEnginePage::InspectElement, &browser::InspectElementIdentifier},
     };
     for (const auto& [webAction, identifier] : identifiers)
         if (page->action(webAction) == action)
@@ -106,8 +109,17 @@ void WebBrowserWKWebView::contextMenuEvent(QContextMenuEvent* event)
 void WebBrowserWKWebView::performPageAction(QObject* sender)
 {
     const QVariant action = sender ? sender->property(PageActionProperty) : QVariant();
-    if (QAction* pageAction = action.value<QPointer<QAction>>())
-        pageAction->trigger();
+    QAction* pageAction = action.value<QPointer<QAction>>();
+    if (!pageAction)
+        return;
+    // The engine inspects only into tools it has been given: the browser opens them first.
+    if (pageAction == m_page->action(QWebEnginePage::InspectElement)) {
+        if (WebBrowserViewController* controller = m_page->delegate()) {
+            controller->inspectElement();
+            return;
+        }
+    }
+    pageAction->trigger();
 }
 
 void WebBrowserWKWebView::willOpenMenu(platform::Menu* menu)

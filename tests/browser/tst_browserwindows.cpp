@@ -26,8 +26,11 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "shell/AppDelegate.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QTcpServer>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -35,6 +38,35 @@ namespace {
 
 using browsertesting::browserOf;
 using browsertesting::LoadTimeout;
+
+// Answers the next page panel on screen as a person would, through `answer`: the page waits for
+// its panel inside the engine's call, so the panel is watched for from a timer.
+class PanelAnswerer : public QObject {
+public:
+    explicit PanelAnswerer(std::function<void(QDialog*)> answer)
+        : m_answer(std::move(answer))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* panel = qobject_cast<QDialog*>(window);
+                if (!panel || panel->objectName() != QLatin1String("AlertDialog") || !panel->isVisible())
+                    continue;
+                // The window manager gives a new panel the focus.
+                panel->activateWindow();
+                if (QApplication::activeWindow() != panel)
+                    return;
+                m_timer.stop();
+                m_answer(panel);
+                return;
+            }
+        });
+        m_timer.start(20);
+    }
+
+private:
+    std::function<void(QDialog*)> m_answer;
+    QTimer m_timer;
+};
 
 } // namespace
 
@@ -336,9 +368,12 @@ private Q_SLOTS:
         closed.close();
         QObject* document = delegate->openBrowserFor(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)));
         WebBrowserViewController* browser = browserOf(document);
+        // A sentence a person understands, and the address that failed.
         QVERIFY(waitForScript(browser, QStringLiteral("document.getElementById('description') ? "
                                                       "document.getElementById('description').textContent : ''"),
-                              QStringLiteral("net::ERR_CONNECTION_REFUSED")));
+                              QStringLiteral("The server refused the connection.")));
+        QCOMPARE(evaluate(browser, QStringLiteral("document.getElementById('address').textContent")),
+                 QVariant(QStringLiteral("http://127.0.0.1:%1/").arg(port)));
         close(document);
     }
 
@@ -369,6 +404,63 @@ private Q_SLOTS:
         QVERIFY(alerts.at(0).asSheet);
         QCOMPARE(alerts.at(1).messageText, QStringLiteral("Name?"));
         QVERIFY(alerts.at(1).hasAccessoryView);
+        close(document);
+    }
+
+    // The prompt's field has the keyboard focus with its default text selected: what the person
+    // types replaces it, and Return answers it.
+    void thePromptTakesWhatIsTyped()
+    {
+        QObject* document = delegate->openBrowserFor(server.url(QStringLiteral("/page")));
+        WebBrowserViewController* browser = browserOf(document);
+        QVERIFY(waitForPage(browser, [](const QUrl& url) { return url.path() == QLatin1String("/page"); }));
+        QString focused;
+        PanelAnswerer answerer([&](QDialog*) {
+            QWidget* focus = QApplication::focusWidget();
+            focused = focus ? QString::fromLatin1(focus->metaObject()->className()) : QString();
+            QTest::keyClicks(focus, QStringLiteral("Bob"));
+            QTest::keyClick(focus, Qt::Key_Return);
+        });
+        QCOMPARE(evaluate(browser, QStringLiteral("prompt('Name?', 'Ann')")), QVariant(QStringLiteral("Bob")));
+        QCOMPARE(focused, QStringLiteral("QLineEdit"));
+        close(document);
+    }
+
+    // The page's panels carry the web app's title; a page of no web app, its window's title.
+    void pagePanelsAreTitledForTheirWebApp_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("webApp");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("alert") << "alert('Saved'); 1" << true << "Ledger";
+        QTest::newRow("confirm") << "confirm('Sure?') ? 1 : 0" << true << "Ledger";
+        QTest::newRow("prompt") << "prompt('Name?', 'Ann') ? 1 : 0" << true << "Ledger";
+        QTest::newRow("page of no web app") << "alert('Saved'); 1" << false << "Requested Page";
+    }
+    void pagePanelsAreTitledForTheirWebApp()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, webApp);
+        QFETCH(QString, title);
+        QObject* document = nullptr;
+        if (webApp) {
+            App* app = context->insertNew<App>();
+            app->setTitle(QStringLiteral("Ledger"));
+            app->setPath(server.url(QStringLiteral("/page")).toString());
+            document = browsertesting::openWebApp(*delegate, app);
+        } else {
+            document = delegate->openBrowserFor(server.url(QStringLiteral("/page")));
+        }
+        WebBrowserViewController* browser = browserOf(document);
+        QVERIFY(waitForPage(browser, [](const QUrl& url) { return url.path() == QLatin1String("/page"); }));
+        QTRY_COMPARE_WITH_TIMEOUT(browser->theWindow()->windowTitle(), QStringLiteral("Requested Page"), LoadTimeout);
+        QString shown;
+        PanelAnswerer answerer([&](QDialog* panel) {
+            shown = panel->windowTitle();
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : panel, Qt::Key_Return);
+        });
+        QCOMPARE(evaluate(browser, script), QVariant(1));
+        QCOMPARE(shown, title);
         close(document);
     }
 
