@@ -187,6 +187,12 @@ void WebBrowserViewController::viewDidLoad()
     connect(web, &QWebEngineView::urlChanged, this, [this] { webViewURLChanged(); });
     connect(web->page(), &QWebEnginePage::loadingChanged, this,
             [this](const QWebEngineLoadingInfo& info) { loadingChanged(info); });
+    connect(web->page(), &QWebEnginePage::urlChanged, this, [this] { noteCommit(); });
+    connect(web->page(), &QWebEnginePage::titleChanged, this, [this] { noteCommit(); });
+    connect(web->page(), &QWebEnginePage::loadProgress, this, [this](int progress) {
+        if (progress > 0 && progress < 100)
+            noteCommit();
+    });
     connect(web->page(), &QWebEnginePage::windowCloseRequested, this, [this] { webViewDidClose(m_webView->page()); });
     connect(web->page(), &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest& request) { loadPopupRequest(request.requestedUrl()); });

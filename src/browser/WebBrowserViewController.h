@@ -227,6 +227,7 @@ private:
     void webViewTitleChanged();
     void webViewURLChanged();
     void loadingChanged(const QWebEngineLoadingInfo& info);
+    void noteCommit();
     void startLoadingDisplay();
     void endLoadingDisplay();
     void loadLocalFile(const QUrl& url, const QString& grantedPath);
@@ -265,6 +266,7 @@ private:
     bool m_markdownConverted = false;
     bool m_downloading = false;
     bool m_pageTornDown = false;
+    bool m_awaitingCommit = false; // a navigation has started and its document has not come yet
     WebBrowserWKWebView* m_webView = nullptr;
     QWidget* m_statusBar = nullptr;
     QLabel* m_userAgentLabel = nullptr;

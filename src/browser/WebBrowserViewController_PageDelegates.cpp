@@ -111,19 +111,40 @@ void WebBrowserViewController::loadingChanged(const QWebEngineLoadingInfo& info)
         ++m_committedNavigations;
         if (m_emptyPage == EmptyPage::Ready)
             m_emptyPage = EmptyPage::None;
-        didCommitNavigation();
+        // The loading display waits for the commit: a navigation refused or failing before it
+        // shows nothing.
+        m_awaitingCommit = true;
         break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
+        noteCommit();
         didFinishNavigation();
         break;
     case QWebEngineLoadingInfo::LoadFailedStatus:
-        didFailProvisionalNavigation(info);
+        if (m_awaitingCommit) {
+            m_awaitingCommit = false;
+            didFailProvisionalNavigation(info);
+        } else {
+            // A failure after the commit shows no error page over what has come.
+            m_loadingEnded = true;
+            SecurityScopeManager::shared().stopAccess();
+        }
         break;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
+        m_awaitingCommit = false;
         m_loadingEnded = true;
         SecurityScopeManager::shared().stopAccess();
         break;
     }
+}
+
+void WebBrowserViewController::noteCommit()
+{
+    // The engine tells no commit of its own: the first sign of the new document (its address or
+    // title taking over, its first progress, or its finish) stands for it.
+    if (!m_awaitingCommit)
+        return;
+    m_awaitingCommit = false;
+    didCommitNavigation();
 }
 
 void WebBrowserViewController::didCommitNavigation()
