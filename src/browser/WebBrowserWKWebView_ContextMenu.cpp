@@ -96,6 +96,7 @@ void WebBrowserWKWebView::contextMenuEvent(QContextMenuEvent* event)
         return;
     auto* menu = new platform::Menu;
     copyMenu(standard, menu, m_page, this);
+    addInspectItem(menu);
     willOpenMenu(menu);
     QMenu* popup = platform::MenuRenderer::createQMenu(menu, this);
     connect(popup, &QMenu::aboutToHide, menu, [menu, popup, standard] {
@@ -104,6 +105,24 @@ void WebBrowserWKWebView::contextMenuEvent(QContextMenuEvent* event)
         standard->deleteLater();
     });
     popup->popup(event->globalPos());
+}
+
+void WebBrowserWKWebView::addInspectItem(platform::Menu* menu)
+{
+    // The engine offers its own entry only once a page has its developer tools; until then the
+    // browser's entry opens them, last and after a separator.
+    WebBrowserViewController* controller = m_page->delegate();
+    if (!controller)
+        return;
+    for (const platform::MenuItem* item : menu->items())
+        if (browser::menuItemIdentifier(item) == browser::InspectElementIdentifier)
+            return;
+    if (menu->numberOfItems() > 0)
+        menu->addSeparator();
+    auto* inspect = new platform::MenuItem(QStringLiteral("Inspect"), QStringLiteral("inspectElement"));
+    inspect->setObjectName(browser::InspectElementIdentifier);
+    inspect->setTarget(controller);
+    menu->addItem(inspect);
 }
 
 void WebBrowserWKWebView::performPageAction(QObject* sender)

@@ -147,6 +147,38 @@ private Q_SLOTS:
         QTRY_VERIFY(item->isHidden());
     }
 
+    // Facebook's Messages opens the messages page in a browser of its own (a page's script may
+    // not open windows by itself).
+    void facebookMessagesOpensABrowser()
+    {
+        WebBrowserViewController* facebook = open(url(QStringLiteral("www.facebook.com.localhost"), QStringLiteral("/feed")));
+        QVERIFY(facebook);
+        platform::MenuItem* item = websiteItem();
+        QTRY_VERIFY(!item->isHidden());
+        platform::Menu* menu = item->submenu();
+        QCOMPARE(menu->title(), QStringLiteral("Facebook"));
+        const int before = int(delegate->documentController()->documents().size());
+        QVERIFY(menu->performActionForItemAt(menu->indexOfItemWithTitle(QStringLiteral("Messages"))));
+        QTRY_COMPARE_WITH_TIMEOUT(int(delegate->documentController()->documents().size()), before + 1, LoadTimeout);
+        auto* opened = qobject_cast<BrowserDocument*>(delegate->documentController()->documents().last());
+        QVERIFY(opened);
+        QCOMPARE(opened->requestedURL(), QUrl(QStringLiteral("https://www.facebook.com/messages/")));
+        QCOMPARE(facebook->webView()->currentURL().path(), QStringLiteral("/feed"));
+    }
+
+    // The saving commands of the File menu are off while a browser is key.
+    void fileSaveIsOffInABrowser()
+    {
+        WebBrowserViewController* browser = open(url(QStringLiteral("127.0.0.1"), QStringLiteral("/save")));
+        QVERIFY(browser);
+        platform::Menu* file = platform::Application::shared()->mainMenu()->itemWithTitle(QStringLiteral("File"))->submenu();
+        platform::MenuItem* save = file->itemAt(file->indexOfItemWithTitle(QStringLiteral("Save")));
+        QVERIFY(save);
+        file->update();
+        QVERIFY(!save->isEnabled());
+        QVERIFY(!file->performActionForItemAt(file->indexOfItem(save)));
+    }
+
     void anActionRunsInTheBrowserItWasBuiltFor()
     {
         WebBrowserViewController* youtube = open(url(QStringLiteral("www.youtube.com.localhost"), QStringLiteral("/start")));
