@@ -151,7 +151,7 @@ void WebBrowserViewController::layoutBrowserView()
 {
     QWidget* view = this->view();
     const bool strip = m_touchBarStrip && !m_touchBarStrip->isHidden();
-    const int stripHeight = strip ? m_touchBarStrip->sizeHint().height() : 0;
+    const int stripHeight = strip ? m_touchBarStrip->sizeHint().expandedTo(m_touchBarStrip->minimumSize()).height() : 0;
     if (strip)
         m_touchBarStrip->setGeometry(0, view->height() - stripHeight, view->width(), stripHeight);
     if (m_webView && m_webView->parentWidget() == view)
