@@ -1,8 +1,9 @@
 // The browser's web view and the person's input: Escape goes to the page first and stops a
 // loading page only when the page did not use it; the move pad shows while Alt alone is held,
 // follows the pointer and drags the window; the mouse-button rules around it; the stop
-// command's validation; and the inspector windows taking the browser's level after a context
-// menu, and that menu on a link and on the page, with its developer tools. Pages come from a small server on 127.0.0.1.
+// command's validation; the inspector windows taking the browser's level after a context menu;
+// that menu on a link and on the page, with its developer tools. Pages come from a small server
+// on 127.0.0.1.
 #include "BrowserTestPages.h"
 #include "BrowserTesting.h"
 #include "PageScript.h"

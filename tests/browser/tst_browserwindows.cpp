@@ -1,8 +1,8 @@
 // Browser windows at work in the web engine: what a new browser loads first (web app,
 // requested address, Markdown, HTML, text and image files, the start page), page titles,
-// the error page, local files a page must not read, script panels, help documents and
-// closing. Pages come from a small server on 127.0.0.1 and from files made in a temporary
-// folder. One engine serves the whole class.
+// the error page, local files a page must not read, script panels and their answers, addresses
+// typed into the web search window, help documents and closing. Pages come from a small server
+// on 127.0.0.1 and from files made in a temporary folder. One engine serves the whole class.
 #include "AlertResponder.h"
 #include "BrowserTestPages.h"
 #include "BrowserTesting.h"
@@ -25,6 +25,9 @@
 #include "platform/menu/Menu.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "shell/AppDelegate.h"
+#include "websearch/WebSearchTextField.h"
+#include "websearch/WebSearchViewController.h"
+#include "websearch/WebSearchWindowController.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -461,6 +464,35 @@ private Q_SLOTS:
         });
         QCOMPARE(evaluate(browser, script), QVariant(1));
         QCOMPARE(shown, title);
+        close(document);
+    }
+
+    // The address of a server nearby, typed without a scheme into the web search window, opens
+    // that server's page.
+    void typedNearbyAddressesOpenTheirPage_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("IP address and port") << "127.0.0.1:%1/page";
+        QTest::newRow("localhost and port") << "localhost:%1/page";
+    }
+    void typedNearbyAddressesOpenTheirPage()
+    {
+        QFETCH(QString, typed);
+        const QString text = typed.arg(server.serverPort());
+        delegate->searchTheWeb(nullptr);
+        WebSearchWindowController* search = delegate->webSearch();
+        QTRY_VERIFY(search->window()->isVisible());
+        WebSearchTextField* field = search->searchViewController()->search();
+        QTRY_VERIFY(!field->refusesFirstResponder());
+        const int before = int(delegate->documentController()->documents().size());
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(int(delegate->documentController()->documents().size()), before + 1);
+        auto* document = qobject_cast<BrowserDocument*>(delegate->documentController()->documents().last());
+        QVERIFY(document);
+        QCOMPARE(document->requestedURL(), QUrl(QStringLiteral("http://") + text));
+        QVERIFY(waitForPage(document->browser(), [](const QUrl& url) { return url.path() == QLatin1String("/page"); }));
+        QTRY_COMPARE_WITH_TIMEOUT(document->defaultWindow()->windowTitle(), QStringLiteral("Requested Page"), LoadTimeout);
         close(document);
     }
 
