@@ -8,15 +8,16 @@ ways, each several times, alternating:
                pressed: from the key press to the page's colour on screen (the first browser of
                the process, so the web engine loads then).
   mavu next    the same browser closed and the app opened again in the same process.
-  chromium     `chromium --app=<page>` started with its profile made by an earlier start (not
-               counted): from the start of the process to the page's colour on screen (also
-               with --disable-gpu).
+  chromium     `chromium --app=<page>`: from the start of the process to the page's colour on
+               screen (also with --disable-gpu).
+
+Both keep their home from run to run: a first start of each, not counted, makes its profile.
 
 The page is one flat colour that nothing else on screen has; the screen is read through Xlib
 every few milliseconds. Prints the median and every figure in milliseconds.
 
 usage: bench/browser_first_page.py [--runs N] [--mavu build/mavu] [--chromium chromium]
-       [--cpus 0,1]   (runs everything on these processors, as taskset would)
+       [--cpus 0,1]   (runs everything on these processors, as taskset would)  [--keep]
 Needs Xvfb, openbox, xdotool, dbus-daemon and Debian's chromium (apt-get install chromium); the script
 names what is missing. Chromium is needed for the comparison only, not to build or test Mavu.
 """
@@ -231,9 +232,10 @@ def wait_for_window(display, name, timeout=TIMEOUT):
 
 def run_mavu(mavu, display, screen, base, page, cpus):
     """One Mavu process: the first and the next browser of the web app, in seconds."""
-    home = fresh_home(base, "mavu")
+    home = kept_home(base, "mavu")
     collection = os.path.join(home, "Web Apps.mavulibrary")
-    write_collection(collection, page)
+    if not os.path.exists(collection):
+        write_collection(collection, page)
     command = ([ "taskset", "-c", cpus] if cpus else []) + [mavu, collection]
     log = open(os.path.join(base, "mavu.log"), "ab")
     app = subprocess.Popen(command, env=user_env(display, home), stdout=log, stderr=log)
@@ -265,8 +267,8 @@ def run_mavu(mavu, display, screen, base, page, cpus):
     return figures
 
 
-def chromium_home(base, name):
-    """A home whose chromium profile exists already, as it does for a person's browser."""
+def kept_home(base, name):
+    """A home kept from run to run: its web profile exists already, as it does for a person."""
     home = os.path.join(base, name)
     if not os.path.isdir(home):
         fresh_home(base, name)
@@ -274,7 +276,7 @@ def chromium_home(base, name):
 
 
 def run_chromium(chromium, display, screen, base, page, cpus, extra):
-    home = chromium_home(base, "chromium" + "".join(extra))
+    home = kept_home(base, "chromium" + "".join(extra))
     command = ([ "taskset", "-c", cpus] if cpus else []) + [
         chromium, "--app=" + page, "--user-data-dir=" + os.path.join(home, "profile"), "--no-first-run",
         "--no-default-browser-check", "--disable-default-apps", "--password-store=basic",
@@ -322,9 +324,12 @@ def main():
     screen = Screen(display)
     results = {"mavu first": [], "mavu next": [], "chromium --app": [], "chromium --app --disable-gpu": []}
     try:
-        # Chromium's profiles are made by a first start that is not counted.
+        # The profiles are made by a first start that is not counted.
         for extra in ([], ["--disable-gpu"]):
             run_chromium(options.chromium, display, screen, base, page, options.cpus, extra)
+        made = run_mavu(options.mavu, display, screen, base, page, options.cpus)
+        print("mavu with its profile made in the run (not counted): first %s, next %s"
+              % tuple("-" if v is None else "%.0f" % (v * 1000) for v in made), flush=True)
         for run in range(options.runs):
             first, following = run_mavu(options.mavu, display, screen, base, page, options.cpus)
             results["mavu first"].append(first)
