@@ -82,7 +82,12 @@ bool BrowserDocument::validateMenuItem(platform::MenuItem* item)
     static const QStringList refused{QStringLiteral("Save…"),   QStringLiteral("Save As…"),
                                      QStringLiteral("Duplicate"), QStringLiteral("Rename…"),
                                      QStringLiteral("Move To…"), QStringLiteral("Revert to Saved")};
-    if (item && refused.contains(item->title()))
+    // The saving commands by what they do, whatever their titles read: the File menu's "Save"
+    // has no ellipsis here.
+    static const QStringList refusedActions{QStringLiteral("saveDocument"), QStringLiteral("saveDocumentAs"),
+                                            QStringLiteral("duplicateDocument"), QStringLiteral("renameDocument"),
+                                            QStringLiteral("moveDocument"), QStringLiteral("revertDocumentToSaved")};
+    if (item && (refused.contains(item->title()) || refusedActions.contains(item->action())))
         return false;
     return platform::Document::validateMenuItem(item);
 }

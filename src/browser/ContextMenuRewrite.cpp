@@ -10,6 +10,9 @@ const QString DownloadImageIdentifier = QStringLiteral("WKMenuItemIdentifierDown
 const QString DownloadLinkedFileIdentifier = QStringLiteral("WKMenuItemIdentifierDownloadLinkedFile");
 const QString OpenFrameInNewWindowIdentifier = QStringLiteral("WKMenuItemIdentifierOpenFrameInNewWindow");
 const QString OpenImageInNewWindowIdentifier = QStringLiteral("WKMenuItemIdentifierOpenImageInNewWindow");
+const QString SavePageIdentifier = QStringLiteral("SavePage");
+const QString ViewSourceIdentifier = QStringLiteral("ViewSource");
+const QString InspectElementIdentifier = QStringLiteral("InspectElement");
 
 QString menuItemIdentifier(const platform::MenuItem* item)
 {
@@ -39,7 +42,8 @@ void rewriteContextMenu(platform::Menu* menu, const QString& address, bool ofBro
         if (identifier.isEmpty())
             continue;
         if (identifier == OpenLinkInNewWindowIdentifier || identifier == DownloadImageIdentifier
-            || identifier == DownloadLinkedFileIdentifier)
+            || identifier == DownloadLinkedFileIdentifier || identifier == SavePageIdentifier
+            || identifier == ViewSourceIdentifier)
             item->setHidden(true);
         else if (identifier == OpenFrameInNewWindowIdentifier)
             item->setTitle(QStringLiteral("Open Frame in Current Window"));

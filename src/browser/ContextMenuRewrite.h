@@ -1,6 +1,6 @@
 #pragma once
 // What the browser makes of the page's context menu before it shows: the entries that would
-// open a new window or download are hidden or retitled, and the browser's own submenus (the
+// open a new window, download or save are hidden or retitled, and the browser's own submenus (the
 // site's actions, "Browser Size", "User-Agent") are inserted between two separators above the
 // menu's first separator.
 #include <QString>
@@ -21,6 +21,11 @@ extern const QString DownloadImageIdentifier;
 extern const QString DownloadLinkedFileIdentifier;
 extern const QString OpenFrameInNewWindowIdentifier;
 extern const QString OpenImageInNewWindowIdentifier;
+// The engine's own entries that save the page or show its source in a new window: hidden too.
+extern const QString SavePageIdentifier;
+extern const QString ViewSourceIdentifier;
+// The engine's entry that opens the developer tools on the element under the pointer.
+extern const QString InspectElementIdentifier;
 
 // An item's identifier (its object name).
 QString menuItemIdentifier(const platform::MenuItem* item);

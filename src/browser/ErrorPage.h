@@ -1,8 +1,9 @@
 #pragma once
 // The page a browser shows when a page could not be reached: the program's own "Web/error.html"
-// with the error's description in place of "#DESCRIPTION#", written into the web view by a
-// script.
+// with a sentence about the failure in place of "#DESCRIPTION#" and the address that failed in
+// place of "#ADDRESS#", written into the web view by a script.
 #include <QString>
+#include <QUrl>
 #include <QWebEngineLoadingInfo>
 
 namespace browser {
@@ -12,9 +13,14 @@ namespace browser {
 // a server's own error page (an HTTP status) and the engine's internal errors show nothing.
 bool showsErrorPage(QWebEngineLoadingInfo::ErrorDomain domain, int code);
 
-// The script that writes the error page: the template with the description (HTML-escaped) in
-// place of "#DESCRIPTION#", made ready for a JavaScript string in double quotes, inside
+// A short sentence a person understands for the engine's network error `code` (the engine's
+// own texts are code names such as "net::ERR_NAME_NOT_RESOLVED").
+QString errorDescription(int code);
+
+// The script that writes the error page: the template with `description` in place of
+// "#DESCRIPTION#" and `address` in place of "#ADDRESS#" (both HTML-escaped), made ready for a
+// JavaScript string in double quotes, inside
 // `var doc = document.open("text/html"); doc.write("…"); doc.close();`.
-QString errorPageScript(const QString& pageTemplate, const QString& description);
+QString errorPageScript(const QString& pageTemplate, const QString& description, const QUrl& address = QUrl());
 
 } // namespace browser

@@ -1,5 +1,6 @@
 #include "browser/WebBrowserViewController.h"
 
+#include "browser/DevToolsWindow.h"
 #include "browser/PageInjection.h"
 #include "browser/WebBrowserWKWebView.h"
 #include "browser/WebBrowserWindow.h"
@@ -13,6 +14,8 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/desktop/Launcher.h"
 #include "platform/menu/Menu.h"
+#include "platform/touchbar/TouchBar.h"
+#include "platform/touchbar/TouchBarStrip.h"
 #include "platform/web/WebProfile.h"
 #include "rendering/MavuPlugin.h"
 
@@ -25,22 +28,19 @@
 
 namespace {
 
-// The view of a browser: the web view fills it; the status bar sits at its bottom edge, above
-// the web view, and starts out of sight below it.
+// The view of a browser: the web view fills it, above the touch-bar strip when that shows; the
+// status bar sits at the web view's bottom edge, above it, and starts out of sight below it.
 class BrowserView : public QWidget {
 public:
     using QWidget::QWidget;
-    QWidget* webView = nullptr;
-    std::function<void()> layoutStatusBar;
+    std::function<void()> layout;
 
 protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QWidget::resizeEvent(event);
-        if (webView)
-            webView->setGeometry(rect());
-        if (layoutStatusBar)
-            layoutStatusBar();
+        if (layout)
+            layout();
     }
 };
 
@@ -54,8 +54,7 @@ WebBrowserViewController::WebBrowserViewController(QObject* parent)
 WebBrowserViewController::~WebBrowserViewController()
 {
     platform::NotificationCenter::defaultCenter().removeObservers(this);
-    for (const QPointer<QWidget>& tools : m_devToolsWindows)
-        delete tools.data();
+    delete m_devTools.data();
 }
 
 App* WebBrowserViewController::webApp() const
@@ -86,10 +85,23 @@ void WebBrowserViewController::setBrowserSizeValue(const QSize& size)
 QList<QWidget*> WebBrowserViewController::devToolsWindows() const
 {
     QList<QWidget*> windows;
-    for (const QPointer<QWidget>& tools : m_devToolsWindows)
-        if (tools)
-            windows.append(tools);
+    if (m_devTools)
+        windows.append(m_devTools);
     return windows;
+}
+
+// --- developer tools
+
+void WebBrowserViewController::inspectElement(QObject*)
+{
+    if (!m_devTools)
+        m_devTools = new DevToolsWindow(webView()->page());
+    m_devTools->show();
+    m_devTools->raise();
+    m_devTools->activateWindow();
+    m_devTools->inspectElement();
+    // A floating browser keeps its tools above it.
+    webView()->raiseInspectorWindows();
 }
 
 QString WebBrowserViewController::resourcesPath() const
@@ -131,8 +143,20 @@ void WebBrowserViewController::loadView()
     auto* view = new BrowserView;
     view->resize(1024, 700);
     m_statusBar = makeStatusBar(view);
-    view->layoutStatusBar = [this] { layoutStatusBar(); };
+    view->layout = [this] { layoutBrowserView(); };
     setView(view);
+}
+
+void WebBrowserViewController::layoutBrowserView()
+{
+    QWidget* view = this->view();
+    const bool strip = m_touchBarStrip && !m_touchBarStrip->isHidden();
+    const int stripHeight = strip ? m_touchBarStrip->sizeHint().expandedTo(m_touchBarStrip->minimumSize()).height() : 0;
+    if (strip)
+        m_touchBarStrip->setGeometry(0, view->height() - stripHeight, view->width(), stripHeight);
+    if (m_webView && m_webView->parentWidget() == view)
+        m_webView->setGeometry(0, 0, view->width(), view->height() - stripHeight);
+    layoutStatusBar();
 }
 
 void WebBrowserViewController::viewDidLoad()
@@ -143,10 +167,9 @@ void WebBrowserViewController::viewDidLoad()
     insertUserAgentMenuIntoBrowserMenu();
     makePredefinedSizeMenu();
 
-    auto* view = static_cast<BrowserView*>(this->view());
+    QWidget* view = this->view();
     WebBrowserWKWebView* web = webView();
     web->setParent(view);
-    view->webView = web;
     web->setGeometry(view->rect());
     web->lower();
     m_statusBar->raise();
@@ -164,6 +187,12 @@ void WebBrowserViewController::viewDidLoad()
     connect(web, &QWebEngineView::urlChanged, this, [this] { webViewURLChanged(); });
     connect(web->page(), &QWebEnginePage::loadingChanged, this,
             [this](const QWebEngineLoadingInfo& info) { loadingChanged(info); });
+    connect(web->page(), &QWebEnginePage::urlChanged, this, [this] { noteCommit(); });
+    connect(web->page(), &QWebEnginePage::titleChanged, this, [this] { noteCommit(); });
+    connect(web->page(), &QWebEnginePage::loadProgress, this, [this](int progress) {
+        if (progress > 0 && progress < 100)
+            noteCommit();
+    });
     connect(web->page(), &QWebEnginePage::windowCloseRequested, this, [this] { webViewDidClose(m_webView->page()); });
     connect(web->page(), &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest& request) { loadPopupRequest(request.requestedUrl()); });

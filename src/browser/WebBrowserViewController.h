@@ -4,7 +4,8 @@
 //
 // Map of the files:
 //   WebBrowserViewController.cpp                 fields, lists, view set-up, first appearance,
-//                                                title and address changes, find, Open With
+//                                                title and address changes, find, Open With,
+//                                                the developer tools
 //   WebBrowserViewController_LoadOrder.cpp       the throttled first load, goHome, openURL
 //   WebBrowserViewController_PageDelegates.cpp   navigation policy, commit, finish, failure,
 //                                                new windows, closing pages, script panels
@@ -35,6 +36,7 @@
 #include <optional>
 
 class App;
+class DevToolsWindow;
 class MavuPlugin;
 class QColorDialog;
 class QLabel;
@@ -47,6 +49,7 @@ namespace platform {
 class LocalFileGuard;
 class MenuItem;
 class TouchBar;
+class TouchBarStrip;
 }
 
 class WebBrowserViewController : public platform::ViewController {
@@ -94,8 +97,11 @@ public:
     // The local files this browser's pages may reach (a folder or one file), and what the
     // navigation policy decides with it.
     const browser::NavigationPolicy& navigationPolicy() const { return m_policy; }
-    // The developer-tools windows this browser opened.
+    // The developer-tools windows this browser opened (one at most).
     QList<QWidget*> devToolsWindows() const;
+    // Shows this browser's developer tools in their window (made on first use) and inspects the
+    // element under the page's last context menu: the page menu's "Inspect".
+    Q_INVOKABLE void inspectElement(QObject* sender = nullptr);
     // The overlay of a sign-in pop-up, while one is open.
     QWebEngineView* authOverlay() const { return m_authOverlay; }
 
@@ -156,6 +162,12 @@ public:
     Q_INVOKABLE void updateToastSettings();
     // A new touch bar of the browser's buttons (WebBrowserViewController_Menus.cpp).
     platform::TouchBar* makeTouchBar();
+    // The browser's own bar, made on first use, and the strip that shows it at the bottom of
+    // the window (View › Show Touch Bar).
+    platform::TouchBar* touchBar();
+    platform::TouchBarStrip* touchBarStrip() const;
+    bool isTouchBarShown() const;
+    Q_INVOKABLE void toggleTouchBarShown(QObject* sender = nullptr);
     // title-bar colour: recomputed from what the window shows; picked in this browser's colour
     // panel (each change shown at once, stored in the web app once the panel rests) or reset
     Q_INVOKABLE void pickTitlebarColor(QObject* sender);
@@ -215,6 +227,7 @@ private:
     void webViewTitleChanged();
     void webViewURLChanged();
     void loadingChanged(const QWebEngineLoadingInfo& info);
+    void noteCommit();
     void startLoadingDisplay();
     void endLoadingDisplay();
     void loadLocalFile(const QUrl& url, const QString& grantedPath);
@@ -225,7 +238,9 @@ private:
     void showConvertedMarkdown(const QUrl& url, const std::optional<browser::ReadyPage>& page);
     void loadEmptyPage(const QUrl& url);
     void writePendingPage();
-    void showErrorPage(const QString& description);
+    void showErrorPage(const QString& description, const QUrl& address);
+    // The window the page's panels are modal to.
+    QWidget* panelWindow();
     void openWithMenuFor(const QUrl& url, bool download);
     bool markAsLoadingIfFewLoad();
     void throttleStep(int waited);
@@ -251,6 +266,7 @@ private:
     bool m_markdownConverted = false;
     bool m_downloading = false;
     bool m_pageTornDown = false;
+    bool m_awaitingCommit = false; // a navigation has started and its document has not come yet
     WebBrowserWKWebView* m_webView = nullptr;
     QWidget* m_statusBar = nullptr;
     QLabel* m_userAgentLabel = nullptr;
@@ -266,7 +282,13 @@ private:
     int m_committedNavigations = 0; // tells whether the page written in parts is still the one shown
     bool m_markdownConverting = false; // a conversion runs on a worker thread
     int m_markdownConversions = 0;     // only the latest conversion shows its page
-    QList<QPointer<QWidget>> m_devToolsWindows;
+    QPointer<DevToolsWindow> m_devTools;
+
+    // --- touch bar
+    platform::TouchBar* m_touchBar = nullptr; // a child of this controller
+    platform::TouchBarStrip* m_touchBarStrip = nullptr; // a child of the view
+    // Lays the web view, the touch-bar strip and the status bar out in the view.
+    void layoutBrowserView();
 
     // --- status bar and loading progress
     QWidget* makeStatusBar(QWidget* view);

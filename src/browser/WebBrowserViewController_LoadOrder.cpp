@@ -37,12 +37,9 @@ bool WebBrowserViewController::markAsLoadingIfFewLoad()
 void WebBrowserViewController::startThrottledFirstLoad()
 {
     if (markAsLoadingIfFewLoad()) {
+        // At once: the page's request goes out before the new window's first paint.
         prepareMarkdownPage();
-        QPointer<WebBrowserViewController> self = this;
-        platform::Dispatch::mainAsync([self] {
-            if (self)
-                self->goHome();
-        });
+        goHome();
         return;
     }
     throttleStep(0);

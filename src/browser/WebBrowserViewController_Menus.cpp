@@ -1,6 +1,7 @@
 // What a browser takes over while its window is key: the main menu's website-actions item, the
 // toasts, the user-agent menu and the File menu's close shortcuts; the validation of its own
-// commands; its touch bar.
+// commands; its touch bar, drawn as a strip along the bottom of the window when the person
+// shows it.
 #include "browser/WebBrowserViewController.h"
 
 #include "browser/WebBrowserWKWebView.h"
@@ -13,6 +14,7 @@
 #include "platform/dialog/Toasts.h"
 #include "platform/menu/Menu.h"
 #include "platform/touchbar/TouchBar.h"
+#include "platform/touchbar/TouchBarStrip.h"
 #include "platform/window/Window.h"
 #include "shell/MainMenu.h"
 
@@ -71,6 +73,34 @@ platform::TouchBar* WebBrowserViewController::makeTouchBar()
     return bar;
 }
 
+platform::TouchBar* WebBrowserViewController::touchBar()
+{
+    if (!m_touchBar)
+        m_touchBar = makeTouchBar();
+    return m_touchBar;
+}
+
+platform::TouchBarStrip* WebBrowserViewController::touchBarStrip() const
+{
+    return m_touchBarStrip;
+}
+
+bool WebBrowserViewController::isTouchBarShown() const
+{
+    return m_touchBarStrip && !m_touchBarStrip->isHidden();
+}
+
+void WebBrowserViewController::toggleTouchBarShown(QObject*)
+{
+    if (!m_touchBarStrip) {
+        m_touchBarStrip = new platform::TouchBarStrip(view());
+        m_touchBarStrip->setTouchBar(touchBar());
+        m_touchBarStrip->hide();
+    }
+    m_touchBarStrip->setVisible(m_touchBarStrip->isHidden());
+    layoutBrowserView();
+}
+
 void WebBrowserViewController::windowDidBecomeKey()
 {
     updateToastSettings();
@@ -82,6 +112,10 @@ void WebBrowserViewController::windowDidBecomeKey()
 bool WebBrowserViewController::validateMenuItem(platform::MenuItem* item)
 {
     const QString action = item->action();
+    if (action == QLatin1String("toggleTouchBarShown")) {
+        item->setTitle(isTouchBarShown() ? QStringLiteral("Hide Toolbar") : QStringLiteral("Show Toolbar"));
+        return true;
+    }
     if (action == QLatin1String("pickTitlebarColor"))
         return webApp() != nullptr;
     if (action == QLatin1String("resetTitlebarColor"))

@@ -34,6 +34,15 @@ constexpr double LoadingDisplayEndDelay = 0.9;
 // The site whose pop-ups open in a browser window of their own.
 const QString FacebookDomain = QStringLiteral("facebook.com");
 
+// A page's panel is titled with its web app's title; a page of no web app with the title its
+// browser window shows.
+QString panelTitle(const App* app, const QWidget* window)
+{
+    if (app && !app->title().isEmpty())
+        return app->title();
+    return window ? window->windowTitle() : QString();
+}
+
 QImage panelIcon(const App* app)
 {
     const platform::Image image = Utility::shared().iconForApp(app ? app->icon() : QByteArray(), false);
@@ -102,19 +111,40 @@ void WebBrowserViewController::loadingChanged(const QWebEngineLoadingInfo& info)
         ++m_committedNavigations;
         if (m_emptyPage == EmptyPage::Ready)
             m_emptyPage = EmptyPage::None;
-        didCommitNavigation();
+        // The loading display waits for the commit: a navigation refused or failing before it
+        // shows nothing.
+        m_awaitingCommit = true;
         break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
+        noteCommit();
         didFinishNavigation();
         break;
     case QWebEngineLoadingInfo::LoadFailedStatus:
-        didFailProvisionalNavigation(info);
+        if (m_awaitingCommit) {
+            m_awaitingCommit = false;
+            didFailProvisionalNavigation(info);
+        } else {
+            // A failure after the commit shows no error page over what has come.
+            m_loadingEnded = true;
+            SecurityScopeManager::shared().stopAccess();
+        }
         break;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
+        m_awaitingCommit = false;
         m_loadingEnded = true;
         SecurityScopeManager::shared().stopAccess();
         break;
     }
+}
+
+void WebBrowserViewController::noteCommit()
+{
+    // The engine tells no commit of its own: the first sign of the new document (its address or
+    // title taking over, its first progress, or its finish) stands for it.
+    if (!m_awaitingCommit)
+        return;
+    m_awaitingCommit = false;
+    didCommitNavigation();
 }
 
 void WebBrowserViewController::didCommitNavigation()
@@ -171,10 +201,10 @@ void WebBrowserViewController::didFailProvisionalNavigation(const QWebEngineLoad
     }
     if (!browser::showsErrorPage(info.errorDomain(), info.errorCode()))
         return;
-    showErrorPage(info.errorString());
+    showErrorPage(browser::errorDescription(info.errorCode()), info.url());
 }
 
-void WebBrowserViewController::showErrorPage(const QString& description)
+void WebBrowserViewController::showErrorPage(const QString& description, const QUrl& address)
 {
     const QString path = platform::Bundle::main().pathForResource(QStringLiteral("Web/error.html"));
     if (path.isEmpty())
@@ -184,7 +214,7 @@ void WebBrowserViewController::showErrorPage(const QString& description)
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QString pageTemplate = QString::fromUtf8(file.readAll());
-    webView()->page()->runJavaScript(browser::errorPageScript(pageTemplate, description));
+    webView()->page()->runJavaScript(browser::errorPageScript(pageTemplate, description, address));
 }
 
 // --- new windows
@@ -243,9 +273,12 @@ void WebBrowserViewController::webViewDidClose(QWebEnginePage* page)
 
 namespace {
 
-// Runs the alert modal to `window` only and waits for the answer; other windows stay usable.
-int runPanel(platform::Alert alert, QWidget* window)
+// Runs the page's panel modal to `window` only and waits for the answer; other windows stay
+// usable. The panel carries the web app's title and icon.
+int runPanel(platform::Alert alert, const App* app, QWidget* window)
 {
+    alert.setIcon(panelIcon(app));
+    alert.setWindowTitle(panelTitle(app, window));
     int answer = 0;
     bool answered = false;
     QEventLoop loop;
@@ -261,37 +294,34 @@ int runPanel(platform::Alert alert, QWidget* window)
 
 } // namespace
 
+QWidget* WebBrowserViewController::panelWindow()
+{
+    return m_theWindow ? static_cast<QWidget*>(m_theWindow) : view()->window();
+}
+
 void WebBrowserViewController::runJavaScriptAlertPanel(const QString& message)
 {
-    const App* app = webApp();
     platform::Alert alert = Utility::shared().alert(message, QString(), platform::AlertStyle::Warning,
                                                     {QStringLiteral("OK")});
-    alert.setIcon(panelIcon(app));
-    runPanel(alert, m_theWindow ? static_cast<QWidget*>(m_theWindow) : view()->window());
+    runPanel(alert, webApp(), panelWindow());
 }
 
 bool WebBrowserViewController::runJavaScriptConfirmPanel(const QString& message)
 {
-    const App* app = webApp();
     platform::Alert alert = Utility::shared().alert(message, QString(), platform::AlertStyle::Critical,
                                                     {QStringLiteral("OK"), QStringLiteral("Cancel")});
-    alert.setIcon(panelIcon(app));
-    return runPanel(alert, m_theWindow ? static_cast<QWidget*>(m_theWindow) : view()->window())
-           == platform::Alert::FirstButtonReturn;
+    return runPanel(alert, webApp(), panelWindow()) == platform::Alert::FirstButtonReturn;
 }
 
 std::optional<QString> WebBrowserViewController::runJavaScriptTextInputPanel(const QString& prompt,
                                                                               const QString& defaultText)
 {
-    const App* app = webApp();
     auto* field = new QLineEdit(defaultText);
     field->setFixedSize(300, 60);
     QPointer<QLineEdit> fieldGuard = field;
     platform::Alert alert = Utility::shared().alert(prompt, QString(), platform::AlertStyle::Informational,
                                                     {QStringLiteral("OK"), QStringLiteral("Cancel")}, {}, field);
-    alert.setIcon(panelIcon(app));
-    const int answer = runPanel(alert, m_theWindow ? static_cast<QWidget*>(m_theWindow) : view()->window());
-    if (answer != platform::Alert::FirstButtonReturn)
+    if (runPanel(alert, webApp(), panelWindow()) != platform::Alert::FirstButtonReturn)
         return std::nullopt;
     return fieldGuard ? fieldGuard->text() : QString();
 }

@@ -13,6 +13,8 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Timer.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/touchbar/TouchBar.h"
+#include "platform/touchbar/TouchBarStrip.h"
 #include "platform/window/Animator.h"
 
 #include <QApplication>
@@ -107,10 +109,15 @@ void WebBrowserViewController::layoutStatusBar()
     QWidget* view = m_statusBar ? m_statusBar->parentWidget() : nullptr;
     if (!view)
         return;
+    // Along the page's bottom edge, which the touch-bar strip may lift.
+    const int bottom = m_webView && m_webView->parentWidget() == view ? m_webView->geometry().bottom() + 1 : view->height();
     const int height = m_statusBar->height();
-    m_statusBar->setGeometry(0, view->height() - height - qRound(m_statusBarBottom), view->width(), height);
+    m_statusBar->setGeometry(0, bottom - height - qRound(m_statusBarBottom), view->width(), height);
     m_progressIndicator->setGeometry(0, 0, view->width(), progressBarHeight);
     m_statusBar->raise();
+    // The status bar hides behind the strip, not over it.
+    if (m_touchBarStrip && !m_touchBarStrip->isHidden())
+        m_touchBarStrip->raise();
 }
 
 void WebBrowserViewController::setStatusBarPosition(double bottom)

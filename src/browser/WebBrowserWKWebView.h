@@ -103,6 +103,8 @@ public:
     void raiseInspectorWindows();
     // The action of the entries that come from the engine's own menu.
     Q_INVOKABLE void performPageAction(QObject* sender);
+    // Adds "Inspect" (the browser's developer tools) to a page menu that lacks the engine's own.
+    void addInspectItem(platform::Menu* menu);
 
     // --- website actions (WebBrowserWKWebView_WebsiteActions.cpp)
     // The item of a site with its submenu of actions for the current page; the items act on

@@ -31,6 +31,9 @@ QString identifierOf(QWebEnginePage* page, const QAction* action)
         {QWebEnginePage::OpenLinkInNewBackgroundTab, &browser::OpenLinkInNewWindowIdentifier},
         {QWebEnginePage::DownloadImageToDisk, &browser::DownloadImageIdentifier},
         {QWebEnginePage::DownloadLinkToDisk, &browser::DownloadLinkedFileIdentifier},
+        {QWebEnginePage::SavePage, &browser::SavePageIdentifier},
+        {QWebEnginePage::ViewSource, &browser::ViewSourceIdentifier},
+        {QWebEnginePage::InspectElement, &browser::InspectElementIdentifier},
     };
     for (const auto& [webAction, identifier] : identifiers)
         if (page->action(webAction) == action)
@@ -93,6 +96,7 @@ void WebBrowserWKWebView::contextMenuEvent(QContextMenuEvent* event)
         return;
     auto* menu = new platform::Menu;
     copyMenu(standard, menu, m_page, this);
+    addInspectItem(menu);
     willOpenMenu(menu);
     QMenu* popup = platform::MenuRenderer::createQMenu(menu, this);
     connect(popup, &QMenu::aboutToHide, menu, [menu, popup, standard] {
@@ -103,11 +107,38 @@ void WebBrowserWKWebView::contextMenuEvent(QContextMenuEvent* event)
     popup->popup(event->globalPos());
 }
 
+void WebBrowserWKWebView::addInspectItem(platform::Menu* menu)
+{
+    // The engine offers its own entry only once a page has its developer tools; until then the
+    // browser's entry opens them, last and after a separator.
+    WebBrowserViewController* controller = m_page->delegate();
+    if (!controller)
+        return;
+    for (const platform::MenuItem* item : menu->items())
+        if (browser::menuItemIdentifier(item) == browser::InspectElementIdentifier)
+            return;
+    if (menu->numberOfItems() > 0)
+        menu->addSeparator();
+    auto* inspect = new platform::MenuItem(QStringLiteral("Inspect"), QStringLiteral("inspectElement"));
+    inspect->setObjectName(browser::InspectElementIdentifier);
+    inspect->setTarget(controller);
+    menu->addItem(inspect);
+}
+
 void WebBrowserWKWebView::performPageAction(QObject* sender)
 {
     const QVariant action = sender ? sender->property(PageActionProperty) : QVariant();
-    if (QAction* pageAction = action.value<QPointer<QAction>>())
-        pageAction->trigger();
+    QAction* pageAction = action.value<QPointer<QAction>>();
+    if (!pageAction)
+        return;
+    // The engine inspects only into tools it has been given: the browser opens them first.
+    if (pageAction == m_page->action(QWebEnginePage::InspectElement)) {
+        if (WebBrowserViewController* controller = m_page->delegate()) {
+            controller->inspectElement();
+            return;
+        }
+    }
+    pageAction->trigger();
 }
 
 void WebBrowserWKWebView::willOpenMenu(platform::Menu* menu)

@@ -49,6 +49,12 @@ bool WebBrowserWKWebView::runWebsiteAction(WebBrowserWebsiteActions action, WebB
     const QUrl address = currentURL();
     if (address.isEmpty() || browser::websiteOfAction(action) != site)
         return false;
+    // A new window goes the road of a page's own new-window request.
+    if (const std::optional<QUrl> window = browser::websiteActionWindowAddress(action)) {
+        if (WebBrowserViewController* controller = m_page->delegate())
+            controller->loadPopupRequest(*window);
+        return true;
+    }
     const std::optional<QString> script = browser::websiteActionScript(action, address);
     if (!script)
         return false;

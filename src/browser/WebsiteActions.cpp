@@ -211,6 +211,13 @@ std::optional<QString> websiteActionScript(WebBrowserWebsiteActions action, cons
     }
 }
 
+std::optional<QUrl> websiteActionWindowAddress(WebBrowserWebsiteActions action)
+{
+    if (action == Action::facebook_messages)
+        return QUrl(QStringLiteral("https://") + sites::FacebookWebHost + QStringLiteral("/messages/"));
+    return std::nullopt;
+}
+
 QString scriptReportingFailure(const QString& script)
 {
     return QStringLiteral("(function(){try{") + script + QStringLiteral(";return \"ok\";}catch(e){return \"failed\";}})()");

@@ -100,6 +100,10 @@ QString javaScriptString(const QString& text);
 // The script of an action for a page at `address`; none when the action cannot run there (a
 // YouTube video action without a video identifier).
 std::optional<QString> websiteActionScript(WebBrowserWebsiteActions action, const QUrl& address);
+// The address an action opens in a new window (Facebook's messages), which a script the program
+// runs cannot open itself: the engine lets a page open windows only on the person's click. None
+// for the actions that stay in the page.
+std::optional<QUrl> websiteActionWindowAddress(WebBrowserWebsiteActions action);
 // The script wrapped so that its result tells whether it failed: "ok" or "failed".
 QString scriptReportingFailure(const QString& script);
 

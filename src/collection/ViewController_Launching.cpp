@@ -13,6 +13,7 @@
 #include "model/Document.h"
 #include "model/MainWindow.h"
 #include "platform/core/Application.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
 #include "platform/desktop/Launcher.h"
 #include "platform/dialog/Toasts.h"
@@ -47,11 +48,14 @@ QString launchTitle(const App* app)
     return app->title().isEmpty() ? QStringLiteral("the App") : app->title();
 }
 
-// A new browser window for the web app, shown half a second later; false when the browser
-// document cannot be made. Nothing is made while the program has no browser, or when its
+// A new browser window for the web app, shown half a second after the launch; false when the
+// browser document cannot be made. Nothing is made while the program has no browser, or when its
 // browser cannot start here (which an alert explains; the web app itself is fine).
 std::optional<bool> openWebApp(App* app)
 {
+    // The first browser starts the web engine meanwhile, which takes longer than the half
+    // second: its window then shows as soon as it is made.
+    const double launched = platform::Clock::now();
     auto* controller = platform::DocumentController::shared();
     if (!controller || !controller->documentType(BrowserDocumentType) || !browser::module())
         return std::nullopt;
@@ -61,16 +65,18 @@ std::optional<bool> openWebApp(App* app)
         return false;
     QPointer<platform::Document> browser = document;
     QPointer<App> webApp = app;
-    platform::Dispatch::mainAsync([controller = QPointer<platform::DocumentController>(controller), browser, webApp] {
-        if (!controller || !browser)
-            return;
-        controller->addDocument(browser);
-        browser->makeWindowControllers();
-        platform::Window* window = browser->firstWindow();
-        if (QObject* content = window ? window->contentViewController() : nullptr)
-            content->setProperty("webApp", QVariant::fromValue<QObject*>(webApp.data()));
-        platform::Dispatch::mainAfter(BrowserShowDelay, browser.data(), [browser] { browser->showWindows(); });
-    });
+    platform::Dispatch::mainAsync(
+        [controller = QPointer<platform::DocumentController>(controller), browser, webApp, launched] {
+            if (!controller || !browser)
+                return;
+            controller->addDocument(browser);
+            browser->makeWindowControllers();
+            platform::Window* window = browser->firstWindow();
+            if (QObject* content = window ? window->contentViewController() : nullptr)
+                content->setProperty("webApp", QVariant::fromValue<QObject*>(webApp.data()));
+            const double wait = std::max(0.0, BrowserShowDelay - (platform::Clock::now() - launched));
+            platform::Dispatch::mainAfter(wait, browser.data(), [browser] { browser->showWindows(); });
+        });
     return true;
 }
 

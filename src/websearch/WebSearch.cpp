@@ -59,6 +59,33 @@ bool isBareHostLink(const QString& token)
     return tld.size() == 2 || genericTopLevelDomains().contains(tld);
 }
 
+bool startsWithSearchPrefix(const QString& token);
+
+// Addresses without a top-level domain that still name a server: "localhost", an IPv4 or a
+// bracketed IPv6 address, and any host name followed by a port ("intranet:8080/wiki"), each
+// with an optional port and path. A search prefix followed by digits ("yt:1984") stays a search.
+bool isLocalServerLink(const QString& token)
+{
+    static const QRegularExpression localhost(QStringLiteral("^localhost(?::[0-9]{1,5})?(?:[/?#].*)?$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression ipv4(
+        QStringLiteral("^([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})(?::[0-9]{1,5})?(?:[/?#].*)?$"));
+    static const QRegularExpression ipv6(QStringLiteral("^\\[[0-9A-Fa-f:.]*:[0-9A-Fa-f:.]*\\](?::[0-9]{1,5})?(?:[/?#].*)?$"));
+    static const QRegularExpression hostWithPort(QStringLiteral(
+        "^[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*"
+        ":[0-9]{1,5}(?:[/?#].*)?$"));
+    if (localhost.match(token).hasMatch() || ipv6.match(token).hasMatch())
+        return true;
+    const QRegularExpressionMatch address = ipv4.match(token);
+    if (address.hasMatch()) {
+        for (int part = 1; part <= 4; ++part)
+            if (address.captured(part).toInt() > 255)
+                return false;
+        return true;
+    }
+    return hostWithPort.match(token).hasMatch() && !startsWithSearchPrefix(token);
+}
+
 bool isWebAddressLink(const QString& token)
 {
     const qsizetype colon = token.indexOf(QLatin1Char(':'));
@@ -93,7 +120,8 @@ bool isLink(const QString& rawToken)
     // An e-mail address (or anything with a user part) is no web link.
     if (token.contains(QLatin1Char('@')))
         return false;
-    return isBareHostLink(token);
+    // A bracketed IPv6 address keeps its brackets.
+    return isBareHostLink(token) || isLocalServerLink(token) || isLocalServerLink(rawToken);
 }
 
 // A typed web address opens as typed.
@@ -119,6 +147,14 @@ QString fill(const QString& address, const QString& query)
     QString filled = address;
     filled.replace(QLatin1Char('*'), query);
     return filled;
+}
+
+bool startsWithSearchPrefix(const QString& token)
+{
+    for (const Special& special : specials())
+        if (token.startsWith(special.prefix))
+            return true;
+    return false;
 }
 
 } // namespace

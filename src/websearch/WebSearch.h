@@ -31,9 +31,10 @@ const QStringList& additionalTags();
 // digits and "-._~" is percent-encoded (so "&", "#", "+", "%" and "é" stay part of the query).
 QString encodeQuery(const QString& text);
 
-// How many links the text holds: web addresses (http or https with a host, or "www." names) and
-// bare host names whose last label is a top-level domain; e-mail addresses and plain words are
-// none.
+// How many links the text holds: web addresses (http or https with a host, or "www." names),
+// bare host names whose last label is a top-level domain, and the names of servers nearby:
+// "localhost", IP addresses and any host with a port ("localhost:3000", "127.0.0.1:8765/x");
+// e-mail addresses, plain words and a search prefix followed by digits are none.
 int countLinks(const QString& text);
 
 // The address a search of `text` opens: the typed web address itself; "http://" and the text

@@ -89,19 +89,22 @@ private Q_SLOTS:
     void savingCommandsAreDisabled_data()
     {
         QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("enabled");
         for (const char* title : {"Save…", "Save As…", "Duplicate", "Rename…", "Move To…", "Revert to Saved"})
-            QTest::newRow(title) << QString::fromUtf8(title) << false;
-        QTest::newRow("Save without ellipsis") << "Save" << true;
-        QTest::newRow("three full stops") << "Save As..." << true;
+            QTest::newRow(title) << QString::fromUtf8(title) << QString() << false;
+        QTest::newRow("File menu's Save") << "Save" << "saveDocument" << false;
+        QTest::newRow("three full stops") << "Save As..." << "saveDocumentAs" << false;
+        QTest::newRow("other command") << "Page Setup..." << "runPageLayout" << true;
     }
     void savingCommandsAreDisabled()
     {
         QFETCH(QString, title);
+        QFETCH(QString, action);
         QFETCH(bool, enabled);
         BrowserDocument document;
         platform::Menu menu;
-        platform::MenuItem* item = menu.addItem(title, QStringLiteral("saveDocument"));
+        platform::MenuItem* item = menu.addItem(title, action.isEmpty() ? QStringLiteral("performClick") : action);
         if (!enabled)
             QVERIFY(!document.validateMenuItem(item));
         else

@@ -1,7 +1,7 @@
 // What a key browser takes over and answers: the main menu's website-actions item (following
 // the key browser and its page), website actions run in the page of the browser they were
 // built for, their refusals and failure toasts, the toast settings, the validation of the
-// browser's commands and its touch bar. Pages come from a small server on 127.0.0.1; the sites'
+// browser's commands and its touch bar, shown as a strip from the View menu. Pages come from a small server on 127.0.0.1; the sites'
 // hosts are reached as names under "localhost", which the engine resolves to this machine.
 #include "BrowserTestPages.h"
 #include "BrowserTesting.h"
@@ -23,9 +23,11 @@
 #include "platform/menu/Menu.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/touchbar/TouchBar.h"
+#include "platform/touchbar/TouchBarStrip.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainMenu.h"
 
+#include <QAbstractButton>
 #include <QtTest>
 
 namespace {
@@ -145,6 +147,38 @@ private Q_SLOTS:
         youtube->openURL(url(QStringLiteral("www.twitch.tv.localhost"), QStringLiteral("/channel")));
         QVERIFY(waitForPage(youtube, QStringLiteral("/channel")));
         QTRY_VERIFY(item->isHidden());
+    }
+
+    // Facebook's Messages opens the messages page in a browser of its own (a page's script may
+    // not open windows by itself).
+    void facebookMessagesOpensABrowser()
+    {
+        WebBrowserViewController* facebook = open(url(QStringLiteral("www.facebook.com.localhost"), QStringLiteral("/feed")));
+        QVERIFY(facebook);
+        platform::MenuItem* item = websiteItem();
+        QTRY_VERIFY(!item->isHidden());
+        platform::Menu* menu = item->submenu();
+        QCOMPARE(menu->title(), QStringLiteral("Facebook"));
+        const int before = int(delegate->documentController()->documents().size());
+        QVERIFY(menu->performActionForItemAt(menu->indexOfItemWithTitle(QStringLiteral("Messages"))));
+        QTRY_COMPARE_WITH_TIMEOUT(int(delegate->documentController()->documents().size()), before + 1, LoadTimeout);
+        auto* opened = qobject_cast<BrowserDocument*>(delegate->documentController()->documents().last());
+        QVERIFY(opened);
+        QCOMPARE(opened->requestedURL(), QUrl(QStringLiteral("https://www.facebook.com/messages/")));
+        QCOMPARE(facebook->webView()->currentURL().path(), QStringLiteral("/feed"));
+    }
+
+    // The saving commands of the File menu are off while a browser is key.
+    void fileSaveIsOffInABrowser()
+    {
+        WebBrowserViewController* browser = open(url(QStringLiteral("127.0.0.1"), QStringLiteral("/save")));
+        QVERIFY(browser);
+        platform::Menu* file = platform::Application::shared()->mainMenu()->itemWithTitle(QStringLiteral("File"))->submenu();
+        platform::MenuItem* save = file->itemAt(file->indexOfItemWithTitle(QStringLiteral("Save")));
+        QVERIFY(save);
+        file->update();
+        QVERIFY(!save->isEnabled());
+        QVERIFY(!file->performActionForItemAt(file->indexOfItem(save)));
     }
 
     void anActionRunsInTheBrowserItWasBuiltFor()
@@ -310,6 +344,43 @@ private Q_SLOTS:
         QTRY_COMPARE(browser->theWindow()->frame().size.width, double(width));
         platform::MenuItem item(QStringLiteral("Zoom Out"), QStringLiteral("zoomOut"));
         QCOMPARE(browser->validateMenuItem(&item), enabled);
+    }
+
+    // View › Show Toolbar draws the browser's touch bar as a strip along the bottom of its
+    // window, under the page; its buttons act on the browser.
+    void theTouchBarShowsFromTheViewMenu()
+    {
+        WebBrowserViewController* browser = open(url(QStringLiteral("127.0.0.1"), QStringLiteral("/strip")));
+        QVERIFY(browser);
+        platform::Menu* view = platform::Application::shared()->mainMenu()->itemWithTitle(QStringLiteral("View"))->submenu();
+        const int index = view->indexOfItemWithTitle(QStringLiteral("Show Toolbar"));
+        QVERIFY(index >= 0);
+        platform::MenuItem* item = view->itemAt(index);
+        view->update();
+        QVERIFY(item->isEnabled());
+        QVERIFY(view->performActionForItemAt(index));
+        platform::TouchBarStrip* strip = browser->touchBarStrip();
+        QVERIFY(strip);
+        QVERIFY(strip->isVisible());
+        QWidget* content = browser->view();
+        QCOMPARE(strip->geometry().bottom(), content->height() - 1);
+        QCOMPARE(browser->webView()->geometry().bottom() + 1, strip->geometry().top());
+        view->update();
+        QCOMPARE(item->title(), QStringLiteral("Hide Toolbar"));
+
+        // Its Reload button reloads the page.
+        auto* reload = strip->findChild<QAbstractButton*>(QStringLiteral("reload"));
+        QVERIFY(reload);
+        QVERIFY(reload->isVisible());
+        const int asked = int(pagesAsked().count(QStringLiteral("/strip")));
+        QTest::mouseClick(reload, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(int(pagesAsked().count(QStringLiteral("/strip"))), asked + 1, LoadTimeout);
+
+        QVERIFY(view->performActionForItemAt(index));
+        QVERIFY(!strip->isVisible());
+        QCOMPARE(browser->webView()->geometry().bottom(), content->height() - 1);
+        view->update();
+        QCOMPARE(item->title(), QStringLiteral("Show Toolbar"));
     }
 
     void theTouchBar()

@@ -77,6 +77,11 @@ private Q_SLOTS:
         server.pages.insert(QStringLiteral("/slow"),
                             "<html><head><title>Slow</title></head><body><a href=\"/page\">on</a>"
                             "<img src=\"/hold\"></body></html>");
+        // Three links as blocks 40 points high, one under the other.
+        server.pages.insert(QStringLiteral("/links"),
+                            "<html><head><title>Links</title><style>body{margin:0} a{display:block;height:40px}</style>"
+                            "</head><body><a href=\"/archive.zip\">archive</a><a href=\"javascript:void(0)\">script</a>"
+                            "<a href=\"mailto:someone@example.com\">mail</a></body></html>");
         delegate = std::make_unique<AppDelegate>();
         QVERIFY(browser::module());
     }
@@ -114,8 +119,8 @@ private Q_SLOTS:
         QVERIFY(browser);
         QVERIFY(QTest::qWaitFor([&] { return server.held.size() > heldBefore && browser->webView()->isLoading(); },
                                 LoadTimeout));
-        // Just the strip with the loading bar shows.
-        QCOMPARE(browser->statusBarBottom(), -27.0);
+        // Once the page has come (its commit), just the strip with the loading bar shows.
+        QTRY_COMPARE_WITH_TIMEOUT(browser->statusBarBottom(), -27.0, LoadTimeout);
         QCOMPARE(visibleHeight(browser), WebBrowserViewController::statusBarHeight - 27);
         QVERIFY(visibleHeight(browser) > WebBrowserViewController::progressBarHeight);
         clock.advance(0.01);
@@ -164,6 +169,39 @@ private Q_SLOTS:
         QCOMPARE(browser->statusBarBottom(), -31.0);
         QCOMPARE(browser->progressIndicator()->progression(), 0.0);
         QCOMPARE(visibleHeight(browser), 1);
+        close(browser);
+    }
+
+    // A navigation that never commits (an archive offered to other programs, a script link, a
+    // mail link) starts no loading display.
+    void aRefusedNavigationShowsNothing_data()
+    {
+        QTest::addColumn<int>("linkTop");
+        QTest::newRow("archive") << 0;
+        QTest::newRow("script link") << 40;
+        QTest::newRow("mail link") << 80;
+    }
+    void aRefusedNavigationShowsNothing()
+    {
+        QFETCH(int, linkTop);
+        testsupport::VirtualClock clock;
+        WebBrowserViewController* browser = open(QStringLiteral("/links"));
+        QVERIFY(waitForLoadedPage(browser, QStringLiteral("/links")));
+        clock.advance(1.0);
+        QCOMPARE(browser->statusBarBottom(), -31.0);
+        browser->theWindow()->activateWindow();
+        QApplication::setActiveWindow(browser->theWindow());
+        QWidget* page = browser->webView()->focusProxy();
+        QVERIFY(page);
+        QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, QPoint(20, linkTop + 20));
+        // The engine has taken the click once a later script has answered.
+        QTest::qWait(300);
+        QCOMPARE(browsertesting::evaluate(browser, QStringLiteral("1")), QVariant(1));
+        clock.advance(0.3);
+        QCOMPARE(browser->statusBarBottom(), -31.0);
+        QCOMPARE(browser->progressIndicator()->progression(), 0.0);
+        QVERIFY(browser->loadingEnded());
+        QCOMPARE(browser->webView()->currentURL().path(), QStringLiteral("/links"));
         close(browser);
     }
 

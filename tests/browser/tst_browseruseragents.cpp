@@ -104,12 +104,15 @@ class TestBrowserUserAgents : public QObject {
         return evaluate(browser, QStringLiteral("navigator.userAgent")).toString();
     }
 
-    // Reloads after a choice: waits for the next request of the same page.
-    bool waitForRequestAfter(const QString& path, const std::function<void()>& choose)
+    // Reloads after a choice: waits for the next request of the same page, and for the page it
+    // brings to replace the one shown (which is marked to tell them apart).
+    bool waitForRequestAfter(const QString& path, const std::function<void()>& choose, WebBrowserViewController* browser)
     {
+        evaluate(browser, QStringLiteral("window.replaced = 1"));
         server.agents.remove(path);
         choose();
-        return QTest::qWaitFor([&] { return server.agents.contains(path); }, LoadTimeout);
+        return QTest::qWaitFor([&] { return server.agents.contains(path); }, LoadTimeout)
+               && browsertesting::waitForScript(browser, QStringLiteral("typeof window.replaced"), QStringLiteral("undefined"));
     }
 
     static void close(QObject* document) { browsertesting::closeBrowser(document); }
@@ -201,7 +204,7 @@ private Q_SLOTS:
         // and the page is asked for again with the new agent.
         platform::Menu* agents = mainUserAgentMenu();
         QVERIFY(agents);
-        QVERIFY(waitForRequestAfter(path, [&] { browser->setAppUserAgent(entry(agents, QStringLiteral("Tablet"))); }));
+        QVERIFY(waitForRequestAfter(path, [&] { browser->setAppUserAgent(entry(agents, QStringLiteral("Tablet"))); }, browser));
         QCOMPARE(app->agent(), qint16(2));
         QVERIFY(!defaults().contains(BrowserUserAgentKey()));
         QCOMPARE(QString::fromUtf8(server.agents.value(path)), stringOf(MavuUserAgent::tablet));
@@ -223,6 +226,54 @@ private Q_SLOTS:
         close(document);
     }
 
+    // Every frame of a web app's page presents the web app's agent, also frames the page makes
+    // without loading anything into them, however the page reaches them.
+    void everyFrameHasTheWebAppsAgent_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::newRow("empty frame")
+            << "(function(){var f=document.createElement('iframe');document.body.appendChild(f);"
+               "return f.contentWindow.navigator.userAgent;})()";
+        QTest::newRow("about:blank frame, by index")
+            << "(function(){var f=document.createElement('iframe');f.src='about:blank';document.body.appendChild(f);"
+               "return window.frames[window.frames.length-1].navigator.userAgent;})()";
+        QTest::newRow("frame written as markup")
+            << "(function(){var d=document.createElement('div');d.innerHTML='<iframe></iframe>';document.body.appendChild(d);"
+               "return window[window.frames.length-1].navigator.userAgent;})()";
+        QTest::newRow("frame in a frame")
+            << "(function(){var f=document.createElement('iframe');document.body.appendChild(f);"
+               "var g=f.contentDocument.createElement('iframe');f.contentDocument.body.appendChild(g);"
+               "return g.contentWindow.navigator.userAgent;})()";
+        QTest::newRow("script inside the frame")
+            << "(function(){var f=document.createElement('iframe');document.body.appendChild(f);"
+               "var s=f.contentDocument.createElement('script');s.textContent='window.seen=navigator.userAgent';"
+               "f.contentDocument.body.appendChild(s);return f.contentWindow.seen;})()";
+        // A frame that loads a page answers once it has loaded, through a variable of the page.
+        QTest::newRow("loaded frame")
+            << "(function(){var f=document.createElement('iframe');f.onload=function(){"
+               "window.answer=f.contentWindow.navigator.userAgent;};f.src='/framed';document.body.appendChild(f);"
+               "return null;})()";
+    }
+    void everyFrameHasTheWebAppsAgent()
+    {
+        QFETCH(QString, script);
+        App* app = context->insertNew<App>();
+        app->setTitle(QStringLiteral("Framed App"));
+        app->setAgent(int(MavuUserAgent::firefox_ubuntu));
+        const QString path = newPath();
+        QObject* document = open(path, app);
+        QVERIFY(document);
+        WebBrowserViewController* browser = browserOf(document);
+        QCOMPARE(pageAgent(browser, path), stringOf(MavuUserAgent::firefox_ubuntu));
+        QString agent = evaluate(browser, script).toString();
+        if (agent.isEmpty()) {
+            QVERIFY(browsertesting::waitForScript(browser, QStringLiteral("typeof window.answer"), QStringLiteral("string")));
+            agent = evaluate(browser, QStringLiteral("window.answer")).toString();
+        }
+        QCOMPARE(agent, stringOf(MavuUserAgent::firefox_ubuntu));
+        close(document);
+    }
+
     void otherBrowsersShareTheProgramWideChoice()
     {
         const QString path = newPath();
@@ -236,7 +287,7 @@ private Q_SLOTS:
         platform::Menu* agents = mainUserAgentMenu();
         QVERIFY(waitForRequestAfter(path, [&] {
             QVERIFY(agents->performActionForItemAt(agents->indexOfItemWithTitle(QStringLiteral("Firefox Ubuntu"))));
-        }));
+        }, browser));
         QCOMPARE(defaults().integerForKey(BrowserUserAgentKey(), -1), 4);
         QCOMPARE(QString::fromUtf8(server.agents.value(path)), stringOf(MavuUserAgent::firefox_ubuntu));
         QCOMPARE(ticked(agents), QStringList{QStringLiteral("Firefox Ubuntu")});
@@ -265,7 +316,7 @@ private Q_SLOTS:
 
         // An empty text is the engine's own agent.
         defaults().set(BrowserCustomAgentComputerKey(), QString());
-        QVERIFY(waitForRequestAfter(path, [&] { browser->setBrowserUserAgent(true); }));
+        QVERIFY(waitForRequestAfter(path, [&] { browser->setBrowserUserAgent(true); }, browser));
         QVERIFY(QString::fromUtf8(server.agents.value(path)).startsWith(QLatin1String("Mozilla/5.0")));
         QCOMPARE(browser->userAgentLabel()->text(), QStringLiteral("Custom Computer"));
         close(document);
@@ -280,7 +331,7 @@ private Q_SLOTS:
         WebBrowserViewController* browser = browserOf(document);
         platform::MenuItem item(QStringLiteral("Custom Mobile"));
         item.setTag(11);
-        QVERIFY(waitForRequestAfter(path, [&] { browser->setAppUserAgent(&item); }));
+        QVERIFY(waitForRequestAfter(path, [&] { browser->setAppUserAgent(&item); }, browser));
         QVERIFY(QString::fromUtf8(server.agents.value(path)).startsWith(QLatin1String("Mozilla/5.0 (X11")));
         QCOMPARE(browser->userAgentLabel()->text(), QStringLiteral("Custom Mobile"));
         QCOMPARE(defaults().integerForKey(BrowserUserAgentKey(), -1), 11);

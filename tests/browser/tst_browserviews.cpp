@@ -289,6 +289,8 @@ private Q_SLOTS:
         menu.addItem(identified(QStringLiteral("Open Frame in New Window"), browser::OpenFrameInNewWindowIdentifier));
         menu.addItem(identified(QStringLiteral("Open Image in New Window"), browser::OpenImageInNewWindowIdentifier));
         menu.addItem(identified(QStringLiteral("Download Image"), browser::DownloadImageIdentifier));
+        menu.addItem(identified(QStringLiteral("Save Page"), browser::SavePageIdentifier));
+        menu.addItem(identified(QStringLiteral("View Page Source"), browser::ViewSourceIdentifier));
         if (withSeparator) {
             menu.addSeparator();
             menu.addItem(QStringLiteral("Inspect Element"));
@@ -301,7 +303,7 @@ private Q_SLOTS:
         browser::rewriteContextMenu(&menu, address, ofBrowser, submenus);
         QCOMPARE(visibleTitles(menu), titles);
         // Hidden, not removed.
-        QCOMPARE(menu.numberOfItems(), titles.size() + 3);
+        QCOMPARE(menu.numberOfItems(), titles.size() + 5);
     }
 
     void contextMenuWithoutMakers()

@@ -1,8 +1,9 @@
 // The browser's web view and the person's input: Escape goes to the page first and stops a
 // loading page only when the page did not use it; the move pad shows while Alt alone is held,
 // follows the pointer and drags the window; the mouse-button rules around it; the stop
-// command's validation; and the inspector windows taking the browser's level after a context
-// menu, and that menu on a link. Pages come from a small server on 127.0.0.1.
+// command's validation; the inspector windows taking the browser's level after a context menu;
+// that menu on a link and on the page, with its developer tools. Pages come from a small server
+// on 127.0.0.1.
 #include "BrowserTestPages.h"
 #include "BrowserTesting.h"
 #include "PageScript.h"
@@ -351,6 +352,53 @@ private Q_SLOTS:
             QVERIFY2(!shown.contains(title(hidden)), qPrintable(shown.join(u'|')));
         popup->close();
         close(browser);
+    }
+
+    // The page menu offers no saving and no source in a new window; its "Inspect" opens the
+    // engine's developer tools in a window of their own, which goes with the browser.
+    void thePageMenuInspects()
+    {
+        WebBrowserViewController* browser = open(QStringLiteral("/page"));
+        QTRY_VERIFY_WITH_TIMEOUT(browser->loadingEnded() && browser->webView()->currentURL().path() == QLatin1String("/page"),
+                                 LoadTimeout);
+        QVERIFY(focusPage(browser));
+        QWebEnginePage* page = browser->webView()->page();
+        QTest::mouseClick(browser->webView()->focusProxy(), Qt::RightButton, Qt::NoModifier, QPoint(200, 200));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMenu*>(QApplication::activePopupWidget()), LoadTimeout);
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QAction* inspect = nullptr;
+        QStringList shown;
+        for (QAction* action : popup->actions()) {
+            if (!action->isVisible() || action->isSeparator())
+                continue;
+            shown << QString(action->text()).remove(u'&');
+            if (shown.last() == QLatin1String("Inspect"))
+                inspect = action;
+        }
+        const auto title = [page](QWebEnginePage::WebAction action) { return page->action(action)->text().remove(u'&'); };
+        for (const QWebEnginePage::WebAction hidden : {QWebEnginePage::SavePage, QWebEnginePage::ViewSource})
+            QVERIFY2(!shown.contains(title(hidden)), qPrintable(shown.join(u'|')));
+        QVERIFY2(inspect, qPrintable(shown.join(u'|')));
+        inspect->trigger();
+        popup->close();
+
+        QCOMPARE(browser->devToolsWindows().size(), 1);
+        QPointer<QWidget> tools = browser->devToolsWindows().first();
+        QVERIFY(tools->isVisible());
+        QVERIFY(tools->isWindow());
+        QCOMPARE(tools->windowTitle(), QStringLiteral("Web Inspector \u2014 Page"));
+        QCOMPARE(page->devToolsPage() != nullptr, true);
+        // The tools load the engine's own inspector for this page.
+        QTRY_VERIFY_WITH_TIMEOUT(page->devToolsPage()->url().scheme() == QLatin1String("devtools"), LoadTimeout);
+
+        // Closed by the person, they come back the same from the menu; the browser takes them along.
+        tools->close();
+        QVERIFY(!tools->isVisible());
+        browser->inspectElement();
+        QCOMPARE(browser->devToolsWindows().first(), tools.data());
+        QVERIFY(tools->isVisible());
+        close(browser);
+        QTRY_VERIFY(!tools);
     }
 
     void inspectorWindowsTakeTheBrowsersLevel()

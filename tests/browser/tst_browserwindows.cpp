@@ -1,8 +1,8 @@
 // Browser windows at work in the web engine: what a new browser loads first (web app,
 // requested address, Markdown, HTML, text and image files, the start page), page titles,
-// the error page, local files a page must not read, script panels, help documents and
-// closing. Pages come from a small server on 127.0.0.1 and from files made in a temporary
-// folder. One engine serves the whole class.
+// the error page, local files a page must not read, script panels and their answers, addresses
+// typed into the web search window, help documents and closing. Pages come from a small server
+// on 127.0.0.1 and from files made in a temporary folder. One engine serves the whole class.
 #include "AlertResponder.h"
 #include "BrowserTestPages.h"
 #include "BrowserTesting.h"
@@ -29,9 +29,15 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainMenu.h"
+#include "websearch/WebSearchTextField.h"
+#include "websearch/WebSearchViewController.h"
+#include "websearch/WebSearchWindowController.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QTcpServer>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -39,6 +45,35 @@ namespace {
 
 using browsertesting::browserOf;
 using browsertesting::LoadTimeout;
+
+// Answers the next page panel on screen as a person would, through `answer`: the page waits for
+// its panel inside the engine's call, so the panel is watched for from a timer.
+class PanelAnswerer : public QObject {
+public:
+    explicit PanelAnswerer(std::function<void(QDialog*)> answer)
+        : m_answer(std::move(answer))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* panel = qobject_cast<QDialog*>(window);
+                if (!panel || panel->objectName() != QLatin1String("AlertDialog") || !panel->isVisible())
+                    continue;
+                // The window manager gives a new panel the focus.
+                panel->activateWindow();
+                if (QApplication::activeWindow() != panel)
+                    return;
+                m_timer.stop();
+                m_answer(panel);
+                return;
+            }
+        });
+        m_timer.start(20);
+    }
+
+private:
+    std::function<void(QDialog*)> m_answer;
+    QTimer m_timer;
+};
 
 } // namespace
 
@@ -340,9 +375,12 @@ private Q_SLOTS:
         closed.close();
         QObject* document = delegate->openBrowserFor(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)));
         WebBrowserViewController* browser = browserOf(document);
+        // A sentence a person understands, and the address that failed.
         QVERIFY(waitForScript(browser, QStringLiteral("document.getElementById('description') ? "
                                                       "document.getElementById('description').textContent : ''"),
-                              QStringLiteral("net::ERR_CONNECTION_REFUSED")));
+                              QStringLiteral("The server refused the connection.")));
+        QCOMPARE(evaluate(browser, QStringLiteral("document.getElementById('address').textContent")),
+                 QVariant(QStringLiteral("http://127.0.0.1:%1/").arg(port)));
         close(document);
     }
 
@@ -373,6 +411,92 @@ private Q_SLOTS:
         QVERIFY(alerts.at(0).asSheet);
         QCOMPARE(alerts.at(1).messageText, QStringLiteral("Name?"));
         QVERIFY(alerts.at(1).hasAccessoryView);
+        close(document);
+    }
+
+    // The prompt's field has the keyboard focus with its default text selected: what the person
+    // types replaces it, and Return answers it.
+    void thePromptTakesWhatIsTyped()
+    {
+        QObject* document = delegate->openBrowserFor(server.url(QStringLiteral("/page")));
+        WebBrowserViewController* browser = browserOf(document);
+        QVERIFY(waitForPage(browser, [](const QUrl& url) { return url.path() == QLatin1String("/page"); }));
+        QString focused;
+        PanelAnswerer answerer([&](QDialog*) {
+            QWidget* focus = QApplication::focusWidget();
+            focused = focus ? QString::fromLatin1(focus->metaObject()->className()) : QString();
+            QTest::keyClicks(focus, QStringLiteral("Bob"));
+            QTest::keyClick(focus, Qt::Key_Return);
+        });
+        QCOMPARE(evaluate(browser, QStringLiteral("prompt('Name?', 'Ann')")), QVariant(QStringLiteral("Bob")));
+        QCOMPARE(focused, QStringLiteral("QLineEdit"));
+        close(document);
+    }
+
+    // The page's panels carry the web app's title; a page of no web app, its window's title.
+    void pagePanelsAreTitledForTheirWebApp_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("webApp");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("alert") << "alert('Saved'); 1" << true << "Ledger";
+        QTest::newRow("confirm") << "confirm('Sure?') ? 1 : 0" << true << "Ledger";
+        QTest::newRow("prompt") << "prompt('Name?', 'Ann') ? 1 : 0" << true << "Ledger";
+        QTest::newRow("page of no web app") << "alert('Saved'); 1" << false << "Requested Page";
+    }
+    void pagePanelsAreTitledForTheirWebApp()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, webApp);
+        QFETCH(QString, title);
+        QObject* document = nullptr;
+        if (webApp) {
+            App* app = context->insertNew<App>();
+            app->setTitle(QStringLiteral("Ledger"));
+            app->setPath(server.url(QStringLiteral("/page")).toString());
+            document = browsertesting::openWebApp(*delegate, app);
+        } else {
+            document = delegate->openBrowserFor(server.url(QStringLiteral("/page")));
+        }
+        WebBrowserViewController* browser = browserOf(document);
+        QVERIFY(waitForPage(browser, [](const QUrl& url) { return url.path() == QLatin1String("/page"); }));
+        QTRY_COMPARE_WITH_TIMEOUT(browser->theWindow()->windowTitle(), QStringLiteral("Requested Page"), LoadTimeout);
+        QString shown;
+        PanelAnswerer answerer([&](QDialog* panel) {
+            shown = panel->windowTitle();
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : panel, Qt::Key_Return);
+        });
+        QCOMPARE(evaluate(browser, script), QVariant(1));
+        QCOMPARE(shown, title);
+        close(document);
+    }
+
+    // The address of a server nearby, typed without a scheme into the web search window, opens
+    // that server's page.
+    void typedNearbyAddressesOpenTheirPage_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("IP address and port") << "127.0.0.1:%1/page";
+        QTest::newRow("localhost and port") << "localhost:%1/page";
+    }
+    void typedNearbyAddressesOpenTheirPage()
+    {
+        QFETCH(QString, typed);
+        const QString text = typed.arg(server.serverPort());
+        delegate->searchTheWeb(nullptr);
+        WebSearchWindowController* search = delegate->webSearch();
+        QTRY_VERIFY(search->window()->isVisible());
+        WebSearchTextField* field = search->searchViewController()->search();
+        QTRY_VERIFY(!field->refusesFirstResponder());
+        const int before = int(delegate->documentController()->documents().size());
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(int(delegate->documentController()->documents().size()), before + 1);
+        auto* document = qobject_cast<BrowserDocument*>(delegate->documentController()->documents().last());
+        QVERIFY(document);
+        QCOMPARE(document->requestedURL(), QUrl(QStringLiteral("http://") + text));
+        QVERIFY(waitForPage(document->browser(), [](const QUrl& url) { return url.path() == QLatin1String("/page"); }));
+        QTRY_COMPARE_WITH_TIMEOUT(document->defaultWindow()->windowTitle(), QStringLiteral("Requested Page"), LoadTimeout);
         close(document);
     }
 

@@ -136,6 +136,30 @@ private Q_SLOTS:
         QCOMPARE(script, QStringLiteral("var doc = document.open(\"text/html\"); doc.write(\"<p class=\\\"d\\\">"
                                         "&lt;b&gt;x&lt;/b&gt; &quot;q&quot; it's \\\\ line\\nend</p>\\n"
                                         "\"); doc.close();"));
+        // The address that failed is plain text in the page too.
+        const QString withAddress = browser::errorPageScript(QStringLiteral("<p>#ADDRESS#</p>"), QString(),
+                                                             QUrl(QStringLiteral("http://a.test/<b>?q=\"x\"")));
+        QVERIFY2(withAddress.contains(QStringLiteral("<p>http://a.test/%3Cb%3E?q=%22x%22</p>"))
+                     || withAddress.contains(QStringLiteral("<p>http://a.test/&lt;b&gt;?q=&quot;x&quot;</p>")),
+                 qPrintable(withAddress));
+    }
+
+    void errorDescriptions_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("name not resolved") << -105 << "The server's address could not be found.";
+        QTest::newRow("connection refused") << -102 << "The server refused the connection.";
+        QTest::newRow("timed out") << -118 << "The connection to the server timed out.";
+        QTest::newRow("expired certificate") << -201 << "The server's certificate has expired or is not valid yet.";
+        QTest::newRow("other certificate error") << -213 << "The server's certificate is not valid.";
+        QTest::newRow("unknown") << -9999 << "The page could not be loaded (error -9999).";
+    }
+    void errorDescriptions()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        QCOMPARE(browser::errorDescription(code), text);
     }
 
     void longPagesAreWrittenRatherThanLoaded_data()

@@ -68,6 +68,15 @@ private Q_SLOTS:
         QTest::newRow("bare host with path") << "docs.qt.io/qt-6/qurl.html" << "http://docs.qt.io/qt-6/qurl.html";
         QTest::newRow("https stays") << "https://example.com/a?b=c" << "https://example.com/a?b=c";
         QTest::newRow("http stays") << "http://127.0.0.1:8080/page" << "http://127.0.0.1:8080/page";
+        // Servers nearby: an IP address, "localhost", a host with a port.
+        QTest::newRow("IP address, port and path") << "127.0.0.1:8765/index.html" << "http://127.0.0.1:8765/index.html";
+        QTest::newRow("IP address") << "192.168.1.20" << "http://192.168.1.20";
+        QTest::newRow("localhost and port") << "localhost:3000" << "http://localhost:3000";
+        QTest::newRow("localhost") << "localhost" << "http://localhost";
+        QTest::newRow("host and port") << "intranet:8080/wiki" << "http://intranet:8080/wiki";
+        QTest::newRow("IPv6 address") << "[::1]:8080/" << "http://[::1]:8080/";
+        QTest::newRow("prefix and digits") << "yt:1984" << "https://www.youtube.com/results?search_query=1984";
+        QTest::newRow("no IP address") << "300.1.2.3" << "https://duckduckgo.com/?q=300.1.2.3";
         // Nothing.
         QTest::newRow("three letters") << "abc" << none;
         QTest::newRow("prefix alone") << "yt:" << none;
@@ -102,6 +111,8 @@ private Q_SLOTS:
         QTest::newRow("unknown ending") << "file.backup" << 0;
         QTest::newRow("prefix") << "wiki:cats" << 0;
         QTest::newRow("other scheme") << "ftp://example.com" << 0;
+        QTest::newRow("localhost in words") << "try localhost:3000 now" << 1;
+        QTest::newRow("version number") << "1.2.3" << 0;
     }
 
     void links()

@@ -6,6 +6,7 @@
 #include "platform/dialog/Alert.h"
 #include "platform/document/Document.h"
 #include "platform/document/DocumentController.h"
+#include "platform/graphics/HardwareOpenGL.h"
 #include "platform/graphics/SharedGLContext.h"
 #include "platform/preview/PreviewPanel.h"
 
@@ -60,8 +61,12 @@ QStringList moduleCandidates()
 BrowserModule* loadFromLibrary()
 {
     using Entry = BrowserModule* (*)();
-    // The web engine shares its contexts with one made before it loads.
-    platform::prepareSharedGLContext();
+    // With a graphics processor the web engine shares its contexts with one made before it
+    // loads; without one it draws in software and only asks that context's format.
+    if (platform::hasHardwareOpenGL())
+        platform::prepareSharedGLContext();
+    else
+        platform::prepareUncreatedSharedGLContext();
     QString reasons;
     for (const QString& path : moduleCandidates()) {
         if (!QFileInfo::exists(path))

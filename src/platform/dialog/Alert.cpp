@@ -18,6 +18,7 @@ struct Alert::Private {
     AlertStyle style = AlertStyle::Warning;
     QString message;
     QString informative;
+    QString windowTitle;
     QStringList buttons;
     QImage icon;
     QPointer<QWidget> accessory;
@@ -63,6 +64,8 @@ QString Alert::messageText() const { return d->message; }
 void Alert::setMessageText(const QString& text) { d->message = text; }
 QString Alert::informativeText() const { return d->informative; }
 void Alert::setInformativeText(const QString& text) { d->informative = text; }
+QString Alert::windowTitle() const { return d->windowTitle; }
+void Alert::setWindowTitle(const QString& title) { d->windowTitle = title; }
 
 int Alert::addButton(const QString& title)
 {
@@ -109,6 +112,7 @@ int Alert::answerWithoutDisplay(bool asSheet)
     AlertRecord record;
     record.messageText = d->message;
     record.informativeText = d->informative;
+    record.windowTitle = d->windowTitle;
     record.buttons = d->buttons;
     record.style = d->style;
     record.showsSuppressionButton = d->showsSuppression;

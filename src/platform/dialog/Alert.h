@@ -51,6 +51,9 @@ public:
     void setMessageText(const QString& text);
     QString informativeText() const;
     void setInformativeText(const QString& text);
+    // The title of the alert's window; empty (the default) gives the program's name.
+    QString windowTitle() const;
+    void setWindowTitle(const QString& title);
 
     // Adds a button after the others and answers the code it will return.
     int addButton(const QString& title);
@@ -64,7 +67,9 @@ public:
 
     // The alert takes the widget over and deletes it with its last handle, unless the widget has
     // been given another parent by then. It is shown below the texts and is handed back (without
-    // a parent) once the dialog has closed, so its state can be read after running.
+    // a parent) once the dialog has closed, so its state can be read after running. A text field
+    // there (or inside it) has the keyboard focus when the alert opens, its text selected, so
+    // the person types the answer at once; Return still chooses the first button.
     QWidget* accessoryView() const;
     void setAccessoryView(QWidget* view);
 
@@ -104,6 +109,7 @@ private:
 struct AlertRecord {
     QString messageText;
     QString informativeText;
+    QString windowTitle;
     QStringList buttons;
     AlertStyle style = AlertStyle::Warning;
     bool showsSuppressionButton = false;

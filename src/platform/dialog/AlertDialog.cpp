@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
@@ -59,7 +60,7 @@ AlertDialog::AlertDialog(const Alert& alert, QWidget* parent)
     , m_cancelCode(alert.cancelReturnCode())
 {
     setObjectName(QStringLiteral("AlertDialog"));
-    setWindowTitle(QApplication::applicationDisplayName());
+    setWindowTitle(alert.windowTitle().isEmpty() ? QApplication::applicationDisplayName() : alert.windowTitle());
 
     auto* outer = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -115,8 +116,16 @@ AlertDialog::AlertDialog(const Alert& alert, QWidget* parent)
     }
     for (int i = int(m_buttons.size()) - 1; i >= 0; --i)
         row->addWidget(m_buttons.at(i));
-    if (!m_buttons.isEmpty())
+    // A text field to answer in takes the focus, its text selected; otherwise the first button.
+    auto* field = qobject_cast<QLineEdit*>(m_accessory.data());
+    if (!field && m_accessory)
+        field = m_accessory->findChild<QLineEdit*>();
+    if (field) {
+        field->setFocus();
+        field->selectAll();
+    } else if (!m_buttons.isEmpty()) {
         m_buttons.first()->setFocus();
+    }
 }
 
 bool AlertDialog::suppressionTicked() const

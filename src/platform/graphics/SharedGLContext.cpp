@@ -32,4 +32,14 @@ bool prepareSharedGLContext()
     return true;
 }
 
+void prepareUncreatedSharedGLContext()
+{
+    if (QOpenGLContext::globalShareContext() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    // Kept to the end of the process, like a created one.
+    auto* context = new QOpenGLContext;
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    qt_gl_set_global_share_context(context);
+}
+
 } // namespace platform

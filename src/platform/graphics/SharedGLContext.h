@@ -10,4 +10,9 @@ namespace platform {
 // (no OpenGL on this platform); nothing changes then.
 bool prepareSharedGLContext();
 
+// For code that draws in software but still asks the shared context for its format (the web
+// engine does at its start): a shared context that is never created, so no OpenGL driver is
+// loaded. Nothing may draw with it. Does nothing when there is a shared context already.
+void prepareUncreatedSharedGLContext();
+
 } // namespace platform

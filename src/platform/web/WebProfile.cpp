@@ -1,5 +1,8 @@
 #include "platform/web/WebProfile.h"
 
+#include "platform/graphics/HardwareOpenGL.h"
+
+#include <QQuickWindow>
 #include <QUrl>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -9,6 +12,11 @@ namespace platform {
 QWebEngineProfile* sharedWebProfile()
 {
     static QWebEngineProfile* profile = [] {
+        // Without a graphics processor the engine draws in software, as its own browser does with
+        // --disable-gpu, and the pages are put on screen without OpenGL on the main thread. Set
+        // before the engine starts, which reads it.
+        if (!hasHardwareOpenGL())
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         QWebEngineProfile* p = QWebEngineProfile::defaultProfile();
         QWebEngineSettings* settings = p->settings();
         settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);

@@ -1,5 +1,6 @@
 #pragma once
-// The web engine profile every browser page of the program shares, set up once: pages never
+// The web engine profile every browser page of the program shares, set up once (and the engine
+// with it, drawing in software where there is no graphics processor): pages never
 // read local files on their own (LocalContentCanAccessFileUrls off), the engine's own error
 // pages are off (the program shows its own), scripts may not open windows by themselves.
 //
