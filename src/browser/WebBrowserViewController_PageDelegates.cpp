@@ -120,7 +120,9 @@ void WebBrowserViewController::loadingChanged(const QWebEngineLoadingInfo& info)
         didFinishNavigation();
         break;
     case QWebEngineLoadingInfo::LoadFailedStatus:
-        if (m_awaitingCommit) {
+        // A network failure (refused, unknown host, bad certificate) comes before anything of the
+        // page, although the address has already changed to the one asked for.
+        if (m_awaitingCommit || browser::showsErrorPage(info.errorDomain(), info.errorCode())) {
             m_awaitingCommit = false;
             didFailProvisionalNavigation(info);
         } else {
