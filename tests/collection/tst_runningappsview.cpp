@@ -205,6 +205,8 @@ private Q_SLOTS:
         menu = testsupport::popUpContextMenu(grid->viewport(), centre);
         QVERIFY(testsupport::chooseInMenu(menu, { QStringLiteral("Show in File Manager") }));
         QTRY_COMPARE(fileManager.shown, QStringList { QUrl::fromLocalFile(app.entry()).toString(QUrl::FullyEncoded) });
+    }
+
     // Chosen from the Categories menu, the view lists the applications of this desktop session:
     // those of our display, and those without a display that were started in our login.
     void listsOnlyTheApplicationsOfThisSession()
@@ -225,7 +227,7 @@ private Q_SLOTS:
             QVERIFY(app->waitUntilReady());
 
         AppDelegate delegate;
-        auto* document = qobject_cast<Document*>(delegate.documentController()->openUntitledDocumentAndDisplay(true, nullptr));
+        auto* document = qobject_cast<::Document*>(delegate.documentController()->openUntitledDocumentAndDisplay(true, nullptr));
         QVERIFY(document);
         auto* window = qobject_cast<MainWindow*>(document->defaultWindow());
         auto* controller = qobject_cast<ViewController*>(window->contentViewController());
