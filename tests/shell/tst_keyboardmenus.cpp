@@ -4,6 +4,7 @@
 // bar and F10 brings the menus where it would be. The menus keep the Linux layout: Quit in File,
 // the update check in Help.
 #include "TestSupport.h"
+#include "UntitledCollection.h"
 #include "collection/ViewController.h"
 #include "grid/AppCollectionView.h"
 #include "kit/CenterTitleButton.h"
@@ -83,11 +84,7 @@ private Q_SLOTS:
 
     void init()
     {
-        m_delegate = std::make_unique<AppDelegate>();
-        m_document = qobject_cast<::Document*>(m_delegate->documentController()->openUntitledDocumentAndDisplay(true, nullptr));
-        QVERIFY(m_document);
-        m_window = qobject_cast<MainWindow*>(m_document->defaultWindow());
-        testsupport::endEventLoopPass();
+        QVERIFY(testsupport::openUntitledCollection(m_delegate, m_document, m_window));
         m_window->makeKeyAndOrderFront();
         QTRY_COMPARE(Application::shared()->keyWindow(), m_window.data());
         // The offscreen platform leaves activating to the test: keys go to the active window.
@@ -98,9 +95,7 @@ private Q_SLOTS:
     void cleanup()
     {
         closeMenus();
-        if (m_document)
-            m_document->close();
-        m_delegate.reset();
+        testsupport::closeUntitledCollection(m_delegate, m_document);
     }
 
     void f10OpensTheFirstMenu()

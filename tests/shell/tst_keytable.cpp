@@ -5,6 +5,7 @@
 #include "BuildInfo.h"
 #include "CollectionFixtures.h"
 #include "TestSupport.h"
+#include "UntitledCollection.h"
 #include "browser/WebsiteActions.h"
 #include "collection/ViewController.h"
 #include "kit/Utility.h"
@@ -114,11 +115,7 @@ private Q_SLOTS:
 
     void init()
     {
-        m_delegate = std::make_unique<AppDelegate>();
-        m_document = qobject_cast<::Document*>(m_delegate->documentController()->openUntitledDocumentAndDisplay(true, nullptr));
-        QVERIFY(m_document);
-        m_window = qobject_cast<MainWindow*>(m_document->defaultWindow());
-        testsupport::endEventLoopPass();
+        QVERIFY(testsupport::openUntitledCollection(m_delegate, m_document, m_window));
         // Enough categories for every key of the Categories menu, and special ones that launch.
         QStringList categories;
         for (int i = 0; i < 12; ++i)
@@ -134,9 +131,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        if (m_document)
-            m_document->close();
-        m_delegate.reset();
+        testsupport::closeUntitledCollection(m_delegate, m_document);
     }
 
     void noShortcutIsTheDesktopsAndNoneIsShared()

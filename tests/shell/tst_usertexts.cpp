@@ -6,6 +6,7 @@
 #include "BuildInfo.h"
 #include "CollectionFixtures.h"
 #include "TestSupport.h"
+#include "UntitledCollection.h"
 #include "browser/WebsiteActions.h"
 #include "browser/api/PredefinedSizes.h"
 #include "collection/CollectionPanels.h"
@@ -152,11 +153,7 @@ private Q_SLOTS:
 
     void init()
     {
-        m_delegate = std::make_unique<AppDelegate>();
-        m_document = qobject_cast<::Document*>(m_delegate->documentController()->openUntitledDocumentAndDisplay(true, nullptr));
-        QVERIFY(m_document);
-        m_window = qobject_cast<MainWindow*>(m_document->defaultWindow());
-        testsupport::endEventLoopPass();
+        QVERIFY(testsupport::openUntitledCollection(m_delegate, m_document, m_window));
         testsupport::makeCategories(*controller(), {QStringLiteral("Games:2"), QStringLiteral("@Tools:3"),
                                                     QStringLiteral("@RunningApps")});
         controller()->setCurrentCategory(testsupport::categoryNamed(*controller(), QStringLiteral("Games")));
@@ -166,9 +163,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        if (m_document)
-            m_document->close();
-        m_delegate.reset();
+        testsupport::closeUntitledCollection(m_delegate, m_document);
         UserDefaults::standard().remove(AppStatusBarMenuKey());
     }
 
