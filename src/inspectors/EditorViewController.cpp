@@ -176,6 +176,11 @@ void EditorViewController::configureViewWithDarkTheme(bool dark)
     palette.setColor(QPalette::Text, text);
     m_root->setPalette(palette);
     m_root->setAutoFillBackground(true);
+    // Under the enclosing view's style sheet the field does not inherit the palette: given.
+    QPalette tokens = m_tokenField->palette();
+    tokens.setColor(QPalette::WindowText, text);
+    tokens.setColor(QPalette::Text, text);
+    m_tokenField->setPalette(tokens);
     m_tokenFieldEnclosedView->setStyleSheet(
         QStringLiteral("#tokenFieldEnclosedView { border: 1px solid %1; }").arg(area.toQColor().name(QColor::HexArgb)));
     m_tokenField->setAreaColor(area.toQColor());
@@ -209,7 +214,6 @@ void EditorViewController::loadView()
     m_path->setTextFormat(Qt::PlainText);
     m_path->setObjectName(QStringLiteral("appPathTextField"));
     m_path->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPalette faint = m_path->palette();
     grid->addWidget(m_path, 1, 1);
 
     auto* facts = new QHBoxLayout;
@@ -254,7 +258,6 @@ void EditorViewController::loadView()
     buttons->addWidget(m_website);
     buttons->addWidget(m_support);
     grid->addLayout(buttons, 4, 0, 1, 2);
-    Q_UNUSED(faint);
     setView(m_root);
 }
 
@@ -262,7 +265,6 @@ void EditorViewController::viewDidLoad()
 {
     m_tokenField->setCompletionDelay(0.5);
     m_tokenField->setDelegate(this);
-    m_path->setStyleSheet(QStringLiteral("QLabel { color: palette(window-text); }"));
     connect(m_tokenField, &platform::TokenField::editingDidEnd, this, [this] {
         if (m_finishing)
             return;

@@ -8,6 +8,7 @@
 #include "inspectors/TagsTableView.h"
 #include "kit/Constants.h"
 #include "kit/Utility.h"
+#include "platform/window/Appearance.h"
 #include "model/Document.h"
 #include "model/Tag.h"
 #include "platform/document/UndoManager.h"
@@ -371,6 +372,9 @@ void TagsPanelViewController::loadView()
 
 void TagsPanelViewController::viewDidLoad()
 {
+    // The panel is dark in every theme; its count line fades its light text.
+    if (QWidget* root = view())
+        platform::setAppearance(root, platform::Appearance::Dark, PanelColor);
     if (m_subtitle) {
         QPalette palette = m_subtitle->palette();
         QColor text = palette.color(QPalette::WindowText);

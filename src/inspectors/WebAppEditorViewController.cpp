@@ -2,6 +2,8 @@
 
 #include "collection/ViewController.h"
 #include "inspectors/EditorIconImageView.h"
+#include "inspectors/FloatingPanel.h"
+#include "inspectors/WebAppFormWindowController.h"
 #include "platform/window/Window.h"
 
 #include <QFormLayout>
@@ -91,4 +93,25 @@ void WebAppEditorViewController::loadView()
 void WebAppEditorViewController::viewDidLoad()
 {
     m_create->setEnabled(false);
+}
+
+// --- the form's window
+
+void WebAppFormWindowController::loadWindow()
+{
+    setWindow(new platform::Window(nullptr, Qt::Dialog));
+}
+
+void WebAppFormWindowController::windowDidLoad()
+{
+    platform::WindowController::windowDidLoad();
+    if (platform::Window* form = window()) {
+        form->setWindowTitle(QStringLiteral("New Web App"));
+        form->setMenuBarVisible(false);
+    }
+}
+
+void WebAppFormWindowController::setOwnerWindow(QWidget* owner)
+{
+    keepAboveOwner(window(), owner);
 }

@@ -224,6 +224,13 @@ void collectControls(QWidget* widget, QList<QWidget*>& out)
 {
     for (QObject* child : widget->children()) {
         auto* w = qobject_cast<QWidget*>(child);
+        // A control laid wholly outside its shown parent is counted too: it is hidden, not away.
+        const bool outsideItsParent = w && !w->isWindow() && w->isVisible() && isControl(w) && isShown(widget)
+            && !widget->rect().intersects(w->geometry()) && !insideScrollingContent(w);
+        if (outsideItsParent) {
+            out << w;
+            continue;
+        }
         if (!w || w->isWindow() || !isShown(w))
             continue;
         if (isControl(w))
@@ -327,7 +334,11 @@ QList<Finding> checkStacking(X11Desktop& desktop, const Subject& subject)
         return mine >= 0 && theirs >= 0 && mine > theirs;
     };
     if (!above()) {
-        findings << Finding{Rule::Stacking, QStringLiteral("stacked under %1, the window it belongs to").arg(describe(owner))};
+        findings << Finding{Rule::Stacking, QStringLiteral("stacked under %1, the window it belongs to (transient for %2, owner %3%4)")
+                                                .arg(describe(owner))
+                                                .arg(desktop.transientFor(quint32(window->winId())))
+                                                .arg(owner->winId())
+                                                .arg(desktop.hasState(quint32(owner->winId()), "_NET_WM_STATE_ABOVE") ? QStringLiteral(", above") : QString())};
         return findings;
     }
     if (!subject.staysAboveOwner)
@@ -354,7 +365,7 @@ QList<Finding> checkPlacement(X11Desktop& desktop, const Subject& subject)
         return findings;
     const bool managed = isManaged(window);
     const QRect frame = managed ? desktop.frameRect(window->winId()) : window->frameGeometry();
-    const QRect area = desktop.workArea();
+    const QRect area = desktop.workArea().adjusted(0, 0, 0, subject.bottomOverhang);
     if (!area.contains(frame))
         findings << Finding{Rule::WorkArea,
                             QStringLiteral("frame %1 outside the work area %2").arg(rectText(frame), rectText(area))};
@@ -423,13 +434,22 @@ double textContrast(const QImage& screen, const QRect& area)
             most = it.value();
             background = it.key();
         }
-    // The text's own colour is where its strokes are fully covered: the colour that stands out
-    // most. One that shows on a single pixel only (a focus ring's corner) does not count.
+    // The text's own colour is where its strokes are fully covered: the pixels that stand out
+    // most. The single strongest one is passed over, so a stray pixel does not count alone.
     double strongest = 1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() >= 2)
-            strongest = qMax(strongest, contrastRatio(it.key(), background));
-    return strongest;
+    double second = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const double ratio = contrastRatio(it.key(), background);
+        for (int i = 0; i < qMin(it.value(), 2); ++i) {
+            if (ratio > strongest) {
+                second = strongest;
+                strongest = ratio;
+            } else if (ratio > second) {
+                second = ratio;
+            }
+        }
+    }
+    return second;
 }
 
 QList<Finding> checkContrast(const QImage& screen, const Subject& subject)
@@ -465,6 +485,13 @@ QList<Finding> checkLayout(const Subject& subject)
         QWidget* a = controls.at(i);
         const QRect full = globalRect(a);
         const QRect shown = clippedGlobalRect(a);
+        if (QWidget* parent = a->parentWidget(); parent && !insideScrollingContent(a)
+            && !qobject_cast<QAbstractItemView*>(parent) && !parent->rect().contains(a->geometry())) {
+            findings << Finding{Rule::Clipping, QStringLiteral("%1 \"%2\" lies outside its parent %3: %4 of %5")
+                                                    .arg(describe(a), shortText(a->property("text").toString()), describe(parent),
+                                                         rectText(a->geometry()), rectText(parent->rect()))};
+            continue;
+        }
         // A part slid out of the window by design shows at most a sliver of itself.
         const bool putAway = shown.width() * 4 < full.width() || shown.height() * 4 < full.height();
         if (!insideScrollingContent(a) && !qobject_cast<QAbstractItemView*>(a->parentWidget()) && !putAway

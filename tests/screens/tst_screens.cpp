@@ -87,6 +87,9 @@ struct WindowRow {
     QList<KnownFault> known = {};
     // The road ends in a modal loop of the window itself: it is measured while the road waits.
     bool modalRoad = false;
+    // How far the window hangs below the work area by design (a strip docked at the bottom
+    // hides its lower border below the edge).
+    int bottomOverhang = 0;
 };
 
 // The window on the screen whose content is shown by a controller of class T.
@@ -415,7 +418,7 @@ const QList<WindowRow>& ScreenCheck::rows()
              s.chooseMenu(window, QStringLiteral("Window"), QStringLiteral("Restore Position"));
              s.key(window, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
          },
-         {icon}},
+         {icon}, false, 4},
         {"search mode with its mini view",
          [](ScreenCheck& s) {
              s.showTools();
@@ -693,6 +696,7 @@ QList<Finding> ScreenCheck::inspect(const WindowRow& row, QWidget* window)
     subject.staysAboveOwner = row.keep == Keep::AboveOwner || row.keep == Keep::FocusAndAboveOwner;
     subject.title = QRegularExpression(QString::fromUtf8(row.title));
     subject.ownerClick = ownerClickPoint(subject.owner);
+    subject.bottomOverhang = row.bottomOverhang;
     QList<Finding> findings;
     // What is on the screen now, before anything is clicked.
     QGuiApplication::sync();

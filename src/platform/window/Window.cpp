@@ -146,8 +146,32 @@ void Window::applyContentSizeLimits(const QSize& content)
     setMaximumSize(maximum);
 }
 
-void Window::applyFrame(const Rect& frame, bool display)
+Rect Window::constrainFrameRect(const Rect& frame) const
 {
+    // The screen holding most of the frame; the primary one when it lies on none.
+    std::optional<Screen> target;
+    double bestArea = 0;
+    for (const Screen& candidate : Screen::screens()) {
+        const Rect area = candidate.frame();
+        const double width = std::min(area.maxX(), frame.maxX()) - std::max(area.minX(), frame.minX());
+        const double height = std::min(area.maxY(), frame.maxY()) - std::max(area.minY(), frame.minY());
+        if (width > 0 && height > 0 && width * height > bestArea) {
+            bestArea = width * height;
+            target = candidate;
+        }
+    }
+    if (!target)
+        target = Screen::mainScreen();
+    if (!target)
+        return frame;
+    const Rect visible = target->visibleFrame();
+    return visible.isEmpty() ? frame : rectFittingInside(frame, visible);
+}
+
+void Window::applyFrame(const Rect& asked, bool display)
+{
+    const bool placesItself = m_fullscreenFlag || (windowState() & Qt::WindowFullScreen);
+    const Rect frame = placesItself ? asked : constrainFrameRect(asked);
     // Qt places the client area; the decorations, once known, lie around it.
     const QRect outer = rectToQtRounded(frame);
     const QRect inner = geometry();
@@ -243,6 +267,36 @@ void Window::applyLevelFlags()
     if (wasVisible && isKeyWindow()) {
         Application::shared()->expectActivation(this);
         activateWindow();
+    }
+}
+
+void Window::setParentWindow(QWidget* parent)
+{
+    QWidget* front = parent ? parent->window() : nullptr;
+    if (front == this)
+        front = nullptr;
+    if (auto* ours = qobject_cast<Window*>(front))
+        setLevel(ours->level());
+    if (front == m_parentWindow && (!front || (windowHandle() && windowHandle()->transientParent() == front->windowHandle())))
+        return;
+    m_parentWindow = front;
+    winId(); // the native window the relation belongs to
+    if (front)
+        front->winId();
+    windowHandle()->setTransientParent(front ? front->windowHandle() : nullptr);
+    // The window system learns the relation when the window is shown.
+    if (isVisible()) {
+        const bool key = isKeyWindow();
+        m_ordering = true;
+        m_changingFlags = true;
+        hide();
+        show();
+        m_changingFlags = false;
+        m_ordering = false;
+        if (key) {
+            Application::shared()->expectActivation(this);
+            activateWindow();
+        }
     }
 }
 
@@ -560,9 +614,26 @@ void Window::closeEvent(QCloseEvent* event)
 
 void Window::showEvent(QShowEvent* event)
 {
+    // Sent before the window system shows the window: the relation to the window it serves
+    // goes with it (a new native window after a change of flags does not know it yet).
+    if (m_parentWindow && windowHandle() && m_parentWindow->windowHandle()
+        && windowHandle()->transientParent() != m_parentWindow->windowHandle())
+        windowHandle()->setTransientParent(m_parentWindow->windowHandle());
     QMainWindow::showEvent(event);
     m_closed = false;
     applyFrameWithDecorations();
+    // A window whose frame the program never set (or set before the screen changed) may not fit
+    // the screen it opens on. One the program did not place is left to the window manager to
+    // place; only its size is fitted.
+    if (!m_fullscreenFlag && !(windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized)) && !isAnimatingFrame()) {
+        const Rect current = frame();
+        const Rect fitted = constrainFrameRect(current);
+        if (testAttribute(Qt::WA_Moved) && fitted != current)
+            applyFrame(current, false);
+        else if (fitted.size != current.size)
+            resize(size() - QSize(int(std::ceil(current.width() - fitted.width())),
+                                  int(std::ceil(current.height() - fitted.height()))));
+    }
     if (!m_ordering && !event->spontaneous())
         Application::shared()->windowShownByQt(this);
 }
