@@ -1,6 +1,6 @@
 #pragma once
-// The window of a web-app form: a small dialog titled "New Web App", without the main menu bar,
-// that stays above the collection window it was opened from.
+// The window of a web-app form: a dialog of its own that stays above the collection window it
+// was opened from (its content titles it and hides the main menu bar).
 #include "platform/window/WindowController.h"
 
 class WebAppFormWindowController : public platform::WindowController {
@@ -13,5 +13,4 @@ public:
 
 protected:
     void loadWindow() override;
-    void windowDidLoad() override;
 };
