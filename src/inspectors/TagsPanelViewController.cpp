@@ -390,7 +390,7 @@ void TagsPanelViewController::viewDidLoad()
     if (m_subtitle) {
         QPalette palette = m_subtitle->palette();
         QColor text = palette.color(QPalette::WindowText);
-        text.setAlphaF(0.5);
+        text.setAlphaF(0.65); // faded, still readable on the dark panel
         palette.setColor(QPalette::WindowText, text);
         m_subtitle->setPalette(palette);
         m_subtitle->setText(subtitle());

@@ -334,11 +334,12 @@ QList<Finding> checkStacking(X11Desktop& desktop, const Subject& subject)
         return mine >= 0 && theirs >= 0 && mine > theirs;
     };
     if (!above()) {
-        findings << Finding{Rule::Stacking, QStringLiteral("stacked under %1, the window it belongs to (transient for %2, owner %3%4)")
+        findings << Finding{Rule::Stacking, QStringLiteral("stacked under %1, the window it belongs to (transient for %2, owner %3%4%5)")
                                                 .arg(describe(owner))
                                                 .arg(desktop.transientFor(quint32(window->winId())))
                                                 .arg(owner->winId())
-                                                .arg(desktop.hasState(quint32(owner->winId()), "_NET_WM_STATE_ABOVE") ? QStringLiteral(", above") : QString())};
+                                                .arg(desktop.hasState(quint32(owner->winId()), "_NET_WM_STATE_ABOVE") ? QStringLiteral(", above") : QString())
+                                                .arg(desktop.hasState(quint32(window->winId()), "_NET_WM_STATE_ABOVE") ? QStringLiteral(", itself above") : QString())};
         return findings;
     }
     if (!subject.staysAboveOwner)

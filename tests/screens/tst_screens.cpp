@@ -265,8 +265,7 @@ public:
         if (!strip)
             return nullptr;
         for (auto* button : strip->findChildren<QToolButton*>())
-            if (button->isVisible() && button->text().isEmpty()
-                && (button->minimumWidth() == 60 && button->maximumWidth() == 60) == filters)
+            if (button->isVisible() && (button->minimumWidth() == 60 && button->maximumWidth() == 60) == filters)
                 return button;
         return nullptr;
     }
@@ -358,13 +357,16 @@ namespace {
 
 QWidget* collectionWindowOf(ScreenCheck& s) { return s.collectionWindow(); }
 QWidget* nothing(ScreenCheck&) { return nullptr; }
-QWidget* deskWindow(ScreenCheck&)
+// The visible collection window whose title starts with `name`.
+QWidget* collectionWindowNamed(const QString& name)
 {
     for (QWidget* window : screenrules::visibleWindows())
-        if (qobject_cast<MainWindow*>(window) && window->windowTitle().startsWith(QLatin1String("Desk")))
+        if (qobject_cast<MainWindow*>(window) && window->windowTitle().startsWith(name))
             return window;
     return nullptr;
 }
+QWidget* deskWindow(ScreenCheck&) { return collectionWindowNamed(QStringLiteral("Desk")); }
+QWidget* shelfWindow(ScreenCheck&) { return collectionWindowNamed(QStringLiteral("Shelf")); }
 void leaveOpen(ScreenCheck&, QWidget*) {}
 
 const char* const TokenFieldFault = "the token field squeezes a dozen tags into stubs (mended with the editor's token field)";
@@ -547,7 +549,7 @@ const QList<WindowRow>& ScreenCheck::rows()
          {icon}, true},
         {"second collection from the command line",
          [](ScreenCheck& s) { s.launchAgain({s.fixturePath(QStringLiteral("Desk.mavuxmllibrary"))}); }, deskWindow,
-         collectionWindowOf, Keep::Focus, "^Desk \\(XML\\)$", leaveOpen, {icon}},
+         shelfWindow, Keep::Focus, "^Desk \\(XML\\)$", leaveOpen, {icon}},
         {"close confirmation", [](ScreenCheck& s) { s.desktop().closeWindow(quint32(deskWindow(s)->winId())); }, alert,
          deskWindow, Keep::FocusAndAboveOwner, "^Mavu$",
          [](ScreenCheck& s, QWidget* window) { s.answerAlert(window, QStringLiteral("Close")); }, {icon}, true},
