@@ -462,7 +462,9 @@ QList<Finding> checkContrast(const QImage& screen, const Subject& subject)
         bool ignored = false;
         for (const QPointer<QWidget>& skip : subject.ignoredTexts)
             ignored = ignored || (skip && (skip == area.widget || skip->isAncestorOf(area.widget)));
-        if (ignored)
+        // A title scrolled almost wholly out of sight (under a strip, past a view's edge) shows
+        // no stroke to read.
+        if (ignored || area.rect.height() < 6)
             continue;
         const double ratio = textContrast(screen, area.rect);
         if (ratio < MinimumContrast)

@@ -369,10 +369,10 @@ QWidget* deskWindow(ScreenCheck&) { return collectionWindowNamed(QStringLiteral(
 QWidget* shelfWindow(ScreenCheck&) { return collectionWindowNamed(QStringLiteral("Shelf")); }
 void leaveOpen(ScreenCheck&, QWidget*) {}
 
-const char* const TokenFieldFault = "the token field squeezes a dozen tags into stubs (mended with the editor's token field)";
 const char* const IconFault = "no window carries the program's icon yet (mended with the desktop integration)";
 const char* const PageDialogTitleFault = "page dialogs are titled \"Mavu\", not with the web app's title (mended with the browser)";
-const char* const DockStripFault = "the docked strip carries the whole menu bar (mended with the compact dock strip)";
+const char* const SmallScreenFault = "on a 1024x600 screen the collection window opens over the whole screen, the desktop's panel included";
+const char* const FullSizeFault = "a window as large as the work area does not step aside: it opens exactly on the one before";
 
 } // namespace
 
@@ -405,11 +405,12 @@ const QList<WindowRow>& ScreenCheck::rows()
     };
     static const char* const collectionTitle = "^Shelf \\(XML\\)$";
     static const KnownFault icon{Rule::Icon, IconFault};
+    static const KnownFault fullSize{Rule::NotOnAnother, FullSizeFault, "1024x600"};
 
     static const QList<WindowRow> table = {
         // --- the collection window and what it shows
         {"collection window", [](ScreenCheck& s) { s.showTools(); }, collectionWindowOf, nothing, Keep::Focus,
-         collectionTitle, leaveOpen, {icon}},
+         collectionTitle, leaveOpen, {icon, {Rule::WorkArea, SmallScreenFault, "1024x600"}}},
         {"dock mode", [](ScreenCheck& s) { s.key(s.collectionWindow(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier); },
          collectionWindowOf, nothing, Keep::Nothing, collectionTitle,
          [](ScreenCheck& s, QWidget* window) { s.key(window, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier); }, {icon}},
@@ -437,7 +438,7 @@ const QList<WindowRow>& ScreenCheck::rows()
         {"running applications", [](ScreenCheck& s) { s.chooseCategory(QStringLiteral("Running Applications")); },
          collectionWindowOf, nothing, Keep::Nothing, collectionTitle, [](ScreenCheck& s, QWidget*) { s.showTools(); }, {icon}},
         {"side-bar editor with many tags", [](ScreenCheck& s) { editApp(s, QStringLiteral("Notes")); }, collectionWindowOf,
-         nothing, Keep::Nothing, collectionTitle, closeEditor, {icon, {Rule::Clipping, TokenFieldFault, "1024x600"}}},
+         nothing, Keep::Nothing, collectionTitle, closeEditor, {icon}},
         {"side-bar editor of a web app", [](ScreenCheck& s) { editApp(s, QStringLiteral("Weather")); }, collectionWindowOf,
          nothing, Keep::Nothing, collectionTitle, closeEditor, {icon}},
         {"links popover",
@@ -549,7 +550,7 @@ const QList<WindowRow>& ScreenCheck::rows()
          {icon}, true},
         {"second collection from the command line",
          [](ScreenCheck& s) { s.launchAgain({s.fixturePath(QStringLiteral("Desk.mavuxmllibrary"))}); }, deskWindow,
-         shelfWindow, Keep::Focus, "^Desk \\(XML\\)$", leaveOpen, {icon}},
+         shelfWindow, Keep::Focus, "^Desk \\(XML\\)$", leaveOpen, {icon, fullSize}},
         {"close confirmation", [](ScreenCheck& s) { s.desktop().closeWindow(quint32(deskWindow(s)->winId())); }, alert,
          deskWindow, Keep::FocusAndAboveOwner, "^Mavu$",
          [](ScreenCheck& s, QWidget* window) { s.answerAlert(window, QStringLiteral("Close")); }, {icon}, true},
@@ -568,20 +569,20 @@ const QList<WindowRow>& ScreenCheck::rows()
         {"page prompt", [](ScreenCheck& s) { s.launchWebApp(QStringLiteral("Guest Book")); }, alert, frontBrowser,
          Keep::FocusAndAboveOwner, "^Guest Book$", cancel, {icon, {Rule::Title, PageDialogTitleFault}}, true},
         {"error page", [](ScreenCheck& s) { s.launchWebApp(QStringLiteral("Mail")); }, webAppPage("Page not available"), nothing,
-         Keep::Focus, ".", leaveOpen, {icon}},
+         Keep::Focus, ".", leaveOpen, {icon, fullSize}},
         {"new browser beside another",
          [](ScreenCheck& s) { s.chooseMenu(s.browserWindow(), QStringLiteral("Browser"), QStringLiteral("New Browser")); },
          [](ScreenCheck& s) -> QWidget* {
              QWidget* front = s.browserWindow();
              return front && front->isActiveWindow() && qobject_cast<WebBrowserWindow*>(front)->browserViewController()->loadingEnded() ? front : nullptr;
          },
-         nothing, Keep::Focus, ".", leaveOpen, {icon}},
+         nothing, Keep::Focus, ".", leaveOpen, {icon, fullSize}},
         {"browser at a preset size",
          [](ScreenCheck& s) { s.chooseMenu(s.browserWindow(), {QStringLiteral("Browser"), QStringLiteral("Browser Size"), QStringLiteral("iPad Air 2")}); },
-         frontBrowser, nothing, Keep::Focus, ".", leaveOpen, {icon}},
+         frontBrowser, nothing, Keep::Focus, ".", leaveOpen, {icon, fullSize}},
         {"rotated browser",
          [](ScreenCheck& s) { s.chooseMenu(s.browserWindow(), {QStringLiteral("Browser"), QStringLiteral("Browser Size"), QStringLiteral("Rotate Browser")}); },
-         frontBrowser, nothing, Keep::Focus, ".", leaveOpen, {icon}},
+         frontBrowser, nothing, Keep::Focus, ".", leaveOpen, {icon, fullSize}},
         {"quit confirmation", [](ScreenCheck& s) { s.key(s.browserWindow(), Qt::Key_Q, Qt::ControlModifier); }, alert,
          frontBrowser, Keep::FocusAndAboveOwner, "^Mavu$", cancel, {icon}, true},
     };

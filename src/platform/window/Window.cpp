@@ -582,7 +582,19 @@ void Window::mouseReleaseEvent(QMouseEvent* event)
 // when the frame arrives). Undecorated windows keep it pending harmlessly.
 void Window::applyFrameWithDecorations()
 {
-    if (!m_frameBeforeDecorations || frameGeometry() == geometry())
+    if (frameGeometry() == geometry())
+        return;
+    // With its decorations the window may no longer fit the work area it was fitted to.
+    if (m_fitWhenFramed && !m_frameBeforeDecorations) {
+        m_fitWhenFramed = false;
+        const Rect current = frame();
+        if (!m_fullscreenFlag && !(windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized)) && !isAnimatingFrame()
+            && constrainFrameRect(current) != current)
+            applyFrame(current, false);
+        return;
+    }
+    m_fitWhenFramed = false;
+    if (!m_frameBeforeDecorations)
         return;
     const Rect wanted = *m_frameBeforeDecorations;
     m_frameBeforeDecorations.reset();
@@ -592,7 +604,7 @@ void Window::applyFrameWithDecorations()
 
 bool Window::event(QEvent* event)
 {
-    if (event->type() == QEvent::Paint && m_frameBeforeDecorations && isVisible())
+    if (event->type() == QEvent::Paint && (m_frameBeforeDecorations || m_fitWhenFramed) && isVisible())
         Dispatch::mainAsync(this, [this] { applyFrameWithDecorations(); });
     return QMainWindow::event(event);
 }
@@ -633,6 +645,7 @@ void Window::showEvent(QShowEvent* event)
         else if (fitted.size != current.size)
             resize(size() - QSize(int(std::ceil(current.width() - fitted.width())),
                                   int(std::ceil(current.height() - fitted.height()))));
+        m_fitWhenFramed = frameGeometry() == geometry();
     }
     if (!m_ordering && !event->spontaneous())
         Application::shared()->windowShownByQt(this);

@@ -245,6 +245,7 @@ private:
     bool m_movableByBackground = false;
     WindowDrag* m_drag = nullptr;
     QPointer<QWidget> m_parentWindow;
+    bool m_fitWhenFramed = false; // shown before its decorations were known: fitted again then
 };
 
 } // namespace platform
