@@ -1,20 +1,14 @@
 // Mavu's entry point.
-#include "collection/ViewController.h"
-#include "grid/AppCollectionView.h"
-#include "model/DocController.h"
-#include "platform/core/Application.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/FileNames.h"
 #include "platform/core/Memory.h"
-#include "platform/menu/Menu.h"
-#include "platform/core/SingleInstance.h"
 #include "platform/core/Termination.h"
 #include "platform/core/TerminationSignals.h"
-#include "shell/AppDelegate.h"
+#include "platform/core/SingleInstance.h"
 #include "shell/CommandLine.h"
 #include "shell/ExternalRequests.h"
 #include "shell/FirstPaintReport.h"
-#include "shell/MainMenu.h"
+#include "shell/ProgramStart.h"
 #include "shell/ResourceCheck.h"
 
 #include <QApplication>
@@ -36,9 +30,7 @@ int main(int argc, char** argv)
     // Opening a large collection makes tens of thousands of small objects before the first
     // window shows; page by page, the heap's growth would cost a page fault per 4 KiB.
     platform::reserveStartUpHeap(64 * 1024 * 1024);
-    QApplication::setApplicationName(QStringLiteral("Mavu"));
-    QApplication::setOrganizationDomain(QStringLiteral("brelmot.io"));
-    QApplication::setDesktopFileName(QStringLiteral("io.brelmot.mavu"));
+    shell::ProgramStart::nameApplication();
     // Qt::AA_ShareOpenGLContexts is not set here: it would load the OpenGL driver at start for
     // windows that draw without it. The web engine, loaded later with the first browser, shares
     // the context the browser module's loader makes just before it (platform::prepareSharedGLContext).
@@ -48,60 +40,17 @@ int main(int argc, char** argv)
     // Files named on the command line, as absolute URLs, and links, as written (a running Mavu
     // may get them). "mavu --toggle" shows or hides the collection windows: the command to bind
     // to a key where the program cannot have a global hot key of its own.
-    const QStringList launchURLs = command.launchURLs;
     const QString launchAction = command.toggle ? QStringLiteral("toggle") : QString();
-    // One Mavu per session: a later launch hands its files to the running one and ends.
-    platform::SingleInstance instance(QStringLiteral("io.brelmot.mavu"));
-    if (!instance.claim()) {
-        if (launchAction.isEmpty() ? instance.forward(launchURLs, platformData)
-                                   : instance.forwardAction(launchAction, platformData))
-            return 0;
-        // The running one may just have quit and let the name go.
-        if (!instance.claim()) {
-            qCritical("Mavu is already running but does not answer; try again in a moment.");
-            return 1;
-        }
+    shell::ProgramStart program;
+    switch (program.start(command.launchURLs, launchAction, platformData)) {
+    case shell::ProgramStart::Outcome::Running:
+        break;
+    case shell::ProgramStart::Outcome::Forwarded:
+        return 0;
+    case shell::ProgramStart::Outcome::NoAnswer:
+        return 1;
     }
-
-    platform::Application* app = platform::Application::shared();
-    platform::installTerminationSignalHandlers();
-    shell::buildMainMenu(app->mainMenu());
-
-    // The delegate makes the document controller before anything else.
-    AppDelegate delegate;
-    if (platform::MenuItem* file = app->mainMenu()->itemWithTitle(QStringLiteral("File")))
-        delegate.documentController()->installOpenRecentMenu(file->submenu());
-
-    // Files open as collections; links and the Services go to the shell's handlers.
-    shell::ExternalRequests outside(delegate, &instance);
-    // The selected app of the front-most collection window, for other programs of this user.
-    if (shell::ServicesAdaptor* services = outside.servicesAdaptor())
-        services->setSelectionSource([&delegate]() -> AppCollectionView* {
-            auto* controller = qobject_cast<ViewController*>(delegate.collection());
-            return controller ? controller->appCollectionView() : nullptr;
-        });
-    // A later launch's window takes the focus its launcher asked for.
-    QObject::connect(&instance, &platform::SingleInstance::reopenRequested, &outside,
-        [&outside, app](const QStringList& arguments, const QVariantMap& data) {
-            app->setLaunchActivationToken(platform::SingleInstance::activationTokenOf(data));
-            outside.handleLaunch(arguments, true);
-        });
-    QObject::connect(&instance, &platform::SingleInstance::actionRequested, &delegate,
-        [&delegate, app](const QString& name, const QVariantMap& data) {
-            app->setLaunchActivationToken(platform::SingleInstance::activationTokenOf(data));
-            delegate.performLaunchAction(name);
-        });
-    delegate.applicationWillFinishLaunching();
-    outside.handleLaunch(launchURLs, false);
-    delegate.applicationDidFinishLaunching();
     shell::tellWhenResourcesAreMissing();
-
-    // Whatever ends the program, the collections are on disk first; a launch meanwhile starts a
-    // new Mavu rather than waiting for this one.
-    QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, &delegate, [&delegate, &instance] {
-        instance.release();
-        delegate.documentController()->autosaveAllDocuments();
-    });
     platform::Dispatch::mainAfter(5.0, [] { platform::endStartUpHeap(); });
     // A termination signal during start-up (a dialog's loop took it) is acted on now.
     QMetaObject::invokeMethod(

@@ -159,11 +159,11 @@ Rect rectFromString(const QString& text)
     return Rect(values[0], values[1], values[2], values[3]);
 }
 
-Point cascadedTopLeft(const Rect& frame, const Rect& available)
+Point cascadedTopLeft(const Rect& front, const platform::Size& size, const Rect& available)
 {
-    Point topLeft{ frame.minX() + TitleBarHeight, frame.minY() - TitleBarHeight };
+    Point topLeft{ front.minX() + TitleBarHeight, front.maxY() - TitleBarHeight };
     if (!available.isEmpty()
-        && (topLeft.x + frame.width() > available.maxX() || topLeft.y - frame.height() < available.minY()
+        && (topLeft.x + size.width > available.maxX() || topLeft.y - size.height < available.minY()
             || topLeft.y > available.maxY()))
         topLeft = Point{ available.minX(), available.maxY() };
     return topLeft;

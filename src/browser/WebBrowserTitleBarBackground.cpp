@@ -1,6 +1,7 @@
 #include "browser/WebBrowserTitleBarBackground.h"
 
 #include "browser/TitleBarColors.h"
+#include "platform/window/Appearance.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -37,6 +38,18 @@ platform::Color WebBrowserTitleBarBackground::shownColor() const
 void WebBrowserTitleBarBackground::applyColor()
 {
     update();
+    // The title over it takes the text colour that reads on it: dark on a light site colour,
+    // light on a dark one.
+    QWidget* bar = parentWidget();
+    const platform::Color shown = shownColor();
+    if (!bar || shown.alpha <= 0)
+        return;
+    const QColor behind = bar->window()->palette().color(QPalette::Window);
+    QColor colour = shown.toQColor();
+    const double a = colour.alphaF();
+    colour = QColor::fromRgbF(colour.redF() * a + behind.redF() * (1 - a), colour.greenF() * a + behind.greenF() * (1 - a),
+                              colour.blueF() * a + behind.blueF() * (1 - a));
+    platform::setAppearance(bar, platform::readableAppearanceOn(colour), colour);
 }
 
 bool WebBrowserTitleBarBackground::eventFilter(QObject* watched, QEvent* event)

@@ -41,6 +41,15 @@ bool titleBarHiddenPreference()
     return value.typeId() == QMetaType::Bool && value.toBool();
 }
 
+// The frame of the front-most other browser window on screen.
+std::optional<platform::Rect> frontOtherBrowserFrame(const WebBrowserWindow* window)
+{
+    for (platform::Window* other : platform::Application::shared()->orderedWindows())
+        if (other != window && other->isVisible() && qobject_cast<WebBrowserWindow*>(other))
+            return other->frame();
+    return std::nullopt;
+}
+
 int openBrowserDocuments()
 {
     auto* controller = platform::DocumentController::shared();
@@ -78,8 +87,10 @@ void WebBrowserViewController::restoreBrowserFrame()
     if (!m_browserSize) {
         window->setFrameUsingName(BrowserFrameName);
         window->setFrameAutosaveName(BrowserFrameName);
+        // Beside the browser in front, not on it.
         if (openBrowserDocuments() > 1)
-            window->setFrameTopLeftPoint(browser::cascadedTopLeft(window->frame(), availableArea(window)));
+            if (const std::optional<platform::Rect> front = frontOtherBrowserFrame(window))
+                window->setFrameTopLeftPoint(browser::cascadedTopLeft(*front, window->frame().size, availableArea(window)));
         m_needRestoreBrowserFrame = false;
         return;
     }

@@ -27,6 +27,7 @@ CategorySelectorWindow::CategorySelectorWindow(QWidget* parent)
     : platform::Window(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    setWindowTitle(QStringLiteral("Categories")); // for task switchers, which list it while open
     setMovableByWindowBackground(true);
     setMenuBarVisible(false);
     setLevel(platform::Window::FloatingLevel);

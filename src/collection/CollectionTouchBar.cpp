@@ -222,6 +222,8 @@ QWidget* CollectionTouchBar::makeFiltersView()
     control->setTarget(vc, QStringLiteral("searchForColor"));
     control->layout();
     const QSize controlSize = control->size();
+    // Wide enough for the spots and all five stars, so no star ends under what follows the strip.
+    filters->setMinimumWidth(qMax(470, controlSize.width() + StarStep * 4 + StarWidth));
     // Five stars, by rating.
     const platform::Image star = whiteStar();
     for (int i = 1; i <= 5; ++i) {

@@ -392,6 +392,8 @@ public:
     // A menu item as sender toggles "ShowTitle"; anything else applies it (missing: shown).
     Q_INVOKABLE void toggleTitleShown(QObject* sender);
     bool isTitleVisible() const;
+    // How strongly the title label and the resting category label show over the theme colour:
+    // faded, yet readable (4.5:1 at least) in the dark and the light themes.
     double windowTitleAlphaValue() const;
     double categoryLabelAlphaValue() const;
     // Where the divider may go for a proposed position.

@@ -245,18 +245,19 @@ void ViewController::animateCategoryLabelWithDelay(double delay)
 
     const bool searching = m_appCollectionView && m_appCollectionView->isSearching();
     const double resting = searching ? 0.9 : (Utility::shared().isDarkTheme() ? 0.25 : 0.5);
+    const double labelResting = searching ? 1.0 : categoryLabelAlphaValue();
 
     cancelCategoryLabelFade();
     auto* token = new QObject(this);
     token->setObjectName(QLatin1String(FadeTokenName));
     QPointer<QWidget> labelGuard = label;
     QPointer<QWidget> iconGuard = icon;
-    platform::Dispatch::mainAfter(delay, token, [token, labelGuard, iconGuard, resting] {
+    platform::Dispatch::mainAfter(delay, token, [token, labelGuard, iconGuard, resting, labelResting] {
         if (iconGuard)
             platform::Animator::animateAlpha(iconGuard, resting, platform::Animator::defaultDuration);
-        platform::Dispatch::mainAfter(0.1, token, [token, labelGuard, resting] {
+        platform::Dispatch::mainAfter(0.1, token, [token, labelGuard, labelResting] {
             if (labelGuard)
-                platform::Animator::animateAlpha(labelGuard, resting + 0.1, platform::Animator::defaultDuration);
+                platform::Animator::animateAlpha(labelGuard, labelResting, platform::Animator::defaultDuration);
             token->deleteLater();
         });
     });

@@ -137,8 +137,8 @@ void ViewController::appThemeUpdated()
     if (m_noAppImageView && !noAppsImage.isNull())
         m_noAppImageView->setPixmap(QPixmap::fromImage(kit::imageWithTintColor(noAppsImage, text).firstBitmap()));
 
-    setAlpha(m_windowTitle, dark ? 0.3 : 0.6);
-    setAlpha(m_categoryLabel.data(), dark ? 0.35 : 0.6);
+    setAlpha(m_windowTitle, windowTitleAlphaValue());
+    setAlpha(m_categoryLabel.data(), categoryLabelAlphaValue());
     setAlpha(m_prefsButton, dark ? 0.25 : 0.5);
 
     if (m_bottomBar) {

@@ -6,6 +6,7 @@
 #include "collection/CollectionPanels.h"
 #include "collection/SearchTextField.h"
 #include "grid/SearchMiniView.h"
+#include "inspectors/FloatingPanel.h"
 #include "inspectors/TagsPanelViewController.h"
 #include "grid/AppCollectionView.h"
 #include "grid/AppCollectionViewItem.h"
@@ -516,6 +517,7 @@ void ViewController::windowBecomeKey(const platform::Notification& notification)
         tags->setManagedObjectContext(managedObjectContext());
         tags->setViewcontroller(this);
         tags->fetchTags();
+        keepAboveOwner(panel, view());
     }
 }
 

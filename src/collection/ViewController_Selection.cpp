@@ -6,6 +6,7 @@
 
 #include "collection/CollectionPanels.h"
 #include "grid/AppCollectionView.h"
+#include "inspectors/FloatingPanel.h"
 #include "inspectors/InfoPanelViewController.h"
 #include "inspectors/InspectorPanels.h"
 #include "inspectors/TagsPanelViewController.h"
@@ -115,6 +116,7 @@ void ViewController::openTagsPanel(QObject*)
             tags->setViewcontroller(this);
             tags->fetchTags();
         }
+        keepAboveOwner(window->window(), view());
         window->window()->makeKeyAndOrderFront(this);
         return;
     }

@@ -112,12 +112,12 @@ void ViewController::makeCollectionViewTheFirstResponder()
 
 double ViewController::windowTitleAlphaValue() const
 {
-    return Utility::shared().isDarkTheme() ? 0.3 : 0.6;
+    return Utility::shared().isDarkTheme() ? 0.6 : 0.9;
 }
 
 double ViewController::categoryLabelAlphaValue() const
 {
-    return Utility::shared().isDarkTheme() ? 0.25 : 0.5;
+    return Utility::shared().isDarkTheme() ? 0.6 : 0.9;
 }
 
 bool ViewController::isTitleVisible() const

@@ -221,6 +221,11 @@ void EditorViewController::configureViewWithDarkTheme(bool dark)
     palette.setColor(QPalette::Text, text);
     m_root->setPalette(palette);
     m_root->setAutoFillBackground(true);
+    // Under the enclosing view's style sheet the field does not inherit the palette: given.
+    QPalette tokens = m_tokenField->palette();
+    tokens.setColor(QPalette::WindowText, text);
+    tokens.setColor(QPalette::Text, text);
+    m_tokenField->setPalette(tokens);
     m_tokenFieldEnclosedView->setStyleSheet(
         QStringLiteral("#tokenFieldEnclosedView { border: 1px solid %1; }").arg(area.toQColor().name(QColor::HexArgb)));
     m_tokenField->setAreaColor(area.toQColor());

@@ -23,3 +23,9 @@ void setUpFloatingPanel(platform::Window* panel, const QString& autosaveName)
         panel->move(qMax(screen.left(), x), front->geometry().top() + 48);
     }
 }
+
+void keepAboveOwner(platform::Window* window, QWidget* owner)
+{
+    if (window && owner)
+        window->setParentWindow(owner);
+}

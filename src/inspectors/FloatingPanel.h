@@ -4,8 +4,14 @@
 // and opens the first time inside the right edge of the front window, on that window's screen.
 #include <QString>
 
+class QWidget;
+
 namespace platform {
 class Window;
 }
 
 void setUpFloatingPanel(platform::Window* panel, const QString& autosaveName);
+
+// Keeps `window` above `owner`'s window (Window::setParentWindow), also when the person clicks
+// into that one; the shared panels follow the collection window they are bound to.
+void keepAboveOwner(platform::Window* window, QWidget* owner);

@@ -66,6 +66,12 @@ QString InfoPanelViewController::windowTitle() const
     return (m_appTitle.isEmpty() ? QStringLiteral("App") : m_appTitle) + QStringLiteral(" Informations");
 }
 
+void InfoPanelViewController::viewWillAppear()
+{
+    if (platform::Window* window = viewWindow())
+        window->setWindowTitle(windowTitle());
+}
+
 void InfoPanelViewController::resetValues()
 {
     m_appTitle.clear();

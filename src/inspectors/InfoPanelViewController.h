@@ -73,6 +73,8 @@ Q_SIGNALS:
 
 protected:
     void loadView() override;
+    // The panel carries its title from its first showing on, not only from the next refill.
+    void viewWillAppear() override;
 
 private:
     void resetValues();

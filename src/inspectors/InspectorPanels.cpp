@@ -3,9 +3,11 @@
 #include "collection/CollectionPanels.h"
 #include "collection/ViewController.h"
 #include "inspectors/EditorViewController.h"
+#include "inspectors/FloatingPanel.h"
 #include "inspectors/InfoPanelViewController.h"
 #include "inspectors/TagsPanelViewController.h"
 #include "inspectors/WebAppEditorViewController.h"
+#include "inspectors/WebAppFormWindowController.h"
 #include "kit/Utility.h"
 #include "platform/window/Window.h"
 
@@ -40,6 +42,7 @@ void InspectorPanels::showTagsPanel(ViewController* owner)
     panelRef->setManagedObjectContext(owner->managedObjectContext());
     windowRef->window()->setWindowTitle(QStringLiteral("Tags")); // loaded first: binding reaches the window too
     panelRef->setViewcontroller(owner);
+    keepAboveOwner(windowRef->window(), owner->view());
     windowRef->showWindow(owner);
     panelRef->fetchTags();
 }
@@ -59,6 +62,7 @@ void InspectorPanels::showInfoPanel(ViewController* owner)
     panel->setFilePath(owner->selectedAppPath());
     panel->setApp(owner->selectedApp());
     panel->updateAppInfos();
+    keepAboveOwner(controller->window(), owner->view());
     controller->showWindow(owner);
 }
 
@@ -66,12 +70,11 @@ void InspectorPanels::presentWebAppForm(ViewController* owner, WebAppEditorViewC
 {
     if (!owner || !form)
         return;
-    auto* window = new platform::Window(owner->view() ? owner->view()->window() : nullptr, Qt::Dialog);
-    window->setWindowTitle(QStringLiteral("New Web App"));
-    window->setMenuBarVisible(false);
-    auto* controller = new platform::WindowController(window, owner);
+    auto* controller = new WebAppFormWindowController(owner);
     form->setParent(controller);
     controller->setContentViewController(form);
+    if (owner->view())
+        controller->setOwnerWindow(owner->view()->window());
     // Made for one use: gone once closed.
     QObject::connect(controller, &platform::WindowController::windowWillClose, controller, &QObject::deleteLater);
     controller->showWindow(owner);

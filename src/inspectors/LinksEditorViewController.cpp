@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -115,8 +116,18 @@ void LinksEditorViewController::showPopover(QWidget* anchor)
     (new QVBoxLayout(popover))->addWidget(content);
     setParent(popover);
     popover->adjustSize();
-    if (anchor)
-        popover->move(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    if (anchor) {
+        // Below the button, or above it where the screen ends; never past the screen's edges.
+        QPoint at = anchor->mapToGlobal(QPoint(0, anchor->height()));
+        if (QScreen* screen = anchor->screen()) {
+            const QRect area = screen->availableGeometry();
+            if (at.y() + popover->height() > area.bottom() + 1)
+                at.setY(anchor->mapToGlobal(QPoint(0, 0)).y() - popover->height());
+            at.setX(qBound(area.left(), at.x(), area.right() + 1 - popover->width()));
+            at.setY(qBound(area.top(), at.y(), area.bottom() + 1 - popover->height()));
+        }
+        popover->move(at);
+    }
     popover->show();
     m_url->setFocus(Qt::PopupFocusReason);
 }

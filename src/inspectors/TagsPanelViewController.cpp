@@ -8,6 +8,7 @@
 #include "inspectors/TagsTableView.h"
 #include "kit/Constants.h"
 #include "kit/Utility.h"
+#include "platform/window/Appearance.h"
 #include "model/Document.h"
 #include "model/Tag.h"
 #include "platform/document/UndoManager.h"
@@ -383,10 +384,13 @@ void TagsPanelViewController::loadView()
 
 void TagsPanelViewController::viewDidLoad()
 {
+    // The panel is dark in every theme; its count line fades its light text.
+    if (QWidget* root = view())
+        platform::setAppearance(root, platform::Appearance::Dark, PanelColor);
     if (m_subtitle) {
         QPalette palette = m_subtitle->palette();
         QColor text = palette.color(QPalette::WindowText);
-        text.setAlphaF(0.5);
+        text.setAlphaF(0.65); // faded, still readable on the dark panel
         palette.setColor(QPalette::WindowText, text);
         m_subtitle->setPalette(palette);
         m_subtitle->setText(subtitle());

@@ -7,6 +7,8 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/window/ViewController.h"
 
+#include <QColor>
+
 #include <QList>
 #include <QPointer>
 #include <optional>
@@ -24,6 +26,9 @@ class UndoManager;
 class TagsPanelViewController : public platform::ViewController {
     Q_OBJECT
 public:
+    // The panel's own dark colour, whatever the collection window's theme.
+    static inline const QColor PanelColor = QColor(40, 40, 44);
+
     explicit TagsPanelViewController(QObject* parent = nullptr);
     ~TagsPanelViewController() override;
 

@@ -3,7 +3,9 @@
 #include "collection/ViewController.h"
 #include "inspectors/FloatingPanel.h"
 #include "inspectors/TagsPanelViewController.h"
+#include "platform/window/Appearance.h"
 #include "platform/window/Window.h"
+
 
 platform::UndoManager* TagsPanelWindowController::windowWillReturnUndoManager() const
 {
@@ -24,5 +26,7 @@ void TagsPanelWindowController::windowDidLoad()
     if (!panel)
         return;
     panel->setWindowTitle(QStringLiteral("Tags"));
+    // A dark panel, whatever the theme: its list darkens it further and shows white names.
+    platform::setAppearance(panel, platform::Appearance::Dark, TagsPanelViewController::PanelColor);
     setUpFloatingPanel(panel, QStringLiteral("TagsPanelWindow"));
 }

@@ -2,6 +2,8 @@
 
 #include "collection/ViewController.h"
 #include "inspectors/EditorIconImageView.h"
+#include "inspectors/FloatingPanel.h"
+#include "inspectors/WebAppFormWindowController.h"
 #include "platform/window/Window.h"
 
 #include <QFormLayout>
@@ -163,4 +165,16 @@ void WebAppEditorViewController::viewWillAppear()
     window->adjustSize();
     const QRect over = front->geometry();
     window->move(over.center().x() - window->width() / 2, over.top() + qMin(120, over.height() / 4));
+}
+
+// --- the form's window
+
+void WebAppFormWindowController::loadWindow()
+{
+    setWindow(new platform::Window(nullptr, Qt::Dialog));
+}
+
+void WebAppFormWindowController::setOwnerWindow(QWidget* owner)
+{
+    keepAboveOwner(window(), owner);
 }

@@ -1,8 +1,12 @@
 #include "model/MainWindow.h"
 
+#include "model/WindowPlacement.h"
 #include "platform/core/Application.h"
 #include "platform/menu/Menu.h"
 #include "platform/window/TitleBar.h"
+
+#include <QShowEvent>
+#include <cmath>
 
 MainWindow::MainWindow(QWidget* parent) : platform::Window(parent)
 {
@@ -10,6 +14,26 @@ MainWindow::MainWindow(QWidget* parent) : platform::Window(parent)
     // The size of a collection window that has no saved "CollectionWindow" frame yet: room for
     // a few rows of icons at the default icon size.
     resize(720, 560);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    platform::Window::showEvent(event);
+    if (m_placedOnce || isChangingFlags() || event->spontaneous() || isFullscreenFlagSet())
+        return;
+    m_placedOnce = true;
+    const platform::Rect own = frame();
+    for (MainWindow* other : orderedCollectionWindows()) {
+        if (other == this || !other->isVisible())
+            continue;
+        const platform::Rect theirs = other->frame();
+        if (std::abs(theirs.minX() - own.minX()) < 2 && std::abs(theirs.maxY() - own.maxY()) < 2) {
+            const std::optional<platform::Screen> screen = other->screen();
+            setFrameTopLeftPoint(placement::cascadedTopLeft(
+                theirs, screen ? std::optional<platform::Rect>(screen->visibleFrame()) : std::nullopt));
+            return;
+        }
+    }
 }
 
 QList<MainWindow*> MainWindow::orderedCollectionWindows()

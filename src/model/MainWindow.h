@@ -7,6 +7,9 @@
 // can put its centre button and edited indicator into it; the document decides the bar's look
 // (transparent, title hidden) and the window's level.
 //
+// A second collection window never opens exactly on another one: it moves one cascade step
+// (WindowPlacement.h) right and down from it.
+//
 // Closing it resets the main menu's "Categories" menu to a single disabled "No Collection
 // Open" item; the next collection window that rebuilds its category menus fills it again.
 #include "platform/window/Window.h"
@@ -35,4 +38,10 @@ public:
 
 protected:
     void windowWillClose() override;
+    // A collection window that opens where another one is already steps aside by one cascade
+    // step, so that neither hides the other.
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool m_placedOnce = false;
 };

@@ -98,14 +98,7 @@ platform::Point cascadedTopLeft(const platform::Rect& frame, const std::optional
 
 platform::Rect frameFittingScreen(const platform::Rect& frame, const std::optional<platform::Rect>& visibleFrame)
 {
-    if (!visibleFrame)
-        return frame;
-    const platform::Rect& visible = *visibleFrame;
-    const double width = std::min(frame.width(), visible.width());
-    const double height = std::min(frame.height(), visible.height());
-    const double x = std::clamp(frame.minX(), visible.minX(), visible.maxX() - width);
-    const double y = std::clamp(frame.minY(), visible.minY(), visible.maxY() - height);
-    return platform::Rect(x, y, width, height);
+    return visibleFrame ? platform::rectFittingInside(frame, *visibleFrame) : frame;
 }
 
 } // namespace placement

@@ -310,12 +310,12 @@ private Q_SLOTS:
 
     void cascade()
     {
-        // The lower-left corner is the point cascaded from.
-        const platform::Point topLeft = browser::cascadedTopLeft(Rect(100, 900, 800, 600), Wide);
+        // 22 right of and below the top-left corner of the browser in front.
+        const platform::Point topLeft = browser::cascadedTopLeft(Rect(100, 900, 800, 600), {800, 600}, Wide);
         QCOMPARE(topLeft.x, 122.0);
-        QCOMPARE(topLeft.y, 878.0);
+        QCOMPARE(topLeft.y, 1478.0);
         // A window that would leave the screen starts again at its top-left corner.
-        const platform::Point restart = browser::cascadedTopLeft(Rect(100, 100, 800, 600), Wide);
+        const platform::Point restart = browser::cascadedTopLeft(Rect(100, 10, 800, 600), {800, 600}, Wide);
         QCOMPARE(restart.x, 0.0);
         QCOMPARE(restart.y, 1600.0);
     }

@@ -417,8 +417,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("searching");
         QTest::addColumn<double>("iconAlpha");
         QTest::addColumn<double>("labelAlpha");
-        QTest::newRow("light theme") << false << false << 0.5 << 0.6;
-        QTest::newRow("dark theme") << true << false << 0.25 << 0.35;
+        QTest::newRow("light theme") << false << false << 0.5 << 0.9;
+        QTest::newRow("dark theme") << true << false << 0.25 << 0.6;
         QTest::newRow("searching") << true << true << 0.9 << 1.0;
     }
     void labelFadesAfterASwitch()

@@ -120,7 +120,7 @@ private Q_SLOTS:
         shown.view();
         shown.appThemeUpdated();
         const platform::Color colour = ThemeColors().at(theme);
-        QCOMPARE(platform::alphaValue(shown.windowTitle()), dark ? 0.3 : 0.6);
+        QCOMPARE(platform::alphaValue(shown.windowTitle()), dark ? 0.6 : 0.9);
         QCOMPARE(shown.bottomBar()->backgroundColor(),
                  std::optional<platform::Color>(dark ? kit::lighterBy(colour, 0.08) : kit::darkerBy(colour, 0.05)));
         QCOMPARE(shown.bottomBar()->borderTopColor(),

@@ -153,6 +153,17 @@ void TokenField::lineTextEdited(const QString& text)
     m_completionTimer->start(m_completionDelay);
 }
 
+void TokenField::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    // Tokens take the field's text colour (a new theme, a palette set by the owner).
+    if (event->type() != QEvent::PaletteChange)
+        return;
+    m_line->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }")
+                              .arg(palette().color(QPalette::Text).name(QColor::HexArgb)));
+    rebuildTokens();
+}
+
 void TokenField::rebuildTokens()
 {
     qDeleteAll(m_tokenViews);
@@ -166,10 +177,12 @@ void TokenField::rebuildTokens()
         token->setProperty("tokenIndex", index);
         token->setFocusPolicy(Qt::ClickFocus);
         const bool selected = index == m_selectedToken;
+        // The text colour is named: a style sheet does not take the field's palette over.
         token->setStyleSheet(selected ? QStringLiteral("QLabel { background: palette(highlight); color: palette(highlighted-text); "
                                                        "border-radius: 2px; padding: 1px 5px; }")
-                                      : QStringLiteral("QLabel { background: rgba(128,128,128,90); border-radius: 2px; "
-                                                       "padding: 1px 5px; }"));
+                                      : QStringLiteral("QLabel { background: rgba(128,128,128,90); color: %1; border-radius: 2px; "
+                                                       "padding: 1px 5px; }")
+                                            .arg(palette().color(QPalette::WindowText).name(QColor::HexArgb)));
         token->installEventFilter(this);
         token->setProperty("fullText", text);
         token->setProperty("naturalWidth", token->sizeHint().width());

@@ -3,6 +3,8 @@
 #include "platform/window/Display.h"
 
 #include "platform/dialog/AlertDialog.h"
+#include "platform/core/Application.h"
+#include "platform/window/Window.h"
 #include "platform/core/Dispatch.h"
 
 #include <QApplication>
@@ -46,6 +48,29 @@ TestHook& testHook()
     return hook;
 }
 
+
+// The window an alert belongs to: the active one, else (the program is in the background, a
+// link or a Service asked) the front window of ours, so that the alert comes up in front of it
+// instead of under a window that floats.
+QWidget* alertParent(QWidget* asked)
+{
+    if (asked)
+        return asked->window();
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    if (Application* app = Application::existing())
+        for (Window* window : app->orderedWindows())
+            if (window->isVisible() && !window->isMinimized() && window->canBecomeKeyWindow())
+                return window;
+    return nullptr;
+}
+
+// Brings a modal alert to the front with the keyboard focus, also while another program has it.
+void bringForward(QDialog& dialog)
+{
+    dialog.raise();
+    dialog.activateWindow();
+}
 
 } // namespace
 
@@ -143,8 +168,9 @@ int Alert::runModal()
     if (testHook().responder || isHeadless())
         return answerWithoutDisplay(false);
 
-    AlertDialog dialog(*this, QApplication::activeWindow());
+    AlertDialog dialog(*this, alertParent(nullptr));
     dialog.setWindowModality(Qt::ApplicationModal);
+    QMetaObject::invokeMethod(&dialog, [&dialog] { bringForward(dialog); }, Qt::QueuedConnection);
     const int code = dialog.exec();
     d->suppressionState = dialog.suppressionTicked();
     dialog.releaseAccessory();
@@ -166,7 +192,7 @@ void Alert::beginSheetModal(QWidget* window, std::function<void(int)> completion
     }
 
     // The dialog keeps this alert alive until it has answered.
-    auto* dialog = new AlertDialog(*this, window ? window->window() : nullptr);
+    auto* dialog = new AlertDialog(*this, alertParent(window));
     dialog->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
     Alert self = *this;
     QObject::connect(dialog, &QDialog::finished, dialog, [self, dialog, completion = std::move(completion)](int code) {
@@ -177,6 +203,7 @@ void Alert::beginSheetModal(QWidget* window, std::function<void(int)> completion
             completion(code);
     });
     dialog->open();
+    bringForward(*dialog);
 }
 
 void Alert::setTestResponder(Responder responder)

@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QPalette>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -48,6 +50,30 @@ QPalette paletteFor(Appearance appearance, const QColor& background)
     palette.setColor(QPalette::Disabled, QPalette::Base, background);
     palette.setColor(QPalette::Disabled, QPalette::Button, background.lighter(110));
     return palette;
+}
+
+namespace {
+
+double relativeLuminance(const QColor& color)
+{
+    auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double x = relativeLuminance(a);
+    const double y = relativeLuminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+} // namespace
+
+Appearance readableAppearanceOn(const QColor& background)
+{
+    const QColor dark = paletteFor(Appearance::Dark, background).color(QPalette::Active, QPalette::WindowText);
+    const QColor light = paletteFor(Appearance::Light, background).color(QPalette::Active, QPalette::WindowText);
+    return contrast(dark, background) >= contrast(light, background) ? Appearance::Dark : Appearance::Light;
 }
 
 void setAppearance(QWidget* window, Appearance appearance, const QColor& background)

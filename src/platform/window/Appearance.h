@@ -14,6 +14,8 @@ enum class Appearance { Light, Dark };
 // The palette of `appearance` on `background`: the desktop's palette with the window colour
 // replaced; a dark appearance also gets light text and dark fields.
 QPalette paletteFor(Appearance appearance, const QColor& background);
+// The appearance whose text reads best on `background` (the larger contrast of its text colour).
+Appearance readableAppearanceOn(const QColor& background);
 void setAppearance(QWidget* window, Appearance appearance, const QColor& background);
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -12,6 +13,15 @@ bool Rect::intersects(const Rect& other) const
 {
     return !isEmpty() && !other.isEmpty() && minX() < other.maxX() && other.minX() < maxX()
         && minY() < other.maxY() && other.minY() < maxY();
+}
+
+Rect rectFittingInside(const Rect& frame, const Rect& area)
+{
+    const double width = std::min(frame.width(), area.width());
+    const double height = std::min(frame.height(), area.height());
+    const double x = std::clamp(frame.minX(), area.minX(), area.maxX() - width);
+    const double y = std::clamp(frame.minY(), area.minY(), area.maxY() - height);
+    return Rect(x, y, width, height);
 }
 
 // In Qt's space the primary screen's bottom edge is at primary.bottom() (top + height), and a

@@ -46,6 +46,9 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// `frame` no larger than `area` and moved onto it where it sticks out (its top edge first).
+Rect rectFittingInside(const Rect& frame, const Rect& area);
+
 // Conversions between the y-up screen space and Qt's y-down desktop space. `primary` is the
 // primary screen's geometry in Qt's desktop space (its bottom-left corner is our origin).
 Rect rectFromQt(const QRectF& qtRect, const QRectF& primary);

@@ -164,13 +164,36 @@ void Window::applyContentSizeLimits(const QSize& content)
     setMaximumSize(maximum);
 }
 
-void Window::applyFrame(const Rect& frame, bool display, const QMargins* knownDecorations)
+Rect Window::constrainFrameRect(const Rect& frame) const
+{
+    // The screen holding most of the frame; the primary one when it lies on none.
+    std::optional<Screen> target;
+    double bestArea = 0;
+    for (const Screen& candidate : Screen::screens()) {
+        const Rect area = candidate.frame();
+        const double width = std::min(area.maxX(), frame.maxX()) - std::max(area.minX(), frame.minX());
+        const double height = std::min(area.maxY(), frame.maxY()) - std::max(area.minY(), frame.minY());
+        if (width > 0 && height > 0 && width * height > bestArea) {
+            bestArea = width * height;
+            target = candidate;
+        }
+    }
+    if (!target)
+        target = Screen::mainScreen();
+    if (!target)
+        return frame;
+    const Rect visible = target->visibleFrame();
+    return visible.isEmpty() ? frame : rectFittingInside(frame, visible);
+}
+
+void Window::applyFrame(const Rect& asked, bool display, const QMargins* knownDecorations)
 {
     // Any new geometry would end full screen (Qt drops the state); the frame waits instead.
     if (windowState() & Qt::WindowFullScreen) {
-        m_frameAfterFullScreen = frame;
+        m_frameAfterFullScreen = asked;
         return;
     }
+    const Rect frame = m_fullscreenFlag ? asked : constrainFrameRect(asked);
     // Qt places the client area; the decorations, once known, lie around it.
     const QRect outer = rectToQtRounded(frame);
     const QMargins decorations = decorationsOf(*this);
@@ -266,6 +289,36 @@ void Window::applyLevelFlags()
     if (wasVisible && isKeyWindow()) {
         Application::shared()->expectActivation(this);
         activateWindow();
+    }
+}
+
+void Window::setParentWindow(QWidget* parent)
+{
+    QWidget* front = parent ? parent->window() : nullptr;
+    if (front == this)
+        front = nullptr;
+    if (auto* ours = qobject_cast<Window*>(front))
+        setLevel(ours->level());
+    if (front == m_parentWindow && (!front || (windowHandle() && windowHandle()->transientParent() == front->windowHandle())))
+        return;
+    m_parentWindow = front;
+    winId(); // the native window the relation belongs to
+    if (front)
+        front->winId();
+    windowHandle()->setTransientParent(front ? front->windowHandle() : nullptr);
+    // The window system learns the relation when the window is shown.
+    if (isVisible()) {
+        const bool key = isKeyWindow();
+        m_ordering = true;
+        m_changingFlags = true;
+        hide();
+        show();
+        m_changingFlags = false;
+        m_ordering = false;
+        if (key) {
+            Application::shared()->expectActivation(this);
+            activateWindow();
+        }
     }
 }
 
@@ -577,7 +630,19 @@ void Window::mouseReleaseEvent(QMouseEvent* event)
 // when the frame arrives). Undecorated windows keep it pending harmlessly.
 void Window::applyFrameWithDecorations()
 {
-    if (!m_frameBeforeDecorations || frameGeometry() == geometry())
+    if (frameGeometry() == geometry())
+        return;
+    // With its decorations the window may no longer fit the work area it was fitted to.
+    if (m_fitWhenFramed && !m_frameBeforeDecorations) {
+        m_fitWhenFramed = false;
+        const Rect current = frame();
+        if (!m_fullscreenFlag && !(windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized)) && !isAnimatingFrame()
+            && constrainFrameRect(current) != current)
+            applyFrame(current, false);
+        return;
+    }
+    m_fitWhenFramed = false;
+    if (!m_frameBeforeDecorations)
         return;
     const Rect wanted = *m_frameBeforeDecorations;
     m_frameBeforeDecorations.reset();
@@ -587,7 +652,7 @@ void Window::applyFrameWithDecorations()
 
 bool Window::event(QEvent* event)
 {
-    if (event->type() == QEvent::Paint && m_frameBeforeDecorations && isVisible())
+    if (event->type() == QEvent::Paint && (m_frameBeforeDecorations || m_fitWhenFramed) && isVisible())
         Dispatch::mainAsync(this, [this] { applyFrameWithDecorations(); });
     return QMainWindow::event(event);
 }
@@ -609,6 +674,11 @@ void Window::closeEvent(QCloseEvent* event)
 
 void Window::showEvent(QShowEvent* event)
 {
+    // Sent before the window system shows the window: the relation to the window it serves
+    // goes with it (a new native window after a change of flags does not know it yet).
+    if (m_parentWindow && windowHandle() && m_parentWindow->windowHandle()
+        && windowHandle()->transientParent() != m_parentWindow->windowHandle())
+        windowHandle()->setTransientParent(m_parentWindow->windowHandle());
     QMainWindow::showEvent(event);
     m_closed = false;
     if (m_skipsTaskbar) {
@@ -618,6 +688,19 @@ void Window::showEvent(QShowEvent* event)
         Dispatch::mainAsync(this, [this] { applySkipsTaskbar(); });
     }
     applyFrameWithDecorations();
+    // A window whose frame the program never set (or set before the screen changed) may not fit
+    // the screen it opens on. One the program did not place is left to the window manager to
+    // place; only its size is fitted.
+    if (!m_fullscreenFlag && !(windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized)) && !isAnimatingFrame()) {
+        const Rect current = frame();
+        const Rect fitted = constrainFrameRect(current);
+        if (testAttribute(Qt::WA_Moved) && fitted != current)
+            applyFrame(current, false);
+        else if (fitted.size != current.size)
+            resize(size() - QSize(int(std::ceil(current.width() - fitted.width())),
+                                  int(std::ceil(current.height() - fitted.height()))));
+        m_fitWhenFramed = frameGeometry() == geometry();
+    }
     if (!m_ordering && !event->spontaneous())
         Application::shared()->windowShownByQt(this);
 }

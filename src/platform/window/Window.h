@@ -95,6 +95,12 @@ public:
     // Centres horizontally and somewhat above the middle (a third of the free height above the
     // window, two thirds below) on the window's screen.
     void center();
+    // `frame` moved, and shrunk where it is larger, so that it lies inside the visible frame (the
+    // desktop's work area) of the screen holding most of it: a window never opens, moves or grows
+    // with its title bar or any other part off the screen or under the desktop's panels. Frames
+    // the program sets go through it, except while the window is full screen or its full-screen
+    // flag is set (a strip docked at an edge places itself).
+    Rect constrainFrameRect(const Rect& frame) const;
     // The screen showing most of the window (the primary screen before it is placed).
     std::optional<Screen> screen() const;
 
@@ -112,6 +118,12 @@ public:
     // --- level and ordering
     int level() const { return m_level; }
     void setLevel(int level);
+    // A window that serves another (a panel, a form): the window manager keeps it above
+    // `parent`'s window (it is transient for it) also when the person clicks into that one,
+    // and it takes that window's level. The windows stay independent otherwise: neither owns,
+    // hides or closes the other. None: no window it is kept above.
+    void setParentWindow(QWidget* parent);
+    QWidget* parentWindow() const { return m_parentWindow; }
     Q_INVOKABLE void makeKeyAndOrderFront(QObject* sender = nullptr);
     Q_INVOKABLE void orderFront(QObject* sender = nullptr);
     Q_INVOKABLE void orderBack(QObject* sender = nullptr);
@@ -245,6 +257,8 @@ private:
     bool m_movableByBackground = false;
     bool m_skipsTaskbar = false;
     WindowDrag* m_drag = nullptr;
+    QPointer<QWidget> m_parentWindow;
+    bool m_fitWhenFramed = false; // shown before its decorations were known: fitted again then
 };
 
 } // namespace platform

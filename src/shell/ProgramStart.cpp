@@ -1,0 +1,79 @@
+#include "shell/ProgramStart.h"
+
+#include "collection/ViewController.h"
+#include "grid/AppCollectionView.h"
+#include "model/DocController.h"
+#include "platform/core/Application.h"
+#include "platform/core/SingleInstance.h"
+#include "platform/core/TerminationSignals.h"
+#include "platform/menu/Menu.h"
+#include "shell/AppDelegate.h"
+#include "shell/ExternalRequests.h"
+#include "shell/MainMenu.h"
+
+#include <QGuiApplication>
+
+namespace shell {
+
+ProgramStart::ProgramStart() = default;
+ProgramStart::~ProgramStart() = default;
+
+void ProgramStart::nameApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Mavu"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("brelmot.io"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.brelmot.mavu"));
+}
+
+ProgramStart::Outcome ProgramStart::start(const QStringList& launchURLs, const QString& launchAction)
+{
+    // One Mavu per session: a later launch hands its files to the running one and ends.
+    m_instance = std::make_unique<platform::SingleInstance>(QStringLiteral("io.brelmot.mavu"));
+    platform::SingleInstance& instance = *m_instance;
+    if (!instance.claim()) {
+        if (launchAction.isEmpty() ? instance.forward(launchURLs) : instance.forwardAction(launchAction))
+            return Outcome::Forwarded;
+        // The running one may just have quit and let the name go.
+        if (!instance.claim()) {
+            qCritical("Mavu is already running but does not answer; try again in a moment.");
+            return Outcome::NoAnswer;
+        }
+    }
+
+    platform::Application* app = platform::Application::shared();
+    platform::installTerminationSignalHandlers();
+    shell::buildMainMenu(app->mainMenu());
+
+    // The delegate makes the document controller before anything else.
+    m_delegate = std::make_unique<AppDelegate>();
+    AppDelegate& delegate = *m_delegate;
+    if (platform::MenuItem* file = app->mainMenu()->itemWithTitle(QStringLiteral("File")))
+        delegate.documentController()->installOpenRecentMenu(file->submenu());
+
+    // Files open as collections; links and the Services go to the shell's handlers.
+    m_outside = std::make_unique<ExternalRequests>(delegate, &instance);
+    ExternalRequests& outside = *m_outside;
+    // The selected app of the front-most collection window, for other programs of this user.
+    if (shell::ServicesAdaptor* services = outside.servicesAdaptor())
+        services->setSelectionSource([&delegate]() -> AppCollectionView* {
+            auto* controller = qobject_cast<ViewController*>(delegate.collection());
+            return controller ? controller->appCollectionView() : nullptr;
+        });
+    QObject::connect(&instance, &platform::SingleInstance::reopenRequested, &outside,
+                     [&outside](const QStringList& arguments) { outside.handleLaunch(arguments, true); });
+    QObject::connect(&instance, &platform::SingleInstance::actionRequested, &delegate,
+                     [&delegate](const QString& name) { delegate.performLaunchAction(name); });
+    delegate.applicationWillFinishLaunching();
+    outside.handleLaunch(launchURLs, false);
+    delegate.applicationDidFinishLaunching();
+
+    // Whatever ends the program, the collections are on disk first; a launch meanwhile starts a
+    // new Mavu rather than waiting for this one.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &delegate, [&delegate, &instance] {
+        instance.release();
+        delegate.documentController()->autosaveAllDocuments();
+    });
+    return Outcome::Running;
+}
+
+} // namespace shell

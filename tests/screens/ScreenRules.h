@@ -1,0 +1,66 @@
+#pragma once
+// The rules every window of the program must keep on a real X11 desktop, measured on what the
+// X server shows: stacking and focus as the window manager reports them, placement against the
+// work area, readability on rendered pixels, no overlapping or cut-off controls, a title of its
+// own and the program's icon.
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QRegularExpression>
+#include <QString>
+#include <QWidget>
+
+class X11Desktop;
+
+enum class Rule { Stacking, Focus, WorkArea, NotOnAnother, Contrast, Overlap, Clipping, Title, Icon };
+QString ruleName(Rule rule);
+
+struct Finding {
+    Rule rule;
+    QString what;
+};
+
+// The window under check and what it belongs to.
+struct Subject {
+    QPointer<QWidget> window;
+    QPointer<QWidget> owner;      // the window it serves or came in front of, if any
+    bool focused = false;         // must hold the keyboard focus
+    bool staysAboveOwner = false; // stays above the owner when the person clicks into it
+    QPoint ownerClick;            // where the person clicks into the owner (screen coordinates)
+    int bottomOverhang = 0;       // how far it may hang below the work area by design
+    QRegularExpression title;  // the title it must carry (managed windows)
+    QList<QPointer<QWidget>> ignoredTexts; // page content and other text that is not ours
+};
+
+// A visible text of a window and where it is drawn, in screen coordinates.
+struct TextArea {
+    QPointer<QWidget> widget;
+    QRect rect;
+    QString text;
+};
+
+namespace screenrules {
+
+// True for windows the window manager frames (not popups, tool tips or menus).
+bool isManaged(const QWidget* window);
+// The windows of the program on screen now.
+QList<QWidget*> visibleWindows();
+
+QList<Finding> checkStacking(X11Desktop& desktop, const Subject& subject);
+QList<Finding> checkPlacement(X11Desktop& desktop, const Subject& subject);
+QList<Finding> checkContrast(const QImage& screen, const Subject& subject);
+QList<Finding> checkLayout(const Subject& subject);
+// `programIcon`: the picture the window's icon must show.
+QList<Finding> checkTitleAndIcon(X11Desktop& desktop, const Subject& subject, const QImage& programIcon);
+
+// The texts of a window and their drawn areas.
+QList<TextArea> visibleTexts(QWidget* window);
+// The contrast between the text in `area` of `screen` and what lies behind it (1 when nothing
+// stands out).
+double textContrast(const QImage& screen, const QRect& area);
+// WCAG relative luminance contrast of two colours.
+double contrastRatio(QRgb a, QRgb b);
+
+} // namespace screenrules

@@ -1,0 +1,788 @@
+// Every window of the program as a person sees it on an X11 desktop: the program starts as
+// `main` starts it, under an X server and window manager of this test's own, with a small
+// collection; each row opens one window by the road a person takes and measures the rules of
+// ScreenRules.h on what the X server shows. One run covers one theme and one screen size
+// (MAVU_SCREEN_THEME, MAVU_SCREEN_SIZE); ctest runs the four in parallel.
+#include "../browser/BrowserTestPages.h"
+#include "ScreenRules.h"
+#include "TestPaths.h"
+#include "TestSupport.h"
+#include "X11Desktop.h"
+
+#include "browser/WebBrowserViewController.h"
+#include "browser/WebBrowserWindow.h"
+#include "collection/CategoryLabelTextField.h"
+#include "collection/CategorySelectorWindow.h"
+#include "collection/ViewController.h"
+#include "grid/AppCollectionView.h"
+#include "grid/AppCollectionViewItem.h"
+#include "inspectors/InfoPanelViewController.h"
+#include "inspectors/TagsPanelViewController.h"
+#include "inspectors/WebAppEditorViewController.h"
+#include "model/App.h"
+#include "model/Category.h"
+#include "model/MainWindow.h"
+#include "platform/core/Application.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/dialog/AlertDialog.h"
+#include "platform/preview/PreviewPanel.h"
+#include "platform/window/Animator.h"
+#include "shell/AppDelegate.h"
+#include "shell/ProgramStart.h"
+#include "websearch/WebSearchWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A window that the program does not mend yet, with the fault it shows.
+struct KnownFault {
+    Rule rule;
+    const char* reason;
+    const char* onlyOn = nullptr; // the runs that show it ("1024x600", "light"), all when none
+};
+
+// What the window keeps once it is up, beyond lying above its owner.
+enum class Keep {
+    Nothing,
+    Focus,      // it has the keyboard focus (a modal window, a window just opened for the person)
+    AboveOwner, // it stays above its owner when the person clicks into the owner
+    FocusAndAboveOwner,
+};
+
+} // namespace
+
+class ScreenCheck;
+
+namespace {
+
+// One window of the program: how a person opens it, which window appears, what it belongs to,
+// the title it carries, and how it goes away again.
+struct WindowRow {
+    const char* name;
+    std::function<void(ScreenCheck&)> open;
+    std::function<QWidget*(ScreenCheck&)> find;
+    std::function<QWidget*(ScreenCheck&)> owner; // stacked under the window (none: nullptr)
+    Keep keep = Keep::Nothing;
+    const char* title = ".";
+    std::function<void(ScreenCheck&, QWidget*)> close;
+    QList<KnownFault> known = {};
+    // The road ends in a modal loop of the window itself: it is measured while the road waits.
+    bool modalRoad = false;
+    // How far the window hangs below the work area by design (a strip docked at the bottom
+    // hides its lower border below the edge).
+    int bottomOverhang = 0;
+};
+
+// The window on the screen whose content is shown by a controller of class T.
+template<typename T> QWidget* windowShowing()
+{
+    for (QWidget* window : screenrules::visibleWindows())
+        if (auto* ours = qobject_cast<platform::Window*>(window))
+            if (qobject_cast<T*>(ours->contentViewController()))
+                return window;
+    return nullptr;
+}
+
+template<typename T> T* visibleWindowOf()
+{
+    for (QWidget* window : screenrules::visibleWindows())
+        if (auto* typed = qobject_cast<T*>(window))
+            return typed;
+    return nullptr;
+}
+
+QWidget* visiblePopup(const char* objectName = nullptr)
+{
+    for (QWidget* window : screenrules::visibleWindows())
+        if (window->windowType() == Qt::Popup && (!objectName || window->findChild<QWidget*>(objectName)
+                                                   || window->objectName() == QLatin1String(objectName)))
+            return window;
+    return nullptr;
+}
+
+platform::AlertDialog* visibleAlert()
+{
+    return visibleWindowOf<platform::AlertDialog>();
+}
+
+} // namespace
+
+class ScreenCheck : public QObject {
+    Q_OBJECT
+
+public:
+    // --- the running program
+    ViewController* collection() const
+    {
+        return m_program ? qobject_cast<ViewController*>(m_program->delegate()->collection()) : nullptr;
+    }
+    QWidget* collectionWindow() const
+    {
+        ViewController* vc = collection();
+        return vc && vc->view() ? vc->view()->window() : nullptr;
+    }
+    AppCollectionView* grid() const { return collection() ? collection()->appCollectionView() : nullptr; }
+
+    // Lets the program's delays and the window system catch up: the virtual clock moves on in
+    // small steps while events are delivered.
+    void settle(double seconds = 1.0)
+    {
+        for (double passed = 0; passed < seconds; passed += 0.1) {
+            m_clock->advance(0.1);
+            QTest::qWait(5);
+        }
+        QGuiApplication::sync();
+        QTest::qWait(20);
+    }
+
+    // --- roads a person takes
+    void key(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QVERIFY(window);
+        QWidget* target = QApplication::focusWidget() && QApplication::focusWidget()->window() == window
+            ? QApplication::focusWidget()
+            : window;
+        QTest::keyClick(target, key, modifiers);
+        settle(0.5);
+    }
+    void type(QWidget* target, const QString& text)
+    {
+        QTest::keyClicks(target, text);
+        settle(0.5);
+    }
+    void click(QWidget* widget, QPoint at = QPoint())
+    {
+        QVERIFY(widget);
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at.isNull() ? widget->rect().center() : at);
+        settle(0.5);
+    }
+    // Opens the menu titled `path[0]` in the window's menu bar, goes down its submenus and chooses
+    // the last item of the path (matched by the start of its title).
+    void chooseMenu(QWidget* window, const QStringList& path)
+    {
+        QVERIFY(window);
+        auto* bar = window->findChild<QMenuBar*>();
+        QVERIFY2(bar && bar->isVisible(), "no menu bar");
+        QAction* top = nullptr;
+        for (QAction* action : bar->actions())
+            if (action->isVisible() && action->text().remove(QLatin1Char('&')) == path.first())
+                top = action;
+        QVERIFY2(top && top->menu(), qPrintable(path.first()));
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(top).center());
+        QMenu* menu = top->menu();
+        for (int level = 1; level < path.size(); ++level) {
+            QTRY_VERIFY(menu->isVisible());
+            QAction* item = nullptr;
+            for (QAction* action : menu->actions())
+                if (action->isVisible() && action->text().remove(QLatin1Char('&')).startsWith(path.at(level)))
+                    item = action;
+            QVERIFY2(item, qPrintable(path.at(level)));
+            QVERIFY2(item->isEnabled(), qPrintable(path.at(level) + QStringLiteral(" is disabled")));
+            const QPoint at = menu->actionGeometry(item).center();
+            if (item->menu()) {
+                QTest::mouseMove(menu, at);
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
+                menu = item->menu();
+            } else {
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
+            }
+        }
+        settle(0.6);
+    }
+    void chooseMenu(QWidget* window, const QString& menuTitle, const QString& itemTitle)
+    {
+        chooseMenu(window, QStringList{menuTitle, itemTitle});
+    }
+    AppCollectionViewItem* gridItem(const QString& title) const
+    {
+        if (!grid())
+            return nullptr;
+        for (auto* item : grid()->findChildren<AppCollectionViewItem*>())
+            if (item->isVisible() && item->shownTitle() == title)
+                return item;
+        return nullptr;
+    }
+    void selectApp(const QString& title)
+    {
+        AppCollectionViewItem* item = gridItem(title);
+        QVERIFY2(item, qPrintable(title));
+        click(item, item->iconRect().center());
+    }
+    void chooseCategory(const QString& name) { chooseMenu(collectionWindow(), QStringLiteral("Categories"), name); }
+    // The collection window on the screen with the category that holds every app, as each row
+    // begins.
+    void showTools()
+    {
+        showCollection();
+        Category* current = collection()->currentCategory();
+        if (!current || current->name() != QLatin1String("Tools") || collection()->isRunningAppsCategory())
+            chooseCategory(QStringLiteral("Tools"));
+    }
+    // A web app of the "Web" category, opened as a person does: a double click on it.
+    void launchWebApp(const QString& title)
+    {
+        showCollection();
+        Category* current = collection()->currentCategory();
+        if (!current || current->name() != QLatin1String("Web") || collection()->isRunningAppsCategory())
+            chooseCategory(QStringLiteral("Web"));
+        AppCollectionViewItem* item = gridItem(title);
+        QVERIFY2(item, qPrintable(title));
+        QTest::mouseDClick(item, Qt::LeftButton, Qt::NoModifier, item->iconRect().center());
+        settle(1.5);
+    }
+    // The collection windows back after a launch put them away: the global hot key.
+    void showCollection()
+    {
+        if (collectionWindow() && collectionWindow()->isVisible())
+            return;
+        QVERIFY(X11Desktop::key(QStringLiteral("ctrl+Escape")));
+        QTRY_VERIFY(collectionWindow() && collectionWindow()->isVisible());
+        settle(1);
+    }
+    // A popover button of the touch-bar strip: the Filters one (a fixed 60 points wide) or More.
+    QToolButton* stripButton(bool filters) const
+    {
+        QWidget* strip = collectionWindow() ? collectionWindow()->findChild<QWidget*>(QStringLiteral("touchBarStrip")) : nullptr;
+        if (!strip)
+            return nullptr;
+        for (auto* button : strip->findChildren<QToolButton*>())
+            if (button->isVisible() && (button->minimumWidth() == 60 && button->maximumWidth() == 60) == filters)
+                return button;
+        return nullptr;
+    }
+    // The browser window titled `title` once its page has loaded.
+    QWidget* loadedBrowser(const QString& title) const
+    {
+        for (QWidget* window : screenrules::visibleWindows())
+            if (auto* browser = qobject_cast<WebBrowserWindow*>(window))
+                if ((title.isEmpty() || browser->windowTitle() == title) && browser->browserViewController()
+                    && browser->browserViewController()->loadingEnded())
+                    return browser;
+        return nullptr;
+    }
+    // Runs the program once more with `arguments`, as a file manager or a link would: it hands
+    // them to this one and ends.
+    void launchAgain(const QStringList& arguments)
+    {
+        auto* process = new QProcess(this);
+        process->setProgram(QStringLiteral(MAVU_PROGRAM));
+        process->setArguments(arguments);
+        connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        process->start();
+    }
+    void closeWithEscape(QWidget* window)
+    {
+        if (!window)
+            return;
+        QWidget* target = QApplication::focusWidget() && QApplication::focusWidget()->window() == window
+            ? QApplication::focusWidget()
+            : window;
+        QTest::keyClick(target, Qt::Key_Escape);
+        settle(0.6);
+    }
+    // The window's close button, through the window manager.
+    void closeWindow(QWidget* window)
+    {
+        if (!window)
+            return;
+        m_desktop->closeWindow(quint32(window->winId()));
+        QTRY_VERIFY(!window->isVisible());
+        settle(0.6);
+        m_desktop->settle();
+    }
+    void answerAlert(QWidget* window, const QString& button)
+    {
+        if (!window)
+            return;
+        for (auto* candidate : window->findChildren<QAbstractButton*>())
+            if (candidate->text().remove(QLatin1Char('&')) == button) {
+                QTest::mouseClick(candidate, Qt::LeftButton);
+                return;
+            }
+        window->close();
+    }
+
+    X11Desktop& desktop() { return *m_desktop; }
+    QString page(const QString& path) const { return m_pages.url(path).toString(); }
+    QString fixturePath(const QString& name) const { return m_dir.filePath(name); }
+    QWidget* browserWindow() const
+    {
+        for (QWidget* window : screenrules::visibleWindows())
+            if (qobject_cast<WebBrowserWindow*>(window) && window->isActiveWindow())
+                return window;
+        return visibleWindowOf<WebBrowserWindow>();
+    }
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void window_data();
+    void window();
+
+private:
+    static const QList<WindowRow>& rows();
+    QList<Finding> inspect(const WindowRow& row, QWidget* window);
+    bool settled(QWidget* window);
+    QPoint ownerClickPoint(QWidget* owner) const;
+
+    std::unique_ptr<testsupport::VirtualClock> m_clock;
+    std::unique_ptr<shell::ProgramStart> m_program;
+    std::unique_ptr<X11Desktop> m_desktop;
+    BrowserTestPages m_pages;
+    QTemporaryDir m_dir;
+    QString m_variant;
+    QImage m_programIcon;
+};
+
+namespace {
+
+QWidget* collectionWindowOf(ScreenCheck& s) { return s.collectionWindow(); }
+QWidget* nothing(ScreenCheck&) { return nullptr; }
+// The visible collection window whose title starts with `name`.
+QWidget* collectionWindowNamed(const QString& name)
+{
+    for (QWidget* window : screenrules::visibleWindows())
+        if (qobject_cast<MainWindow*>(window) && window->windowTitle().startsWith(name))
+            return window;
+    return nullptr;
+}
+QWidget* deskWindow(ScreenCheck&) { return collectionWindowNamed(QStringLiteral("Desk")); }
+QWidget* shelfWindow(ScreenCheck&) { return collectionWindowNamed(QStringLiteral("Shelf")); }
+void leaveOpen(ScreenCheck&, QWidget*) {}
+
+const char* const IconFault = "no window carries the program's icon yet (mended with the desktop integration)";
+const char* const PageDialogTitleFault = "page dialogs are titled \"Mavu\", not with the web app's title (mended with the browser)";
+const char* const SmallScreenFault = "on a 1024x600 screen the collection window opens over the whole screen, the desktop's panel included";
+const char* const FullSizeFault = "a window as large as the work area does not step aside: it opens exactly on the one before";
+
+} // namespace
+
+const QList<WindowRow>& ScreenCheck::rows()
+{
+    // Opens the editor for the selected app (the side bar closes with the same key).
+    static const auto editApp = [](ScreenCheck& s, const QString& title) {
+        s.showTools();
+        s.selectApp(title);
+        s.key(s.collectionWindow(), Qt::Key_E, Qt::ControlModifier);
+    };
+    static const auto closeEditor = [](ScreenCheck& s, QWidget* window) { s.key(window, Qt::Key_E, Qt::ControlModifier); };
+    static const auto windowTitled = [](const QString& title) {
+        return [title](ScreenCheck& s) -> QWidget* {
+            for (QWidget* window : screenrules::visibleWindows())
+                if (window != s.collectionWindow() && window->windowTitle() == title)
+                    return window;
+            return nullptr;
+        };
+    };
+    static const auto closeWindow = [](ScreenCheck& s, QWidget* window) { s.closeWindow(window); };
+    static const auto escape = [](ScreenCheck& s, QWidget* window) { s.closeWithEscape(window); };
+    static const auto popup = [](ScreenCheck&) { return visiblePopup(); };
+    static const auto alert = [](ScreenCheck&) -> QWidget* { return visibleAlert(); };
+    static const auto cancel = [](ScreenCheck& s, QWidget* window) { s.answerAlert(window, QStringLiteral("Cancel")); };
+    static const auto ok = [](ScreenCheck& s, QWidget* window) { s.answerAlert(window, QStringLiteral("OK")); };
+    static const auto frontBrowser = [](ScreenCheck& s) { return s.browserWindow(); };
+    static const auto webAppPage = [](const char* title) {
+        return [title](ScreenCheck& s) { return s.loadedBrowser(QString::fromUtf8(title)); };
+    };
+    static const char* const collectionTitle = "^Shelf \\(XML\\)$";
+    static const KnownFault icon{Rule::Icon, IconFault};
+    static const KnownFault fullSize{Rule::NotOnAnother, FullSizeFault, "1024x600"};
+
+    static const QList<WindowRow> table = {
+        // --- the collection window and what it shows
+        {"collection window", [](ScreenCheck& s) { s.showTools(); }, collectionWindowOf, nothing, Keep::Focus,
+         collectionTitle, leaveOpen, {icon, {Rule::WorkArea, SmallScreenFault, "1024x600"}}},
+        {"dock mode", [](ScreenCheck& s) { s.key(s.collectionWindow(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier); },
+         collectionWindowOf, nothing, Keep::Nothing, collectionTitle,
+         [](ScreenCheck& s, QWidget* window) { s.key(window, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier); }, {icon}},
+        {"docked at the bottom",
+         [](ScreenCheck& s) { s.chooseMenu(s.collectionWindow(), QStringLiteral("Window"), QStringLiteral("Dock on Bottom")); },
+         collectionWindowOf, nothing, Keep::Nothing, collectionTitle,
+         [](ScreenCheck& s, QWidget* window) {
+             s.chooseMenu(window, QStringLiteral("Window"), QStringLiteral("Restore Position"));
+             s.key(window, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+         },
+         {icon}, false, 4},
+        {"search mode with its mini view",
+         [](ScreenCheck& s) {
+             s.showTools();
+             s.type(s.grid(), QStringLiteral("not"));
+             s.key(s.collectionWindow(), Qt::Key_F, Qt::ControlModifier);
+         },
+         collectionWindowOf, nothing, Keep::Nothing, collectionTitle,
+         [](ScreenCheck& s, QWidget* window) {
+             s.key(window, Qt::Key_F, Qt::ControlModifier);
+             s.key(window, Qt::Key_Escape);
+             s.settle(1.5); // a second Esc at once would put the windows away
+         },
+         {icon}},
+        {"running applications", [](ScreenCheck& s) { s.chooseCategory(QStringLiteral("Running Applications")); },
+         collectionWindowOf, nothing, Keep::Nothing, collectionTitle, [](ScreenCheck& s, QWidget*) { s.showTools(); }, {icon}},
+        {"side-bar editor with many tags", [](ScreenCheck& s) { editApp(s, QStringLiteral("Notes")); }, collectionWindowOf,
+         nothing, Keep::Nothing, collectionTitle, closeEditor, {icon}},
+        {"side-bar editor of a web app", [](ScreenCheck& s) { editApp(s, QStringLiteral("Weather")); }, collectionWindowOf,
+         nothing, Keep::Nothing, collectionTitle, closeEditor, {icon}},
+        {"links popover",
+         [](ScreenCheck& s) {
+             editApp(s, QStringLiteral("Text Editor"));
+             for (auto* button : s.collectionWindow()->findChildren<QAbstractButton*>())
+                 if (button->isVisible() && button->text() == QLatin1String("Website"))
+                     s.click(button);
+         },
+         popup, collectionWindowOf, Keep::Focus, ".",
+         [](ScreenCheck& s, QWidget* window) {
+             s.closeWithEscape(window);
+             closeEditor(s, s.collectionWindow());
+         }},
+        {"touch-bar strip",
+         [](ScreenCheck& s) { s.chooseMenu(s.collectionWindow(), QStringLiteral("View"), QStringLiteral("Show Touch Bar")); },
+         collectionWindowOf, nothing, Keep::Nothing, collectionTitle, leaveOpen, {icon}},
+        {"touch-bar customisation",
+         [](ScreenCheck& s) { s.chooseMenu(s.collectionWindow(), QStringLiteral("View"), QStringLiteral("Customize Touch Bar")); },
+         [](ScreenCheck& s) -> QWidget* {
+             for (QWidget* window : screenrules::visibleWindows())
+                 if (qobject_cast<QDialog*>(window) && window != s.collectionWindow())
+                     return window;
+             return nullptr;
+         },
+         collectionWindowOf, Keep::FocusAndAboveOwner, "^Customize Touch Bar$",
+         [](ScreenCheck&, QWidget* window) {
+             // The two popovers join the strip, for the next rows.
+             auto* list = window->findChild<QListWidget*>();
+             for (int i = 0; list && i < list->count(); ++i)
+                 if (list->item(i)->text() == QLatin1String("Filters") || list->item(i)->text() == QLatin1String("More"))
+                     list->item(i)->setCheckState(Qt::Checked);
+             if (auto* buttons = window->findChild<QDialogButtonBox*>())
+                 QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+         },
+         {icon}, true},
+        {"touch-bar More popover", [](ScreenCheck& s) { s.click(s.stripButton(false)); }, popup, collectionWindowOf,
+         Keep::Nothing, ".", escape},
+        {"touch-bar Filters popover", [](ScreenCheck& s) { s.click(s.stripButton(true)); }, popup, collectionWindowOf,
+         Keep::Nothing, ".",
+         [](ScreenCheck& s, QWidget* window) {
+             s.closeWithEscape(window);
+             s.chooseMenu(s.collectionWindow(), QStringLiteral("View"), QStringLiteral("Hide Touch Bar"));
+         }},
+        // --- panels, popovers and forms
+        {"tags panel", [](ScreenCheck& s) { s.showTools(); s.chooseMenu(s.collectionWindow(), QStringLiteral("App"), QStringLiteral("Tags")); },
+         [](ScreenCheck&) { return windowShowing<TagsPanelViewController>(); }, collectionWindowOf, Keep::AboveOwner, "^Tags$", closeWindow, {icon}},
+        {"information panel",
+         [](ScreenCheck& s) {
+             s.showTools();
+             s.selectApp(QStringLiteral("Notes"));
+             s.key(s.collectionWindow(), Qt::Key_I, Qt::ControlModifier);
+         },
+         [](ScreenCheck&) { return windowShowing<InfoPanelViewController>(); },
+         collectionWindowOf, Keep::AboveOwner, "^Notes Informations$", closeWindow, {icon}},
+        {"web-app form",
+         [](ScreenCheck& s) {
+             s.showTools();
+             s.chooseMenu(s.collectionWindow(), QStringLiteral("App"), QStringLiteral("New Web App"));
+             QTRY_VERIFY(windowShowing<WebAppEditorViewController>());
+             // What a person types in is measured too.
+             QWidget* form = windowShowing<WebAppEditorViewController>();
+             s.type(form->findChild<QLineEdit*>(QStringLiteral("nameTextField")), QStringLiteral("Calendar"));
+             s.type(form->findChild<QLineEdit*>(QStringLiteral("urlTextField")), QStringLiteral("https://calendar.example.org/"));
+         },
+         [](ScreenCheck&) { return windowShowing<WebAppEditorViewController>(); },
+         collectionWindowOf, Keep::FocusAndAboveOwner, "^New Web App$", closeWindow, {icon}},
+        {"preferences popover",
+         [](ScreenCheck& s) { s.showTools(); s.click(s.collectionWindow()->findChild<QWidget*>(QStringLiteral("prefsButton"))); },
+         popup, collectionWindowOf, Keep::Nothing, ".", escape},
+        {"category selector",
+         [](ScreenCheck& s) { s.showTools(); s.click(s.collectionWindow()->findChild<CategoryLabelTextField*>()); },
+         [](ScreenCheck&) -> QWidget* { return visibleWindowOf<CategorySelectorWindow>(); }, collectionWindowOf,
+         Keep::Focus, "^Categories$",
+         [](ScreenCheck& s, QWidget* window) {
+             s.closeWithEscape(window);
+             s.settle(1.5);
+         },
+         {icon}},
+        {"preview",
+         [](ScreenCheck& s) {
+             s.showTools();
+             s.selectApp(QStringLiteral("Calculator"));
+             s.key(s.collectionWindow(), Qt::Key_Y, Qt::ControlModifier);
+         },
+         [](ScreenCheck&) -> QWidget* { return visibleWindowOf<platform::PreviewPanel>(); }, collectionWindowOf,
+         Keep::AboveOwner, "Calculator", closeWindow, {icon}},
+        // --- alerts
+        {"delete confirmation",
+         [](ScreenCheck& s) {
+             s.showTools();
+             s.selectApp(QStringLiteral("Calculator"));
+             s.chooseMenu(s.collectionWindow(), QStringLiteral("App"), QStringLiteral("Delete from Collection"));
+         },
+         alert, collectionWindowOf, Keep::FocusAndAboveOwner, "^Mavu$", cancel, {icon}, true},
+        {"alert while another program has the focus",
+         [](ScreenCheck& s) {
+             s.showTools();
+             const QRect screen = QGuiApplication::primaryScreen()->geometry();
+             s.desktop().showOtherProgram(QRect(screen.width() / 4, screen.height() / 4, screen.width() / 2, screen.height() / 2),
+                                          QStringLiteral("Another Program"));
+             s.launchAgain({QStringLiteral("mavu://youtube/play?v=%20")});
+         },
+         alert, collectionWindowOf, Keep::Focus, "^Mavu$",
+         [](ScreenCheck& s, QWidget* window) {
+             s.answerAlert(window, QStringLiteral("OK"));
+             s.desktop().closeOtherProgram();
+         },
+         {icon}, true},
+        {"second collection from the command line",
+         [](ScreenCheck& s) { s.launchAgain({s.fixturePath(QStringLiteral("Desk.mavuxmllibrary"))}); }, deskWindow,
+         shelfWindow, Keep::Focus, "^Desk \\(XML\\)$", leaveOpen, {icon, fullSize}},
+        {"close confirmation", [](ScreenCheck& s) { s.desktop().closeWindow(quint32(deskWindow(s)->winId())); }, alert,
+         deskWindow, Keep::FocusAndAboveOwner, "^Mavu$",
+         [](ScreenCheck& s, QWidget* window) { s.answerAlert(window, QStringLiteral("Close")); }, {icon}, true},
+        // --- the browser and the web search window
+        {"browser with a local page",
+         [](ScreenCheck& s) { s.showTools(); s.chooseMenu(s.collectionWindow(), QStringLiteral("Help"), QStringLiteral("Mavu Help")); },
+         webAppPage("Mavu Help"), nothing, Keep::Focus, "^Mavu Help$", leaveOpen, {icon}},
+        {"web search window", [](ScreenCheck& s) { s.key(s.browserWindow(), Qt::Key_L, Qt::ControlModifier); },
+         [](ScreenCheck&) -> QWidget* { return visibleWindowOf<WebSearchWindow>(); }, nothing, Keep::Focus, ".", escape, {icon}},
+        {"web app with a light title-bar colour", [](ScreenCheck& s) { s.launchWebApp(QStringLiteral("Weather")); },
+         webAppPage("Weather"), nothing, Keep::Focus, "^Weather$", leaveOpen, {icon}},
+        {"page alert", [](ScreenCheck& s) { s.launchWebApp(QStringLiteral("Notice Board")); }, alert, frontBrowser,
+         Keep::FocusAndAboveOwner, "^Notice Board$", ok, {icon, {Rule::Title, PageDialogTitleFault}}, true},
+        {"page confirmation", [](ScreenCheck& s) { s.launchWebApp(QStringLiteral("Approvals")); }, alert, frontBrowser,
+         Keep::FocusAndAboveOwner, "^Approvals$", cancel, {icon, {Rule::Title, PageDialogTitleFault}}, true},
+        {"page prompt", [](ScreenCheck& s) { s.launchWebApp(QStringLiteral("Guest Book")); }, alert, frontBrowser,
+         Keep::FocusAndAboveOwner, "^Guest Book$", cancel, {icon, {Rule::Title, PageDialogTitleFault}}, true},
+        {"error page", [](ScreenCheck& s) { s.launchWebApp(QStringLiteral("Mail")); }, webAppPage("Page not available"), nothing,
+         Keep::Focus, ".", leaveOpen, {icon, fullSize}},
+        {"new browser beside another",
+         [](ScreenCheck& s) { s.chooseMenu(s.browserWindow(), QStringLiteral("Browser"), QStringLiteral("New Browser")); },
+         [](ScreenCheck& s) -> QWidget* {
+             QWidget* front = s.browserWindow();
+             return front && front->isActiveWindow() && qobject_cast<WebBrowserWindow*>(front)->browserViewController()->loadingEnded() ? front : nullptr;
+         },
+         nothing, Keep::Focus, ".", leaveOpen, {icon, fullSize}},
+        {"browser at a preset size",
+         [](ScreenCheck& s) { s.chooseMenu(s.browserWindow(), {QStringLiteral("Browser"), QStringLiteral("Browser Size"), QStringLiteral("iPad Air 2")}); },
+         frontBrowser, nothing, Keep::Focus, ".", leaveOpen, {icon, fullSize}},
+        {"rotated browser",
+         [](ScreenCheck& s) { s.chooseMenu(s.browserWindow(), {QStringLiteral("Browser"), QStringLiteral("Browser Size"), QStringLiteral("Rotate Browser")}); },
+         frontBrowser, nothing, Keep::Focus, ".", leaveOpen, {icon, fullSize}},
+        {"quit confirmation", [](ScreenCheck& s) { s.key(s.browserWindow(), Qt::Key_Q, Qt::ControlModifier); }, alert,
+         frontBrowser, Keep::FocusAndAboveOwner, "^Mavu$", cancel, {icon}, true},
+    };
+    return table;
+}
+
+void ScreenCheck::initTestCase()
+{
+    const QByteArray theme = qgetenv("MAVU_SCREEN_THEME");
+    m_variant = QString::fromLatin1(theme.isEmpty() ? QByteArray("dark") : theme) + QLatin1Char(' ')
+        + QString::number(QGuiApplication::primaryScreen()->size().width()) + QLatin1Char('x')
+        + QString::number(QGuiApplication::primaryScreen()->size().height());
+    qInfo("screen check: %s theme on %s", theme.isEmpty() ? "dark" : theme.constData(),
+          qPrintable(m_variant.section(u' ', 1)));
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QVERIFY(m_dir.isValid());
+    QVERIFY(m_pages.listen(QHostAddress::LocalHost));
+    m_pages.pages.insert(QStringLiteral("/weather.html"),
+                         "<html><head><title>Weather</title></head><body><h1>Sunny</h1></body></html>");
+    // Pages that ask their person something as soon as they have loaded.
+    const auto asking = [](const char* title, const char* call) {
+        return QByteArray("<html><head><title>") + title + "</title></head><body><p>" + title
+            + "</p><script>window.addEventListener('load', () => setTimeout(() => " + call + ", 10));</script></body></html>";
+    };
+    m_pages.pages.insert(QStringLiteral("/alert.html"), asking("Notice Board", "alert('The weekly backup has finished.')"));
+    m_pages.pages.insert(QStringLiteral("/confirm.html"), asking("Approvals", "confirm('Approve the travel request of Ana?')"));
+    m_pages.pages.insert(QStringLiteral("/prompt.html"), asking("Guest Book", "prompt('Your name, please', 'Guest')"));
+    m_desktop = std::make_unique<X11Desktop>();
+    m_desktop->showDesktopPanel(28);
+    m_programIcon = platform::Bundle::main().image(QStringLiteral("MavuIcon")).toQImage(QSize(64, 64));
+    QVERIFY(!m_programIcon.isNull());
+
+    // The collection, with the addresses of this run's page server.
+    QFile source(testsupport::fixture(QStringLiteral("screens/Shelf.mavuxmllibrary")));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QByteArray text = source.readAll();
+    text.replace("@SERVER@", m_pages.url(QString()).toString().toUtf8());
+    QFile collection(m_dir.filePath(QStringLiteral("Shelf.mavuxmllibrary")));
+    QVERIFY(collection.open(QIODevice::WriteOnly));
+    collection.write(text);
+    collection.close();
+    // A second collection for the launch from the command line.
+    QFile desk(m_dir.filePath(QStringLiteral("Desk.mavuxmllibrary")));
+    QVERIFY(desk.open(QIODevice::WriteOnly));
+    desk.write(QByteArray(text).replace("4f0c2f4e-5b1e-4d3a-9a57-2f1f0b8c5a11", "9d1e7a60-3c2b-4f5e-8a71-0b6c4d2e1f33"));
+    desk.close();
+
+    // A person who chose the light theme earlier.
+    if (theme == "light")
+        QVERIFY(platform::UserDefaults::standard().set(QStringLiteral("AppTheme"), 0));
+
+    m_clock = std::make_unique<testsupport::VirtualClock>();
+    platform::Animator::setInstant(true);
+    shell::ProgramStart::nameApplication();
+    m_program = std::make_unique<shell::ProgramStart>();
+    QCOMPARE(m_program->start({QUrl::fromLocalFile(collection.fileName()).toString(QUrl::FullyEncoded)}, QString()),
+             shell::ProgramStart::Outcome::Running);
+    QTRY_VERIFY(collectionWindow() && collectionWindow()->isVisible());
+    QTRY_VERIFY(collectionWindow()->windowHandle()->isExposed());
+    settle(2);
+}
+
+void ScreenCheck::cleanupTestCase()
+{
+    for (QWidget* window : screenrules::visibleWindows())
+        if (auto* dialog = qobject_cast<QDialog*>(window))
+            dialog->reject();
+    m_program.reset();
+    platform::Animator::setInstant(false);
+    m_clock.reset();
+}
+
+void ScreenCheck::window_data()
+{
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < rows().size(); ++i)
+        QTest::newRow(rows().at(i).name) << i;
+}
+
+// Where a person clicks into a window to work in it: an app of a collection window (the selected
+// one, so the selection stays), the page of a browser.
+QPoint ScreenCheck::ownerClickPoint(QWidget* owner) const
+{
+    if (!owner)
+        return {};
+    if (owner == collectionWindow() && grid()) {
+        AppCollectionViewItem* target = nullptr;
+        for (auto* item : grid()->findChildren<AppCollectionViewItem*>())
+            if (item->isVisible() && (!target || item->isSelected()))
+                target = item;
+        return target ? target->mapToGlobal(target->iconRect().center()) : QPoint();
+    }
+    if (auto* browser = qobject_cast<WebBrowserWindow*>(owner))
+        return browser->contentView() ? browser->contentView()->mapToGlobal(browser->contentView()->rect().center()) : QPoint();
+    return {};
+}
+
+bool ScreenCheck::settled(QWidget* window)
+{
+    if (!window || !window->isVisible() || !window->windowHandle() || !window->windowHandle()->isExposed())
+        return false;
+    // The window manager has framed and listed it.
+    return !screenrules::isManaged(window) || m_desktop->stacking().contains(quint32(window->winId()));
+}
+
+QList<Finding> ScreenCheck::inspect(const WindowRow& row, QWidget* window)
+{
+    settle(0.5);
+    m_desktop->settle();
+    Subject subject;
+    subject.window = window;
+    subject.owner = row.owner(*this);
+    subject.focused = row.keep == Keep::Focus || row.keep == Keep::FocusAndAboveOwner;
+    subject.staysAboveOwner = row.keep == Keep::AboveOwner || row.keep == Keep::FocusAndAboveOwner;
+    subject.title = QRegularExpression(QString::fromUtf8(row.title));
+    subject.ownerClick = ownerClickPoint(subject.owner);
+    subject.bottomOverhang = row.bottomOverhang;
+    QList<Finding> findings;
+    // What is on the screen now, before anything is clicked.
+    QGuiApplication::sync();
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    if (qEnvironmentVariableIsSet("MAVU_SCREEN_SHOTS"))
+        screen.save(QDir(qEnvironmentVariable("MAVU_SCREEN_SHOTS"))
+                        .filePath(QString::fromLatin1(row.name).replace(u' ', u'-') + QLatin1Char('-')
+                                  + QString(m_variant).replace(u' ', u'-') + QStringLiteral(".png")));
+    findings << screenrules::checkPlacement(*m_desktop, subject);
+    findings << screenrules::checkContrast(screen, subject);
+    findings << screenrules::checkLayout(subject);
+    findings << screenrules::checkTitleAndIcon(*m_desktop, subject, m_programIcon);
+    findings << screenrules::checkStacking(*m_desktop, subject);
+    return findings;
+}
+
+void ScreenCheck::window()
+{
+    QFETCH(int, row);
+    const WindowRow& entry = rows().at(row);
+
+    // The window is measured as soon as it is on the screen, also when it holds a modal loop of
+    // its own that the road into it is still waiting in.
+    QList<Finding> findings;
+    bool measured = false;
+    bool measuring = false;
+    bool opened = false;
+    QList<QPointer<QWidget>> before;
+    for (QWidget* window : screenrules::visibleWindows())
+        before << window;
+    QTimer watch;
+    watch.setInterval(25);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (measuring)
+            return;
+        QWidget* window = entry.find(*this);
+        if (!settled(window) || (!opened && (!entry.modalRoad || before.contains(window))))
+            return;
+        measuring = true;
+        watch.stop();
+        findings = inspect(entry, window);
+        entry.close(*this, window);
+        measured = true;
+    });
+    watch.start();
+    entry.open(*this);
+    opened = true;
+    QVERIFY2(!QTest::currentTestFailed(), "the road to the window failed");
+    for (int i = 0; i < 400 && !measured; ++i) {
+        m_clock->advance(0.05);
+        QTest::qWait(25);
+    }
+    watch.stop();
+    if (!measured) {
+        QStringList shown;
+        for (QWidget* window : screenrules::visibleWindows())
+            shown << QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(window->metaObject()->className()), window->windowTitle());
+        QFAIL(qPrintable(QStringLiteral("\"%1\" did not appear; on the screen: %2")
+                             .arg(QString::fromLatin1(entry.name), shown.join(QStringLiteral(", ")))));
+    }
+    settle(0.5);
+
+    // A fault another change mends is expected until it lands; every other finding fails the row,
+    // all of them named at once.
+    QList<KnownFault> known;
+    for (const KnownFault& fault : entry.known)
+        if (!fault.onlyOn || m_variant.contains(QLatin1String(fault.onlyOn)))
+            known << fault;
+    QStringList broken;
+    for (const Finding& finding : findings)
+        if (std::none_of(known.cbegin(), known.cend(), [&](const KnownFault& fault) { return fault.rule == finding.rule; }))
+            broken << ruleName(finding.rule) + QStringLiteral(": ") + finding.what;
+    for (const KnownFault& fault : known) {
+        const bool shows = std::any_of(findings.cbegin(), findings.cend(), [&](const Finding& finding) { return finding.rule == fault.rule; });
+        QEXPECT_FAIL("", fault.reason, Continue);
+        QVERIFY2(!shows, qPrintable(ruleName(fault.rule)));
+    }
+    QVERIFY2(broken.isEmpty(), qPrintable(QStringLiteral("\n  ") + broken.join(QStringLiteral("\n  "))));
+}
+
+std::unique_ptr<QObject> makeScreenCheck()
+{
+    return std::make_unique<ScreenCheck>();
+}
+
+#include "tst_screens.moc"
