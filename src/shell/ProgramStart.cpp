@@ -25,13 +25,15 @@ void ProgramStart::nameApplication()
     QGuiApplication::setDesktopFileName(QStringLiteral("io.brelmot.mavu"));
 }
 
-ProgramStart::Outcome ProgramStart::start(const QStringList& launchURLs, const QString& launchAction)
+ProgramStart::Outcome ProgramStart::start(const QStringList& launchURLs, const QString& launchAction,
+                                          const QVariantMap& platformData)
 {
     // One Mavu per session: a later launch hands its files to the running one and ends.
     m_instance = std::make_unique<platform::SingleInstance>(QStringLiteral("io.brelmot.mavu"));
     platform::SingleInstance& instance = *m_instance;
     if (!instance.claim()) {
-        if (launchAction.isEmpty() ? instance.forward(launchURLs) : instance.forwardAction(launchAction))
+        if (launchAction.isEmpty() ? instance.forward(launchURLs, platformData)
+                                   : instance.forwardAction(launchAction, platformData))
             return Outcome::Forwarded;
         // The running one may just have quit and let the name go.
         if (!instance.claim()) {
@@ -59,10 +61,17 @@ ProgramStart::Outcome ProgramStart::start(const QStringList& launchURLs, const Q
             auto* controller = qobject_cast<ViewController*>(delegate.collection());
             return controller ? controller->appCollectionView() : nullptr;
         });
+    // A later launch's window takes the focus its launcher asked for.
     QObject::connect(&instance, &platform::SingleInstance::reopenRequested, &outside,
-                     [&outside](const QStringList& arguments) { outside.handleLaunch(arguments, true); });
+        [&outside, app](const QStringList& arguments, const QVariantMap& data) {
+            app->setLaunchActivationToken(platform::SingleInstance::activationTokenOf(data));
+            outside.handleLaunch(arguments, true);
+        });
     QObject::connect(&instance, &platform::SingleInstance::actionRequested, &delegate,
-                     [&delegate](const QString& name) { delegate.performLaunchAction(name); });
+        [&delegate, app](const QString& name, const QVariantMap& data) {
+            app->setLaunchActivationToken(platform::SingleInstance::activationTokenOf(data));
+            delegate.performLaunchAction(name);
+        });
     delegate.applicationWillFinishLaunching();
     outside.handleLaunch(launchURLs, false);
     delegate.applicationDidFinishLaunching();

@@ -5,6 +5,7 @@
 // own files. `main` runs it before the event loop; the screen check runs the same start in its
 // own process.
 #include <QStringList>
+#include <QVariantMap>
 #include <memory>
 
 class AppDelegate;
@@ -34,7 +35,8 @@ public:
 
     // `launchURLs`: the command line's files (absolute URLs) and links; `launchAction`: a named
     // action for a running Mavu ("toggle"), or empty.
-    Outcome start(const QStringList& launchURLs, const QString& launchAction);
+    // `platformData` carries how the launcher asked for the focus, handed on to a running Mavu.
+    Outcome start(const QStringList& launchURLs, const QString& launchAction, const QVariantMap& platformData = {});
 
     // Set once the start is Running.
     AppDelegate* delegate() const { return m_delegate.get(); }
