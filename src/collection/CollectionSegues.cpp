@@ -10,7 +10,6 @@
 #include "inspectors/TagsPanelViewController.h"
 #include "inspectors/TagsPanelWindowController.h"
 #include "inspectors/WebAppEditorViewController.h"
-#include "inspectors/WebAppFormWindowController.h"
 #include "platform/window/Storyboard.h"
 
 namespace collectionsegues {
@@ -52,7 +51,7 @@ void registerScenesAndSegues(platform::Storyboard& storyboard)
     sceneOnce(storyboard, EditorScene, [] { return new EditorViewController; });
     sceneOnce(storyboard, InfoPanelScene, [] { return panelScene<InfoPanelWindowController, InfoPanelViewController>(); });
     sceneOnce(storyboard, TagsPanelScene, [] { return panelScene<TagsPanelWindowController, TagsPanelViewController>(); });
-    sceneOnce(storyboard, WebAppEditorScene, [] { return panelScene<WebAppFormWindowController, WebAppEditorViewController>(); });
+    sceneOnce(storyboard, WebAppEditorScene, [] { return new WebAppEditorViewController; });
     sceneOnce(storyboard, CategorySelectorScene, [] {
         return panelScene<CategorySelectorWindowController, CategorySelectorViewController>();
     });

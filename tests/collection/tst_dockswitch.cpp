@@ -21,6 +21,7 @@
 #include "shell/AppDelegate.h"
 #include "TestMain.h"
 
+#include <algorithm>
 #include <QLabel>
 #include <QLayout>
 #include <QScrollBar>
@@ -152,9 +153,11 @@ private Q_SLOTS:
         setDockMode(false);
         vc->scrollingDockWithAdd(0, false);
         QCOMPARE(window->frame().height(), heightBack);
-        // Centred on the strip's vertical middle, at the same x and width.
+        // Centred on the strip's vertical middle, at the same x and width, but not above the
+        // work area.
         const double stripMiddle = 200 + height / 2;
-        QCOMPARE(window->frame(), Rect(100, stripMiddle - heightBack / 2, 1300, heightBack));
+        const double top = std::max(visible().minY(), stripMiddle - heightBack / 2);
+        QCOMPARE(window->frame(), Rect(100, top, 1300, heightBack));
     }
 
     void normalModeWidensToTwelveHundred_data()
