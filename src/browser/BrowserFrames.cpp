@@ -159,14 +159,9 @@ Rect rectFromString(const QString& text)
     return Rect(values[0], values[1], values[2], values[3]);
 }
 
-Point cascadedTopLeft(const Rect& front, const platform::Size& size, const Rect& available)
+Rect cascadedFrame(const Rect& front, const platform::Size& size, const Rect& available)
 {
-    Point topLeft{ front.minX() + TitleBarHeight, front.maxY() - TitleBarHeight };
-    if (!available.isEmpty()
-        && (topLeft.x + size.width > available.maxX() || topLeft.y - size.height < available.minY()
-            || topLeft.y > available.maxY()))
-        topLeft = Point{ available.minX(), available.maxY() };
-    return topLeft;
+    return platform::cascadedFrame(front, size, available, TitleBarHeight);
 }
 
 } // namespace browser

@@ -72,9 +72,9 @@ bool canZoomPageOut(double current);
 QString stringFromRect(const platform::Rect& frame);
 platform::Rect rectFromString(const QString& text);
 
-// Where a further browser of `size` puts its top-left corner: 22 right of and 22 below the
-// top-left corner of `front`, the browser in front of it, so that neither hides the other's
-// title; back at the available area's top-left corner when the window would leave it.
-platform::Point cascadedTopLeft(const platform::Rect& front, const platform::Size& size, const platform::Rect& available);
+// Where a further browser of `size` opens: 22 right of and 22 below the top-left corner of
+// `front`, the browser in front of it, so that neither hides the other's title; a little smaller
+// where it would leave the available area, back at its top-left corner beyond that.
+platform::Rect cascadedFrame(const platform::Rect& front, const platform::Size& size, const platform::Rect& available);
 
 } // namespace browser

@@ -90,7 +90,7 @@ void WebBrowserViewController::restoreBrowserFrame()
         // Beside the browser in front, not on it.
         if (openBrowserDocuments() > 1)
             if (const std::optional<platform::Rect> front = frontOtherBrowserFrame(window))
-                window->setFrameTopLeftPoint(browser::cascadedTopLeft(*front, window->frame().size, availableArea(window)));
+                window->setFrame(browser::cascadedFrame(*front, window->frame().size, availableArea(window)), true);
         m_needRestoreBrowserFrame = false;
         return;
     }

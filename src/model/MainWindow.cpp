@@ -3,6 +3,7 @@
 #include "model/WindowPlacement.h"
 #include "platform/core/Application.h"
 #include "platform/menu/Menu.h"
+#include "platform/window/Geometry.h"
 #include "platform/window/TitleBar.h"
 
 #include <QShowEvent>
@@ -29,8 +30,9 @@ void MainWindow::showEvent(QShowEvent* event)
         const platform::Rect theirs = other->frame();
         if (std::abs(theirs.minX() - own.minX()) < 2 && std::abs(theirs.maxY() - own.maxY()) < 2) {
             const std::optional<platform::Screen> screen = other->screen();
-            setFrameTopLeftPoint(placement::cascadedTopLeft(
-                theirs, screen ? std::optional<platform::Rect>(screen->visibleFrame()) : std::nullopt));
+            setFrame(platform::cascadedFrame(theirs, own.size, screen ? screen->visibleFrame() : platform::Rect(),
+                                             placement::CascadeStep),
+                     true);
             return;
         }
     }

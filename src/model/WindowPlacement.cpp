@@ -84,7 +84,7 @@ namespace placement {
 
 platform::Point cascadedTopLeft(const platform::Rect& frame, const std::optional<platform::Rect>& visibleFrame)
 {
-    constexpr double step = 22;
+    const double step = CascadeStep;
     platform::Point topLeft{frame.minX() + step, frame.maxY() - step};
     if (!visibleFrame)
         return topLeft;

@@ -7,6 +7,7 @@
 #include "platform/core/SingleInstance.h"
 #include "platform/core/TerminationSignals.h"
 #include "platform/menu/Menu.h"
+#include "platform/window/Appearance.h"
 #include "shell/AppDelegate.h"
 #include "shell/ExternalRequests.h"
 #include "shell/MainMenu.h"
@@ -44,6 +45,7 @@ ProgramStart::Outcome ProgramStart::start(const QStringList& launchURLs, const Q
 
     platform::Application* app = platform::Application::shared();
     platform::installTerminationSignalHandlers();
+    platform::makeSelectionsReadable();
     shell::buildMainMenu(app->mainMenu());
 
     // The delegate makes the document controller before anything else.

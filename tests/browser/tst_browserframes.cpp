@@ -308,16 +308,23 @@ private Q_SLOTS:
         QCOMPARE(browser::rectFromString(browser::stringFromRect(frame)), frame);
     }
 
+    void cascade_data()
+    {
+        QTest::addColumn<Rect>("front");
+        QTest::addColumn<Rect>("expected");
+        // 22 right of and below the top-left corner of the browser in front.
+        QTest::newRow("beside") << Rect(100, 900, 800, 600) << Rect(122, 878, 800, 600);
+        // As large as the screen: a little smaller, still aside.
+        QTest::newRow("as large as the screen") << Rect(0, 0, 2560, 1600) << Rect(22, 0, 2538, 1578);
+        QTest::newRow("near the bottom") << Rect(100, 10, 800, 600) << Rect(122, 0, 800, 588);
+        // Too little room left: it starts again at the screen's top-left corner.
+        QTest::newRow("at the bottom") << Rect(100, -200, 800, 600) << Rect(0, 1000, 800, 600);
+    }
     void cascade()
     {
-        // 22 right of and below the top-left corner of the browser in front.
-        const platform::Point topLeft = browser::cascadedTopLeft(Rect(100, 900, 800, 600), {800, 600}, Wide);
-        QCOMPARE(topLeft.x, 122.0);
-        QCOMPARE(topLeft.y, 1478.0);
-        // A window that would leave the screen starts again at its top-left corner.
-        const platform::Point restart = browser::cascadedTopLeft(Rect(100, 10, 800, 600), {800, 600}, Wide);
-        QCOMPARE(restart.x, 0.0);
-        QCOMPARE(restart.y, 1600.0);
+        QFETCH(Rect, front);
+        QFETCH(Rect, expected);
+        QCOMPARE(browser::cascadedFrame(front, front.size, Wide), expected);
     }
 };
 

@@ -6,6 +6,9 @@
 #include <QPalette>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
+
 using platform::Appearance;
 
 class TestAppearance : public QObject {
@@ -47,6 +50,44 @@ private Q_SLOTS:
             QVERIFY(qAbs(palette.color(group, QPalette::Text).lightnessF()
                          - palette.color(group, QPalette::Base).lightnessF()) > 0.5);
         }
+    }
+
+    // Selected text reads on its selection; a highlight that reads already is kept.
+    void selectionsRead_data()
+    {
+        QTest::addColumn<QColor>("highlight");
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("Fusion's blue under white") << QColor(0x30, 0x8c, 0xc6) << QColor(Qt::white) << false;
+        QTest::newRow("pale yellow under white") << QColor(0xf0, 0xe0, 0x80) << QColor(Qt::white) << false;
+        QTest::newRow("dark grey under black") << QColor(0x50, 0x50, 0x50) << QColor(Qt::black) << false;
+        QTest::newRow("deep blue under white") << QColor(0x1a, 0x4f, 0x9c) << QColor(Qt::white) << true;
+    }
+    void selectionsRead()
+    {
+        QFETCH(QColor, highlight);
+        QFETCH(QColor, text);
+        QFETCH(bool, kept);
+        QPalette palette;
+        palette.setColor(QPalette::Highlight, highlight);
+        palette.setColor(QPalette::HighlightedText, text);
+        platform::makeSelectionReadable(palette);
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const QColor shown = palette.color(group, QPalette::Highlight);
+            QVERIFY2(contrast(shown, text) >= 4.5, qPrintable(shown.name()));
+            QCOMPARE(shown == highlight, kept);
+        }
+    }
+
+private:
+    static double contrast(const QColor& a, const QColor& b)
+    {
+        auto luminance = [](const QColor& c) {
+            auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const double x = luminance(a), y = luminance(b);
+        return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
     }
 };
 

@@ -370,7 +370,7 @@ QList<Finding> checkPlacement(X11Desktop& desktop, const Subject& subject)
     if (!area.contains(frame))
         findings << Finding{Rule::WorkArea,
                             QStringLiteral("frame %1 outside the work area %2").arg(rectText(frame), rectText(area))};
-    if (!managed)
+    if (!managed || subject.mayCoverAnother)
         return findings;
     for (QWidget* other : visibleWindows()) {
         if (other == window || !isManaged(other))

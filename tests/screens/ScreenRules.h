@@ -30,6 +30,7 @@ struct Subject {
     bool staysAboveOwner = false; // stays above the owner when the person clicks into it
     QPoint ownerClick;            // where the person clicks into the owner (screen coordinates)
     int bottomOverhang = 0;       // how far it may hang below the work area by design
+    bool mayCoverAnother = false; // resized by the person's command, not newly placed
     QRegularExpression title;  // the title it must carry (managed windows)
     QList<QPointer<QWidget>> ignoredTexts; // page content and other text that is not ours
 };

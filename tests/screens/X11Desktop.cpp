@@ -1,6 +1,8 @@
 #include "X11Desktop.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHash>
 #include <QProcess>
 #include <QTest>
@@ -236,6 +238,9 @@ void X11Desktop::showDesktopPanel(int height)
     QElapsedTimer timer;
     timer.start();
     while (workArea().top() < height && timer.elapsed() < 5000)
+        QTest::qWait(10);
+    // Qt learns the new work area from an event of its own; the program must see it from the start.
+    while (QGuiApplication::primaryScreen()->availableGeometry().top() < height && timer.elapsed() < 5000)
         QTest::qWait(10);
 }
 

@@ -90,6 +90,9 @@ struct WindowRow {
     // How far the window hangs below the work area by design (a strip docked at the bottom
     // hides its lower border below the edge).
     int bottomOverhang = 0;
+    // The road resizes a window already open to a size the person asked for: it may cover
+    // another window where it stands (a preset larger than a small screen fills the work area).
+    bool resizedByRoad = false;
 };
 
 // The window on the screen whose content is shown by a controller of class T.
@@ -181,15 +184,24 @@ public:
     {
         QVERIFY(window);
         auto* bar = window->findChild<QMenuBar*>();
-        QVERIFY2(bar && bar->isVisible(), "no menu bar");
-        QAction* top = nullptr;
-        for (QAction* action : bar->actions())
-            if (action->isVisible() && action->text().remove(QLatin1Char('&')) == path.first())
-                top = action;
-        QVERIFY2(top && top->menu(), qPrintable(path.first()));
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(top).center());
-        QMenu* menu = top->menu();
-        for (int level = 1; level < path.size(); ++level) {
+        QVERIFY2(bar, "no menu bar");
+        QMenu* menu = nullptr;
+        int level = 1;
+        if (bar->isVisible()) {
+            QAction* top = nullptr;
+            for (QAction* action : bar->actions())
+                if (action->isVisible() && action->text().remove(QLatin1Char('&')) == path.first())
+                    top = action;
+            QVERIFY2(top && top->menu(), qPrintable(path.first()));
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(top).center());
+            menu = top->menu();
+        } else {
+            // A docked window hides its bar: F10 shows the bar's menus in a menu of their own.
+            QTest::keyClick(window, Qt::Key_F10);
+            QTRY_VERIFY(menu = window->findChild<QMenu*>(QStringLiteral("barMenus")));
+            level = 0;
+        }
+        for (; level < path.size(); ++level) {
             QTRY_VERIFY(menu->isVisible());
             QAction* item = nullptr;
             for (QAction* action : menu->actions())
@@ -254,11 +266,11 @@ public:
     {
         if (collectionWindow() && collectionWindow()->isVisible())
             return;
-        QVERIFY(X11Desktop::key(QStringLiteral("ctrl+Escape")));
+        QVERIFY(X11Desktop::key(QStringLiteral("ctrl+alt+space")));
         QTRY_VERIFY(collectionWindow() && collectionWindow()->isVisible());
         settle(1);
     }
-    // A popover button of the touch-bar strip: the Filters one (a fixed 60 points wide) or More.
+    // A popover button of the toolbar strip: the Filters one (a fixed 60 points wide) or More.
     QToolButton* stripButton(bool filters) const
     {
         QWidget* strip = collectionWindow() ? collectionWindow()->findChild<QWidget*>(QStringLiteral("touchBarStrip")) : nullptr;
@@ -304,8 +316,9 @@ public:
     {
         if (!window)
             return;
+        const QPointer<QWidget> closing(window); // a window may be deleted once closed
         m_desktop->closeWindow(quint32(window->winId()));
-        QTRY_VERIFY(!window->isVisible());
+        QTRY_VERIFY(!closing || !closing->isVisible());
         settle(0.6);
         m_desktop->settle();
     }
@@ -369,10 +382,6 @@ QWidget* deskWindow(ScreenCheck&) { return collectionWindowNamed(QStringLiteral(
 QWidget* shelfWindow(ScreenCheck&) { return collectionWindowNamed(QStringLiteral("Shelf")); }
 void leaveOpen(ScreenCheck&, QWidget*) {}
 
-const char* const IconFault = "no window carries the program's icon yet (mended with the desktop integration)";
-const char* const PageDialogTitleFault = "page dialogs are titled \"Mavu\", not with the web app's title (mended with the browser)";
-const char* const SmallScreenFault = "on a 1024x600 screen the collection window opens over the whole screen, the desktop's panel included";
-const char* const FullSizeFault = "a window as large as the work area does not step aside: it opens exactly on the one before";
 
 } // namespace
 
@@ -385,14 +394,6 @@ const QList<WindowRow>& ScreenCheck::rows()
         s.key(s.collectionWindow(), Qt::Key_E, Qt::ControlModifier);
     };
     static const auto closeEditor = [](ScreenCheck& s, QWidget* window) { s.key(window, Qt::Key_E, Qt::ControlModifier); };
-    static const auto windowTitled = [](const QString& title) {
-        return [title](ScreenCheck& s) -> QWidget* {
-            for (QWidget* window : screenrules::visibleWindows())
-                if (window != s.collectionWindow() && window->windowTitle() == title)
-                    return window;
-            return nullptr;
-        };
-    };
     static const auto closeWindow = [](ScreenCheck& s, QWidget* window) { s.closeWindow(window); };
     static const auto escape = [](ScreenCheck& s, QWidget* window) { s.closeWithEscape(window); };
     static const auto popup = [](ScreenCheck&) { return visiblePopup(); };
@@ -404,16 +405,14 @@ const QList<WindowRow>& ScreenCheck::rows()
         return [title](ScreenCheck& s) { return s.loadedBrowser(QString::fromUtf8(title)); };
     };
     static const char* const collectionTitle = "^Shelf \\(XML\\)$";
-    static const KnownFault icon{Rule::Icon, IconFault};
-    static const KnownFault fullSize{Rule::NotOnAnother, FullSizeFault, "1024x600"};
 
     static const QList<WindowRow> table = {
         // --- the collection window and what it shows
         {"collection window", [](ScreenCheck& s) { s.showTools(); }, collectionWindowOf, nothing, Keep::Focus,
-         collectionTitle, leaveOpen, {icon, {Rule::WorkArea, SmallScreenFault, "1024x600"}}},
+         collectionTitle, leaveOpen, {}},
         {"dock mode", [](ScreenCheck& s) { s.key(s.collectionWindow(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier); },
          collectionWindowOf, nothing, Keep::Nothing, collectionTitle,
-         [](ScreenCheck& s, QWidget* window) { s.key(window, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier); }, {icon}},
+         [](ScreenCheck& s, QWidget* window) { s.key(window, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier); }, {}},
         {"docked at the bottom",
          [](ScreenCheck& s) { s.chooseMenu(s.collectionWindow(), QStringLiteral("Window"), QStringLiteral("Dock on Bottom")); },
          collectionWindowOf, nothing, Keep::Nothing, collectionTitle,
@@ -421,7 +420,7 @@ const QList<WindowRow>& ScreenCheck::rows()
              s.chooseMenu(window, QStringLiteral("Window"), QStringLiteral("Restore Position"));
              s.key(window, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
          },
-         {icon}, false, 4},
+         {}, false, 4},
         {"search mode with its mini view",
          [](ScreenCheck& s) {
              s.showTools();
@@ -434,13 +433,13 @@ const QList<WindowRow>& ScreenCheck::rows()
              s.key(window, Qt::Key_Escape);
              s.settle(1.5); // a second Esc at once would put the windows away
          },
-         {icon}},
+         {}},
         {"running applications", [](ScreenCheck& s) { s.chooseCategory(QStringLiteral("Running Applications")); },
-         collectionWindowOf, nothing, Keep::Nothing, collectionTitle, [](ScreenCheck& s, QWidget*) { s.showTools(); }, {icon}},
+         collectionWindowOf, nothing, Keep::Nothing, collectionTitle, [](ScreenCheck& s, QWidget*) { s.showTools(); }, {}},
         {"side-bar editor with many tags", [](ScreenCheck& s) { editApp(s, QStringLiteral("Notes")); }, collectionWindowOf,
-         nothing, Keep::Nothing, collectionTitle, closeEditor, {icon}},
+         nothing, Keep::Nothing, collectionTitle, closeEditor, {}},
         {"side-bar editor of a web app", [](ScreenCheck& s) { editApp(s, QStringLiteral("Weather")); }, collectionWindowOf,
-         nothing, Keep::Nothing, collectionTitle, closeEditor, {icon}},
+         nothing, Keep::Nothing, collectionTitle, closeEditor, {}},
         {"links popover",
          [](ScreenCheck& s) {
              editApp(s, QStringLiteral("Text Editor"));
@@ -453,18 +452,18 @@ const QList<WindowRow>& ScreenCheck::rows()
              s.closeWithEscape(window);
              closeEditor(s, s.collectionWindow());
          }},
-        {"touch-bar strip",
-         [](ScreenCheck& s) { s.chooseMenu(s.collectionWindow(), QStringLiteral("View"), QStringLiteral("Show Touch Bar")); },
-         collectionWindowOf, nothing, Keep::Nothing, collectionTitle, leaveOpen, {icon}},
-        {"touch-bar customisation",
-         [](ScreenCheck& s) { s.chooseMenu(s.collectionWindow(), QStringLiteral("View"), QStringLiteral("Customize Touch Bar")); },
+        {"toolbar strip",
+         [](ScreenCheck& s) { s.chooseMenu(s.collectionWindow(), QStringLiteral("View"), QStringLiteral("Show Toolbar")); },
+         collectionWindowOf, nothing, Keep::Nothing, collectionTitle, leaveOpen, {}},
+        {"toolbar customisation",
+         [](ScreenCheck& s) { s.chooseMenu(s.collectionWindow(), QStringLiteral("View"), QStringLiteral("Customize Toolbar")); },
          [](ScreenCheck& s) -> QWidget* {
              for (QWidget* window : screenrules::visibleWindows())
                  if (qobject_cast<QDialog*>(window) && window != s.collectionWindow())
                      return window;
              return nullptr;
          },
-         collectionWindowOf, Keep::FocusAndAboveOwner, "^Customize Touch Bar$",
+         collectionWindowOf, Keep::FocusAndAboveOwner, "^Customize Toolbar$",
          [](ScreenCheck&, QWidget* window) {
              // The two popovers join the strip, for the next rows.
              auto* list = window->findChild<QListWidget*>();
@@ -474,18 +473,18 @@ const QList<WindowRow>& ScreenCheck::rows()
              if (auto* buttons = window->findChild<QDialogButtonBox*>())
                  QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
          },
-         {icon}, true},
-        {"touch-bar More popover", [](ScreenCheck& s) { s.click(s.stripButton(false)); }, popup, collectionWindowOf,
+         {}, true},
+        {"toolbar More popover", [](ScreenCheck& s) { s.click(s.stripButton(false)); }, popup, collectionWindowOf,
          Keep::Nothing, ".", escape},
-        {"touch-bar Filters popover", [](ScreenCheck& s) { s.click(s.stripButton(true)); }, popup, collectionWindowOf,
+        {"toolbar Filters popover", [](ScreenCheck& s) { s.click(s.stripButton(true)); }, popup, collectionWindowOf,
          Keep::Nothing, ".",
          [](ScreenCheck& s, QWidget* window) {
              s.closeWithEscape(window);
-             s.chooseMenu(s.collectionWindow(), QStringLiteral("View"), QStringLiteral("Hide Touch Bar"));
+             s.chooseMenu(s.collectionWindow(), QStringLiteral("View"), QStringLiteral("Hide Toolbar"));
          }},
         // --- panels, popovers and forms
         {"tags panel", [](ScreenCheck& s) { s.showTools(); s.chooseMenu(s.collectionWindow(), QStringLiteral("App"), QStringLiteral("Tags")); },
-         [](ScreenCheck&) { return windowShowing<TagsPanelViewController>(); }, collectionWindowOf, Keep::AboveOwner, "^Tags$", closeWindow, {icon}},
+         [](ScreenCheck&) { return windowShowing<TagsPanelViewController>(); }, collectionWindowOf, Keep::AboveOwner, "^Tags$", closeWindow, {}},
         {"information panel",
          [](ScreenCheck& s) {
              s.showTools();
@@ -493,7 +492,7 @@ const QList<WindowRow>& ScreenCheck::rows()
              s.key(s.collectionWindow(), Qt::Key_I, Qt::ControlModifier);
          },
          [](ScreenCheck&) { return windowShowing<InfoPanelViewController>(); },
-         collectionWindowOf, Keep::AboveOwner, "^Notes Informations$", closeWindow, {icon}},
+         collectionWindowOf, Keep::AboveOwner, "^Notes Informations$", closeWindow, {}},
         {"web-app form",
          [](ScreenCheck& s) {
              s.showTools();
@@ -505,7 +504,7 @@ const QList<WindowRow>& ScreenCheck::rows()
              s.type(form->findChild<QLineEdit*>(QStringLiteral("urlTextField")), QStringLiteral("https://calendar.example.org/"));
          },
          [](ScreenCheck&) { return windowShowing<WebAppEditorViewController>(); },
-         collectionWindowOf, Keep::FocusAndAboveOwner, "^New Web App$", closeWindow, {icon}},
+         collectionWindowOf, Keep::FocusAndAboveOwner, "^New Web App$", closeWindow, {}},
         {"preferences popover",
          [](ScreenCheck& s) { s.showTools(); s.click(s.collectionWindow()->findChild<QWidget*>(QStringLiteral("prefsButton"))); },
          popup, collectionWindowOf, Keep::Nothing, ".", escape},
@@ -517,15 +516,15 @@ const QList<WindowRow>& ScreenCheck::rows()
              s.closeWithEscape(window);
              s.settle(1.5);
          },
-         {icon}},
+         {}},
         {"preview",
          [](ScreenCheck& s) {
              s.showTools();
              s.selectApp(QStringLiteral("Calculator"));
-             s.key(s.collectionWindow(), Qt::Key_Y, Qt::ControlModifier);
+             s.key(s.collectionWindow(), Qt::Key_F3);
          },
          [](ScreenCheck&) -> QWidget* { return visibleWindowOf<platform::PreviewPanel>(); }, collectionWindowOf,
-         Keep::AboveOwner, "Calculator", closeWindow, {icon}},
+         Keep::AboveOwner, "Calculator", closeWindow, {}},
         // --- alerts
         {"delete confirmation",
          [](ScreenCheck& s) {
@@ -533,7 +532,7 @@ const QList<WindowRow>& ScreenCheck::rows()
              s.selectApp(QStringLiteral("Calculator"));
              s.chooseMenu(s.collectionWindow(), QStringLiteral("App"), QStringLiteral("Delete from Collection"));
          },
-         alert, collectionWindowOf, Keep::FocusAndAboveOwner, "^Mavu$", cancel, {icon}, true},
+         alert, collectionWindowOf, Keep::FocusAndAboveOwner, "^Mavu$", cancel, {}, true},
         {"alert while another program has the focus",
          [](ScreenCheck& s) {
              s.showTools();
@@ -547,44 +546,44 @@ const QList<WindowRow>& ScreenCheck::rows()
              s.answerAlert(window, QStringLiteral("OK"));
              s.desktop().closeOtherProgram();
          },
-         {icon}, true},
+         {}, true},
         {"second collection from the command line",
          [](ScreenCheck& s) { s.launchAgain({s.fixturePath(QStringLiteral("Desk.mavuxmllibrary"))}); }, deskWindow,
-         shelfWindow, Keep::Focus, "^Desk \\(XML\\)$", leaveOpen, {icon, fullSize}},
+         shelfWindow, Keep::Focus, "^Desk \\(XML\\)$", leaveOpen, {}},
         {"close confirmation", [](ScreenCheck& s) { s.desktop().closeWindow(quint32(deskWindow(s)->winId())); }, alert,
          deskWindow, Keep::FocusAndAboveOwner, "^Mavu$",
-         [](ScreenCheck& s, QWidget* window) { s.answerAlert(window, QStringLiteral("Close")); }, {icon}, true},
+         [](ScreenCheck& s, QWidget* window) { s.answerAlert(window, QStringLiteral("Close")); }, {}, true},
         // --- the browser and the web search window
         {"browser with a local page",
          [](ScreenCheck& s) { s.showTools(); s.chooseMenu(s.collectionWindow(), QStringLiteral("Help"), QStringLiteral("Mavu Help")); },
-         webAppPage("Mavu Help"), nothing, Keep::Focus, "^Mavu Help$", leaveOpen, {icon}},
+         webAppPage("Mavu Help"), nothing, Keep::Focus, "^Mavu Help$", leaveOpen, {}},
         {"web search window", [](ScreenCheck& s) { s.key(s.browserWindow(), Qt::Key_L, Qt::ControlModifier); },
-         [](ScreenCheck&) -> QWidget* { return visibleWindowOf<WebSearchWindow>(); }, nothing, Keep::Focus, ".", escape, {icon}},
+         [](ScreenCheck&) -> QWidget* { return visibleWindowOf<WebSearchWindow>(); }, nothing, Keep::Focus, ".", escape, {}},
         {"web app with a light title-bar colour", [](ScreenCheck& s) { s.launchWebApp(QStringLiteral("Weather")); },
-         webAppPage("Weather"), nothing, Keep::Focus, "^Weather$", leaveOpen, {icon}},
+         webAppPage("Weather"), nothing, Keep::Focus, "^Weather$", leaveOpen, {}},
         {"page alert", [](ScreenCheck& s) { s.launchWebApp(QStringLiteral("Notice Board")); }, alert, frontBrowser,
-         Keep::FocusAndAboveOwner, "^Notice Board$", ok, {icon, {Rule::Title, PageDialogTitleFault}}, true},
+         Keep::FocusAndAboveOwner, "^Notice Board$", ok, {}, true},
         {"page confirmation", [](ScreenCheck& s) { s.launchWebApp(QStringLiteral("Approvals")); }, alert, frontBrowser,
-         Keep::FocusAndAboveOwner, "^Approvals$", cancel, {icon, {Rule::Title, PageDialogTitleFault}}, true},
+         Keep::FocusAndAboveOwner, "^Approvals$", cancel, {}, true},
         {"page prompt", [](ScreenCheck& s) { s.launchWebApp(QStringLiteral("Guest Book")); }, alert, frontBrowser,
-         Keep::FocusAndAboveOwner, "^Guest Book$", cancel, {icon, {Rule::Title, PageDialogTitleFault}}, true},
+         Keep::FocusAndAboveOwner, "^Guest Book$", cancel, {}, true},
         {"error page", [](ScreenCheck& s) { s.launchWebApp(QStringLiteral("Mail")); }, webAppPage("Page not available"), nothing,
-         Keep::Focus, ".", leaveOpen, {icon, fullSize}},
+         Keep::Focus, ".", leaveOpen, {}},
         {"new browser beside another",
          [](ScreenCheck& s) { s.chooseMenu(s.browserWindow(), QStringLiteral("Browser"), QStringLiteral("New Browser")); },
          [](ScreenCheck& s) -> QWidget* {
              QWidget* front = s.browserWindow();
              return front && front->isActiveWindow() && qobject_cast<WebBrowserWindow*>(front)->browserViewController()->loadingEnded() ? front : nullptr;
          },
-         nothing, Keep::Focus, ".", leaveOpen, {icon, fullSize}},
+         nothing, Keep::Focus, ".", leaveOpen, {}},
         {"browser at a preset size",
          [](ScreenCheck& s) { s.chooseMenu(s.browserWindow(), {QStringLiteral("Browser"), QStringLiteral("Browser Size"), QStringLiteral("iPad Air 2")}); },
-         frontBrowser, nothing, Keep::Focus, ".", leaveOpen, {icon, fullSize}},
+         frontBrowser, nothing, Keep::Focus, ".", leaveOpen, {}, false, 0, true},
         {"rotated browser",
          [](ScreenCheck& s) { s.chooseMenu(s.browserWindow(), {QStringLiteral("Browser"), QStringLiteral("Browser Size"), QStringLiteral("Rotate Browser")}); },
-         frontBrowser, nothing, Keep::Focus, ".", leaveOpen, {icon, fullSize}},
+         frontBrowser, nothing, Keep::Focus, ".", leaveOpen, {}, false, 0, true},
         {"quit confirmation", [](ScreenCheck& s) { s.key(s.browserWindow(), Qt::Key_Q, Qt::ControlModifier); }, alert,
-         frontBrowser, Keep::FocusAndAboveOwner, "^Mavu$", cancel, {icon}, true},
+         frontBrowser, Keep::FocusAndAboveOwner, "^Mavu$", cancel, {}, true},
     };
     return table;
 }
@@ -700,6 +699,7 @@ QList<Finding> ScreenCheck::inspect(const WindowRow& row, QWidget* window)
     subject.title = QRegularExpression(QString::fromUtf8(row.title));
     subject.ownerClick = ownerClickPoint(subject.owner);
     subject.bottomOverhang = row.bottomOverhang;
+    subject.mayCoverAnother = row.resizedByRoad;
     QList<Finding> findings;
     // What is on the screen now, before anything is clicked.
     QGuiApplication::sync();
@@ -769,9 +769,12 @@ void ScreenCheck::window()
         if (!fault.onlyOn || m_variant.contains(QLatin1String(fault.onlyOn)))
             known << fault;
     QStringList broken;
-    for (const Finding& finding : findings)
+    for (const Finding& finding : findings) {
         if (std::none_of(known.cbegin(), known.cend(), [&](const KnownFault& fault) { return fault.rule == finding.rule; }))
             broken << ruleName(finding.rule) + QStringLiteral(": ") + finding.what;
+        else
+            qInfo("known fault: %s: %s", qPrintable(ruleName(finding.rule)), qPrintable(finding.what));
+    }
     for (const KnownFault& fault : known) {
         const bool shows = std::any_of(findings.cbegin(), findings.cend(), [&](const Finding& finding) { return finding.rule == fault.rule; });
         QEXPECT_FAIL("", fault.reason, Continue);

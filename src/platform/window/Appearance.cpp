@@ -9,6 +9,31 @@
 
 namespace platform {
 
+namespace {
+
+double relativeLuminance(const QColor& color)
+{
+    auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double x = relativeLuminance(a);
+    const double y = relativeLuminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+QColor readableHighlight(QColor highlight, const QColor& text)
+{
+    const bool lightText = relativeLuminance(text) > 0.5;
+    for (int step = 0; step < 30 && contrast(highlight, text) < 4.5; ++step)
+        highlight = lightText ? highlight.darker(108) : highlight.lighter(108);
+    return highlight;
+}
+
+} // namespace
+
 QPalette paletteFor(Appearance appearance, const QColor& background)
 {
     QPalette palette = QApplication::palette();
@@ -24,6 +49,7 @@ QPalette paletteFor(Appearance appearance, const QColor& background)
             palette.setColor(QPalette::Base, Qt::white);
             palette.setColor(QPalette::Button, background.darker(105));
         }
+        makeSelectionReadable(palette);
         return palette;
     }
     const QColor text(0xe8, 0xe8, 0xea);
@@ -49,25 +75,26 @@ QPalette paletteFor(Appearance appearance, const QColor& background)
         palette.setColor(QPalette::Disabled, role, dimmed);
     palette.setColor(QPalette::Disabled, QPalette::Base, background);
     palette.setColor(QPalette::Disabled, QPalette::Button, background.lighter(110));
+    makeSelectionReadable(palette);
     return palette;
 }
 
-namespace {
-
-double relativeLuminance(const QColor& color)
+void makeSelectionReadable(QPalette& palette)
 {
-    auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Highlight,
+                         readableHighlight(palette.color(group, QPalette::Highlight), palette.color(group, QPalette::HighlightedText)));
 }
 
-double contrast(const QColor& a, const QColor& b)
+void makeSelectionsReadable()
 {
-    const double x = relativeLuminance(a);
-    const double y = relativeLuminance(b);
-    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+    QPalette palette = QApplication::palette();
+    const QPalette before = palette;
+    makeSelectionReadable(palette);
+    if (palette != before)
+        QApplication::setPalette(palette);
 }
 
-} // namespace
 
 Appearance readableAppearanceOn(const QColor& background)
 {

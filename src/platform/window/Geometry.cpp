@@ -24,6 +24,21 @@ Rect rectFittingInside(const Rect& frame, const Rect& area)
     return Rect(x, y, width, height);
 }
 
+Rect cascadedFrame(const Rect& front, const Size& size, const Rect& area, double step)
+{
+    const double left = front.minX() + step;
+    const double top = front.maxY() - step;
+    Rect placed(left, top - size.height, size.width, size.height);
+    if (area.isEmpty())
+        return placed;
+    const double width = std::min(size.width, area.maxX() - left);
+    const double height = std::min(size.height, top - area.minY());
+    const bool startsInside = left >= area.minX() && top <= area.maxY();
+    if (startsInside && width >= size.width * 0.75 && height >= size.height * 0.75)
+        return Rect(left, top - height, width, height);
+    return Rect(area.minX(), area.maxY() - size.height, size.width, size.height);
+}
+
 // In Qt's space the primary screen's bottom edge is at primary.bottom() (top + height), and a
 // rectangle's bottom edge at top + height; y-up measures upwards from the former.
 Rect rectFromQt(const QRectF& qtRect, const QRectF& primary)

@@ -49,6 +49,12 @@ struct Rect {
 // `frame` no larger than `area` and moved onto it where it sticks out (its top edge first).
 Rect rectFittingInside(const Rect& frame, const Rect& area);
 
+// Where a new window of `size` opens so as not to cover `front`: `step` right of and below its
+// top-left corner. Where it would stick out of `area` it is made smaller, by at most a quarter of
+// each side, so that a window as large as the area still steps aside; beyond that it starts again
+// at the area's top-left corner. An empty area limits nothing.
+Rect cascadedFrame(const Rect& front, const Size& size, const Rect& area, double step);
+
 // Conversions between the y-up screen space and Qt's y-down desktop space. `primary` is the
 // primary screen's geometry in Qt's desktop space (its bottom-left corner is our origin).
 Rect rectFromQt(const QRectF& qtRect, const QRectF& primary);

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace platform {
 
 static constexpr int BarHeight = 28;
@@ -331,6 +333,11 @@ bool TitleBar::event(QEvent* event)
 void TitleBar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // A bar lower than the buttons (a browser's thin bar) gets smaller buttons, not clipped ones.
+    const int side = std::min(ButtonSize, height());
+    for (QAbstractButton* button : m_buttons)
+        if (button && button->width() != side)
+            button->setFixedSize(side, side);
     placeTitle();
 }
 
