@@ -554,6 +554,13 @@ const QList<WindowRow>& ScreenCheck::rows()
          deskWindow, Keep::FocusAndAboveOwner, "^Mavu$",
          [](ScreenCheck& s, QWidget* window) { s.answerAlert(window, QStringLiteral("Close")); }, {}, true},
         // --- the browser and the web search window
+        // The gallery of category icons is a page of the program's site: offline, its error page.
+        {"icon gallery",
+         [](ScreenCheck& s) {
+             s.showTools();
+             s.chooseMenu(s.collectionWindow(), QStringLiteral("Edit"), QStringLiteral("Choose Category Icon"));
+         },
+         [](ScreenCheck& s) { return s.loadedBrowser(QString()); }, nothing, Keep::Focus, ".", closeWindow, {}},
         {"browser with a local page",
          [](ScreenCheck& s) { s.showTools(); s.chooseMenu(s.collectionWindow(), QStringLiteral("Help"), QStringLiteral("Mavu Help")); },
          webAppPage("Mavu Help"), nothing, Keep::Focus, "^Mavu Help$", leaveOpen, {}},
