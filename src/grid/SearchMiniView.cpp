@@ -8,6 +8,7 @@
 #include "platform/window/Window.h"
 
 #include <QEasingCurve>
+#include <QLayout>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 
@@ -127,12 +128,16 @@ void SearchMiniView::showView()
     const QList<QWidget*> views = controls();
     const qsizetype count = views.size();
     ++m_showGeneration;
-    for (qsizetype i = 0; i < count; ++i) {
-        QWidget* view = views.at(count - 1 - i);
+    for (QWidget* view : views) {
         setControlOpacity(view, 0.0);
         view->show();
-        translateAnim(view, double(i) * SlideStagger);
     }
+    // Each control slides to the place the layout gives it among all of them: laid out now, not
+    // when the layout's deferred pass comes after the first slides have taken their places.
+    if (layout())
+        layout()->activate();
+    for (qsizetype i = 0; i < count; ++i)
+        translateAnim(views.at(count - 1 - i), double(i) * SlideStagger);
     platform::setAlphaValue(this, 1.0);
     setFocus(Qt::OtherFocusReason);
     m_isDisplayed = true;

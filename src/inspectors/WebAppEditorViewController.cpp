@@ -8,9 +8,11 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextBoundaryFinder>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -135,6 +137,9 @@ void WebAppEditorViewController::loadView()
     buttons->addWidget(m_create);
     column->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, [this] { close(nullptr); });
+    // Esc cancels, as in any dialog.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), root);
+    connect(escape, &QShortcut::activated, cancel, &QPushButton::click);
     connect(m_create, &QPushButton::clicked, this, [this] { makeWebApp(m_create); });
     connect(m_name, &QLineEdit::textChanged, this, &WebAppEditorViewController::controlTextDidChange);
     connect(m_url, &QLineEdit::textChanged, this, &WebAppEditorViewController::controlTextDidChange);

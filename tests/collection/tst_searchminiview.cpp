@@ -14,6 +14,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 double opacityOf(QWidget* view)
@@ -119,6 +121,31 @@ private Q_SLOTS:
         QVERIFY(own->isDisplayed());
         vc->find(nullptr);
         QVERIFY(!own->isDisplayed());
+    }
+
+    // After the slides, each control of the window's panel ends where the panel's
+    // layout puts it: beside the one before, none on top of another.
+    void controlsEndSideBySide()
+    {
+        QWidget* view = vc->view();
+        view->resize(1200, 700);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        SearchMiniView* own = vc->searchMiniView();
+        vc->find(nullptr);
+        for (int step = 0; step < 40; ++step) {
+            clock->advance(0.05);
+            QCoreApplication::processEvents();
+        }
+        QList<QWidget*> shown;
+        for (QWidget* control : own->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (control->isVisible())
+                shown << control;
+        QVERIFY(shown.size() > 2);
+        std::sort(shown.begin(), shown.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+        QCOMPARE(shown.last(), own->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).last()); // "✕" ends the row
+        for (qsizetype i = 1; i < shown.size(); ++i)
+            QVERIFY2(shown.at(i - 1)->geometry().right() < shown.at(i)->x(), qPrintable(shown.at(i)->property("text").toString()));
     }
 };
 

@@ -141,7 +141,12 @@ private Q_SLOTS:
         // The collection window floats above other windows; the form stays in front of it.
         QVERIFY(window->level() > collection.window()->level());
         QVERIFY(collection.window()->geometry().contains(window->geometry().center()));
-        window->close();
+        // Esc cancels it, as any dialog.
+        const QPointer<platform::Window> shown(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(form->nameTextField(), Qt::Key_Escape);
+        QTRY_VERIFY(!shown || !shown->isVisible());
     }
 
     void theAddressIsCheckedAgainWhenMade()
