@@ -32,6 +32,9 @@ CategorySelectorWindow::CategorySelectorWindow(QWidget* parent)
     setMenuBarVisible(false);
     setLevel(platform::Window::FloatingLevel);
     resize(int(Width), int(StripHeight));
+    // A thin strip in the middle of the screen from the first opening on, not where the window
+    // manager puts a window without a place (over the collection window's corner).
+    center();
 
     auto& center = platform::NotificationCenter::defaultCenter();
     center.addObserver(this, platform::Application::WindowDidBecomeKeyNotification, this,

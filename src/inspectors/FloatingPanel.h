@@ -1,7 +1,8 @@
 #pragma once
 // The set-up the inspector panels share: a floating tool window without menu bar, moved by its
 // background, that comes back where the user left it (its frame kept under `autosaveName`)
-// and opens the first time inside the right edge of the front window, on that window's screen.
+// and opens the first time inside the right edge of the collection window it serves, on that
+// window's screen.
 #include <QString>
 
 class QWidget;
@@ -13,5 +14,6 @@ class Window;
 void setUpFloatingPanel(platform::Window* panel, const QString& autosaveName);
 
 // Keeps `window` above `owner`'s window (Window::setParentWindow), also when the person clicks
-// into that one; the shared panels follow the collection window they are bound to.
+// into that one; the shared panels follow the collection window they are bound to. A panel
+// without a kept frame is placed inside that window's right edge the first time.
 void keepAboveOwner(platform::Window* window, QWidget* owner);

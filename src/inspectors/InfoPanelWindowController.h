@@ -6,7 +6,11 @@
 class InfoPanelWindowController : public platform::WindowController {
     Q_OBJECT
 public:
-    explicit InfoPanelWindowController(QObject* parent = nullptr) : platform::WindowController(nullptr, parent) {}
+    // Placed where the person left it or beside its collection window, never cascaded.
+    explicit InfoPanelWindowController(QObject* parent = nullptr) : platform::WindowController(nullptr, parent)
+    {
+        setShouldCascadeWindows(false);
+    }
 
 protected:
     void loadWindow() override;

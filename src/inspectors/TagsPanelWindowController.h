@@ -11,7 +11,11 @@ class UndoManager;
 class TagsPanelWindowController : public platform::WindowController {
     Q_OBJECT
 public:
-    explicit TagsPanelWindowController(QObject* parent = nullptr) : platform::WindowController(nullptr, parent) {}
+    // Placed where the person left it or beside its collection window, never cascaded.
+    explicit TagsPanelWindowController(QObject* parent = nullptr) : platform::WindowController(nullptr, parent)
+    {
+        setShouldCascadeWindows(false);
+    }
 
     // The bound collection window's undo manager; none when the panel is bound to none.
     platform::UndoManager* windowWillReturnUndoManager() const;

@@ -12,6 +12,7 @@
 #include "model/CollectionModel.h"
 #include "model/Tag.h"
 #include "platform/collectionview/CollectionViewItem.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QDir>
@@ -168,6 +169,35 @@ private Q_SLOTS:
         }
         QVERIFY(launched);
         QCOMPARE(launched->text(), shown);
+        delete collectionpanels::infoPanelWindowController().data();
+    }
+
+    // The first time, the panel opens inside the right edge of its collection window, below its
+    // top (whichever window is active while it loads).
+    void opensInsideItsCollectionWindow()
+    {
+        testsupport::VirtualClock clock;
+        platform::UserDefaults::standard().remove(QStringLiteral("WindowFrame InfoPanelWindow")); // none kept yet
+        testsupport::CollectionWindowFixture collection([&](platform::ManagedObjectContext& c) {
+            auto* work = c.insertNew<Category>();
+            work->setName(QStringLiteral("Work"));
+            App* app = c.insertNew<App>();
+            app->setTitle(QStringLiteral("Notes"));
+            app->setPath(QStringLiteral("/usr/share/applications/org.example.Notes.desktop"));
+            work->apps().append(app);
+        });
+        QVERIFY(collection.isOpen());
+        QWidget* window = collection.window();
+        window->setGeometry(300, 200, 1000, 700);
+        AppCollectionView* grid = collection.viewController()->appCollectionView();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->itemAtIndex(0)->geometry().center());
+        QVERIFY(collection.choose(QStringLiteral("App"), QStringLiteral("Properties")));
+        InfoPanelViewController* panel = collectionpanels::infoPanelViewController();
+        QVERIFY(panel && panel->viewWindow() && panel->viewWindow()->isVisible());
+        const QRect placed = panel->viewWindow()->frameGeometry();
+        QVERIFY2(placed.left() > window->geometry().left() && placed.right() < window->geometry().right(),
+                 qPrintable(QStringLiteral("%1,%2").arg(placed.left()).arg(placed.right())));
+        QCOMPARE(placed.top(), window->geometry().top() + 48);
         delete collectionpanels::infoPanelWindowController().data();
     }
 
