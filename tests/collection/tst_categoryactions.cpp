@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "collection/CategoryLabelTextField.h"
 #include "collection/ViewController.h"
+#include "model/MainWindow.h"
 #include "grid/AppCollectionView.h"
 #include "kit/TemplateImageView.h"
 #include "kit/Utility.h"
@@ -23,6 +24,7 @@
 
 #include "CollectionFixtures.h"
 
+#include "CollectionWindowFixture.h"
 #include "ControllerTest.h"
 #include "TestMain.h"
 
@@ -303,6 +305,23 @@ private Q_SLOTS:
         QCOMPARE(testsupport::categoryNames(vc->categories()), (QStringList{"Alpha", typed}));
         QCOMPARE(current(), typed);
         QVERIFY(toastLines().isEmpty());
+    }
+
+    // In the collection window, Edit › New Category takes a typed name with its blanks.
+    void aNewCategoryNamedInTheWindowKeepsItsBlanks()
+    {
+        testsupport::CollectionWindowFixture collection(
+            [](platform::ManagedObjectContext& c) { c.insertNew<Category>()->setName(QStringLiteral("Work")); });
+        QVERIFY(collection.isOpen());
+        collection.window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(collection.window()));
+        QVERIFY(collection.choose(QStringLiteral("Edit"), QStringLiteral("New Category")));
+        CategoryLabelTextField* typed = collection.viewController()->categoryLabel();
+        QVERIFY(typed->hasFocus());
+        QTest::keyClicks(typed, QStringLiteral("Board Games"));
+        QTest::keyClick(typed, Qt::Key_Return);
+        QCOMPARE(testsupport::categoryNames(collection.viewController()->categories()),
+                 (QStringList{"Board Games", "Work"}));
     }
 
     // A rename cut short (another category chosen meanwhile) leaves no rename behind: the next

@@ -2,6 +2,7 @@
 // person may choose, every item's kind and label, the filters strip's geometry, the two
 // scrubbers' items, sizes and touches, and the icon-size slider that writes only a new step.
 #include "CollectionFixtures.h"
+#include "CollectionWindowFixture.h"
 #include "ControllerTest.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -25,11 +26,15 @@
 #include "shell/AppDelegate.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTimer>
 #include <QtTest>
 
 using namespace touchbarids;
@@ -287,22 +292,36 @@ private Q_SLOTS:
         }
     }
 
-    // The person drags the slider's knob in the strip: the step it is dragged to is stored and
-    // announced, up to the largest one at the right end.
+    // The person adds the icon-size slider to the toolbar (View › Customize Toolbar…), shows the
+    // toolbar (View › Show Toolbar) and drags the slider's knob: the step it is dragged to is
+    // stored and announced, up to the largest one at the right end.
     void draggingTheSliderStoresTheStepDraggedTo()
     {
-        AppDelegate delegate;
-        vc->setUserIconSize(2);
+        testsupport::CollectionWindowFixture collection(
+            [](platform::ManagedObjectContext& c) { c.insertNew<Category>()->setName(QStringLiteral("Work")); });
+        QVERIFY(collection.isOpen());
+        ViewController* own = collection.viewController();
+        own->setUserIconSize(2);
         int announced = 0;
         QObject observer;
         platform::NotificationCenter::defaultCenter().addObserver(
             &observer, PreferencesUpdatedNotification(), nullptr, [&](const platform::Notification&) { ++announced; });
-        vc->touchBar()->setCustomizedItemIdentifiers({ SizeSlider });
-        vc->view()->resize(800, 600);
-        vc->view()->show();
-        vc->toggleTouchBarShown(nullptr);
-        QSlider* slider = qobject_cast<platform::SliderTouchBarItem*>(item(SizeSlider))->slider();
-        QVERIFY(slider->isVisible());
+        // The customisation dialog is modal: the slider is ticked and OK pressed from inside it.
+        QTimer::singleShot(0, [] {
+            QDialog* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* list = dialog ? dialog->findChild<QListWidget*>() : nullptr;
+            for (int i = 0; list && i < list->count(); ++i)
+                if (list->item(i)->text() == QLatin1String("Icons Size"))
+                    list->item(i)->setCheckState(Qt::Checked);
+            if (auto* buttons = dialog ? dialog->findChild<QDialogButtonBox*>() : nullptr)
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        QVERIFY(collection.choose(QStringLiteral("View"), QStringLiteral("Customize Toolbar…")));
+        QVERIFY(collection.choose(QStringLiteral("View"), QStringLiteral("Show Toolbar")));
+        platform::TouchBarStrip* strip = own->touchBarStrip();
+        QVERIFY(strip && strip->isVisible());
+        QSlider* slider = strip->findChild<QSlider*>();
+        QVERIFY(slider && slider->isVisible());
         QStyleOptionSlider option;
         option.initFrom(slider);
         option.orientation = slider->orientation();
@@ -317,6 +336,7 @@ private Q_SLOTS:
         QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->width() + 50, knob.y()));
         QCOMPARE(platform::UserDefaults::standard().object(QStringLiteral("AppIconsSize")).toInt(), 3);
         QCOMPARE(announced, 1);
+        QVERIFY(collection.choose(QStringLiteral("View"), QStringLiteral("Hide Toolbar")));
     }
 
     void stripShowsTheBar()
