@@ -1,32 +1,43 @@
-// What a person feels when the program starts: from exec of the program to the first painted
-// collection window, for a collection of 10,000 apps with 256 x 256 PNG icons in one category,
-// on an X server (Xvfb of its own with openbox, or the display MAVU_BENCH_DISPLAY names). The
-// program reports the moment of its first paint when MAVU_REPORT_FIRST_PAINT is set; each run
-// starts it afresh in a throw-away home of its own (after a run that warms the file cache) and
-// ends it once it has painted. The program is build/mavu beside this benchmark, or MAVU_BINARY.
+// What a person feels when the program starts: from exec to the first collection window painted
+// with the apps' own icons, on an X server (Xvfb of its own with openbox, or the display
+// MAVU_BENCH_DISPLAY names), measured beside a peer in the same run:
+//   - "bare Qt label": a Qt Widgets program that shows one label (coldstart_peer), the least
+//     a Qt program waits for before its first window;
+//   - the program with an empty collection (one category, no apps);
+//   - the program with a collection of 10,000 apps with 256 x 256 PNG icons in one category.
+// The three are started in turn, round after round (the order turning each round), so a busy
+// machine weighs on all alike; each start has a throw-away home of its own and ends once it has
+// painted. A first round warms the file cache and is not counted. Figures: the median and the
+// lowest wall time per kind, the median processor time (user and system) up to the paint, and
+// the ratio of the medians to the peer's; with the load average before and after.
+//
+// The program is build/mavu beside this benchmark, or MAVU_BINARY; the peer is coldstart_peer
+// beside this benchmark, or MAVU_PEER_BINARY. MAVU_COLDSTART_ROUNDS sets the rounds (15). Pin
+// the run to cores with taskset; the started programs inherit it.
 #include "model/App.h"
 #include "model/Category.h"
 #include "model/CollectionModel.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "support/BenchIcon.h"
 
-#include <QBuffer>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <QTextStream>
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <memory>
+#include <sched.h>
+#include <vector>
 
 using namespace platform;
-
-using bench::makeIcon;
 
 namespace {
 
@@ -37,47 +48,44 @@ double realNow()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-struct Fixture {
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+QString writeCollection(const QString& path, int apps)
+{
+    QList<QByteArray> icons;
+    for (int i = 0; i < 16 && apps > 0; ++i)
+        icons << bench::makeIcon(i);
+    ManagedObjectContext c(CollectionModel::shared());
+    Category* all = c.insertNew<Category>();
+    all->setName(QStringLiteral("Everything"));
+    for (int i = 0; i < apps; ++i) {
+        App* a = c.insertNew<App>();
+        a->setTitle(QStringLiteral("Application %1").arg(i));
+        a->setPath(QStringLiteral("/usr/share/applications/app%1.desktop").arg(i));
+        a->setIcon(icons[i % icons.size()]);
+        all->apps().append(a);
+    }
+    return c.saveAs(path, StoreType::Sqlite) ? path : QString();
+}
+
+struct Start {
+    double seconds = -1; // exec to the reported paint
+    double cpu = -1;     // processor time of the started program by then
+};
+
+struct Bench {
     QTemporaryDir dir;
-    QString collection;
     QString display;
-    QString binary;
     std::unique_ptr<QProcess> server;
     std::unique_ptr<QProcess> windowManager;
-    QString error;
 
-    Fixture()
-    {
-        QList<QByteArray> icons;
-        for (int i = 0; i < 16; ++i)
-            icons << makeIcon(i);
-        ManagedObjectContext c(CollectionModel::shared());
-        Category* all = c.insertNew<Category>();
-        all->setName(QStringLiteral("Everything"));
-        for (int i = 0; i < 10000; ++i) {
-            App* a = c.insertNew<App>();
-            a->setTitle(QStringLiteral("Application %1").arg(i));
-            a->setPath(QStringLiteral("/usr/share/applications/app%1.desktop").arg(i));
-            a->setIcon(icons[i % icons.size()]);
-            all->apps().append(a);
-        }
-        collection = dir.filePath(QStringLiteral("big.mavulibrary"));
-        if (!c.saveAs(collection, StoreType::Sqlite)) {
-            error = QStringLiteral("cannot write the collection");
-            return;
-        }
-        binary = qEnvironmentVariable("MAVU_BINARY",
-                                      QCoreApplication::applicationDirPath() + QStringLiteral("/../mavu"));
-        if (!QFileInfo(binary).isExecutable()) {
-            error = QStringLiteral("no program at ") + binary;
-            return;
-        }
-        display = qEnvironmentVariable("MAVU_BENCH_DISPLAY");
-        if (display.isEmpty())
-            startServer();
-    }
-
-    ~Fixture()
+    ~Bench()
     {
         for (auto* process : {windowManager.get(), server.get()})
             if (process && process->state() != QProcess::NotRunning) {
@@ -86,12 +94,15 @@ struct Fixture {
             }
     }
 
-    void startServer()
+    bool startServer(QString* error)
     {
+        display = qEnvironmentVariable("MAVU_BENCH_DISPLAY");
+        if (!display.isEmpty())
+            return true;
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (xvfb.isEmpty()) {
-            error = QStringLiteral("Xvfb is missing");
-            return;
+            *error = QStringLiteral("Xvfb is missing");
+            return false;
         }
         int number = 600 + int(QCoreApplication::applicationPid() % 300);
         while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
@@ -112,12 +123,13 @@ struct Fixture {
             windowManager->setProcessEnvironment(env);
             windowManager->start(openbox, {});
             windowManager->waitForStarted();
+            QProcess::execute(QStringLiteral("sleep"), {QStringLiteral("0.5")}); // lets it take the screen
         }
+        return true;
     }
 
-    // Seconds from the start of the program to its first paint; negative when it never painted.
-    // `cpu` gets the processor time the program had used by then.
-    double run(double* cpu = nullptr)
+    // Starts `binary` with `arguments` in a fresh home and waits for its paint report.
+    Start run(const QString& binary, const QStringList& arguments)
     {
         static int runs = 0;
         const QString home = dir.filePath(QStringLiteral("run%1").arg(++runs));
@@ -140,22 +152,22 @@ struct Fixture {
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::SeparateChannels);
         const double started = realNow();
-        program.start(binary, {collection});
-        double painted = -1;
+        program.start(binary, arguments);
+        Start start;
         QByteArray output;
         QElapsedTimer timer;
         timer.start();
+        double painted = -1;
         while (painted < 0 && timer.elapsed() < 20000 && program.state() != QProcess::NotRunning) {
-            program.waitForReadyRead(50);
+            program.waitForReadyRead(20);
             output += program.readAllStandardError();
-            const int at = output.indexOf("mavu-first-paint ");
+            const int at = output.indexOf("first-paint ");
             const int end = at >= 0 ? output.indexOf('\n', at) : -1;
             if (end > at) {
-                // "mavu-first-paint <seconds since the epoch> cpu <seconds>"
+                // "[mavu-]first-paint <seconds since the epoch> cpu <seconds>"
                 const QList<QByteArray> fields = output.mid(at, end - at).split(' ');
                 painted = fields.value(1).toDouble();
-                if (cpu)
-                    *cpu = fields.value(2) == "cpu" ? fields.value(3).toDouble() : -1;
+                start.cpu = fields.value(2) == "cpu" ? fields.value(3).toDouble() : -1;
             }
         }
         program.terminate();
@@ -163,33 +175,98 @@ struct Fixture {
             program.kill();
             program.waitForFinished(2000);
         }
-        return painted < 0 ? -1 : painted - started;
+        if (painted > 0)
+            start.seconds = painted - started;
+        return start;
     }
 };
 
-void BM_ColdStartToFirstPaint(benchmark::State& state)
+int usableCores()
 {
-    static Fixture fixture;
-    if (!fixture.error.isEmpty()) {
-        state.SkipWithError(fixture.error.toLocal8Bit().constData());
-        return;
-    }
-    static const bool warmed = fixture.run() > 0; // the file cache, as a person's second start finds it
-    Q_UNUSED(warmed);
-    double cpuTotal = 0;
-    for (auto _ : state) {
-        double cpu = 0;
-        const double seconds = fixture.run(&cpu);
-        if (seconds < 0) {
-            state.SkipWithError("the program painted no collection window");
-            return;
-        }
-        state.SetIterationTime(seconds);
-        cpuTotal += cpu;
-    }
-    // User and system time of the start, which a busy machine stretches less than the wall time.
-    state.counters["cpu_ms"] = benchmark::Counter(cpuTotal * 1000, benchmark::Counter::kAvgIterations);
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : -1;
 }
-BENCHMARK(BM_ColdStartToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString mavu = qEnvironmentVariable("MAVU_BINARY", folder + QStringLiteral("/../mavu"));
+    const QString peer = qEnvironmentVariable("MAVU_PEER_BINARY", folder + QStringLiteral("/coldstart_peer"));
+    for (const QString& binary : {mavu, peer})
+        if (!QFileInfo(binary).isExecutable()) {
+            out << "bench_coldstart: no program at " << binary << '\n';
+            return 1;
+        }
+    const int rounds = qEnvironmentVariableIntValue("MAVU_COLDSTART_ROUNDS") > 0
+                           ? qEnvironmentVariableIntValue("MAVU_COLDSTART_ROUNDS")
+                           : 15;
+
+    Bench bench;
+    QString error;
+    const QString empty = writeCollection(bench.dir.filePath(QStringLiteral("empty.mavulibrary")), 0);
+    const QString full = writeCollection(bench.dir.filePath(QStringLiteral("big.mavulibrary")), 10000);
+    if (empty.isEmpty() || full.isEmpty() || !bench.startServer(&error)) {
+        out << "bench_coldstart: " << (error.isEmpty() ? QStringLiteral("cannot write the collections") : error) << '\n';
+        return 1;
+    }
+
+    struct Kind {
+        QString name;
+        QString binary;
+        QStringList arguments;
+        std::vector<double> seconds, cpu;
+    };
+    std::vector<Kind> kinds = {{QStringLiteral("bare Qt label"), peer, {}, {}, {}},
+                               {QStringLiteral("Mavu, empty collection"), mavu, {empty}, {}, {}},
+                               {QStringLiteral("Mavu, 10,000 apps with icons"), mavu, {full}, {}, {}}};
+    const QString loadBefore = loadAverage();
+    for (Kind& kind : kinds)
+        bench.run(kind.binary, kind.arguments); // the file cache, as a person's second start finds it
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t i = 0; i < kinds.size(); ++i) {
+            Kind& kind = kinds[(i + size_t(round)) % kinds.size()];
+            const Start start = bench.run(kind.binary, kind.arguments);
+            if (start.seconds < 0) {
+                out << "bench_coldstart: " << kind.name << " painted no window\n";
+                return 1;
+            }
+            kind.seconds.push_back(start.seconds * 1000);
+            kind.cpu.push_back(start.cpu * 1000);
+        }
+    }
+    const double peerMedian = median(kinds.front().seconds);
+    out << "bench_coldstart: exec to the first window painted with its own icons, " << rounds
+        << " interleaved rounds, " << usableCores() << " usable cores\n";
+    out << "load average before " << loadBefore << ", after " << loadAverage() << '\n';
+    out << QStringLiteral("%1 %2 %3 %4 %5\n")
+               .arg(QStringLiteral("kind"), -30)
+               .arg(QStringLiteral("median ms"), 10)
+               .arg(QStringLiteral("min ms"), 8)
+               .arg(QStringLiteral("cpu ms"), 8)
+               .arg(QStringLiteral("x peer"), 7);
+    for (const Kind& kind : kinds) {
+        const double m = median(kind.seconds);
+        out << QStringLiteral("%1 %2 %3 %4 %5\n")
+                   .arg(kind.name, -30)
+                   .arg(m, 10, 'f', 1)
+                   .arg(*std::min_element(kind.seconds.begin(), kind.seconds.end()), 8, 'f', 1)
+                   .arg(median(kind.cpu), 8, 'f', 1)
+                   .arg(m / peerMedian, 7, 'f', 2);
+    }
+    return 0;
+}

@@ -295,6 +295,8 @@ public:
     void insertApps(const QList<App*>& list, int at);
     // Appends the app to the category; false (and a toast) when it is there already.
     bool addApp(App* app, Category* to);
+    // Gives the app a tag of each name of two or more characters: the collection's tag of that
+    // name when there is one, else a new one.
     void insertTags(const QStringList& names, App* to);
     void renameApp(App* app, const QString& with);
     // A new tag; none for a name of fewer than two characters (as a person counts them).

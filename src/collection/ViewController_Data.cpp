@@ -31,6 +31,21 @@ App* appWithPath(const platform::ManagedObjectContext& context, const QString& p
     return found && !found->isEmpty() ? found->first() : nullptr;
 }
 
+// The collection's tag of that name: the one spelled exactly so, else one that differs only in
+// case or accents (as the app editor's tag field finds them); none when there is neither.
+Tag* tagNamed(const platform::ManagedObjectContext& context, const QString& name)
+{
+    for (const int options : {int(platform::Predicate::NoOption), int(platform::Predicate::CaseDiacriticInsensitive)}) {
+        platform::FetchRequest request = Tag::fetchRequest();
+        request.predicate = platform::Predicate::compare(QStringLiteral("name"), platform::Predicate::Equal, name, options);
+        request.sortDescriptors = {platform::SortDescriptor(QStringLiteral("name"))};
+        request.fetchLimit = 1;
+        if (const auto found = context.fetch<Tag>(request); found && !found->isEmpty())
+            return found->first();
+    }
+    return nullptr;
+}
+
 // Characters as a person counts them: "é" written with a combining accent, a flag or a family
 // emoji count one each.
 int userPerceivedLength(const QString& text)
@@ -256,7 +271,11 @@ void ViewController::insertTags(const QStringList& names, App* to)
     if (names.isEmpty())
         return;
     for (const QString& name : names) {
-        Tag* tag = newTag(name);
+        if (userPerceivedLength(name) < 2 || !m_managedObjectContext)
+            continue;
+        Tag* tag = tagNamed(*m_managedObjectContext, name);
+        if (!tag)
+            tag = newTag(name);
         if (tag && to)
             to->tags().add(tag);
     }

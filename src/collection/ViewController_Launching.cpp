@@ -139,12 +139,15 @@ bool ViewController::launchApp(App* app, const QList<QUrl>& files, bool autoHide
     QPointer<ViewController> self(this);
     const QString title = launchTitle(app);
 
-    const auto fail = [self, launched, title] {
-        platform::Dispatch::mainAsync([self, launched, title] {
+    // The toast says why, when the system told us.
+    const auto fail = [self, launched, title](const QString& reason = QString()) {
+        platform::Dispatch::mainAsync([self, launched, title, reason] {
             if (self && launched)
                 self->setAvailability(false, launched);
-            platform::Toasts::shared().send(QStringLiteral("Failed to launch \"%1\"!").arg(title),
-                                            QStringLiteral("Launch Failed"),
+            QString text = QStringLiteral("Failed to launch \"%1\"!").arg(title);
+            if (!reason.isEmpty())
+                text += QLatin1Char('\n') + reason;
+            platform::Toasts::shared().send(text, QStringLiteral("Launch Failed"),
                                             platform::ToastIcon(platform::ToastIcon::Failure));
         });
         return false;
@@ -181,7 +184,7 @@ bool ViewController::launchApp(App* app, const QList<QUrl>& files, bool autoHide
         }
         if (!result) {
             qWarning("Mavu could not launch %s: %s", qPrintable(path), qPrintable(result.reason));
-            return fail();
+            return fail(result.reason);
         }
     }
 

@@ -66,6 +66,9 @@ public:
     bool showsTitle() const { return m_showTitle; }
     // True while the default app icon stands in for the app's own.
     bool showsDefaultIcon() const { return m_icon.isNull(); }
+    // The app's own icon has been asked for and is being decoded: the default icon stands in
+    // until it comes.
+    bool awaitsIcon() const { return m_iconAsked; }
     // The icon drawn now (null while the default icon is drawn).
     QImage shownIcon() const { return m_icon; }
     Badge badge() const { return m_badge; }

@@ -1,10 +1,14 @@
 #include "shell/FirstPaintReport.h"
 
+#include "grid/AppCollectionView.h"
+#include "grid/AppCollectionViewItem.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaObject>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <sys/resource.h>
@@ -13,6 +17,23 @@ namespace shell {
 
 namespace {
 
+// Every shown item of the window's grid has its own icon (or is known to have none). Checked as
+// a paint pass begins: an icon that came before it asked for its item's repaint, which this very
+// pass carries out.
+bool iconsSettled(QWidget* window)
+{
+    const AppCollectionView* grid = window->findChild<AppCollectionView*>();
+    if (!grid || !grid->isVisible())
+        return false;
+    const QList<platform::CollectionViewItem*> shown = grid->visibleItems();
+    if (shown.isEmpty())
+        return grid->numberOfItems() == 0;
+    return std::none_of(shown.begin(), shown.end(), [](platform::CollectionViewItem* item) {
+        const auto* app = qobject_cast<AppCollectionViewItem*>(item);
+        return app && app->awaitsIcon();
+    });
+}
+
 class FirstPaintWatcher : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -20,7 +41,7 @@ public:
         if (m_reported || event->type() != QEvent::Paint)
             return false;
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || !widget->window()->inherits("MainWindow"))
+        if (!widget || !widget->window()->inherits("MainWindow") || !iconsSettled(widget->window()))
             return false;
         m_reported = true;
         // After this pass the painted window has reached the screen.

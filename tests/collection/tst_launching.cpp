@@ -9,6 +9,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "collection/ViewController.h"
+#include "grid/AppCollectionView.h"
 #include "model/App.h"
 #include "model/Category.h"
 #include "model/DocController.h"
@@ -22,7 +23,9 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "shell/AppDelegate.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -45,7 +48,8 @@ public:
         m_script = m_dir.filePath(QStringLiteral("record-args"));
         QFile script(m_script);
         if (script.open(QIODevice::WriteOnly))
-            script.write("#!/bin/sh\nout=\"$1\"\nshift\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$out.part\"\n"
+            script.write("#!/bin/sh\nout=\"$1\"\nshift\npwd -P > \"$out.folder\"\n"
+                         "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$out.part\"\n"
                          "mv \"$out.part\" \"$out\"\n");
         script.close();
         script.setPermissions(script.permissions() | QFile::ExeOwner);
@@ -66,6 +70,41 @@ public:
         out.close();
         out.setPermissions(out.permissions() | QFile::ExeOwner);
         return file;
+    }
+
+    // A desktop entry `name`.desktop of exactly these lines after its group header.
+    QString rawEntry(const QString& name, const QString& lines, bool executable) const
+    {
+        const QString file = path(name + QStringLiteral(".desktop"));
+        QFile out(file);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\n%2\n").arg(name, lines).toUtf8());
+        out.close();
+        out.setPermissions(executable ? out.permissions() | QFile::ExeOwner : out.permissions() & ~QFile::ExeOwner);
+        return file;
+    }
+
+    // A plain executable `name` that runs the recording program.
+    QString executable(const QString& name) const
+    {
+        const QString file = path(name);
+        QFile out(file);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(QStringLiteral("#!/bin/sh\nexec %1 %2\n").arg(m_script, output(name)).toUtf8());
+        out.close();
+        out.setPermissions(out.permissions() | QFile::ExeOwner);
+        return file;
+    }
+
+    // The working folder the program of entry `name` ran in (resolved); none before it has run.
+    std::optional<QString> folder(const QString& name) const
+    {
+        if (!recorded(name))
+            return std::nullopt;
+        QFile in(output(name) + QStringLiteral(".folder"));
+        if (!in.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return QString::fromLocal8Bit(in.readAll()).trimmed();
     }
 
     // The arguments the program of entry `name` got; none before it has run.
@@ -93,6 +132,31 @@ class TestLaunching : public testsupport::ControllerTest {
 
     std::unique_ptr<Document> document;
     std::unique_ptr<LaunchFixture> fixture;
+    std::unique_ptr<MainWindow> window;
+
+    // Shows `app` alone in a category of a key collection window and opens it with a double
+    // click on its item, as a person does.
+    void doubleClick(App* app)
+    {
+        undo->disableUndoRegistration();
+        auto* category = context->insertNew<Category>();
+        category->setName(QStringLiteral("Work"));
+        category->apps().append(app);
+        undo->enableUndoRegistration();
+        window = std::make_unique<MainWindow>();
+        window->setContentView(vc->view());
+        window->setContentViewController(vc.get());
+        vc->setCurrentCategory(category);
+        vc->refreshAppsForCurrentCategory();
+        window->resize(1200, 800);
+        window->makeKeyAndOrderFront(nullptr);
+        AppCollectionView* grid = vc->appCollectionView();
+        grid->layoutIfNeeded();
+        testsupport::endEventLoopPass();
+        const QPoint centre = grid->frameForItem(0).center().toPoint() - grid->contentOffset();
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre);
+        testsupport::endEventLoopPass();
+    }
 
     App* makeApp(const QString& title, const QString& path)
     {
@@ -142,6 +206,7 @@ private Q_SLOTS:
     void cleanup()
     {
         platform::Toasts::shared().dismissAll();
+        window.reset();
         releaseController();
         document.reset();
         fixture.reset();
@@ -186,6 +251,72 @@ private Q_SLOTS:
         QCOMPARE(app->launch(), 1);
         QVERIFY(!undo->canUndo());
         QVERIFY(toastLines().isEmpty());
+    }
+
+    // A program starts in the home folder, or in the folder its entry names, never in ours.
+    void programsStartInTheHomeFolder_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expected"); // below the fixture's folder; empty: home
+        QTest::newRow("desktop entry") << "entry" << "";
+        QTest::newRow("entry naming its folder") << "entry with Path" << "work";
+        QTest::newRow("executable") << "executable" << "";
+    }
+    void programsStartInTheHomeFolder()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, expected);
+        QVERIFY(QDir::currentPath() != QDir::homePath());
+        QVERIFY(QDir().mkpath(fixture->path(QStringLiteral("work"))));
+        const QString name = QStringLiteral("folder");
+        QString path;
+        if (kind == QLatin1String("executable"))
+            path = fixture->executable(name);
+        else if (kind == QLatin1String("entry with Path"))
+            path = fixture->rawEntry(name,
+                                     QStringLiteral("Exec=%1\nPath=%2")
+                                         .arg(fixture->executable(QStringLiteral("runner")),
+                                              fixture->path(QStringLiteral("work"))),
+                                     true);
+        else
+            path = fixture->entry(name);
+        doubleClick(makeApp(QStringLiteral("Folder"), path));
+        const QString recordedBy = kind == QLatin1String("entry with Path") ? QStringLiteral("runner") : name;
+        QTRY_VERIFY_WITH_TIMEOUT(fixture->folder(recordedBy).has_value(), 10000);
+        const QString folder = expected.isEmpty() ? QDir::homePath() : fixture->path(expected);
+        QCOMPARE(*fixture->folder(recordedBy), QFileInfo(folder).canonicalFilePath());
+    }
+
+    // A launch the system refuses says why in its toast.
+    void aRefusedLaunchSaysWhy_data()
+    {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<bool>("executable");
+        QTest::addColumn<QString>("reason"); // how the reason begins
+        QTest::newRow("untrusted entry") << "Exec=true" << false
+                                         << "\"Broken.desktop\" is not in an applications folder and is not marked as "
+                                            "executable, so it is not trusted to run.";
+        QTest::newRow("bad Exec quoting") << "Exec=\"true" << true << "Its command line (Exec) cannot be read: ";
+        QTest::newRow("missing program") << "Exec=/nonexistent/mavu-missing %F" << true
+                                         << "Its program \"/nonexistent/mavu-missing\" is not installed.";
+        QTest::newRow("missing TryExec program") << "TryExec=mavu-missing-program\nExec=true" << true
+                                                 << "Its program \"mavu-missing-program\" is not installed.";
+    }
+    void aRefusedLaunchSaysWhy()
+    {
+        QFETCH(QString, lines);
+        QFETCH(bool, executable);
+        QFETCH(QString, reason);
+        App* app = makeApp(QStringLiteral("Broken"), fixture->rawEntry(QStringLiteral("Broken"), lines, executable));
+        app->setAvailable(true);
+        doubleClick(app);
+        const QStringList toasts = toastLines();
+        QCOMPARE(toasts.size(), 1);
+        const QString prefix = QStringLiteral("Launch Failed|Failed to launch \"Broken\"!\n");
+        QVERIFY2(toasts.first().startsWith(prefix + reason), qPrintable(toasts.first()));
+        QVERIFY(toasts.first().endsWith(QLatin1String("|1")));
+        QVERIFY(!app->available());
+        QCOMPARE(app->launch(), 0);
     }
 
     void aMissingFileFails_data()

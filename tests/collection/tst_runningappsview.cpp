@@ -9,15 +9,22 @@
 #include "grid/AppCollectionViewItem.h"
 #include "model/App.h"
 #include "model/MyUndoManager.h"
+#include "model/DocController.h"
+#include "model/Document.h"
+#include "model/MainWindow.h"
+#include "platform/core/Application.h"
 #include "platform/desktop/RunningApplications.h"
 #include "platform/desktop/Workspace.h"
 #include "platform/menu/Menu.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "shell/AppDelegate.h"
+#include "shell/MainMenu.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -29,7 +36,8 @@ namespace {
 // the polite request to end.
 class FixtureApp {
 public:
-    FixtureApp(const QString& name, bool ignoresQuit)
+    // `environment`: variables of the program's own (an empty value removes the variable).
+    FixtureApp(const QString& name, bool ignoresQuit, const QList<std::pair<QString, QString>>& environment = {})
     {
         const QString folder = platform::Workspace::applicationFolders().first();
         QDir().mkpath(folder);
@@ -38,6 +46,14 @@ public:
         m_entry = folder + QStringLiteral("/org.example.%1.desktop").arg(name);
         write(m_entry, "[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nExec=" + QFile::encodeName(m_program) + "\n",
               0644);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const auto& [variable, value] : environment) {
+            if (value.isEmpty())
+                env.remove(variable);
+            else
+                env.insert(variable, value);
+        }
+        m_process.setProcessEnvironment(env);
         m_process.start(m_program, {});
     }
     ~FixtureApp()
@@ -123,6 +139,7 @@ class TestRunningAppsView : public testsupport::ControllerTest {
     }
 
 private Q_SLOTS:
+    void initTestCase() { shell::buildMainMenu(platform::Application::shared()->mainMenu()); }
     void init() { makeController(); }
     void cleanup() { releaseController(); }
 
@@ -149,6 +166,56 @@ private Q_SLOTS:
         other.addItem(QStringLiteral("Item"))->setTag(6);
         vc->menuWillOpen(&other);
         QVERIFY(!other.itemWithTag(6)->isHidden());
+    }
+
+    // Chosen from the Categories menu, the view lists the applications of this desktop session:
+    // those of our display, and those without a display that were started in our login.
+    void listsOnlyTheApplicationsOfThisSession()
+    {
+        const QByteArray display = qgetenv("DISPLAY");
+        const QByteArray login = qgetenv("XDG_SESSION_ID");
+        const auto restore = qScopeGuard([&] {
+            for (const auto& [variable, value] : {std::pair("DISPLAY", display), std::pair("XDG_SESSION_ID", login)})
+                value.isNull() ? qunsetenv(variable) : qputenv(variable, value);
+        });
+        qputenv("DISPLAY", ":42");
+        qputenv("XDG_SESSION_ID", "7");
+        FixtureApp sameDisplay(QStringLiteral("SameDisplay"), false, {{"DISPLAY", ":42.0"}});
+        FixtureApp otherDisplay(QStringLiteral("OtherDisplay"), false, {{"DISPLAY", ":77"}});
+        FixtureApp sameLogin(QStringLiteral("SameLogin"), false, {{"DISPLAY", ""}});
+        FixtureApp otherLogin(QStringLiteral("OtherLogin"), false, {{"DISPLAY", ""}, {"XDG_SESSION_ID", "8"}});
+        for (FixtureApp* app : {&sameDisplay, &otherDisplay, &sameLogin, &otherLogin})
+            QVERIFY(app->waitUntilReady());
+
+        AppDelegate delegate;
+        auto* document = qobject_cast<Document*>(delegate.documentController()->openUntitledDocumentAndDisplay(true, nullptr));
+        QVERIFY(document);
+        auto* window = qobject_cast<MainWindow*>(document->defaultWindow());
+        auto* controller = qobject_cast<ViewController*>(window->contentViewController());
+        testsupport::endEventLoopPass();
+        window->resize(1600, 1000);
+        window->makeKeyAndOrderFront();
+        QTRY_COMPARE(platform::Application::shared()->keyWindow(), window);
+        platform::Menu* categories
+            = platform::Application::shared()->mainMenu()->itemWithTitle(QStringLiteral("Categories"))->submenu();
+        QVERIFY(categories->performActionForItemAt(categories->indexOfItemWithTitle(QStringLiteral("Running Applications"))));
+
+        AppCollectionView* grid = controller->appCollectionView();
+        const auto shownTitles = [grid] {
+            QStringList titles;
+            grid->layoutIfNeeded();
+            for (int i = 0; i < grid->numberOfItems(); ++i)
+                if (auto* item = qobject_cast<AppCollectionViewItem*>(grid->itemAtIndex(i)))
+                    titles << item->shownTitle();
+            return titles;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(shownTitles().contains(QStringLiteral("SameDisplay"))
+                                     && shownTitles().contains(QStringLiteral("SameLogin")),
+                                 10000);
+        QVERIFY(!shownTitles().contains(QStringLiteral("OtherDisplay")));
+        QVERIFY(!shownTitles().contains(QStringLiteral("OtherLogin")));
+        document->close();
+        testsupport::endEventLoopPass();
     }
 
     // A background agent elsewhere is left out; a hidden one in an applications folder or a

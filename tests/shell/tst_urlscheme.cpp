@@ -333,6 +333,21 @@ private Q_SLOTS:
                  QStringList({"app Old https://mail.example.org/ [kept] default in 1", "undo AppAdded"}));
     }
 
+    // Every link naming a tag gives its app the collection's tag of that name, not another one.
+    void linksReuseTagsOfTheSameName()
+    {
+        testsupport::AlertResponder alerts;
+        vc->insertTags({QStringLiteral("News")}, work()->apps().at(0));
+        handler->handleURL(webapp("Mail|https://mail.example.org/|mail|work,news"));
+        handler->handleURL(webapp("Chat|https://chat.example.org/|chat|work,work,team"));
+        settle();
+        QStringList tags;
+        for (Tag* tag : context->fetch<Tag>(Tag::fetchRequest()).value_or(QList<Tag*>()))
+            tags << QStringLiteral("%1 %2").arg(tag->name()).arg(tag->apps().count());
+        tags.sort();
+        QCOMPARE(tags, QStringList({"News 2", "team 1", "work 2"}));
+    }
+
     void withoutCategoryTheIconIsNotKept()
     {
         testsupport::AlertResponder alerts;

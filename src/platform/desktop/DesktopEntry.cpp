@@ -30,29 +30,30 @@ bool programExists(const QString& name)
         && ::access(QFile::encodeName(program).constData(), X_OK) == 0;
 }
 
-// The program of an Exec line: its first word, unquoted the way the Desktop Entry
-// specification quotes (GLib's argument-vector parser, which runs nothing).
-QString execProgram(const QString& exec)
-{
-    gint argc = 0;
-    gchar** argv = nullptr;
-    if (!g_shell_parse_argv(exec.toUtf8().constData(), &argc, &argv, nullptr))
-        return {};
-    const QString program = argc > 0 ? QString::fromUtf8(argv[0]) : QString();
-    g_strfreev(argv);
-    return program;
-}
-
 } // namespace
 
-bool DesktopEntry::isInstalled() const
+QString DesktopEntry::launchProblem() const
 {
     if (!tryExec.isEmpty() && !programExists(tryExec))
-        return false;
+        return QStringLiteral("Its program \"%1\" is not installed.").arg(tryExec);
     if (exec.trimmed().isEmpty())
-        return true;
-    const QString program = execProgram(exec);
-    return !program.isEmpty() && programExists(program);
+        return {};
+    // The program of the Exec line: its first word, unquoted the way the Desktop Entry
+    // specification quotes (GLib's argument-vector parser, which runs nothing).
+    gint argc = 0;
+    gchar** argv = nullptr;
+    GError* error = nullptr;
+    if (!g_shell_parse_argv(exec.toUtf8().constData(), &argc, &argv, &error)) {
+        const QString why = error ? QString::fromUtf8(error->message) : QString();
+        if (error)
+            g_error_free(error);
+        return QStringLiteral("Its command line (Exec) cannot be read: %1").arg(why);
+    }
+    const QString program = argc > 0 ? QString::fromUtf8(argv[0]) : QString();
+    g_strfreev(argv);
+    if (!programExists(program))
+        return QStringLiteral("Its program \"%1\" is not installed.").arg(program);
+    return {};
 }
 
 std::optional<DesktopEntry> DesktopEntry::read(const QString& path)

@@ -30,7 +30,10 @@ struct DesktopEntry {
     // The programs it needs are there: TryExec, when set, and the program of Exec, when set,
     // are found (on PATH or by their absolute path) and can run. GIO refuses to launch an entry
     // that fails this, so such an entry is not offered as an application.
-    bool isInstalled() const;
+    bool isInstalled() const { return launchProblem().isEmpty(); }
+    // Why GIO would refuse to launch it, as one line for the user ("Its program \"foo\" is not
+    // installed."); empty when its programs are there and its Exec line can be read.
+    QString launchProblem() const;
 
     // Reads the entry at `path`; none when it is not a regular file of at most 1 MiB holding a
     // key file whose first group (only comments and blank lines may come before it) is

@@ -83,6 +83,13 @@ struct GObjectDeleter {
 };
 template <typename T> using GPtr = std::unique_ptr<T, GObjectDeleter>;
 
+// Runs in the new process between fork and exec: only async-signal-safe calls.
+void enterFolder(gpointer folder)
+{
+    if (::chdir(static_cast<const char*>(folder)) != 0)
+        (void)::chdir("/");
+}
+
 void recordPid(GDesktopAppInfo*, GPid pid, gpointer data)
 {
     *static_cast<qint64*>(data) = qint64(pid);
@@ -98,8 +105,9 @@ LaunchResult launchDesktopEntry(const QString& path, const QStringList& files, c
         if (!entry || !entry->isApplication())
             return failure(LaunchError::NotAnApplication,
                            QStringLiteral("\"%1\" is not an application.").arg(QFileInfo(path).fileName()));
+        const QString problem = entry->launchProblem();
         return failure(LaunchError::NotInstalled,
-                       QStringLiteral("The program of \"%1\" is not installed.").arg(entry->name));
+                       problem.isEmpty() ? QStringLiteral("\"%1\" cannot be launched.").arg(entry->name) : problem);
     }
 
     GPtr<GAppLaunchContext> context(g_app_launch_context_new());
@@ -124,10 +132,16 @@ LaunchResult launchDesktopEntry(const QString& path, const QStringList& files, c
         uris = g_list_append(uris, g_strdup(uri.constData()));
     }
 
+    // The program starts in the entry's Path, else in the home folder (not in ours).
+    gchar* entryFolder = g_desktop_app_info_get_string(info.get(), "Path");
+    const bool hasFolder = entryFolder && entryFolder[0];
+    g_free(entryFolder);
+    const QByteArray home = QFile::encodeName(QDir::homePath());
     qint64 pid = 0;
     GError* error = nullptr;
-    const gboolean ok = g_desktop_app_info_launch_uris_as_manager(info.get(), uris, context.get(), G_SPAWN_SEARCH_PATH,
-                                                                  nullptr, nullptr, recordPid, &pid, &error);
+    const gboolean ok = g_desktop_app_info_launch_uris_as_manager(
+        info.get(), uris, context.get(), G_SPAWN_SEARCH_PATH, hasFolder ? nullptr : enterFolder,
+        hasFolder ? nullptr : const_cast<char*>(home.constData()), recordPid, &pid, &error);
     g_list_free_full(uris, g_free);
     if (!ok) {
         const QString message = error ? QString::fromUtf8(error->message) : QString();
@@ -147,6 +161,8 @@ LaunchResult launchExecutable(const QString& path, const QStringList& files)
     QProcess process;
     process.setProgram(QFileInfo(path).absoluteFilePath());
     process.setArguments(files);
+    if (const QString home = QDir::homePath(); QFileInfo(home).isDir())
+        process.setWorkingDirectory(home);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());

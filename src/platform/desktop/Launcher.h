@@ -10,6 +10,9 @@
 // - Any other path must be a regular file the user may execute; it starts detached with
 //   QProcess::startDetached and the files as its arguments.
 //
+// A program starts in the user's home folder, as from a desktop's launcher, unless its entry
+// names another folder with Path=; never in this program's working folder.
+//
 // The trust rule of Linux desktops: a desktop entry outside the XDG applications folders
 // (Workspace::applicationFolders) is launched only when its owner may execute it (chmod u+x);
 // a downloaded entry is plain data until the user marks it so. Otherwise the launch is refused

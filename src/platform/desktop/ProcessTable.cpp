@@ -271,6 +271,21 @@ std::optional<QByteArray> environmentValue(qint64 pid, const QByteArray& name)
     return valueInEnvironment(environment(pid), name);
 }
 
+std::optional<quint32> auditSession(qint64 pid)
+{
+    if (pid <= 0)
+        return std::nullopt;
+    Fd dir(openProcessFolder(pid));
+    if (!dir)
+        return std::nullopt;
+    bool ok = false;
+    const qulonglong id = readAt(dir.fd, "sessionid", 64).trimmed().toULongLong(&ok);
+    constexpr qulonglong unset = 0xffffffffULL; // (uint32_t)-1: no login session
+    if (!ok || id >= unset)
+        return std::nullopt;
+    return quint32(id);
+}
+
 bool isRunning(const ProcessIdentity& wanted)
 {
     const auto now = identity(wanted.pid);

@@ -64,6 +64,10 @@ std::optional<QByteArray> environmentValue(qint64 pid, const QByteArray& name);
 QByteArray environment(qint64 pid);
 std::optional<QByteArray> valueInEnvironment(const QByteArray& environment, const QByteArray& name);
 
+// The kernel's audit session of the process (/proc/<pid>/sessionid): one number for every
+// process of one login; none when unset or unreadable.
+std::optional<quint32> auditSession(qint64 pid);
+
 // Whether `identity` still names a living process.
 bool isRunning(const ProcessIdentity& identity);
 

@@ -3,6 +3,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Timer.h"
 #include "platform/desktop/ApplicationIndex.h"
+#include "platform/desktop/DesktopSession.h"
 #include "platform/desktop/WindowSystem.h"
 
 #include <QFileInfo>
@@ -29,13 +30,14 @@ struct Candidate {
     QString executable;
     EntryPtr entry;
     QList<quint64> windows;
+    bool inSession = false;
     bool folded = false;
 };
 
 // Rule 1: the entry GIO recorded when it launched this very process.
-EntryPtr entryFromEnvironment(const ProcessInfo& p, const ApplicationIndex::Snapshot& index)
+EntryPtr entryFromEnvironment(const ProcessInfo& p, const QByteArray& environment,
+                              const ApplicationIndex::Snapshot& index)
 {
-    const QByteArray environment = ProcessTable::environment(p.pid());
     if (environment.isEmpty())
         return nullptr;
     const auto file = ProcessTable::valueInEnvironment(environment, "GIO_LAUNCHED_DESKTOP_FILE");
@@ -96,13 +98,15 @@ EntryPtr entryFromWindows(const QList<WindowInfo>& windows, const ApplicationInd
     return nullptr;
 }
 
-// What rules 1 and 2 decided for a process: its environment's launch record and its command line
-// do not change while it runs the same program, so a poll reads them once per process.
+// What rules 1 and 2 decided for a process, and its session: its environment, its launch record
+// and its command line do not change while it runs the same program, so a poll reads them once
+// per process.
 struct RememberedMatch {
     quint64 startTime = 0;
     QString name; // the kernel renames a process when it runs another program
     QString executable;
     EntryPtr entry;
+    DesktopSession session;
 };
 
 struct MatchMemory {
@@ -124,6 +128,7 @@ QList<RunningApplications::Application> RunningApplications::list()
     const auto index = ApplicationIndex::current();
     const QList<ProcessInfo> processes = ProcessTable::processesOfUser(::getuid(), false);
     const QList<WindowInfo> windows = WindowSystem::shared().topLevelWindows();
+    const DesktopSession ours = DesktopSession::ofThisProgram();
 
     QHash<qint64, QList<WindowInfo>> windowsByPid;
     for (const WindowInfo& w : windows)
@@ -151,20 +156,25 @@ QList<RunningApplications::Application> RunningApplications::list()
             c.windows << w.id;
         const auto known = memory.byPid.constFind(p.pid());
         QString executable;
+        DesktopSession session;
         if (known != memory.byPid.constEnd() && known->startTime == p.identity.startTime && known->name == p.name) {
             c.entry = known->entry;
             executable = known->executable;
+            session = known->session;
         } else {
             const auto detailed = ProcessTable::process(p.pid());
             if (!detailed || detailed->identity != p.identity)
                 continue; // ended meanwhile
             executable = detailed->executable;
-            c.entry = entryFromEnvironment(*detailed, *index);
+            const QByteArray environment = ProcessTable::environment(p.pid());
+            session = DesktopSession::ofProcess(p.pid(), environment);
+            c.entry = entryFromEnvironment(*detailed, environment, *index);
             if (!c.entry)
                 c.entry = entryFromCommandLine(*detailed, *index, canonicalCache);
         }
         c.executable = executable;
-        remembered.insert(p.pid(), { p.identity.startTime, p.name, executable, c.entry });
+        c.inSession = ours.includes(session);
+        remembered.insert(p.pid(), { p.identity.startTime, p.name, executable, c.entry, session });
         if (!c.entry && !own.isEmpty())
             c.entry = entryFromWindows(own, *index);
         byPid.insert(p.pid(), candidates.size());
@@ -195,7 +205,8 @@ QList<RunningApplications::Application> RunningApplications::list()
 
     QList<Application> result;
     for (const Candidate& c : candidates) {
-        if (c.folded || (!c.entry && c.windows.isEmpty()))
+        // Windows on our display, its own or its helpers', make it of this session.
+        if (c.folded || (!c.inSession && c.windows.isEmpty()) || (!c.entry && c.windows.isEmpty()))
             continue;
         auto app = std::make_shared<RunningApplication>();
         app->identity = c.process->identity;

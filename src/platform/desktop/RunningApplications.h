@@ -9,8 +9,10 @@
 //      interpreter ("/bin/sh /opt/app/run"), then its executable and its argv[0];
 //   3. the WM_CLASS of its top-level windows against the entries' StartupWMClass (and, as
 //      desktops do, against the desktop-file ID without ".desktop").
-// A process whose ancestor is the same application (a browser's helpers) is folded into that
-// ancestor. A process that matches no entry is listed only when it shows a top-level window.
+// Only the processes of this desktop session count (DesktopSession: the same display, or for a
+// process without one the same login session), as a task switcher lists its own; a process
+// with a top-level window on our display always does. A process whose ancestor is the same
+// application (a browser's helpers) is folded into that ancestor. A process that matches no entry is listed only when it shows a top-level window.
 // Activation policy: a visible entry or a top-level window is regular; a hidden entry
 // (NoDisplay) without window is an accessory.
 //
