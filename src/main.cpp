@@ -19,10 +19,9 @@
 
 int main(int argc, char** argv)
 {
-    platform::useOneMallocArena();
     // Opening a large collection makes tens of thousands of small objects before the first
     // window shows; page by page, the heap's growth would cost a page fault per 4 KiB.
-    platform::reserveStartUpHeap(64 * 1024 * 1024);
+    platform::setUpProcessHeap();
     QApplication::setApplicationName(QStringLiteral("Mavu"));
     QApplication::setOrganizationDomain(QStringLiteral("brelmot.io"));
     QApplication::setDesktopFileName(QStringLiteral("io.brelmot.mavu"));
