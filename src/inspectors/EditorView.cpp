@@ -1,6 +1,7 @@
 #include "inspectors/EditorView.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 EditorView::EditorView(QWidget* parent)
     : QWidget(parent)
@@ -12,7 +13,9 @@ EditorView::EditorView(QWidget* parent)
 void EditorView::mousePressEvent(QMouseEvent* event)
 {
     setFocus(Qt::MouseFocusReason);
-    QWidget::mousePressEvent(event);
+    // The click is the editor's: passed on, it would start moving the window, and the window
+    // manager's move takes the keyboard from the window.
+    event->accept();
 }
 
 void EditorView::keyPressEvent(QKeyEvent* event)

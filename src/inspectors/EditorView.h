@@ -1,5 +1,6 @@
 #pragma once
-// The app editor's root view: it takes the focus on a click (ending any field's editing) and
+// The app editor's root view: it takes the focus on a click (ending any field's editing; the
+// click does not move the window) and
 // lets the arrow keys pass without moving anything; the editor acts on their release.
 #include <QWidget>
 

@@ -7,14 +7,17 @@
 #include "inspectors/EditorView.h"
 #include "inspectors/TagsTokenField.h"
 #include "kit/ColorExtensions.h"
+#include "kit/ImageExtensions.h"
 #include "kit/TextExtensions.h"
 #include "kit/Utility.h"
 #include "model/App.h"
 #include "model/Tag.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/SortDescriptor.h"
+#include "platform/window/Animator.h"
 
 #include <QCollator>
 #include <QGridLayout>
@@ -23,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 EditorViewController::EditorViewController(QObject* parent)
@@ -30,7 +34,11 @@ EditorViewController::EditorViewController(QObject* parent)
 {
 }
 
-EditorViewController::~EditorViewController() = default;
+EditorViewController::~EditorViewController()
+{
+    if (m_contextObserver)
+        platform::NotificationCenter::defaultCenter().removeObserver(*m_contextObserver);
+}
 
 EditorView* EditorViewController::editorView() const
 {
@@ -45,6 +53,28 @@ EditorView* EditorViewController::editorView() const
 void EditorViewController::setViewcontroller(::ViewController* controller)
 {
     m_viewcontroller = controller;
+    // The editor shows the grid's selected app, whatever changed the selection.
+    if (AppCollectionView* grid = controller ? controller->appCollectionView() : nullptr)
+        connect(grid, &platform::CollectionView::selectionChanged, this, &EditorViewController::followSelection,
+            Qt::UniqueConnection);
+}
+
+void EditorViewController::followSelection()
+{
+    // One look after the pass that changed the selection: a reload followed by a re-selection
+    // is no change.
+    if (m_followPending)
+        return;
+    m_followPending = true;
+    platform::Dispatch::mainAsync(this, [this] {
+        m_followPending = false;
+        ::ViewController* owner = viewcontroller();
+        if (!owner || owner->isSidebarCollapsed())
+            return;
+        App* selected = owner->selectedApp();
+        if (selected != m_app)
+            setApp(selected);
+    });
 }
 
 platform::ManagedObjectContext* EditorViewController::managedObjectContext() const
@@ -54,6 +84,19 @@ platform::ManagedObjectContext* EditorViewController::managedObjectContext() con
 
 void EditorViewController::setManagedObjectContext(platform::ManagedObjectContext* context)
 {
+    if (context != m_context) {
+        auto& center = platform::NotificationCenter::defaultCenter();
+        if (m_contextObserver)
+            center.removeObserver(*m_contextObserver);
+        m_contextObserver.reset();
+        // An app deleted by any road (a menu, undo) leaves the editor at once.
+        if (context)
+            m_contextObserver = center.addObserver(this, platform::ManagedObjectContext::ObjectsDidChangeNotification,
+                context, [this](const platform::Notification&) {
+                    if (m_app && m_app->isDeleted())
+                        setApp(nullptr);
+                });
+    }
     m_context = context;
     if (isViewLoaded() && m_tokenField)
         m_tokenField->setEditable(tagsAreEditable());
@@ -61,7 +104,8 @@ void EditorViewController::setManagedObjectContext(platform::ManagedObjectContex
 
 App* EditorViewController::app() const
 {
-    return m_app.data();
+    // A deleted app is no app to edit.
+    return m_app && !m_app->isDeleted() ? m_app.data() : nullptr;
 }
 
 void EditorViewController::setApp(App* app)
@@ -76,7 +120,7 @@ void EditorViewController::setApp(App* app)
 
 void EditorViewController::finishEditing()
 {
-    if (!m_app || m_finishing)
+    if (!app() || m_finishing)
         return;
     m_finishing = true;
     if (m_name && m_name->hasFocus())
@@ -90,7 +134,7 @@ void EditorViewController::finishEditing()
 
 bool EditorViewController::tagsAreEditable() const
 {
-    return m_app && m_context && !Utility::shared().browsingVersions();
+    return app() && m_context && !Utility::shared().browsingVersions();
 }
 
 platform::UndoManager* EditorViewController::undoManager() const
@@ -125,7 +169,7 @@ void EditorViewController::fillControls()
 {
     if (!isViewLoaded() || !m_name)
         return;
-    App* app = m_app;
+    App* app = this->app();
     const bool editable = app && !Utility::shared().browsingVersions();
     for (QWidget* control : {static_cast<QWidget*>(m_icon), static_cast<QWidget*>(m_resetIcon),
                              static_cast<QWidget*>(m_resetName), static_cast<QWidget*>(m_rating),
@@ -151,6 +195,7 @@ void EditorViewController::fillControls()
     const QString path = app->path().isEmpty() ? QStringLiteral("-") : app->path();
     m_path->setText(path);
     m_path->setToolTip(path);
+    platform::setAlphaValue(m_path, 0.6); // the path is a detail: faded
     const platform::Image icon = platform::Image::fromData(app->icon());
     m_icon->setImage(icon.isNull() ? platform::Bundle::main().image(QStringLiteral("DefaultAppIcon")) : icon);
     m_added->setText(app->datecreated().isValid() ? kit::formattedDateString(app->datecreated()) : QString());
@@ -179,6 +224,14 @@ void EditorViewController::configureViewWithDarkTheme(bool dark)
     m_tokenFieldEnclosedView->setStyleSheet(
         QStringLiteral("#tokenFieldEnclosedView { border: 1px solid %1; }").arg(area.toQColor().name(QColor::HexArgb)));
     m_tokenField->setAreaColor(area.toQColor());
+    // Both reset buttons show the refresh arrow in a tint of the theme.
+    const platform::Image refresh = platform::Bundle::main().image(QStringLiteral("TouchBarReload"));
+    if (!refresh.isNull()) {
+        m_resetButtonImage = kit::imageWithTintColor(
+            refresh.withTemplate(true), dark ? kit::lighterBy(theme, 0.95) : kit::darkerBy(theme, 0.3));
+        for (QPushButton* button : { m_resetName, m_resetIcon })
+            button->setIcon(m_resetButtonImage.toIcon());
+    }
     m_root->update();
 }
 
@@ -189,15 +242,26 @@ void EditorViewController::loadView()
     grid->setContentsMargins(10, 8, 10, 8);
     m_icon = new EditorIconImageView(m_root);
     m_icon->setObjectName(QStringLiteral("iconImageView"));
-    grid->addWidget(m_icon, 0, 0, 3, 1);
+    auto* iconColumn = new QVBoxLayout;
+    iconColumn->addWidget(m_icon, 1);
+    grid->addLayout(iconColumn, 0, 0, 3, 1);
 
     auto* nameRow = new QHBoxLayout;
     m_name = new QLineEdit(m_root);
     m_name->setObjectName(QStringLiteral("appNameTextField"));
-    m_resetName = new QPushButton(QStringLiteral("\u21bb"), m_root);
-    m_resetName->setToolTip(QStringLiteral("Reset Name"));
-    m_resetName->setFixedWidth(28);
-    m_resetIcon = new QPushButton(QStringLiteral("Reset Icon"), m_root);
+    auto resetButton = [this](const QString& name, const QString& tip) {
+        auto* button = new QPushButton(m_root);
+        button->setObjectName(name);
+        button->setToolTip(tip);
+        button->setAccessibleName(tip);
+        button->setFlat(true);
+        button->setIconSize(QSize(14, 14));
+        button->setFixedSize(22, 22);
+        return button;
+    };
+    m_resetName = resetButton(QStringLiteral("resetAppNameButton"), QStringLiteral("Reset Name"));
+    m_resetIcon = resetButton(QStringLiteral("resetAppIconButton"), QStringLiteral("Reset Icon"));
+    iconColumn->addWidget(m_resetIcon, 0, Qt::AlignHCenter);
     m_rating = new AppRatingControl(m_root);
     m_rating->setObjectName(QStringLiteral("appRating"));
     nameRow->addWidget(m_name, 1);
@@ -209,8 +273,13 @@ void EditorViewController::loadView()
     m_path->setTextFormat(Qt::PlainText);
     m_path->setObjectName(QStringLiteral("appPathTextField"));
     m_path->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPalette faint = m_path->palette();
-    grid->addWidget(m_path, 1, 1);
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(m_path, 1);
+    m_website = new QPushButton(QStringLiteral("Website"), m_root);
+    m_support = new QPushButton(QStringLiteral("Support"), m_root);
+    pathRow->addWidget(m_website);
+    pathRow->addWidget(m_support);
+    grid->addLayout(pathRow, 1, 1);
 
     auto* facts = new QHBoxLayout;
     auto label = [this](const QString& name) {
@@ -242,19 +311,21 @@ void EditorViewController::loadView()
     m_tokenFieldEnclosedView->setObjectName(QStringLiteral("tokenFieldEnclosedView"));
     auto* enclosed = new QHBoxLayout(m_tokenFieldEnclosedView);
     enclosed->setContentsMargins(1, 1, 1, 1);
-    m_tokenField = new TagsTokenField(m_tokenFieldEnclosedView);
-    enclosed->addWidget(m_tokenField);
+    // The field's rows of tokens scroll when the side bar has no room for all of them.
+    m_tokenScroller = new QScrollArea(m_tokenFieldEnclosedView);
+    QScrollArea* tokenScroller = m_tokenScroller;
+    tokenScroller->setObjectName(QStringLiteral("tokenFieldScroller"));
+    tokenScroller->setFrameShape(QFrame::NoFrame);
+    tokenScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tokenScroller->viewport()->setAutoFillBackground(false);
+    tokenScroller->viewport()->installEventFilter(this);
+    m_tokenField = new TagsTokenField;
+    tokenScroller->setWidget(m_tokenField);
+    tokenScroller->setMinimumHeight(m_tokenField->minimumSizeHint().height());
+    connect(m_tokenField, &platform::TokenField::arrangementChanged, this, &EditorViewController::fitTokenField);
+    enclosed->addWidget(tokenScroller);
     grid->addWidget(m_tokenFieldEnclosedView, 3, 0, 1, 2);
-
-    auto* buttons = new QHBoxLayout;
-    m_website = new QPushButton(QStringLiteral("Website"), m_root);
-    m_support = new QPushButton(QStringLiteral("Support"), m_root);
-    buttons->addWidget(m_resetIcon);
-    buttons->addStretch();
-    buttons->addWidget(m_website);
-    buttons->addWidget(m_support);
-    grid->addLayout(buttons, 4, 0, 1, 2);
-    Q_UNUSED(faint);
+    grid->setRowStretch(3, 1);
     setView(m_root);
 }
 
@@ -262,7 +333,6 @@ void EditorViewController::viewDidLoad()
 {
     m_tokenField->setCompletionDelay(0.5);
     m_tokenField->setDelegate(this);
-    m_path->setStyleSheet(QStringLiteral("QLabel { color: palette(window-text); }"));
     connect(m_tokenField, &platform::TokenField::editingDidEnd, this, [this] {
         if (m_finishing)
             return;
@@ -291,14 +361,23 @@ void EditorViewController::viewDidLoad()
 
 bool EditorViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        // Esc in a field ends its editing: the root view takes the focus.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && watched != m_root) {
+        // Esc in a field ends its editing: the root view takes the focus. Esc on the root view
+        // itself closes the side bar (EditorView).
         m_root->setFocus(Qt::OtherFocusReason);
         return true;
     }
+    if (m_tokenScroller && watched == m_tokenScroller->viewport() && event->type() == QEvent::Resize)
+        fitTokenField();
+    // The typing line stays in view as tokens push it down.
+    if (watched == m_tokenField->lineEdit()
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::KeyRelease))
+        m_tokenScroller->ensureWidgetVisible(m_tokenField->lineEdit(), 0, 0);
     if (watched == m_name && event->type() == QEvent::FocusIn && Utility::shared().browsingVersions())
         m_name->setReadOnly(true);
-    if (event->type() == QEvent::KeyRelease)
+    // The fields' releases; the root view reports its own (the controller watches its view too).
+    if (event->type() == QEvent::KeyRelease && watched != m_root)
         keyReleased(static_cast<QKeyEvent*>(event));
     return false;
 }
@@ -320,6 +399,14 @@ void EditorViewController::keyReleased(QKeyEvent* event)
                 later->selectNextAppWithReverse(false, false);
         });
     }
+}
+
+void EditorViewController::fitTokenField()
+{
+    // As wide as the area, as high as its rows (at least the area): more rows scroll.
+    QWidget* area = m_tokenScroller->viewport();
+    const int width = area->width();
+    m_tokenField->resize(width, qMax(area->height(), m_tokenField->heightForWidth(width)));
 }
 
 void EditorViewController::focusGrid()

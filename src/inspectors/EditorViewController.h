@@ -9,6 +9,7 @@
 //        EditorViewController_Edits.cpp (name, icon, rating, links),
 //        EditorViewController_Tags.cpp (the token field's tags).
 #include "platform/controls/TokenField.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/graphics/Image.h"
 #include "platform/window/ViewController.h"
 
@@ -44,6 +45,9 @@ public:
     // view is loaded.
     App* app() const;
     void setApp(App* app);
+
+    // Sets `app` to the grid's selected app (after the current pass) while the side bar is open.
+    void followSelection();
 
     // Fills the controls from `app`; with no app they are emptied and disabled.
     void configureEditor();
@@ -105,6 +109,7 @@ private:
     void setActionName(const QString& name);
     void finishEditing();
     void focusGrid();
+    void fitTokenField();
     void keyReleased(QKeyEvent* event);
     void clearControls();
     void fillControls();
@@ -117,6 +122,8 @@ private:
     int m_configureCount = 0;
     std::optional<bool> m_darkTheme;
     bool m_finishing = false;
+    bool m_followPending = false;
+    std::optional<platform::NotificationCenter::Token> m_contextObserver;
 
     QPointer<EditorView> m_root;
     QLineEdit* m_name = nullptr;
@@ -127,6 +134,7 @@ private:
     AppRatingControl* m_rating = nullptr;
     TagsTokenField* m_tokenField = nullptr;
     QWidget* m_tokenFieldEnclosedView = nullptr;
+    class QScrollArea* m_tokenScroller = nullptr;
     QLabel* m_categoriesCount = nullptr;
     QLabel* m_tagsCount = nullptr;
     QLabel* m_launchCount = nullptr;

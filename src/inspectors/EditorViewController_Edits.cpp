@@ -26,7 +26,7 @@ void EditorViewController::setActionName(const QString& name)
 
 void EditorViewController::nameEditingDidEnd()
 {
-    App* app = m_app;
+    App* app = this->app();
     if (!app || !m_name)
         return;
     const QString name = m_name->text().trimmed();
@@ -50,7 +50,7 @@ void EditorViewController::nameEditingDidEnd()
 
 void EditorViewController::resetAppName(QObject*)
 {
-    App* app = m_app;
+    App* app = this->app();
     if (!app || app->path().isEmpty())
         return;
     QString name;
@@ -73,7 +73,7 @@ void EditorViewController::resetAppName(QObject*)
 
 void EditorViewController::resetAppIcon(QObject*)
 {
-    App* app = m_app;
+    App* app = this->app();
     if (!app)
         return;
     if (app->isWebApp()) {
@@ -111,7 +111,7 @@ void EditorViewController::setCustomAppIcon(QObject*)
 
 void EditorViewController::setCustomIcon(const platform::Image& image)
 {
-    App* app = m_app;
+    App* app = this->app();
     if (!app)
         return;
     QByteArray png;
@@ -137,7 +137,7 @@ void EditorViewController::rateApp(QObject* sender)
 
 void EditorViewController::rate(int value)
 {
-    App* app = m_app;
+    App* app = this->app();
     if (!app)
         return;
     setActionName(QStringLiteral("AppRating"));
@@ -158,10 +158,10 @@ void EditorViewController::openSupportPopover(QObject*)
 
 void EditorViewController::openLinksPopover(bool website)
 {
-    if (!m_app)
+    if (!app())
         return;
     auto* links = new LinksEditorViewController;
-    links->setApp(m_app);
+    links->setApp(app());
     links->setIsWebsite(website);
     links->setViewcontroller(viewcontroller());
     QWidget* anchor = website ? static_cast<QWidget*>(m_website) : static_cast<QWidget*>(m_support);

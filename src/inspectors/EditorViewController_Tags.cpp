@@ -31,7 +31,7 @@ QList<Tag*> EditorViewController::tagsOf(const QVariantList& objects)
 
 Tag* EditorViewController::tagForEditingString(const QString& typed)
 {
-    App* app = m_app;
+    App* app = this->app();
     if (!app || !m_context)
         return nullptr;
     QString text = typed.trimmed();
@@ -63,7 +63,7 @@ Tag* EditorViewController::tagForEditingString(const QString& typed)
 QList<Tag*> EditorViewController::tagsToAdd(const QList<Tag*>& proposed)
 {
     QList<Tag*> added;
-    App* app = m_app;
+    App* app = this->app();
     if (!app)
         return added;
     auto tags = app->tags();
@@ -83,7 +83,7 @@ QString EditorViewController::editingStringForTag(Tag* tag)
 {
     if (!tag)
         return QString();
-    if (App* app = m_app) {
+    if (App* app = this->app()) {
         if (app->tags().remove(tag))
             setActionName(QStringLiteral("TagDeleted"));
     }
@@ -110,7 +110,7 @@ std::optional<QStringList> EditorViewController::completionsForSubstring(const Q
 
 void EditorViewController::tokenEditingDidEnd(const QList<Tag*>& shown)
 {
-    App* app = m_app;
+    App* app = this->app();
     if (!app)
         return;
     auto tags = app->tags();

@@ -125,6 +125,10 @@ void InfoPanelViewController::updateAppInfos()
         else
             fillFile(*m_filePath);
     }
+    // A native app's uses are the collection's own launch counter (the desktop keeps none).
+    if (shown && !shown->isWebApp() && shown->launch() > 0)
+        m_appUsageTimes
+            = shown->launch() == 1 ? QStringLiteral("1 time") : QStringLiteral("%1 times").arg(shown->launch());
     showValues();
     Q_EMIT valuesChanged();
 }

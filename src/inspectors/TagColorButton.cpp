@@ -26,8 +26,8 @@ void TagColorButton::paintEvent(QPaintEvent*)
     oval.addEllipse(spotRect(frame));
     painter.fillPath(oval, m_color.toQColor());
     if (m_tag == 0) {
-        // A faint ring keeps the translucent no-colour spot visible on any background.
-        painter.setPen(QPen(QColor(0, 0, 0, 64), 1));
+        // A faint light ring (white 0.5 at alpha 0.2) outlines the translucent no-colour spot.
+        painter.setPen(QPen(QColor(128, 128, 128, 51), 1));
         painter.drawPath(oval);
         if (m_hasAction) {
             painter.save();

@@ -26,6 +26,9 @@ public:
     void setTarget(QObject* target, const QString& action);
 
     QSize perfectSize() const;
+    // Layouts and menus place the control at its perfect size.
+    QSize sizeHint() const override { return perfectSize(); }
+    QSize minimumSizeHint() const override { return perfectSize(); }
     QRect perfectFrameFrom(const QRect& frame) const { return QRect(frame.topLeft(), perfectSize()); }
     // Applies the perfect size, keeping the origin.
     void layout();

@@ -16,6 +16,7 @@
 #include "platform/window/Window.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -135,8 +136,12 @@ void TagsPanelViewController::fetchTags()
 
 void TagsPanelViewController::sortByName(QObject*)
 {
-    auto key = [](const Tag* tag) { return tag->name().toLower().normalized(QString::NormalizationForm_C); };
-    std::sort(m_tags.begin(), m_tags.end(), [&](const Tag* a, const Tag* b) { return key(a) < key(b); });
+    // Lower-cased NFC names by code point (not by UTF-16 unit: characters above U+FFFF come
+    // after U+E000-U+FFFF), each key made once.
+    QHash<const Tag*, QList<uint>> keys;
+    for (const Tag* tag : std::as_const(m_tags))
+        keys.insert(tag, tag->name().toLower().normalized(QString::NormalizationForm_C).toUcs4());
+    std::sort(m_tags.begin(), m_tags.end(), [&](const Tag* a, const Tag* b) { return keys.value(a) < keys.value(b); });
     if (m_table)
         m_table->highlightedRowIndex = -1;
     reloadList();
@@ -190,6 +195,7 @@ TagsTableCellView* TagsPanelViewController::viewForRow(int row)
     cell->setObjectName(QStringLiteral("TagsTableCellView"));
     const QString name = tag->name();
     cell->tagsNameLabel()->setText(name.isNull() ? QStringLiteral("-") : name);
+    cell->tagsNameLabel()->setCursorPosition(0); // a long name shows its start
     cell->tagsCountLabel()->setText(QString::number(appCount(tag)));
     const int color = tag->color();
     if (color >= 0 && color < TagColors().size()) {
@@ -224,8 +230,12 @@ platform::UndoManager* TagsPanelViewController::undoManager() const
 
 void TagsPanelViewController::saveCollection()
 {
+    // The edit becomes a change of the document only when its undo group closes, after this
+    // event: noted now, so that this save writes it rather than the later autosave.
+    if (m_context)
+        m_context->processPendingChanges();
     if (::ViewController* bound = viewcontroller())
-        Utility::shared().saveWithDoc(bound->document(), false);
+        Utility::shared().saveWithDoc(bound->document(), true);
 }
 
 void TagsPanelViewController::deleteRows(const QList<int>& rows)
@@ -348,6 +358,8 @@ void TagsPanelViewController::loadView()
     auto* sorting = new QHBoxLayout;
     auto* byName = new QPushButton(QStringLiteral("Name"), root);
     auto* byCount = new QPushButton(QStringLiteral("Count"), root);
+    byName->setObjectName(QStringLiteral("sortByName"));
+    byCount->setObjectName(QStringLiteral("sortByCount"));
     connect(byName, &QPushButton::clicked, this, [this] { sortByName(nullptr); });
     connect(byCount, &QPushButton::clicked, this, [this] { sortByCount(nullptr); });
     m_subtitle = new QLabel(root);

@@ -3,7 +3,9 @@
 #include "inspectors/TagColorButton.h"
 #include "model/Tag.h"
 
+#include <QAbstractItemView>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 
 TagsTableCellView::TagsTableCellView(QWidget* parent)
@@ -31,11 +33,39 @@ TagsTableCellView::TagsTableCellView(QWidget* parent)
     connect(m_name, &QLineEdit::editingFinished, this, [this] {
         if (m_name->isReadOnly())
             return;
-        m_name->setReadOnly(true);
-        m_name->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_name->setFocusPolicy(Qt::NoFocus);
+        stopEditingName();
         Q_EMIT nameEditingDidEnd(this);
     });
+    m_name->installEventFilter(this);
+}
+
+void TagsTableCellView::stopEditingName()
+{
+    m_name->setReadOnly(true);
+    m_name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_name->setFocusPolicy(Qt::NoFocus);
+}
+
+bool TagsTableCellView::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    if (watched != m_name || !key || m_name->isReadOnly() || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept(); // Esc is the field's while it is being edited
+        return true;
+    }
+    // Esc cancels the rename: the name as it was, and the list keeps its selection and the focus.
+    stopEditingName();
+    m_name->setText(m_nameBeforeEditing);
+    m_name->setCursorPosition(0);
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+        if (auto* list = qobject_cast<QAbstractItemView*>(up)) {
+            list->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
+    return true;
 }
 
 Tag* TagsTableCellView::objectValue() const
@@ -50,6 +80,7 @@ void TagsTableCellView::setObjectValue(Tag* tag)
 
 void TagsTableCellView::beginEditingName()
 {
+    m_nameBeforeEditing = m_name->text();
     m_name->setReadOnly(false);
     m_name->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     m_name->setFocusPolicy(Qt::StrongFocus);

@@ -20,7 +20,8 @@ public:
     Tag* objectValue() const;
     void setObjectValue(Tag* tag);
 
-    // Makes the name editable and gives it the focus with its text selected.
+    // Makes the name editable and gives it the focus with its text selected. Return or leaving
+    // the field ends the rename; Esc cancels it.
     void beginEditingName();
     bool isEditingName() const { return !m_name->isReadOnly(); }
 
@@ -28,8 +29,14 @@ Q_SIGNALS:
     // The name's editing ended (Return or the focus left it).
     void nameEditingDidEnd(TagsTableCellView* cell);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void stopEditingName();
+
     QLineEdit* m_name;
+    QString m_nameBeforeEditing;
     QLabel* m_count;
     TagColorButton* m_color;
     QPointer<QObject> m_tag;

@@ -4,13 +4,14 @@
 #include "inspectors/TagColorControlView.h"
 #include "inspectors/TagsPanelViewController.h"
 #include "inspectors/TagsTableCellView.h"
-#include <QLabel>
 #include "kit/Utility.h"
 #include "platform/window/Window.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QWidgetAction>
 
 TagsTableView::TagsTableView(QWidget* parent)
@@ -86,7 +87,12 @@ void TagsTableView::performDelete(QObject*)
     if (rows.isEmpty() || rows.first() < 0 || !m_delegate)
         return;
     m_delegate->deleteRows(rows);
-    // The panel already dropped these rows from its list; the display follows.
+    // The panel already dropped these rows from its list; the display follows. Nothing stays
+    // selected, so a second Delete does not take the row that moved up into the gap.
+    {
+        QSignalBlocker blocker(selectionModel());
+        clearSelection();
+    }
     reloadData();
 }
 
@@ -129,6 +135,27 @@ void TagsTableView::keyPressEvent(QKeyEvent* event)
     }
 }
 
+void TagsTableView::mousePressEvent(QMouseEvent* event)
+{
+    // A right click only records its row for the context menu: the selection (and with it the
+    // search it started) stays as it was.
+    if (event->button() == Qt::RightButton) {
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
+    QTableWidget::mousePressEvent(event);
+}
+
+void TagsTableView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTableWidget::mouseReleaseEvent(event);
+}
+
 void TagsTableView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTableWidget::mouseDoubleClickEvent(event);
@@ -158,7 +185,9 @@ void TagsTableView::showContextMenu(const QPoint& pos)
     });
     menu.addSeparator();
     auto* colors = new TagColorControlView;
+    colors->setObjectName(QStringLiteral("tagColorSelector"));
     colors->setTarget(this, QStringLiteral("changeTagColor"));
+    colors->layout();
     connect(colors, &TagColorControlView::actionQueued, this, [&chosen] { chosen = true; });
     auto* colorItem = new QWidgetAction(&menu);
     colorItem->setDefaultWidget(colors);

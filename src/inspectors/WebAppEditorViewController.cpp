@@ -6,8 +6,10 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextBoundaryFinder>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -29,16 +31,62 @@ bool WebAppEditorViewController::isWebAddress(const QString& text)
         && !url.host().isEmpty();
 }
 
+QString WebAppEditorViewController::cleanedAddress(const QString& typed)
+{
+    QString cleaned;
+    for (const QChar c : typed.trimmed()) {
+        if (c.isSpace())
+            cleaned += QString::fromLatin1(QString(c).toUtf8().toPercentEncoding());
+        else
+            cleaned += c;
+    }
+    return cleaned;
+}
+
+QString WebAppEditorViewController::addressProblem(const QString& typed)
+{
+    const QString address = cleanedAddress(typed);
+    if (address.isEmpty() || isWebAddress(address))
+        return QString();
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme();
+    if (!address.startsWith(QLatin1String("http"))
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return QStringLiteral("The address must begin with http:// or https://.");
+    if (url.isValid() && url.host().isEmpty())
+        return QStringLiteral("The address names no host.");
+    return QStringLiteral("This is not a valid web address.");
+}
+
+namespace {
+
+// Characters as a person counts them: an emoji or a letter with its accents counts once.
+int characterCount(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+} // namespace
+
 void WebAppEditorViewController::controlTextDidChange()
 {
     if (m_create)
-        m_create->setEnabled(m_name->text().size() > 2 && isWebAddress(m_url->text()));
+        m_create->setEnabled(characterCount(m_name->text()) > 2 && isWebAddress(cleanedAddress(m_url->text())));
+    if (m_addressMessage) {
+        const QString problem = addressProblem(m_url->text());
+        m_addressMessage->setText(problem);
+        m_addressMessage->setVisible(!problem.isEmpty());
+    }
 }
 
 void WebAppEditorViewController::makeWebApp(QObject* sender)
 {
     const QString name = m_name->text();
-    const QString address = m_url->text();
+    const QString address = cleanedAddress(m_url->text());
     ::ViewController* owner = viewcontroller();
     // The button follows the texts; the address is checked again all the same.
     if (!owner || !isWebAddress(address))
@@ -67,6 +115,12 @@ void WebAppEditorViewController::loadView()
     m_icon = new EditorIconImageView(root);
     form->addRow(QStringLiteral("Name:"), m_name);
     form->addRow(QStringLiteral("URL:"), m_url);
+    m_addressMessage = new QLabel(root);
+    m_addressMessage->setObjectName(QStringLiteral("addressMessage"));
+    m_addressMessage->setTextFormat(Qt::PlainText);
+    m_addressMessage->setWordWrap(true);
+    m_addressMessage->hide();
+    form->addRow(QString(), m_addressMessage);
     form->addRow(QStringLiteral("Icon:"), m_icon);
     column->addLayout(form);
     auto* buttons = new QHBoxLayout;
@@ -91,4 +145,22 @@ void WebAppEditorViewController::loadView()
 void WebAppEditorViewController::viewDidLoad()
 {
     m_create->setEnabled(false);
+}
+
+void WebAppEditorViewController::viewWillAppear()
+{
+    platform::Window* window = viewWindow();
+    if (!window)
+        return;
+    window->setWindowTitle(QStringLiteral("New Web App"));
+    window->setMenuBarVisible(false);
+    // In front of the collection window (which floats above other windows), over its middle.
+    window->setLevel(platform::Window::FloatingLevel);
+    ::ViewController* owner = viewcontroller();
+    QWidget* front = owner && owner->isViewLoaded() ? owner->view()->window() : nullptr;
+    if (!front || !front->isVisible())
+        return;
+    window->adjustSize();
+    const QRect over = front->geometry();
+    window->move(over.center().x() - window->width() / 2, over.top() + qMin(120, over.height() / 4));
 }

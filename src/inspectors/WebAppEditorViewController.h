@@ -7,6 +7,7 @@
 #include <QPointer>
 
 class EditorIconImageView;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class ViewController;
@@ -20,7 +21,13 @@ public:
 
     // The address a web app may have: http or https with a host.
     static bool isWebAddress(const QString& text);
-    // Enables the create button for a name of three characters or more and a web address.
+    // The typed address as the web app gets it: blanks at the ends dropped, blanks inside
+    // percent-encoded.
+    static QString cleanedAddress(const QString& typed);
+    // Why a typed address makes no web app; empty when it does (or nothing is typed yet).
+    static QString addressProblem(const QString& typed);
+    // Enables the create button for a name of three characters or more and a web address, and
+    // says why an address is refused.
     void controlTextDidChange();
     Q_INVOKABLE void makeWebApp(QObject* sender);
     Q_INVOKABLE void close(QObject* sender);
@@ -29,15 +36,18 @@ public:
     QLineEdit* urlTextField() const { return m_url; }
     EditorIconImageView* iconImageView() const { return m_icon; }
     QPushButton* createButton() const { return m_create; }
+    QLabel* addressMessage() const { return m_addressMessage; }
 
 protected:
     void loadView() override;
     void viewDidLoad() override;
+    void viewWillAppear() override;
 
 private:
     QPointer<QObject> m_viewcontroller;
     QLineEdit* m_name = nullptr;
     QLineEdit* m_url = nullptr;
+    QLabel* m_addressMessage = nullptr;
     EditorIconImageView* m_icon = nullptr;
     QPushButton* m_create = nullptr;
 };

@@ -1,15 +1,23 @@
 // The information panel's values for an app of the collection (a desktop entry), a web app and a
 // running application known only by its file; every refresh starts from nothing.
+#include "CollectionWindowFixture.h"
 #include "TestMain.h"
+#include "TestSupport.h"
+#include "collection/CollectionPanels.h"
+#include "collection/ViewController.h"
+#include "grid/AppCollectionView.h"
 #include "inspectors/InfoPanelViewController.h"
 #include "model/App.h"
 #include "model/Category.h"
 #include "model/CollectionModel.h"
 #include "model/Tag.h"
+#include "platform/collectionview/CollectionViewItem.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFormLayout>
+#include <QLabel>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -118,6 +126,49 @@ private Q_SLOTS:
         panel.setApp(nullptr);
         panel.updateAppInfos();
         QCOMPARE(panel.windowTitle(), QStringLiteral("App Informations"));
+    }
+
+    void launchesOfANativeAppUnderGetInfo_data()
+    {
+        QTest::addColumn<int>("launches");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("never") << 0 << "-";
+        QTest::newRow("once") << 1 << "1 time";
+        QTest::newRow("seven") << 7 << "7 times";
+    }
+
+    // The collection counts a native app's launches; the desktop keeps no count of its own.
+    void launchesOfANativeAppUnderGetInfo()
+    {
+        QFETCH(int, launches);
+        QFETCH(QString, shown);
+        testsupport::VirtualClock clock;
+        testsupport::CollectionWindowFixture collection([&](platform::ManagedObjectContext& c) {
+            auto* work = c.insertNew<Category>();
+            work->setName(QStringLiteral("Work"));
+            App* app = c.insertNew<App>();
+            app->setTitle(QStringLiteral("Notes"));
+            app->setPath(QStringLiteral("/usr/share/applications/org.example.Notes.desktop"));
+            app->setLaunch(launches);
+            work->apps().append(app);
+        });
+        QVERIFY(collection.isOpen());
+        AppCollectionView* grid = collection.viewController()->appCollectionView();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->itemAtIndex(0)->geometry().center());
+        QVERIFY(collection.choose(QStringLiteral("App"), QStringLiteral("Get Info")));
+        InfoPanelViewController* panel = collectionpanels::infoPanelViewController();
+        QVERIFY(panel);
+        auto* form = panel->view()->findChild<QFormLayout*>();
+        QVERIFY(form);
+        QLabel* launched = nullptr;
+        for (int row = 0; row < form->rowCount(); ++row) {
+            auto* caption = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget());
+            if (caption && caption->text() == QStringLiteral("Launched:"))
+                launched = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::FieldRole)->widget());
+        }
+        QVERIFY(launched);
+        QCOMPARE(launched->text(), shown);
+        delete collectionpanels::infoPanelWindowController().data();
     }
 
     void aRunningApplicationAfterAnApp()

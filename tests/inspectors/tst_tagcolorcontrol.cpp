@@ -64,6 +64,19 @@ private Q_SLOTS:
         QCOMPARE(TagColorButton::spotRect(QRectF(0, 0, 20, 20)), QRectF(2, 2, 16, 16));
     }
 
+    void theClearSpotHasALightRing()
+    {
+        TagColorButton clear;
+        clear.setTag(0);
+        clear.resize(60, 60);
+        QImage drawn(60, 60, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::black);
+        clear.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren); // no background
+        // Just above the circle (inset 2) only the ring's outer half is drawn: light, on black.
+        QVERIFY(qGray(drawn.pixel(30, 1)) > 5);
+        QCOMPARE(drawn.pixel(30, 0), QColor(Qt::black).rgb());
+    }
+
     void aClickQueuesTheActionWithTheSpot()
     {
         SpotReceiver receiver;

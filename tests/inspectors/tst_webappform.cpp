@@ -1,6 +1,7 @@
 // The web-app form: its button follows the texts, and it makes a web app in the current
 // category only for an http or https address with a host.
 #include "CollectionFixtures.h"
+#include "CollectionWindowFixture.h"
 #include "ControllerTest.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -8,9 +9,14 @@
 #include "inspectors/WebAppEditorViewController.h"
 #include "model/App.h"
 #include "model/Category.h"
+#include "model/MainWindow.h"
 #include "model/MyUndoManager.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/window/Window.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -60,6 +66,82 @@ private Q_SLOTS:
             QCOMPARE(app->path(), address);
             QVERIFY(!app->icon().isEmpty()); // the default icon
         }
+    }
+
+    void typedAndPastedTexts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("stored"); // empty: no app made
+        const QString mail = QStringLiteral("https://mail.example.org/inbox");
+        QTest::newRow("two emoji") << QStringLiteral("\U0001F600\U0001F4EC") << mail << ""
+                                   << "";
+        QTest::newRow("three emoji") << QStringLiteral("\U0001F600\U0001F4EC\U0001F4E8") << mail << "" << mail;
+        QTest::newRow("two decomposed letters") << QStringLiteral("e\u0301e\u0301") << mail << ""
+                                                << "";
+        QTest::newRow("blanks at the ends") << "Mail"
+                                            << " https://mail.example.org/inbox \n"
+                                            << "" << mail;
+        QTest::newRow("a blank inside") << "Mail"
+                                        << "https://mail.example.org/my inbox"
+                                        << ""
+                                        << "https://mail.example.org/my%20inbox";
+        QTest::newRow("bare host") << "Mail"
+                                   << "mail.example.org"
+                                   << "The address must begin with http:// or https://."
+                                   << "";
+        QTest::newRow("no host") << "Mail"
+                                 << "https:///inbox"
+                                 << "The address names no host."
+                                 << "";
+    }
+
+    // The texts arrive as a person pastes them.
+    void typedAndPastedTexts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, address);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        testsupport::makeCategories(*vc, { "Work" });
+        vc->setCurrentCategory(testsupport::categoryNamed(*vc, QStringLiteral("Work")));
+        WebAppEditorViewController form;
+        form.setViewcontroller(vc.get());
+        form.view();
+        for (auto [field, text] :
+            { std::pair { form.nameTextField(), name }, std::pair { form.urlTextField(), address } }) {
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        }
+        QCOMPARE(form.createButton()->isEnabled(), !stored.isEmpty());
+        QCOMPARE(form.addressMessage()->text(), message);
+        QCOMPARE(form.addressMessage()->isHidden(), message.isEmpty());
+        QTest::mouseClick(form.createButton(), Qt::LeftButton);
+        Category* work = testsupport::categoryNamed(*vc, QStringLiteral("Work"));
+        QCOMPARE(work->apps().count(), stored.isEmpty() ? 0 : 1);
+        if (!stored.isEmpty())
+            QCOMPARE(work->apps().at(0)->path(), stored);
+    }
+
+    void theMenuItemOpensTheFormInFrontOfTheCollection()
+    {
+        testsupport::CollectionWindowFixture collection(
+            [](platform::ManagedObjectContext& c) { c.insertNew<Category>()->setName(QStringLiteral("Work")); });
+        QVERIFY(collection.isOpen());
+        QVERIFY(collection.choose(QStringLiteral("App"), QStringLiteral("New Web App…")));
+        WebAppEditorViewController* form = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* window = qobject_cast<platform::Window*>(top);
+            if (window && window->isVisible() && !form)
+                form = qobject_cast<WebAppEditorViewController*>(window->contentViewController());
+        }
+        QVERIFY(form);
+        platform::Window* window = form->viewWindow();
+        // The collection window floats above other windows; the form stays in front of it.
+        QVERIFY(window->level() > collection.window()->level());
+        QVERIFY(collection.window()->geometry().contains(window->geometry().center()));
+        window->close();
     }
 
     void theAddressIsCheckedAgainWhenMade()

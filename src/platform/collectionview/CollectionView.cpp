@@ -331,11 +331,14 @@ void CollectionView::reloadData()
     }
     m_live.clear();
     m_moves.clear();
+    const bool hadSelection = !m_selection.isEmpty();
     m_selection.clear();
     m_dropTarget.reset();
     m_dropIndicator = QRect();
     m_count = m_dataSource ? qMax(0, m_dataSource->numberOfItems(this)) : 0;
     setNeedsLayout();
+    if (hadSelection)
+        Q_EMIT selectionChanged();
 }
 
 void CollectionView::reloadItems(const QList<int>& indexes)

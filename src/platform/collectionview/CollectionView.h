@@ -135,6 +135,12 @@ public:
     // Lays the view out now when the data, the layout or the size changed.
     void layoutIfNeeded();
 
+Q_SIGNALS:
+    // The selection changed, by whatever road (the program's calls, the user, a reload). Views
+    // that show the selected item follow it from here; the delegate's messages tell only of
+    // the user's own changes.
+    void selectionChanged();
+
 protected:
     // Keyboard hooks. The defaults step the selection to the neighbouring item (wrapping is
     // not done) and scroll it into view; the ...AndModifySelection forms call the plain ones.

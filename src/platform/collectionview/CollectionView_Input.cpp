@@ -46,6 +46,7 @@ void CollectionView::applySelectionToItems()
         if (item->isSelected() != selected)
             item->setSelected(selected);
     }
+    Q_EMIT selectionChanged();
 }
 
 void CollectionView::selectItems(const QList<int>& indexes, ScrollPositions position)
