@@ -26,19 +26,29 @@ public:
 
     QIcon standardIcon(StandardPixmap pixmap, const QStyleOption* option, const QWidget* widget) const override
     {
-        if (pixmap != SP_ToolBarHorizontalExtensionButton && pixmap != SP_ToolBarVerticalExtensionButton)
-            return QProxyStyle::standardIcon(pixmap, option, widget);
         const bool rtl = (option ? option->direction : QGuiApplication::layoutDirection()) == Qt::RightToLeft;
+        QString stem;
+        QList<int> sizes;
+        switch (pixmap) {
+        case SP_ToolBarHorizontalExtensionButton:
+            stem = rtl ? QStringLiteral("toolbar-ext-h-rtl-") : QStringLiteral("toolbar-ext-h-");
+            sizes = {8, 16, 32};
+            break;
+        case SP_ToolBarVerticalExtensionButton:
+            stem = QStringLiteral("toolbar-ext-v-");
+            sizes = {5, 10, 20};
+            break;
+        case SP_TitleBarMaxButton: // our windows' own title bars
+            stem = QStringLiteral("titlebar-max-");
+            sizes = {16, 32, 48};
+            break;
+        default:
+            return QProxyStyle::standardIcon(pixmap, option, widget);
+        }
         const QString folder = QStringLiteral(":/qt-project.org/styles/commonstyle/images/");
         QIcon icon;
-        if (pixmap == SP_ToolBarVerticalExtensionButton) {
-            for (const char* size : {"5", "10", "20"})
-                icon.addPixmap(readPng(folder + QStringLiteral("toolbar-ext-v-%1.png").arg(QLatin1String(size))));
-        } else {
-            for (const char* size : {"8", "16", "32"})
-                icon.addPixmap(readPng(folder + QStringLiteral("toolbar-ext-h-%1%2.png")
-                                                    .arg(rtl ? QLatin1String("rtl-") : QLatin1String(), QLatin1String(size))));
-        }
+        for (int size : sizes)
+            icon.addPixmap(readPng(folder + stem + QString::number(size) + QStringLiteral(".png")));
         return icon.isNull() ? QProxyStyle::standardIcon(pixmap, option, widget) : icon;
     }
 };
