@@ -276,10 +276,9 @@ private Q_SLOTS:
         App* mail = work->apps().at(0);
         vc->insertTags({"a", "ok", "ok"}, mail);
         const QList<Tag*> tags = mail->tags().toList();
-        QCOMPARE(tags.size(), 2);
+        QCOMPARE(tags.size(), 1); // a name given twice is one tag
         QCOMPARE(tags.at(0)->name(), QStringLiteral("ok"));
-        QCOMPARE(tags.at(1)->name(), QStringLiteral("ok"));
-        QVERIFY(tags.at(0) != tags.at(1));
+        QCOMPARE(context->count(Tag::fetchRequest()), 1);
         step();
         QCOMPARE(undo->undoMenuItemTitle(), QStringLiteral("Undo Add Tags"));
         undo->undo();
