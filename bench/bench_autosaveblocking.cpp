@@ -71,7 +71,7 @@ struct Fixture {
     Fixture()
     {
         // The program's heap as it is once started.
-        platform::useOneMallocArena();
+        platform::setUpProcessHeap();
         platform::endStartUpHeap();
         qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state"))));
         sqlite = makeCollection(dir, StoreType::Sqlite, 6000);

@@ -1,9 +1,11 @@
 // Switching a collection window to a category of 10,000 apps (each with a 256 x 256 PNG icon):
-// the time from choosing the category to its painted first screen, offscreen, and the number of
-// item widgets that exist afterwards.
+// the time from choosing the category to its first screen painted with the apps' own icons
+// (decoded afresh: the icon cache is emptied before each switch, as a category not seen since
+// the start finds it), offscreen, and the number of item widgets that exist afterwards.
 #include "collection/ViewController.h"
 #include "grid/AppCollectionView.h"
 #include "grid/AppCollectionViewItem.h"
+#include "grid/IconCache.h"
 #include "model/App.h"
 #include "model/Category.h"
 #include "model/CollectionModel.h"
@@ -51,14 +53,27 @@ void BM_SwitchToCategoryFirstScreen(benchmark::State& state)
     AppCollectionView* grid = vc.appCollectionView();
     int round = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        IconCache::shared().clear();
+        state.ResumeTiming();
         vc.setCurrentCategory(++round % 2 ? big : other);
         vc.refreshAppsForCurrentCategory();
         grid->layoutIfNeeded();
         view->repaint();
         QCoreApplication::processEvents();
+        // The first screen's icons, decoded in the background, then drawn.
+        IconCache::shared().waitForDecoding();
+        view->repaint();
+        QCoreApplication::processEvents();
     }
     state.counters["items"] = double(grid->numberOfItems());
     state.counters["item_widgets"] = double(grid->viewport()->findChildren<AppCollectionViewItem*>().size());
+    // Shown items still drawn with the default icon at the end of a switch (0: all icons drawn).
+    int waiting = 0;
+    for (platform::CollectionViewItem* item : grid->visibleItems())
+        if (auto* app = qobject_cast<AppCollectionViewItem*>(item); app && app->showsDefaultIcon())
+            ++waiting;
+    state.counters["items_without_icon"] = waiting;
 }
 BENCHMARK(BM_SwitchToCategoryFirstScreen)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // What a person feels when the program starts: from exec to the first collection window painted
 // with the apps' own icons, on an X server (Xvfb of its own with openbox, or the display
-// MAVU_BENCH_DISPLAY names), measured beside a peer in the same run:
+// MAVU_BENCH_DISPLAY names) with a session bus of its own, measured beside a peer in the same
+// run:
 //   - "bare Qt label": a Qt Widgets program that shows one label (coldstart_peer), the least
 //     a Qt program waits for before its first window;
 //   - the program with an empty collection (one category, no apps);
@@ -12,8 +13,10 @@
 // the ratio of the medians to the peer's; with the load average before and after.
 //
 // The program is build/mavu beside this benchmark, or MAVU_BINARY; the peer is coldstart_peer
-// beside this benchmark, or MAVU_PEER_BINARY. MAVU_COLDSTART_ROUNDS sets the rounds (15). Pin
-// the run to cores with taskset; the started programs inherit it.
+// beside this benchmark, or MAVU_PEER_BINARY. With MAVU_COMPARE_BINARY, another build of the
+// program (an earlier one, say) is started in the same rounds with the same two collections.
+// MAVU_COLDSTART_ROUNDS sets the rounds (15). Pin the run to cores with taskset; the started
+// programs inherit it.
 #include "model/App.h"
 #include "model/Category.h"
 #include "model/CollectionModel.h"
@@ -82,12 +85,14 @@ struct Start {
 struct Bench {
     QTemporaryDir dir;
     QString display;
+    QString bus; // the session bus's address
     std::unique_ptr<QProcess> server;
     std::unique_ptr<QProcess> windowManager;
+    std::unique_ptr<QProcess> busDaemon;
 
     ~Bench()
     {
-        for (auto* process : {windowManager.get(), server.get()})
+        for (auto* process : {busDaemon.get(), windowManager.get(), server.get()})
             if (process && process->state() != QProcess::NotRunning) {
                 process->terminate();
                 process->waitForFinished(3000);
@@ -128,6 +133,22 @@ struct Bench {
         return true;
     }
 
+    // A session bus of its own, as a person's desktop session has (without one, a program that
+    // uses D-Bus would try to start one for itself).
+    void startBus()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            return;
+        busDaemon = std::make_unique<QProcess>();
+        busDaemon->start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        QElapsedTimer timer;
+        timer.start();
+        while (!busDaemon->canReadLine() && timer.elapsed() < 5000)
+            busDaemon->waitForReadyRead(50);
+        bus = QString::fromLocal8Bit(busDaemon->readLine()).trimmed();
+    }
+
     // Starts `binary` with `arguments` in a fresh home and waits for its paint report.
     Start run(const QString& binary, const QStringList& arguments)
     {
@@ -147,6 +168,8 @@ struct Bench {
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
         env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
         env.insert(QStringLiteral("DISPLAY"), display);
+        if (!bus.isEmpty())
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("MAVU_REPORT_FIRST_PAINT"), QStringLiteral("1"));
         program.setProcessEnvironment(env);
@@ -220,6 +243,7 @@ int main(int argc, char** argv)
     QString error;
     const QString empty = writeCollection(bench.dir.filePath(QStringLiteral("empty.mavulibrary")), 0);
     const QString full = writeCollection(bench.dir.filePath(QStringLiteral("big.mavulibrary")), 10000);
+    bench.startBus();
     if (empty.isEmpty() || full.isEmpty() || !bench.startServer(&error)) {
         out << "bench_coldstart: " << (error.isEmpty() ? QStringLiteral("cannot write the collections") : error) << '\n';
         return 1;
@@ -234,6 +258,11 @@ int main(int argc, char** argv)
     std::vector<Kind> kinds = {{QStringLiteral("bare Qt label"), peer, {}, {}, {}},
                                {QStringLiteral("Mavu, empty collection"), mavu, {empty}, {}, {}},
                                {QStringLiteral("Mavu, 10,000 apps with icons"), mavu, {full}, {}, {}}};
+    const QString other = qEnvironmentVariable("MAVU_COMPARE_BINARY");
+    if (!other.isEmpty()) {
+        kinds.push_back({QStringLiteral("compared, empty collection"), other, {empty}, {}, {}});
+        kinds.push_back({QStringLiteral("compared, 10,000 apps"), other, {full}, {}, {}});
+    }
     const QString loadBefore = loadAverage();
     for (Kind& kind : kinds)
         bench.run(kind.binary, kind.arguments); // the file cache, as a person's second start finds it

@@ -5,7 +5,9 @@
 //  - the process's private memory (Pss_Anon) over the same program with an empty collection,
 //    after the first screen and after scrolling through the whole grid. Each figure comes
 //    from a child process of this program (one with the big collection, one with an empty
-//    one), so neither run sees the other's memory.
+//    one), so neither run sees the other's memory; each sets up its heap as the program's
+//    main() does (platform::setUpProcessHeap, and endStartUpHeap after the first screen, where
+//    the program ends its start-up), so the figures are the program's.
 // The collections are written at run time into a temporary folder.
 #include "collection/ViewController.h"
 #include "grid/AppCollectionView.h"
@@ -153,6 +155,7 @@ void BM_MemoryRun(benchmark::State& state)
         Window window(QString::fromLocal8Bit(qgetenv(childFileVariable)));
         window.showCategory();
         first = privateMemoryMB();
+        platform::endStartUpHeap(); // as the program does once its start-up is over
         // Scrolls through the whole grid a screen at a time, every screen's icons decoded.
         const int end = window.grid->verticalScrollBar()->maximum();
         for (int y = 0; y <= end; y += window.screenHeight()) {
@@ -247,7 +250,7 @@ void BM_ScrollOneScreenCached(benchmark::State& state)
 // A child process runs the memory run alone; the parent runs the figures. The heap is set up
 // as the program's main() sets it up.
 const bool registered = [] {
-    platform::useOneMallocArena();
+    platform::setUpProcessHeap(); // as the program's main() does
     if (!qEnvironmentVariableIsEmpty(childModeVariable)) {
         benchmark::RegisterBenchmark("BM_MemoryRun", BM_MemoryRun)->Iterations(1)->Unit(benchmark::kMillisecond);
         return true;

@@ -43,7 +43,7 @@ QList<QUrl> makeEntries(const QTemporaryDir& dir, int count)
 void BM_ImportApplications(benchmark::State& state)
 {
     // The program's heap as it is once started.
-    platform::useOneMallocArena();
+    platform::setUpProcessHeap();
     platform::endStartUpHeap();
     const int count = int(state.range(0));
     QTemporaryDir dir;

@@ -4,7 +4,8 @@
 # loads, and as a static library the tests and benchmarks link directly.
 #
 # The module does not carry its own copy of the program's classes: it uses those of the
-# program that loads it, which therefore exports its whole core (mavu_export_core_to_modules).
+# program that loads it, which exports what the module uses of it (mavu_export_to_modules,
+# LateModules.cmake).
 file(GLOB MAVU_BROWSER_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/browser/*.cpp ${CMAKE_SOURCE_DIR}/src/browser/*.h
   ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/web/*.h)
@@ -32,14 +33,6 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/BrowserModulePaths.h.in
 # What tests and benchmarks link: the same objects, linked in whole.
 add_library(mavu_browser_static STATIC $<TARGET_OBJECTS:mavu_browser_objects>)
 target_link_libraries(mavu_browser_static PUBLIC mavu_core Qt6::WebEngineCore Qt6::WebEngineWidgets)
-
-# A program that loads the module links the core in whole and exports it.
-function(mavu_export_core_to_modules target)
-  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
-  target_link_options(${target} PRIVATE
-    "LINKER:--whole-archive" $<TARGET_FILE:mavu_core> $<TARGET_FILE:mavu_platform> "LINKER:--no-whole-archive")
-  add_dependencies(${target} mavu_browser)
-endfunction()
 
 # A program that links the module directly (tests, benchmarks).
 function(mavu_link_browser_module target)

@@ -26,10 +26,9 @@ int main(int argc, char** argv)
     // How the launcher asked for the focus; Qt takes it out of the environment.
     const QVariantMap platformData = platform::SingleInstance::launchPlatformData();
 
-    platform::useOneMallocArena();
     // Opening a large collection makes tens of thousands of small objects before the first
     // window shows; page by page, the heap's growth would cost a page fault per 4 KiB.
-    platform::reserveStartUpHeap(64 * 1024 * 1024);
+    platform::setUpProcessHeap();
     shell::ProgramStart::nameApplication();
     // Qt::AA_ShareOpenGLContexts is not set here: it would load the OpenGL driver at start for
     // windows that draw without it. The web engine, loaded later with the first browser, shares

@@ -216,13 +216,10 @@ void ViewController::checkAppsAvailability()
     cancelAppsAvailabilityCheckTasks();
     if (!m_apps)
         return;
+    // Filled on the main thread when the check starts: the list shown then is the one shown now
+    // (a change of it schedules a new check), and a window that opens or switches category does
+    // not copy thousands of paths before it has painted.
     auto snapshot = std::make_shared<QList<ShownAppState>>();
-    const QList<App*> shown = m_apps->toList();
-    snapshot->reserve(shown.size());
-    for (App* app : shown) {
-        if (app)
-            snapshot->append({app, app->isNativeApp(), app->path(), app->available()});
-    }
 
     // Main-thread steps of the check: they act on the app and redraw it where it is shown now.
     QPointer<ViewController> self(this);
@@ -251,8 +248,16 @@ void ViewController::checkAppsAvailability()
     });
     m_checkAppAvailabilityTasks.append(item);
     std::weak_ptr<platform::WorkItem> weak = item;
-    platform::Dispatch::mainAfter(1.0, [weak] {
-        if (auto pending = weak.lock(); pending && !pending->isCancelled())
-            platform::Dispatch::globalAsync(pending);
+    platform::Dispatch::mainAfter(1.0, [weak, self, snapshot] {
+        auto pending = weak.lock();
+        if (!pending || pending->isCancelled() || !self || !self->m_apps)
+            return;
+        const QList<App*> shown = self->m_apps->toList();
+        snapshot->reserve(shown.size());
+        for (App* app : shown) {
+            if (app)
+                snapshot->append({app, app->isNativeApp(), app->path(), app->available()});
+        }
+        platform::Dispatch::globalAsync(pending);
     });
 }

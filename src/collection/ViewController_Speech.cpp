@@ -6,10 +6,8 @@
 #include "model/App.h"
 #include "model/Category.h"
 #include "platform/dialog/Toasts.h"
+#include "platform/speech/SpeechSynthesizer.h"
 
-#include <QLocale>
-#include <QTextToSpeech>
-#include <QVoice>
 #include <algorithm>
 
 namespace {
@@ -48,25 +46,6 @@ QString detailText(const App* selected, const std::optional<ShownApps>& apps)
         .arg(QString::number(n), titles.join(QStringLiteral("; ")));
 }
 
-// An English voice of `speech`, the default one first; none when the engine has none.
-std::optional<QVoice> englishVoice(QTextToSpeech& speech)
-{
-    if (speech.state() == QTextToSpeech::Error)
-        return std::nullopt;
-    const QVoice current = speech.voice();
-    if (speech.locale().language() == QLocale::English && !current.name().isEmpty())
-        return current;
-    for (const QLocale& locale : speech.availableLocales()) {
-        if (locale.language() != QLocale::English)
-            continue;
-        speech.setLocale(locale);
-        const QList<QVoice> voices = speech.availableVoices();
-        if (!voices.isEmpty())
-            return voices.first();
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 void ViewController::setSpeechEngine(const QString& engine)
@@ -92,19 +71,6 @@ QString ViewController::spokenSummary() const
 
 void ViewController::startSpeaking(QObject*)
 {
-    const QString engine = speechEngine().isEmpty() ? QStringLiteral("flite") : speechEngine();
-    // One synthesizer per request; it goes once it has finished speaking.
-    auto* speech = new QTextToSpeech(engine, this);
-    const std::optional<QVoice> voice = englishVoice(*speech);
-    if (!voice) {
-        delete speech;
+    if (!platform::SpeechSynthesizer::speak(spokenSummary(), speechEngine(), this))
         platform::Toasts::shared().send(QStringLiteral("English Voice not available on your system."));
-        return;
-    }
-    speech->setVoice(*voice);
-    connect(speech, &QTextToSpeech::stateChanged, speech, [speech](QTextToSpeech::State state) {
-        if (state == QTextToSpeech::Ready || state == QTextToSpeech::Error)
-            speech->deleteLater();
-    });
-    speech->say(spokenSummary());
 }

@@ -16,12 +16,21 @@ QRect FittingImageLabel::pictureRect() const
     return area;
 }
 
+void FittingImageLabel::setAlphaValue(double alpha)
+{
+    if (alpha == m_alpha)
+        return;
+    m_alpha = alpha;
+    update();
+}
+
 void FittingImageLabel::paintEvent(QPaintEvent*)
 {
     const QPixmap picture = pixmap();
-    if (picture.isNull())
+    if (picture.isNull() || m_alpha <= 0)
         return;
     QPainter painter(this);
+    painter.setOpacity(m_alpha);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(pictureRect(), picture);
 }

@@ -3,6 +3,10 @@
 #include "rendering/EmojiShortcodes.h"
 #include "rendering/MavuPlugin.h"
 
+#include "platform/core/Modules.h"
+
+#include "LateLoading.h"
+
 #include <QUrl>
 #include <cmark.h>
 #include <cstdlib>
@@ -96,8 +100,13 @@ QString titleFromUrl(const QUrl& url)
 
 std::optional<QString> renderBody(const QString& body)
 {
+    // cmark is opened with the first page: a start that shows none does not load it.
+    static const auto toHTML = reinterpret_cast<decltype(&cmark_markdown_to_html)>(
+        platform::libraryFunction(MAVU_CMARK_SONAME, "cmark_markdown_to_html"));
+    if (!toHTML)
+        return std::nullopt;
     const QByteArray utf8 = body.toUtf8();
-    char* html = cmark_markdown_to_html(utf8.constData(), size_t(utf8.size()), CMARK_OPT_DEFAULT);
+    char* html = toHTML(utf8.constData(), size_t(utf8.size()), CMARK_OPT_DEFAULT);
     if (!html)
         return std::nullopt;
     QString fragment = QString::fromUtf8(html);

@@ -16,6 +16,9 @@
 #include "kit/Constants.h"
 #include "model/App.h"
 #include "model/Category.h"
+#include "model/CollectionModel.h"
+#include "model/DocController.h"
+#include "model/Document.h"
 #include "model/MainWindow.h"
 #include "model/MyUndoManager.h"
 #include "model/Tag.h"
@@ -25,12 +28,14 @@
 #include "platform/dialog/Toasts.h"
 #include "platform/menu/Menu.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "shell/AppDelegate.h"
 #include "shell/MainMenu.h"
 
 #include "ControllerTest.h"
 #include "TestMain.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <QtTest>
 
@@ -333,6 +338,55 @@ private Q_SLOTS:
         QCOMPARE(shownTitles(), before);
         QCOMPARE(vc->searchLabel()->state(), -1);
         QCOMPARE(vc->indicatorBlinks(false), 1);
+    }
+
+    // A collection opened from its file: what a person types into its window finds its apps,
+    // accents and case aside, whether the keys come before its titles were made ready for
+    // searching (half a second after the window showed, off the main thread) or after.
+    void typingInACollectionOpenedFromItsFile_data()
+    {
+        QTest::addColumn<bool>("afterReady");
+        QTest::newRow("right after it opened") << false;
+        QTest::newRow("once its titles are ready") << true;
+    }
+    void typingInACollectionOpenedFromItsFile()
+    {
+        QFETCH(bool, afterReady);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Films.mavulibrary"));
+        {
+            platform::ManagedObjectContext written(CollectionModel::shared());
+            auto* films = written.insertNew<Category>();
+            films->setName(QStringLiteral("Films"));
+            for (const char* title : {"Éternel", "Eternity", "Beta", "Net Era"}) {
+                App* app = written.insertNew<App>();
+                app->setTitle(QString::fromUtf8(title));
+                films->apps().append(app);
+            }
+            QVERIFY(written.saveAs(file, platform::StoreType::Sqlite));
+        }
+        AppDelegate delegate;
+        platform::Document* document = nullptr;
+        delegate.documentController()->openDocumentWithContentsOfURL(
+            QUrl::fromLocalFile(file), true, [&document](platform::Document* d, bool, const QString&) { document = d; });
+        QVERIFY(document);
+        auto* window = qobject_cast<MainWindow*>(document->firstWindow());
+        QVERIFY(window);
+        auto* controller = qobject_cast<ViewController*>(window->contentViewController());
+        window->makeKeyAndOrderFront();
+        testsupport::endEventLoopPass();
+        QSignalSpy prepared(controller->managedObjectContext(), &platform::ManagedObjectContext::textSearchPrepared);
+        if (afterReady) {
+            clock->advance(0.5);
+            QTRY_COMPARE(prepared.count(), 1);
+        }
+        QTest::keyClicks(controller->appCollectionView(), QStringLiteral("ete"));
+        QStringList found;
+        for (App* app : controller->apps()->toList())
+            found << app->title();
+        QCOMPARE(found, QStringList({"Eternity", "Éternel"}));
+        document->close();
+        testsupport::endEventLoopPass();
     }
 
     void typingSearchesFromTheThirdCharacter()

@@ -10,6 +10,8 @@
 #include "platform/document/UndoManager.h"
 #include "TestMain.h"
 
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using platform::FetchRequest;
@@ -243,6 +245,48 @@ private Q_SLOTS:
         QCOMPARE(shown, QStringList({"Zed fin", "A fin", "Tagged"}));
         r.sortDescriptors = {SortDescriptor(QStringLiteral("title"))};
         QCOMPARE(titlesOf(context->fetch<App>(r, QList<App*>{zed, a, other})), QStringList({"A fin", "Zed fin"}));
+    }
+
+    // A collection read from its file has its titles made ready for searching off the main
+    // thread; what is kept is what the graph holds when the work comes back, never a title an
+    // edit has replaced meanwhile.
+    void textsReadiedInTheBackgroundFollowTheGraph_data()
+    {
+        QTest::addColumn<bool>("renamedMeanwhile");
+        QTest::newRow("kept") << false;
+        QTest::newRow("renamed meanwhile") << true;
+    }
+    void textsReadiedInTheBackgroundFollowTheGraph()
+    {
+        QFETCH(bool, renamedMeanwhile);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("films.mavulibrary"));
+        app(QStringLiteral("Éternel"));
+        app(QStringLiteral("Eternity"));
+        app(QStringLiteral("Beta"));
+        QVERIFY(context->saveAs(file, StoreType::Sqlite));
+
+        ManagedObjectContext opened(CollectionModel::shared());
+        QVERIFY(opened.open(file, StoreType::Sqlite));
+        QSignalSpy prepared(&opened, &ManagedObjectContext::textSearchPrepared);
+        opened.prepareTextSearchInBackground();
+        const auto contains = [](const QString& text) {
+            FetchRequest r = App::fetchRequest();
+            r.predicate = Predicate::compare(QStringLiteral("title"), Predicate::Contains, text, Predicate::CaseDiacriticInsensitive);
+            r.sortDescriptors = {SortDescriptor(QStringLiteral("title"))};
+            return r;
+        };
+        if (renamedMeanwhile) {
+            const auto eternity = opened.fetch<App>(contains(QStringLiteral("eternity")));
+            QVERIFY(eternity && eternity->size() == 1);
+            eternity->first()->setTitle(QStringLiteral("Galaxy"));
+        }
+        QTRY_COMPARE(prepared.count(), 1);
+        QStringList found = titlesOf(opened.fetch<App>(contains(QStringLiteral("ETE"))));
+        found.sort();
+        QCOMPARE(found, renamedMeanwhile ? QStringList({"Éternel"}) : QStringList({"Eternity", "Éternel"}));
+        QCOMPARE(titlesOf(opened.fetch<App>(contains(QStringLiteral("gal")))),
+                 renamedMeanwhile ? QStringList({"Galaxy"}) : QStringList());
     }
 
     void everyChangeGrowsTheChangeCount()

@@ -1,6 +1,7 @@
 #include "platform/core/Application.h"
 
 #include "platform/menu/Menu.h"
+#include "platform/menu/MenuBarStyle.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Termination.h"
@@ -32,6 +33,7 @@ Application* Application::existing()
 
 Application::Application(QObject* parent) : QObject(parent), m_mainMenu(new Menu(QString(), this))
 {
+    installProgramStyle();
     m_active = QGuiApplication::applicationState() == Qt::ApplicationActive;
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &Application::focusWindowChanged);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &Application::applicationStateChanged);

@@ -12,12 +12,7 @@
 
 namespace platform {
 
-void useOneMallocArena()
-{
-#if defined(__GLIBC__)
-    mallopt(M_ARENA_MAX, 1);
-#endif
-}
+namespace {
 
 void reserveStartUpHeap(std::size_t bytes)
 {
@@ -49,6 +44,16 @@ void reserveStartUpHeap(std::size_t bytes)
 #else
     (void)bytes;
 #endif
+}
+
+} // namespace
+
+void setUpProcessHeap()
+{
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);
+#endif
+    reserveStartUpHeap(startUpHeapBytes);
 }
 
 void endStartUpHeap()

@@ -1,20 +1,25 @@
 #pragma once
-// How the process's heap takes memory and gives it back.
+// How the process's heap takes memory and gives it back. The program's main() calls
+// `setUpProcessHeap()` first thing and `endStartUpHeap()` once the start-up is over; the
+// benchmarks that measure the program's memory do the same, so they measure it as it runs.
+// Does nothing outside glibc on Linux.
 #include <cstddef>
 
 namespace platform {
 
-// One malloc arena for every thread. With one arena per thread (glibc's default), memory
-// freed by a worker thread (decoded pictures, for instance) stays in that thread's arena and
-// is not reused by the others, so a long scroll through a grid of icons left tens of
-// megabytes behind. Call first thing in main(). Does nothing outside glibc.
-void useOneMallocArena();
+// - One malloc arena for every thread. With one arena per thread (glibc's default), memory
+//   freed by a worker thread (decoded pictures, for instance) stays in that thread's arena and
+//   is not reused by the others, so a long scroll through a grid of icons left tens of
+//   megabytes behind.
+// - For the start-up, which builds many small objects at once (Qt's own, and a large
+//   collection's): the heap grows by `startUpHeapBytes` in one step, in huge pages where the
+//   system allows them, so the first writes to that memory cost a few page faults instead of
+//   one per 4 KiB. Measured beside a start without it (bench_coldstart with
+//   MAVU_COMPARE_BINARY), it takes fewer page faults and less processor time, even for an empty
+//   collection.
+void setUpProcessHeap();
+constexpr std::size_t startUpHeapBytes = 64 * 1024 * 1024;
 
-// For a start-up that builds many small objects at once (a large collection): the heap grows
-// by `bytes` in one step, in huge pages where the system allows them, so the first writes to
-// that memory cost a few page faults instead of one per 4 KiB. Call early in main(), then
-// `endStartUpHeap()` once the start-up is over. Does nothing outside glibc on Linux.
-void reserveStartUpHeap(std::size_t bytes);
 // Back to growing and trimming the heap in small steps; allocations of up to a megabyte keep
 // coming from the heap (as glibc's own threshold would have them), larger ones are mapped.
 void endStartUpHeap();

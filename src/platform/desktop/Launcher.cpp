@@ -1,6 +1,7 @@
 #include "platform/desktop/Launcher.h"
 
 #include "platform/desktop/DesktopEntry.h"
+#include "platform/desktop/Gio.h"
 #include "platform/desktop/Workspace.h"
 
 #include <QAtomicInteger>
@@ -10,10 +11,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
-
-#undef signals // GLib's headers use the name
-#include <gio/gdesktopappinfo.h>
-#include <gio/gio.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,7 +75,7 @@ struct GObjectDeleter {
     void operator()(gpointer p) const
     {
         if (p)
-            g_object_unref(p);
+            gio()->objectUnref(p);
     }
 };
 template <typename T> using GPtr = std::unique_ptr<T, GObjectDeleter>;
@@ -97,7 +94,10 @@ void recordPid(GDesktopAppInfo*, GPid pid, gpointer data)
 
 LaunchResult launchDesktopEntry(const QString& path, const QStringList& files, const LaunchOptions& options)
 {
-    GPtr<GDesktopAppInfo> info(g_desktop_app_info_new_from_filename(QFile::encodeName(path).constData()));
+    const GioFunctions* g = gio();
+    if (!g)
+        return failure(LaunchError::Failed, QStringLiteral("The desktop's launcher (GIO) is not available."));
+    GPtr<GDesktopAppInfo> info(g->desktopAppInfoNewFromFilename(QFile::encodeName(path).constData()));
     if (!info) {
         // GIO refuses an entry whose TryExec or Exec program is missing, or that is hidden or not
         // an application; tell those apart for the user.
@@ -110,11 +110,11 @@ LaunchResult launchDesktopEntry(const QString& path, const QStringList& files, c
                        problem.isEmpty() ? QStringLiteral("\"%1\" cannot be launched.").arg(entry->name) : problem);
     }
 
-    GPtr<GAppLaunchContext> context(g_app_launch_context_new());
+    GPtr<GAppLaunchContext> context(g->appLaunchContextNew());
     // Our own start-up ids and activation tokens are not the launched program's.
-    g_app_launch_context_unsetenv(context.get(), "DESKTOP_STARTUP_ID");
-    g_app_launch_context_unsetenv(context.get(), "XDG_ACTIVATION_TOKEN");
-    g_app_launch_context_setenv(context.get(), "DESKTOP_STARTUP_ID", startupId(options.background).constData());
+    g->appLaunchContextUnsetenv(context.get(), "DESKTOP_STARTUP_ID");
+    g->appLaunchContextUnsetenv(context.get(), "XDG_ACTIVATION_TOKEN");
+    g->appLaunchContextSetenv(context.get(), "DESKTOP_STARTUP_ID", startupId(options.background).constData());
 
     GList* uris = nullptr;
     for (const QString& file : files) {
@@ -123,23 +123,23 @@ LaunchResult launchDesktopEntry(const QString& path, const QStringList& files, c
         if (!QDir::isAbsolutePath(file) && url.isValid() && !url.scheme().isEmpty()) {
             uri = url.toEncoded();
         } else {
-            GFile* gfile = g_file_new_for_path(QFile::encodeName(file).constData());
-            char* s = g_file_get_uri(gfile);
+            GFile* gfile = g->fileNewForPath(QFile::encodeName(file).constData());
+            char* s = g->fileGetUri(gfile);
             uri = s;
             g_free(s);
-            g_object_unref(gfile);
+            g->objectUnref(gfile);
         }
         uris = g_list_append(uris, g_strdup(uri.constData()));
     }
 
     // The program starts in the entry's Path, else in the home folder (not in ours).
-    gchar* entryFolder = g_desktop_app_info_get_string(info.get(), "Path");
+    gchar* entryFolder = g->desktopAppInfoGetString(info.get(), "Path");
     const bool hasFolder = entryFolder && entryFolder[0];
     g_free(entryFolder);
     const QByteArray home = QFile::encodeName(QDir::homePath());
     qint64 pid = 0;
     GError* error = nullptr;
-    const gboolean ok = g_desktop_app_info_launch_uris_as_manager(
+    const gboolean ok = g->desktopAppInfoLaunchUrisAsManager(
         info.get(), uris, context.get(), G_SPAWN_SEARCH_PATH, hasFolder ? nullptr : enterFolder,
         hasFolder ? nullptr : const_cast<char*>(home.constData()), recordPid, &pid, &error);
     g_list_free_full(uris, g_free);

@@ -1,9 +1,9 @@
 #include "platform/desktop/UrlOpening.h"
 
+#include "platform/desktop/Gio.h"
+
 #include <QByteArray>
 #include <QDebug>
-
-#include <gio/gio.h>
 
 namespace platform::Workspace {
 namespace {
@@ -22,9 +22,12 @@ bool openURL(const QUrl& url)
         return hook()(url);
     if (!url.isValid() || url.scheme().isEmpty())
         return false;
+    const GioFunctions* g = gio();
+    if (!g)
+        return false;
     const QByteArray uri = url.toEncoded();
     GError* error = nullptr;
-    const gboolean launched = g_app_info_launch_default_for_uri(uri.constData(), nullptr, &error);
+    const gboolean launched = g->appInfoLaunchDefaultForUri(uri.constData(), nullptr, &error);
     if (error) {
         qWarning() << "Could not open" << url.toDisplayString() << ":" << error->message;
         g_error_free(error);

@@ -25,6 +25,18 @@ bool looksLikeSvg(const QByteArray& data)
     return head.startsWith("<svg") || (head.startsWith("<?xml") && data.left(4096).contains("<svg"));
 }
 
+// A reader of `buffer`. PNG data, which stored icons are, goes straight to Qt's own PNG reader:
+// left to guess, the reader would load and ask every image plug-in (GIF, ICO, JPEG, SVG, ...)
+// first.
+void prepareReader(QImageReader& reader, QBuffer& buffer, const QByteArray& bytes)
+{
+    reader.setDevice(&buffer);
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n")) {
+        reader.setAutoDetectImageFormat(false);
+        reader.setFormat("png");
+    }
+}
+
 QImage transparentBitmap(const QSize& pixels)
 {
     if (pixels.isEmpty() || pixels.width() > maxSide || pixels.height() > maxSide)
@@ -155,7 +167,8 @@ Image Image::fromData(const QByteArray& bytes)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader;
+    prepareReader(reader, buffer, bytes);
     const QByteArray format = reader.format().toLower();
     if (format.isEmpty() || format.startsWith("svg"))
         return {};
@@ -176,7 +189,7 @@ bool openBitmapReader(QBuffer& buffer, QImageReader& reader, const QByteArray& b
         return false;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    reader.setDevice(&buffer);
+    prepareReader(reader, buffer, bytes);
     const QByteArray format = reader.format().toLower();
     if (format.isEmpty() || format.startsWith("svg"))
         return false;

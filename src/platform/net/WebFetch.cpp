@@ -1,21 +1,21 @@
 #include "platform/net/WebFetch.h"
 
 #include "platform/core/Dispatch.h"
+#include "platform/core/Modules.h"
+#include "platform/net/module/NetModule.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
+
+#include <type_traits>
+
+// Defined when the network module is linked in (tests, benchmarks); the program loads it.
+extern "C" void mavu_net_fetch(const QUrl& url, const platform::WebFetchLimits& limits,
+                               std::function<void(const std::optional<QByteArray>&)> finish) __attribute__((weak));
+static_assert(std::is_same_v<decltype(&mavu_net_fetch), MavuNetFetch>);
 
 namespace platform {
 
 namespace {
-
-QNetworkAccessManager& manager()
-{
-    static QNetworkAccessManager* shared = new QNetworkAccessManager;
-    return *shared;
-}
 
 bool isWebURL(const QUrl& url)
 {
@@ -39,32 +39,15 @@ void fetchFromWeb(const QUrl& url, const WebFetchLimits& limits, QObject* contex
         Dispatch::mainAsync([finish] { finish({}); });
         return;
     }
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(5);
-    QNetworkReply* reply = manager().get(request);
-    auto tooLarge = std::make_shared<bool>(false);
-    auto checkSize = [reply, tooLarge, max = limits.maxBytes](qint64 received) {
-        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (received > max || (declared.isValid() && declared.toLongLong() > max)) {
-            *tooLarge = true;
-            reply->abort();
-        }
-    };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [checkSize] { checkSize(0); });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [checkSize](qint64 received, qint64) { checkSize(received); });
-    const uint64_t timeout = Dispatch::mainAfter(limits.timeoutSeconds, reply, [reply] { reply->abort(); });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, tooLarge, timeout, finish] {
-        Dispatch::cancel(timeout);
-        reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (*tooLarge || reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
-            finish({});
-            return;
-        }
-        finish(std::optional<QByteArray>(reply->readAll()));
-    });
+    // Qt Network comes with the first read.
+    static const MavuNetFetch fetch = mavu_net_fetch ? &mavu_net_fetch
+                                                     : reinterpret_cast<MavuNetFetch>(
+                                                           moduleEntry(QStringLiteral("libmavu_net.so"), "mavu_net_fetch"));
+    if (!fetch) {
+        Dispatch::mainAsync([finish] { finish({}); });
+        return;
+    }
+    fetch(url, limits, finish);
 }
 
 } // namespace platform

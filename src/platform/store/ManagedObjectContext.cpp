@@ -142,6 +142,7 @@ ManagedObjectContext::~ManagedObjectContext()
 
 void ManagedObjectContext::resetGraph()
 {
+    ++m_graphGeneration;
     m_owned.clear();
     const int n = m_model->entities.size();
     m_byEntity.assign(n, {});
@@ -198,7 +199,6 @@ bool ManagedObjectContext::open(const QString& path, StoreType type, StoreError*
             list[i]->m_slot = int(i);
     }
     m_store = std::move(store);
-    foldKeptTexts();
     if (m_store->savesWhole()) {
         // Each save copies the whole graph: its room is made now, while opening, rather than in
         // the middle of an autosave.
@@ -464,26 +464,7 @@ bool ManagedObjectContext::foldedText(int entity, int slot, int index, const Man
                 std::fill(column.state.begin(), column.state.end(), 0);
                 state = 1;
             }
-            const QString& text = *static_cast<const QString*>(v.constData());
-            const size_t begin = column.chars.size();
-            bool ascii = true;
-            for (QChar c : text) {
-                const char16_t u = c.unicode();
-                if (u >= 0x80) {
-                    ascii = false;
-                    break;
-                }
-                column.chars.push_back(u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u);
-            }
-            if (!ascii) {
-                column.chars.resize(begin);
-                const QString folded = foldText(text, Predicate::CaseDiacriticInsensitive);
-                column.chars.insert(column.chars.end(), folded.utf16(), folded.utf16() + folded.size());
-            }
-            column.start[at] = uint32_t(begin);
-            column.length[at] = uint32_t(column.chars.size() - begin);
-            column.liveChars += column.length[at];
-            state = 2;
+            column.append(at, *static_cast<const QString*>(v.constData()));
         }
     }
     if (state == 1)

@@ -178,6 +178,13 @@ public:
     // lasts until the next fetch or edit.
     bool foldedValue(const ManagedObject* object, int attribute, QStringView* out) const;
 
+    // Folds the texts searched as the user types (AttributeDescription::keepsFolded) on a worker
+    // thread and keeps them, so the first search after a file was opened finds them ready. A
+    // file is read without folding them, so its first window shows sooner; the collection
+    // window asks for this once it has shown. The result is dropped when the graph changed
+    // meanwhile or a search has folded a text first (a search folds what it needs itself).
+    void prepareTextSearchInBackground();
+
     // Announces the changes made since the last announcement now, instead of at the end of the
     // pass.
     void processPendingChanges();
@@ -189,6 +196,8 @@ Q_SIGNALS:
                           const QList<platform::ManagedObject*>& updated,
                           const QList<platform::ManagedObject*>& deleted);
     void didSave();
+    // The work of `prepareTextSearchInBackground` is over, its result kept or dropped.
+    void textSearchPrepared();
 
 private:
     friend class ManagedObject;
@@ -213,8 +222,6 @@ private:
     bool isDeletedAt(int entity, int slot) const { return m_deletedFlags[entity][slot]; }
     // Folds every text of the attribute not folded yet.
     void foldColumn(int entity, int index) const;
-    // Folds the texts of every attribute that keeps its folded form (after a file is read).
-    void foldKeptTexts();
     // A fetch whose predicate is a folded "contains" of text attributes, or-ed with
     // relationships already resolved (FetchEvaluator::prepare), reads the folded texts in
     // order instead of evaluating the predicate per object. False when the predicate has
@@ -254,7 +261,12 @@ private:
         std::vector<uint32_t> start, length;
         std::vector<uint8_t> state; // 0 unknown, 1 absent, 2 known
         size_t liveChars = 0;
+
+        // Appends the folded form of `text` as the entry at `at` (which must exist).
+        void append(size_t at, const QString& text);
+        bool isEmpty() const;
     };
+    quint64 m_graphGeneration = 0; // grows when a file replaces the graph
     std::vector<std::vector<uint8_t>> m_deletedFlags;      // by entity and slot
     mutable std::vector<std::vector<FoldColumn>> m_folded; // [entity][attribute]
 

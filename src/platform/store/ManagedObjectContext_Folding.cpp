@@ -3,6 +3,7 @@
 // tree per object.
 #include "platform/store/ManagedObjectContext.h"
 
+#include "platform/core/Dispatch.h"
 #include "platform/store/FetchEvaluator.h"
 #include "platform/store/ManagedObject.h"
 
@@ -60,14 +61,92 @@ void ManagedObjectContext::foldColumn(int entity, int index) const
     }
 }
 
-void ManagedObjectContext::foldKeptTexts()
+void ManagedObjectContext::FoldColumn::append(size_t at, const QString& text)
 {
+    const size_t begin = chars.size();
+    bool ascii = true;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) {
+            ascii = false;
+            break;
+        }
+        chars.push_back(u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u);
+    }
+    if (!ascii) {
+        chars.resize(begin);
+        const QString folded = foldText(text, Predicate::CaseDiacriticInsensitive);
+        chars.insert(chars.end(), folded.utf16(), folded.utf16() + folded.size());
+    }
+    start[at] = uint32_t(begin);
+    length[at] = uint32_t(chars.size() - begin);
+    liveChars += length[at];
+    state[at] = 2;
+}
+
+bool ManagedObjectContext::FoldColumn::isEmpty() const
+{
+    return chars.empty() && std::all_of(state.begin(), state.end(), [](uint8_t s) { return s == 0; });
+}
+
+void ManagedObjectContext::prepareTextSearchInBackground()
+{
+    struct Job {
+        int entity = 0;
+        int attribute = 0;
+        std::vector<QString> texts; // null: no text
+        FoldColumn folded;
+    };
+    auto jobs = std::make_shared<std::vector<Job>>();
     for (int e = 0; e < int(m_model->entities.size()); ++e) {
         const auto& attributes = m_model->entities[e].attributes;
-        for (int a = 0; a < int(attributes.size()); ++a)
-            if (attributes[a].keepsFolded && attributes[a].type == AttributeType::String)
-                foldColumn(e, a);
+        const std::vector<ManagedObject*>& objects = m_byEntity[e];
+        for (int a = 0; a < int(attributes.size()); ++a) {
+            if (!attributes[a].keepsFolded || attributes[a].type != AttributeType::String || objects.empty()
+                || !m_folded[e][a].isEmpty())
+                continue;
+            Job job{e, a, {}, {}};
+            job.texts.reserve(objects.size());
+            for (const ManagedObject* o : objects) {
+                const QVariant& v = o->m_values[size_t(a)];
+                job.texts.push_back(v.isValid() ? *static_cast<const QString*>(v.constData()) : QString());
+            }
+            jobs->push_back(std::move(job));
+        }
     }
+    if (jobs->empty()) {
+        Dispatch::mainAsync(this, [this] { Q_EMIT textSearchPrepared(); });
+        return;
+    }
+    const quint64 changes = m_changeCount;
+    const quint64 generation = m_graphGeneration;
+    QPointer<ManagedObjectContext> self(this);
+    Dispatch::globalAsync([jobs, changes, generation, self] {
+        for (Job& job : *jobs) {
+            const size_t n = job.texts.size();
+            FoldColumn& column = job.folded;
+            column.state.assign(n, 1);
+            column.start.assign(n, 0);
+            column.length.assign(n, 0);
+            for (size_t i = 0; i < n; ++i)
+                if (!job.texts[i].isNull())
+                    column.append(i, job.texts[i]);
+            job.texts = {};
+        }
+        Dispatch::mainAsync([jobs, changes, generation, self] {
+            if (!self)
+                return;
+            // Kept only for the very graph they were made from.
+            if (self->m_changeCount == changes && self->m_graphGeneration == generation) {
+                for (Job& job : *jobs) {
+                    FoldColumn& column = self->m_folded[job.entity][job.attribute];
+                    if (column.isEmpty() && self->m_byEntity[job.entity].size() == job.folded.state.size())
+                        column = std::move(job.folded);
+                }
+            }
+            Q_EMIT self->textSearchPrepared();
+        });
+    });
 }
 
 bool ManagedObjectContext::scanFoldedContains(const CompiledPredicate& p, int entity, const std::vector<int>* slots,

@@ -183,10 +183,21 @@ bool Animator::isInstant()
     return state().instant;
 }
 
+namespace {
+
+bool drawsOwnAlpha(const QWidget* widget)
+{
+    return widget->metaObject()->indexOfProperty("alphaValue") >= 0;
+}
+
+} // namespace
+
 double alphaValue(const QWidget* widget)
 {
     if (!widget)
         return 1.0;
+    if (drawsOwnAlpha(widget))
+        return widget->property("alphaValue").toDouble();
     if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect()))
         return effect->opacity();
     return 1.0;
@@ -197,6 +208,10 @@ void setAlphaValue(QWidget* widget, double alpha)
     if (!widget)
         return;
     alpha = qBound(0.0, alpha, 1.0);
+    if (drawsOwnAlpha(widget)) {
+        widget->setProperty("alphaValue", alpha);
+        return;
+    }
     auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
     if (!effect && widget->graphicsEffect())
         return; // another effect is in place: leave it

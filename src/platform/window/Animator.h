@@ -61,7 +61,9 @@ public:
 
 // The alpha value of a widget, 0 (transparent) to 1 (opaque), shown through an opacity effect
 // that is removed again at 1. A widget that has another graphics effect keeps it and is shown
-// opaque.
+// opaque. A widget that draws itself translucent declares a `double alphaValue` property, which
+// these read and write instead: an opacity effect paints the widget offscreen first, a large
+// one at a large cost.
 double alphaValue(const QWidget* widget);
 void setAlphaValue(QWidget* widget, double alpha);
 

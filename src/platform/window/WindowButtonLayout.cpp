@@ -1,10 +1,11 @@
 #include "platform/window/WindowButtonLayout.h"
 
+#include "platform/desktop/Gio.h"
+
 #include <QFile>
 #include <QStandardPaths>
 #include <QStringList>
 
-#include <gio/gio.h>
 
 namespace platform {
 
@@ -68,26 +69,29 @@ QString configFile(const QString& name)
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + name;
 }
 
-// A text setting of a GSettings schema, when the schema is installed and has it.
+// A text setting of a GSettings schema, when GIO loads and the schema is installed and has it.
 std::optional<QString> gsettingsText(const char* schemaId, const char* key)
 {
-    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-    GSettingsSchema* schema = source ? g_settings_schema_source_lookup(source, schemaId, TRUE) : nullptr;
+    const GioFunctions* g = gio();
+    if (!g)
+        return std::nullopt;
+    GSettingsSchemaSource* source = g->settingsSchemaSourceGetDefault();
+    GSettingsSchema* schema = source ? g->settingsSchemaSourceLookup(source, schemaId, TRUE) : nullptr;
     if (!schema)
         return std::nullopt;
     std::optional<QString> result;
-    if (g_settings_schema_has_key(schema, key)) {
-        GSettingsSchemaKey* schemaKey = g_settings_schema_get_key(schema, key);
-        if (g_variant_type_equal(g_settings_schema_key_get_value_type(schemaKey), G_VARIANT_TYPE_STRING)) {
-            GSettings* settings = g_settings_new_full(schema, nullptr, nullptr);
-            gchar* value = g_settings_get_string(settings, key);
+    if (g->settingsSchemaHasKey(schema, key)) {
+        GSettingsSchemaKey* schemaKey = g->settingsSchemaGetKey(schema, key);
+        if (g_variant_type_equal(g->settingsSchemaKeyGetValueType(schemaKey), G_VARIANT_TYPE_STRING)) {
+            GSettings* settings = g->settingsNewFull(schema, nullptr, nullptr);
+            gchar* value = g->settingsGetString(settings, key);
             result = QString::fromUtf8(value);
             g_free(value);
-            g_object_unref(settings);
+            g->objectUnref(settings);
         }
-        g_settings_schema_key_unref(schemaKey);
+        g->settingsSchemaKeyUnref(schemaKey);
     }
-    g_settings_schema_unref(schema);
+    g->settingsSchemaUnref(schema);
     return result;
 }
 

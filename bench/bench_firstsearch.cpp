@@ -1,0 +1,235 @@
+// The first keystroke of a typed search after a collection of 100,000 apps has been opened,
+// against a later keystroke: the time from the key that starts the search (the third letter)
+// to the grid's first screen of results painted, offscreen. Each round is a fresh process of
+// this program that opens the collection from its file (as a person's start does), shows a
+// category of 500 apps, lets the window settle for `MAVU_FIRSTSEARCH_PAUSE` seconds (1.0: a
+// person looks at the window before typing), then types "mar" and, after clearing it, "tel".
+// Figures per kind: the median of the rounds in wall and in thread processor time, and the
+// ratio of the first keystroke to the later one; MAVU_FIRSTSEARCH_ROUNDS sets the rounds (7).
+#include "collection/ViewController.h"
+#include "grid/AppCollectionView.h"
+#include "model/App.h"
+#include "model/Category.h"
+#include "model/CollectionModel.h"
+#include "model/Tag.h"
+#include "platform/core/Memory.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+constexpr int appCount = 100000;
+const char* childVariable = "MAVU_BENCH_FIRSTSEARCH_FILE";
+
+double threadMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Titles of two or three syllables, some with accents, as bench_search makes them.
+QString makeTitle(QRandomGenerator& random)
+{
+    static const char* const syllables[] = {"ma", "re", "lo", "ti", "ka", "vu", "sen", "dor", "pi", "nu", "ber",
+                                            "sa", "fo", "gri", "tel", "mon", "ra", "ze", "qui", "lu", "\u00e9", "\u00f6r"};
+    constexpr int count = int(sizeof(syllables) / sizeof(*syllables));
+    QString title;
+    const int words = 1 + int(random.bounded(2));
+    for (int w = 0; w < words; ++w) {
+        if (w)
+            title += QLatin1Char(' ');
+        QString word;
+        const int parts = 2 + int(random.bounded(2));
+        for (int p = 0; p < parts; ++p)
+            word += QString::fromUtf8(syllables[random.bounded(count)]);
+        word[0] = word[0].toUpper();
+        title += word;
+    }
+    return title;
+}
+
+// A small icon of its own per app (48 x 48 PNG), so the file stays a few hundred megabytes.
+QByteArray smallIcon(int variant)
+{
+    QImage image(48, 48, QImage::Format_ARGB32);
+    image.fill(QColor::fromHsv((variant * 37) % 360, 160, 220));
+    QPainter painter(&image);
+    painter.setPen(Qt::white);
+    painter.drawEllipse(QRect(8, 8, 32, 32));
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+QString writeCollection(const QString& path)
+{
+    platform::ManagedObjectContext context(CollectionModel::shared());
+    QRandomGenerator random(2026);
+    QList<Tag*> tags;
+    for (int i = 0; i < 200; ++i) {
+        Tag* tag = context.insertNew<Tag>();
+        tag->setName(makeTitle(random));
+        tags << tag;
+    }
+    QList<QByteArray> icons;
+    for (int i = 0; i < 32; ++i)
+        icons << smallIcon(i);
+    auto* category = context.insertNew<Category>();
+    category->setName(QStringLiteral("Everything"));
+    for (int i = 0; i < appCount; ++i) {
+        App* app = context.insertNew<App>();
+        app->setTitle(makeTitle(random));
+        app->setPath(QStringLiteral("/apps/%1.desktop").arg(i));
+        app->setIcon(icons.at(i % icons.size()));
+        if (i % 4 == 0)
+            app->tags().add(tags.at(int(random.bounded(tags.size()))));
+        if (i < 500)
+            category->apps().append(app);
+    }
+    return context.saveAs(path, platform::StoreType::Sqlite) ? path : QString();
+}
+
+// --- a round (child process)
+
+void waitFor(double seconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < qint64(seconds * 1000))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void type(QWidget* grid, QChar c)
+{
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(grid, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(grid, &release);
+}
+
+int runRound(const QString& path)
+{
+    platform::ManagedObjectContext context(CollectionModel::shared());
+    if (!context.open(path, platform::StoreType::Sqlite))
+        return 1;
+    ViewController vc;
+    vc.setManagedObjectContext(&context);
+    QWidget* view = vc.view();
+    view->resize(1200, 900);
+    view->show();
+    const auto categories = context.fetch<Category>(Category::fetchRequest());
+    for (Category* category : categories.value_or(QList<Category*>()))
+        if (category->name() == QLatin1String("Everything"))
+            vc.setCurrentCategory(category);
+    vc.refreshAppsForCurrentCategory();
+    AppCollectionView* grid = vc.appCollectionView();
+    grid->setFocus();
+    grid->layoutIfNeeded();
+    view->repaint();
+    QCoreApplication::processEvents();
+    waitFor(qEnvironmentVariable("MAVU_FIRSTSEARCH_PAUSE", QStringLiteral("1.0")).toDouble());
+
+    // One keystroke: the third letter of `text`, from the key to the painted first screen.
+    auto keystroke = [&](const QString& text, double* wall, double* cpu) {
+        type(grid, text.at(0));
+        type(grid, text.at(1));
+        QElapsedTimer timer;
+        timer.start();
+        const double t0 = threadMilliseconds();
+        type(grid, text.at(2));
+        grid->layoutIfNeeded();
+        view->repaint();
+        QCoreApplication::processEvents();
+        *cpu = threadMilliseconds() - t0;
+        *wall = double(timer.nsecsElapsed()) / 1e6;
+    };
+    double firstWall = 0, firstCpu = 0, laterWall = 0, laterCpu = 0;
+    keystroke(QStringLiteral("mar"), &firstWall, &firstCpu);
+    const int found = vc.apps() ? vc.apps()->count() : 0;
+    vc.clearSearch();
+    keystroke(QStringLiteral("tel"), &laterWall, &laterCpu);
+    QTextStream(stdout) << "ROUND " << firstWall << ' ' << firstCpu << ' ' << laterWall << ' ' << laterCpu << ' '
+                        << found << '\n';
+    return 0;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    platform::setUpProcessHeap(); // as the program's main() does
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (!qEnvironmentVariableIsEmpty(childVariable))
+        return runRound(qEnvironmentVariable(childVariable));
+
+    QTextStream out(stdout);
+    QTemporaryDir folder;
+    const QString path = writeCollection(folder.filePath(QStringLiteral("apps-100000.mavulibrary")));
+    if (path.isEmpty()) {
+        out << "bench_firstsearch: cannot write the collection\n";
+        return 1;
+    }
+    const int rounds = qEnvironmentVariableIntValue("MAVU_FIRSTSEARCH_ROUNDS") > 0
+                           ? qEnvironmentVariableIntValue("MAVU_FIRSTSEARCH_ROUNDS")
+                           : 7;
+    std::vector<double> firstWall, firstCpu, laterWall, laterCpu;
+    double found = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(childVariable), path);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        child.waitForFinished(-1);
+        for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
+            if (line.startsWith("ROUND ")) {
+                const QList<QByteArray> f = line.split(' ');
+                firstWall.push_back(f.value(1).toDouble());
+                firstCpu.push_back(f.value(2).toDouble());
+                laterWall.push_back(f.value(3).toDouble());
+                laterCpu.push_back(f.value(4).toDouble());
+                found = f.value(5).toDouble();
+            }
+    }
+    if (firstWall.empty()) {
+        out << "bench_firstsearch: no round finished\n";
+        return 1;
+    }
+    out << "bench_firstsearch: " << appCount << " apps, " << firstWall.size() << " rounds, " << found
+        << " apps found by the first keystroke\n";
+    out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("keystroke"), -10).arg(QStringLiteral("wall ms"), 10).arg(QStringLiteral("cpu ms"), 10);
+    out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("first"), -10).arg(median(firstWall), 10, 'f', 1).arg(median(firstCpu), 10, 'f', 1);
+    out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("later"), -10).arg(median(laterWall), 10, 'f', 1).arg(median(laterCpu), 10, 'f', 1);
+    out << "first / later: wall " << QString::number(median(firstWall) / median(laterWall), 'f', 2) << ", cpu "
+        << QString::number(median(firstCpu) / median(laterCpu), 'f', 2) << '\n';
+    return 0;
+}

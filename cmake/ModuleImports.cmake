@@ -1,0 +1,31 @@
+# Writes the dynamic list of what the program exports to its modules: every symbol a module
+# leaves undefined, and every inline or template definition (weak, or unique) it carries, which
+# the program's own copy must stand for. Symbols the program does not define are ignored by the
+# linker. The list is rewritten only when it changes, so the program relinks only then.
+#   cmake -DNM=<nm> -DOUTPUT=<list> -DMODULES=<module;...> -P ModuleImports.cmake
+set(symbols "")
+foreach(module ${MODULES})
+  execute_process(COMMAND ${NM} -D ${module} OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "cannot list the symbols of ${module}")
+  endif()
+  string(REGEX MATCHALL "( U | [uVW] )[^ \n@]+" found "${listing}")
+  foreach(entry ${found})
+    string(SUBSTRING "${entry}" 3 -1 symbol)
+    list(APPEND symbols "${symbol}")
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES symbols)
+list(SORT symbols)
+set(text "{\n")
+foreach(symbol ${symbols})
+  string(APPEND text "  \"${symbol}\";\n")
+endforeach()
+string(APPEND text "};\n")
+set(old "")
+if(EXISTS ${OUTPUT})
+  file(READ ${OUTPUT} old)
+endif()
+if(NOT old STREQUAL text)
+  file(WRITE ${OUTPUT} "${text}")
+endif()
