@@ -114,7 +114,9 @@ Opened openAndWait()
 void closeDocument(BrowserDocument* document)
 {
     document->defaultWindow()->performClose();
-    // The closed window's engine processes go away before the next open.
+    // The closed document deletes itself later: outside an event loop's run that is only when
+    // asked, and its page's engine process ends with it before the next open.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     waitFor([] { return false; }, 500);
 }
 

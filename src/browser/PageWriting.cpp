@@ -62,8 +62,20 @@ PageParts splitPageForWriting(const QString& html, qsizetype beginningLength)
 
 QString documentOpenScript(const QString& beginning)
 {
+    // Marks the beginning shown once the engine reports its first contentful paint, or after half
+    // a second for a hidden page, which paints nothing.
     return quotedScript(QLatin1StringView("document.open(\"text/html\"); document.write(\""), beginning,
-                        QLatin1StringView("\");"));
+                        QLatin1StringView("\"); window.__mavuBeginningShown = false;"
+                                          " (function () { function shown() { window.__mavuBeginningShown = true; }"
+                                          " try { new PerformanceObserver(function (list) {"
+                                          " if (list.getEntriesByName(\"first-contentful-paint\").length) shown(); })"
+                                          ".observe({ type: \"paint\", buffered: true }); } catch (e) { shown(); }"
+                                          " setTimeout(shown, 500); })();"));
+}
+
+QString beginningShownScript()
+{
+    return QStringLiteral("window.__mavuBeginningShown !== false");
 }
 
 QString documentCloseScript(const QString& rest)

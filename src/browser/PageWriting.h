@@ -25,6 +25,10 @@ struct PageParts {
 PageParts splitPageForWriting(const QString& html, qsizetype beginningLength = 8 * 1024);
 // The script that opens the document and writes `beginning`, leaving the document open.
 QString documentOpenScript(const QString& beginning);
+// The script that answers whether the beginning written by `documentOpenScript` has been
+// shown. The rest waits for it: the script carrying the rest, megabytes long, would hold the
+// first frame back while the engine reads it.
+QString beginningShownScript();
 // The script that writes `rest` into the document left open and closes it.
 QString documentCloseScript(const QString& rest);
 

@@ -238,6 +238,8 @@ private:
     void showConvertedMarkdown(const QUrl& url, const std::optional<browser::ReadyPage>& page);
     void loadEmptyPage(const QUrl& url);
     void writePendingPage();
+    // Writes the rest of a long page once its beginning is on the screen.
+    void writeRestOnceShown(const QString& rest, int navigation);
     void showErrorPage(const QString& description, const QUrl& address);
     // The window the page's panels are modal to.
     QWidget* panelWindow();

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QtConcurrent>
 
 namespace {
@@ -170,7 +171,28 @@ void WebBrowserViewController::writePendingPage()
     const int navigation = m_committedNavigations;
     webView()->page()->runJavaScript(browser::documentOpenScript(parts.beginning),
                                      [self, navigation, rest = parts.rest](const QVariant&) {
-                                         if (self && self->m_committedNavigations == navigation)
-                                             self->webView()->page()->runJavaScript(browser::documentCloseScript(rest));
+                                         if (self)
+                                             self->writeRestOnceShown(rest, navigation);
                                      });
+}
+
+void WebBrowserViewController::writeRestOnceShown(const QString& rest, int navigation)
+{
+    // Asked again each frame or so until the beginning is on the screen.
+    if (m_committedNavigations != navigation)
+        return;
+    QPointer<WebBrowserViewController> self = this;
+    webView()->page()->runJavaScript(browser::beginningShownScript(), [self, navigation, rest](const QVariant& shown) {
+        if (!self || self->m_committedNavigations != navigation)
+            return;
+        if (shown.toBool()) {
+            self->webView()->page()->runJavaScript(browser::documentCloseScript(rest));
+            return;
+        }
+        // On the wall clock, as the engine's frames are.
+        QTimer::singleShot(16, self, [self, rest, navigation] {
+            if (self)
+                self->writeRestOnceShown(rest, navigation);
+        });
+    });
 }
