@@ -22,6 +22,18 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+// A category "Work" holding the native app "Notes", launched `launches` times.
+static void addNotesInWork(platform::ManagedObjectContext& c, int launches)
+{
+    auto* work = c.insertNew<Category>();
+    work->setName(QStringLiteral("Work"));
+    App* app = c.insertNew<App>();
+    app->setTitle(QStringLiteral("Notes"));
+    app->setPath(QStringLiteral("/usr/share/applications/org.example.Notes.desktop"));
+    app->setLaunch(launches);
+    work->apps().append(app);
+}
+
 class TestInfoPanel : public QObject {
     Q_OBJECT
 
@@ -144,15 +156,8 @@ private Q_SLOTS:
         QFETCH(int, launches);
         QFETCH(QString, shown);
         testsupport::VirtualClock clock;
-        testsupport::CollectionWindowFixture collection([&](platform::ManagedObjectContext& c) {
-            auto* work = c.insertNew<Category>();
-            work->setName(QStringLiteral("Work"));
-            App* app = c.insertNew<App>();
-            app->setTitle(QStringLiteral("Notes"));
-            app->setPath(QStringLiteral("/usr/share/applications/org.example.Notes.desktop"));
-            app->setLaunch(launches);
-            work->apps().append(app);
-        });
+        testsupport::CollectionWindowFixture collection(
+            [launches](platform::ManagedObjectContext& c) { addNotesInWork(c, launches); });
         QVERIFY(collection.isOpen());
         AppCollectionView* grid = collection.viewController()->appCollectionView();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->itemAtIndex(0)->geometry().center());
@@ -178,14 +183,8 @@ private Q_SLOTS:
     {
         testsupport::VirtualClock clock;
         platform::UserDefaults::standard().remove(QStringLiteral("WindowFrame InfoPanelWindow")); // none kept yet
-        testsupport::CollectionWindowFixture collection([&](platform::ManagedObjectContext& c) {
-            auto* work = c.insertNew<Category>();
-            work->setName(QStringLiteral("Work"));
-            App* app = c.insertNew<App>();
-            app->setTitle(QStringLiteral("Notes"));
-            app->setPath(QStringLiteral("/usr/share/applications/org.example.Notes.desktop"));
-            work->apps().append(app);
-        });
+        testsupport::CollectionWindowFixture collection(
+            [](platform::ManagedObjectContext& c) { addNotesInWork(c, 0); });
         QVERIFY(collection.isOpen());
         QWidget* window = collection.window();
         window->setGeometry(300, 200, 1000, 700);
