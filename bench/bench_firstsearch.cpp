@@ -14,6 +14,7 @@
 #include "model/Tag.h"
 #include "platform/core/Memory.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "support/BenchTitle.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -43,26 +44,7 @@ double threadMilliseconds()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// Titles of two or three syllables, some with accents, as bench_search makes them.
-QString makeTitle(QRandomGenerator& random)
-{
-    static const char* const syllables[] = {"ma", "re", "lo", "ti", "ka", "vu", "sen", "dor", "pi", "nu", "ber",
-                                            "sa", "fo", "gri", "tel", "mon", "ra", "ze", "qui", "lu", "\u00e9", "\u00f6r"};
-    constexpr int count = int(sizeof(syllables) / sizeof(*syllables));
-    QString title;
-    const int words = 1 + int(random.bounded(2));
-    for (int w = 0; w < words; ++w) {
-        if (w)
-            title += QLatin1Char(' ');
-        QString word;
-        const int parts = 2 + int(random.bounded(2));
-        for (int p = 0; p < parts; ++p)
-            word += QString::fromUtf8(syllables[random.bounded(count)]);
-        word[0] = word[0].toUpper();
-        title += word;
-    }
-    return title;
-}
+using bench::makeTitle;
 
 // A small icon of its own per app (48 x 48 PNG), so the file stays a few hundred megabytes.
 QByteArray smallIcon(int variant)
