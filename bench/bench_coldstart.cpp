@@ -22,6 +22,7 @@
 #include "model/CollectionModel.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "support/BenchIcon.h"
+#include "support/Median.h"
 
 #include <QApplication>
 #include <QDir>
@@ -211,14 +212,7 @@ int usableCores()
     return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : -1;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using bench::median;
 
 } // namespace
 

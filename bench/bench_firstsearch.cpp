@@ -15,6 +15,7 @@
 #include "platform/core/Memory.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "support/BenchTitle.h"
+#include "support/Median.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -154,14 +155,7 @@ int runRound(const QString& path)
     return 0;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using bench::median;
 
 } // namespace
 
