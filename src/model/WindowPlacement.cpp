@@ -84,16 +84,7 @@ namespace placement {
 
 platform::Point cascadedTopLeft(const platform::Rect& frame, const std::optional<platform::Rect>& visibleFrame)
 {
-    const double step = CascadeStep;
-    platform::Point topLeft{frame.minX() + step, frame.maxY() - step};
-    if (!visibleFrame)
-        return topLeft;
-    const platform::Rect& visible = *visibleFrame;
-    const bool fits = topLeft.x >= visible.minX() && topLeft.x + frame.width() <= visible.maxX()
-        && topLeft.y <= visible.maxY() && topLeft.y - frame.height() >= visible.minY();
-    if (!fits)
-        topLeft = platform::Point{visible.minX(), visible.maxY()};
-    return topLeft;
+    return platform::cascadedTopLeft(frame, frame.size, visibleFrame.value_or(platform::Rect()), CascadeStep);
 }
 
 platform::Rect frameFittingScreen(const platform::Rect& frame, const std::optional<platform::Rect>& visibleFrame)

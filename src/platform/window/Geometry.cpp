@@ -24,6 +24,16 @@ Rect rectFittingInside(const Rect& frame, const Rect& area)
     return Rect(x, y, width, height);
 }
 
+Point cascadedTopLeft(const Rect& front, const Size& size, const Rect& area, double step)
+{
+    const Point topLeft{front.minX() + step, front.maxY() - step};
+    if (area.isEmpty())
+        return topLeft;
+    const bool fits = topLeft.x >= area.minX() && topLeft.x + size.width <= area.maxX() && topLeft.y <= area.maxY()
+        && topLeft.y - size.height >= area.minY();
+    return fits ? topLeft : Point{area.minX(), area.maxY()};
+}
+
 Rect cascadedFrame(const Rect& front, const Size& size, const Rect& area, double step)
 {
     const double left = front.minX() + step;

@@ -49,6 +49,12 @@ struct Rect {
 // `frame` no larger than `area` and moved onto it where it sticks out (its top edge first).
 Rect rectFittingInside(const Rect& frame, const Rect& area);
 
+// One cascade step from `front`: the top-left corner of a window of `size`, `step` right of and
+// below `front`'s; back at `area`'s top-left corner where the window would not lie wholly inside
+// `area` there, so repeated steps never push a window off the screen. An empty area limits
+// nothing.
+Point cascadedTopLeft(const Rect& front, const Size& size, const Rect& area, double step);
+
 // Where a new window of `size` opens so as not to cover `front`: `step` right of and below its
 // top-left corner. Where it would stick out of `area` it is made smaller, by at most a quarter of
 // each side, so that a window as large as the area still steps aside; beyond that it starts again

@@ -155,15 +155,9 @@ void WindowController::cascade()
     lastCascaded() = w;
     if (!previous || previous == w || !previous->isVisible())
         return;
-    const Rect from = previous->frame();
-    Point topLeft{ from.minX() + CascadeOffset, from.maxY() - CascadeOffset };
-    if (const std::optional<Screen> screen = previous->screen()) {
-        const Rect visible = screen->visibleFrame();
-        const Rect size = w->frame();
-        if (topLeft.x + size.width() > visible.maxX() || topLeft.y - size.height() < visible.minY())
-            topLeft = Point{ visible.minX(), visible.maxY() };
-    }
-    w->setFrameTopLeftPoint(topLeft);
+    const std::optional<Screen> screen = previous->screen();
+    w->setFrameTopLeftPoint(
+        cascadedTopLeft(previous->frame(), w->frame().size, screen ? screen->visibleFrame() : Rect(), CascadeOffset));
 }
 
 void WindowController::close()
