@@ -2,6 +2,7 @@
 
 #include "platform/window/Window.h"
 
+#include <QApplication>
 #include <QScreen>
 
 namespace {
@@ -33,6 +34,22 @@ void keepAboveOwner(platform::Window* window, QWidget* owner)
     const QWidget* front = owner->window();
     const int width = qMax(window->sizeHint().width(), 320);
     const QRect screen = front->screen() ? front->screen()->availableGeometry() : front->geometry();
-    const int x = qMin(front->geometry().right() - 24 - width, screen.right() - width);
-    window->move(qMax(screen.left(), x), qMax(screen.top(), front->geometry().top() + 48));
+    QPoint place(qMax(screen.left(), qMin(front->geometry().right() - 24 - width, screen.right() - width)),
+                 qMax(screen.top(), front->geometry().top() + 48));
+    // Another panel of ours open there already: this one opens to its left.
+    const QSize size(width, window->sizeHint().height());
+    const auto panelAt = [window, front, &size](QPoint at) -> QWidget* {
+        for (QWidget* other : QApplication::topLevelWidgets())
+            if (other != window && other != front && other->isVisible() && qobject_cast<platform::Window*>(other)
+                && other->frameGeometry().intersects(QRect(at, size)))
+                return other;
+        return nullptr;
+    };
+    for (int step = 0; step < 4; ++step) {
+        QWidget* other = panelAt(place);
+        if (!other)
+            break;
+        place.setX(qMax(screen.left(), other->frameGeometry().left() - 12 - width));
+    }
+    window->move(place);
 }

@@ -15,5 +15,6 @@ void setUpFloatingPanel(platform::Window* panel, const QString& autosaveName);
 
 // Keeps `window` above `owner`'s window (Window::setParentWindow), also when the person clicks
 // into that one; the shared panels follow the collection window they are bound to. A panel
-// without a kept frame is placed inside that window's right edge the first time.
+// without a kept frame is placed inside that window's right edge the first time, to the left of
+// another panel of ours already there.
 void keepAboveOwner(platform::Window* window, QWidget* owner);

@@ -7,6 +7,7 @@
 #include "collection/ViewController.h"
 #include "grid/AppCollectionView.h"
 #include "inspectors/InfoPanelViewController.h"
+#include "inspectors/TagsPanelWindowController.h"
 #include "model/App.h"
 #include "model/Category.h"
 #include "model/CollectionModel.h"
@@ -178,8 +179,8 @@ private Q_SLOTS:
     }
 
     // The first time, the panel opens inside the right edge of its collection window, below its
-    // top (whichever window is active while it loads).
-    void opensInsideItsCollectionWindow()
+    // top, and beside the tags panel opened there before.
+    void opensInItsCollectionWindowBesideTheTagsPanel()
     {
         testsupport::VirtualClock clock;
         platform::UserDefaults::standard().remove(QStringLiteral("WindowFrame InfoPanelWindow")); // none kept yet
@@ -190,13 +191,21 @@ private Q_SLOTS:
         window->setGeometry(300, 200, 1000, 700);
         AppCollectionView* grid = collection.viewController()->appCollectionView();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->itemAtIndex(0)->geometry().center());
+        // The tags panel first (it takes the keyboard), then back in the collection window, the
+        // app's properties.
+        QVERIFY(collection.choose(QStringLiteral("App"), QStringLiteral("Tags")));
+        collection.window()->makeKeyAndOrderFront(); // as a click into it makes it key
         QVERIFY(collection.choose(QStringLiteral("App"), QStringLiteral("Properties")));
         InfoPanelViewController* panel = collectionpanels::infoPanelViewController();
         QVERIFY(panel && panel->viewWindow() && panel->viewWindow()->isVisible());
         const QRect placed = panel->viewWindow()->frameGeometry();
-        QVERIFY2(placed.left() > window->geometry().left() && placed.right() < window->geometry().right(),
-                 qPrintable(QStringLiteral("%1,%2").arg(placed.left()).arg(placed.right())));
+        QVERIFY(placed.right() < window->geometry().right());
         QCOMPARE(placed.top(), window->geometry().top() + 48);
+        // Beside the tags panel, not over it.
+        QWidget* tags = collectionpanels::tagsPanelWindowController()->window();
+        QVERIFY(tags && tags->isVisible());
+        QVERIFY(!placed.intersects(tags->frameGeometry()));
+        delete collectionpanels::tagsPanelWindowController().data();
         delete collectionpanels::infoPanelWindowController().data();
     }
 
