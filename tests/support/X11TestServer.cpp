@@ -41,22 +41,34 @@ bool windowManagerManages(const QString& display, QProcess& windowManager)
         XCB_WINDOW_CLASS_INPUT_OUTPUT, root->root_visual, 0, nullptr);
     xcb_map_window(connection, probe);
     xcb_flush(connection);
+    const auto listed = [&] {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, root->root, clientList, XCB_ATOM_WINDOW, 0, 1024), nullptr);
+        bool found = false;
+        if (reply) {
+            const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+            const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_window_t));
+            found = std::find(ids, ids + count, probe) != ids + count;
+        }
+        std::free(reply);
+        return found;
+    };
     bool managed = false;
     QElapsedTimer timer;
     timer.start();
     while (!managed && timer.elapsed() < 10000 && windowManager.state() == QProcess::Running) {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, root->root, clientList, XCB_ATOM_WINDOW, 0, 1024), nullptr);
-        if (reply) {
-            const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-            const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_window_t));
-            managed = std::find(ids, ids + count, probe) != ids + count;
-        }
-        std::free(reply);
+        managed = listed();
         if (!managed)
             windowManager.waitForFinished(20);
     }
+    // The probe must be gone from the window manager's list before this connection ends: the
+    // server hands the next client the same window numbers, and a window manager still letting
+    // go of the probe would clear the states of the test's first window, which has its number.
     xcb_destroy_window(connection, probe);
+    xcb_flush(connection);
+    timer.restart();
+    while (managed && listed() && timer.elapsed() < 5000 && windowManager.state() == QProcess::Running)
+        windowManager.waitForFinished(20);
     xcb_disconnect(connection);
     return managed;
 }
