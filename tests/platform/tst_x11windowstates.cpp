@@ -101,10 +101,8 @@ private Q_SLOTS:
         QVERIFY(system->setSkipsTaskbarAndPager(window, true));
         xcb_map_window(m_connection, window);
         xcb_flush(m_connection);
-        // The window manager reads the states as it takes the window in: on a loaded machine
-        // (two cores running the whole suite) that can take longer than QTRY's five seconds.
-        QTRY_VERIFY_WITH_TIMEOUT(managed(window), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(skipped(window), 1, 15000);
+        QTRY_VERIFY(managed(window));
+        QTRY_COMPARE(skipped(window), 1);
         xcb_destroy_window(m_connection, window);
         xcb_flush(m_connection);
     }
