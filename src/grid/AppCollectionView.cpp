@@ -17,7 +17,6 @@ using platform::ScrollPositions;
 AppCollectionView::AppCollectionView(QWidget* parent)
     : platform::CollectionView(parent)
 {
-    lookUpWebAppHandlers();
 }
 
 ViewController* AppCollectionView::viewcontroller() const
@@ -98,6 +97,17 @@ void AppCollectionView::setMenu(platform::Menu* menu)
     m_menu = menu;
     if (menu)
         menu->setParent(this);
+}
+
+void AppCollectionView::paintEvent(QPaintEvent* event)
+{
+    platform::CollectionView::paintEvent(event);
+    // The handlers are looked up once the window has painted: reading every desktop entry and
+    // the handlers' icons would otherwise hold the first window back.
+    if (!m_webAppHandlersAsked) {
+        m_webAppHandlersAsked = true;
+        platform::Dispatch::mainAsync(this, [this] { lookUpWebAppHandlers(); });
+    }
 }
 
 void AppCollectionView::lookUpWebAppHandlers()

@@ -92,9 +92,9 @@ public:
     platform::Menu* menuAddTo();
     platform::Menu* menuMoveTo();
     // The applications that open web addresses, as an "Open With" menu for web apps; none when
-    // no application handles "http", and until the look-up the grid starts when it is made has
-    // come back (reading every desktop entry takes longer than a person waits for the first
-    // window, so it runs off the main thread).
+    // no application handles "http", and until the look-up the grid starts once it has first
+    // painted has come back (reading every desktop entry takes longer than a person waits for
+    // the first window, so it runs off the main thread and after that window).
     platform::Menu* webAppOpenWithMenu() const { return m_webAppOpenWithMenu; }
 
     // The grid's own menu, shown by a secondary click beside the items: the window's quick menu.
@@ -173,6 +173,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     // A drag entering the grid sets `pasteboardContent`; leaving or ending sets it back.
     platform::DragOperation draggingEntered(const platform::DraggingInfo& info) override;
     void draggingExited(const platform::DraggingInfo& info) override;
@@ -193,6 +194,7 @@ private:
     platform::Menu* m_menuAddTo = nullptr;
     platform::Menu* m_menuMoveTo = nullptr;
     platform::Menu* m_webAppOpenWithMenu = nullptr;
+    bool m_webAppHandlersAsked = false;
     QPointer<platform::Menu> m_menu;
     QPointer<platform::Timer> m_editModeTimer;
     QPointer<platform::Toast> m_deleteInfoMessage;

@@ -96,9 +96,15 @@ void AppDelegate::applicationDidFinishLaunching()
     m_setUpQueued = true;
     platform::Dispatch::mainAsync(this, [this] { deferredSetUp(); });
     // Every window of the program, and the task bar and window switcher through them, shows it.
+    // On X11 each window carries every size of it in a property: the sizes window managers and
+    // switchers draw, not the drawing's own 256 and 512 pixels.
     const platform::Image icon = platform::Bundle::main().image(QStringLiteral("MavuIcon"));
-    if (!icon.isNull())
-        QApplication::setWindowIcon(icon.toIcon());
+    if (!icon.isNull()) {
+        QIcon sized;
+        for (const int side : {16, 24, 32, 48, 64, 128})
+            sized.addPixmap(QPixmap::fromImage(icon.toQImage(QSize(side, side))));
+        QApplication::setWindowIcon(sized);
+    }
 }
 
 void AppDelegate::deferredSetUp()
@@ -121,10 +127,20 @@ void AppDelegate::deferredSetUp()
 void AppDelegate::setUpBrowserOpenWithMenu(platform::Menu* mainMenu)
 {
     platform::MenuItem* browser = mainMenu->itemWithTitle(QStringLiteral("Browser"));
-    platform::MenuItem* openWith
-        = browser && browser->submenu() ? browser->submenu()->itemWithTag(shell::BrowserOpenWithMenuTag) : nullptr;
-    if (!openWith)
+    platform::Menu* browserMenu = browser ? browser->submenu() : nullptr;
+    if (!browserMenu || browserMenu == m_browserMenu)
         return;
+    m_browserMenu = browserMenu;
+    // Filled when the Browser menu first opens: reading every desktop entry and the handlers'
+    // icons at start would hold the first window back.
+    connect(browserMenu, &platform::Menu::menuWillOpen, this, &AppDelegate::fillBrowserOpenWithMenu);
+}
+
+void AppDelegate::fillBrowserOpenWithMenu(platform::Menu* browserMenu)
+{
+    platform::MenuItem* openWith = browserMenu->itemWithTag(shell::BrowserOpenWithMenuTag);
+    if (!openWith || openWith->submenu() || openWith->isHidden())
+        return; // filled already, or nothing opens web addresses
     // The applications that open web addresses now; one installed later shows at the next start.
     // The key browser window handles the choice (the responder chain, no target).
     const QList<QUrl> handlers = Utility::shared().urlSchemeHandlers(QStringLiteral("http"));

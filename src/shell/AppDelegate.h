@@ -159,6 +159,7 @@ Q_SIGNALS:
 
 private:
     void setUpBrowserOpenWithMenu(platform::Menu* mainMenu);
+    void fillBrowserOpenWithMenu(platform::Menu* browserMenu);
     void setHotKeyProblem(const QString& problem);
     // At start, a toast says why the hot key does nothing.
     void tellHotKeyProblem();
@@ -171,6 +172,7 @@ private:
     bool m_setUpQueued = false;
     std::function<bool()> m_activeProbe;
     QPointer<platform::Menu> m_zoomMenu;
+    QPointer<platform::Menu> m_browserMenu;
     QString m_hotKeyProblem;
     // web search window
     WebSearchWindowController* m_webSearch = nullptr;

@@ -121,7 +121,7 @@ private Q_SLOTS:
 
     void aWebAppOffersTheApplicationsThatOpenWebAddresses()
     {
-        // The grid looks them up when it is made, off the main thread: the first right clicks
+        // The grid looks them up once it has painted, off the main thread: the first right clicks
         // may come before it has them.
         QTRY_COMPARE(openWithShownAt(1), QStringList({ "Default Application", "-", "Open With", "Webby" }));
         QCOMPARE(openWithShownAt(0), QStringList({ "Default Application", "-" })); // a native app: none
@@ -154,7 +154,7 @@ private Q_SLOTS:
 
     void menuFollowsTheItem()
     {
-        QTRY_VERIFY(grid()->webAppOpenWithMenu()); // looked up when the grid was made
+        QTRY_VERIFY(grid()->webAppOpenWithMenu()); // looked up once the grid had painted
         QCOMPARE(grid()->menuForEvent(besideTheItems()), grid()->menu()); // beside the items: the quick menu
 
         Menu* native = openMenuAt(0);

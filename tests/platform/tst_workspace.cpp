@@ -9,9 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <utility>
 
 using namespace platform;
 
@@ -277,6 +280,53 @@ private Q_SLOTS:
         const Image icon = Workspace::iconForFile(path);
         QVERIFY(!icon.isNull());
         QCOMPARE(icon.toQImage(QSize(32, 32)).pixelColor(16, 16), centre);
+    }
+
+    // A theme folder's icon cache says where a name is, without listing the theme's folders;
+    // a cache older than its theme, or a broken one, is passed over and the folders are listed.
+    void iconThemeCache_data()
+    {
+        QTest::addColumn<QString>("cache");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("found"); // inside the theme; empty: not found
+        QTest::newRow("a fixed size") << "current" << "window-close" << "16x16/actions/window-close.png";
+        QTest::newRow("a drawing") << "current" << "window-close-symbolic" << "scalable/actions/window-close-symbolic.svg";
+        // As with GTK: an icon copied in without the cache made again is not seen...
+        QTest::newRow("unknown to the cache") << "current" << "window-minimize" << "";
+        // ... unless the theme folder changed after the cache.
+        QTest::newRow("stale cache") << "stale" << "window-minimize" << "16x16/actions/window-minimize.png";
+        QTest::newRow("broken cache") << "broken" << "window-minimize" << "16x16/actions/window-minimize.png";
+        QTest::newRow("broken cache, cached name") << "broken" << "window-close" << "16x16/actions/window-close.png";
+    }
+    void iconThemeCache()
+    {
+        QFETCH(QString, cache);
+        QFETCH(QString, name);
+        QFETCH(QString, found);
+        QTemporaryDir base;
+        const QString theme = base.filePath(QStringLiteral("cachedtheme"));
+        const QString from = testsupport::fixture(QStringLiteral("icon-theme-cache/cachedtheme"));
+        for (const QString& file : {QStringLiteral("index.theme"), QStringLiteral("icon-theme.cache"),
+                                    QStringLiteral("16x16/actions/window-close.png"),
+                                    QStringLiteral("16x16/actions/window-minimize.png"),
+                                    QStringLiteral("scalable/actions/window-close-symbolic.svg")}) {
+            QVERIFY(QDir().mkpath(QFileInfo(theme + QLatin1Char('/') + file).path()));
+            QVERIFY(QFile::copy(from + QLatin1Char('/') + file, theme + QLatin1Char('/') + file));
+        }
+        if (cache == QLatin1String("broken")) // offsets past its end
+            writeFile(theme + QStringLiteral("/icon-theme.cache"), QByteArray("\0\1\0\0\xff\xff\xff\0\0\0\0\x10", 12));
+        // The cache is made a minute after the theme folder changed, or a minute before.
+        const qint64 folderTime = 1'700'000'000;
+        const qint64 cacheTime = folderTime + (cache == QLatin1String("stale") ? -60 : 60);
+        for (const auto& [path, seconds] : {std::pair{theme + QStringLiteral("/icon-theme.cache"), cacheTime},
+                                            std::pair{theme, folderTime}}) {
+            const timespec times[2] = {{time_t(seconds), 0}, {time_t(seconds), 0}};
+            QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        }
+        IconTheme::setSearchPaths({base.path()});
+        IconTheme::FileLookup lookup(QStringLiteral("cachedtheme"));
+        QCOMPARE(lookup.find(name, 16), found.isEmpty() ? QString() : theme + QLatin1Char('/') + found);
+        IconTheme::setSearchPaths({});
     }
 
     void withNoThemeAtAllAnIconIsStillDrawn()

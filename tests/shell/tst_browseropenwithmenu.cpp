@@ -1,17 +1,21 @@
+#include "MenuRoad.h"
 #include "TestMain.h"
 #include "platform/core/Application.h"
 #include "platform/menu/Menu.h"
+#include "platform/window/Window.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainMenu.h"
 
+#include <QAction>
 #include <QDir>
+#include <QMenu>
 #include <QFile>
 #include <QtTest>
 
 using namespace platform;
 
-// The Browser menu's "Open With" lists the applications that open web addresses once the
-// program has started, for the key browser to hand its page to; without any it is hidden.
+// The Browser menu's "Open With" lists the applications that open web addresses when the menu
+// opens, for the key browser to hand its page to; without any it is hidden.
 class TestBrowserOpenWithMenu : public QObject {
     Q_OBJECT
     static QString applications() { return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications"); }
@@ -39,15 +43,20 @@ private Q_SLOTS:
         shell::buildMainMenu(Application::shared()->mainMenu());
         AppDelegate delegate;
         delegate.deferredSetUp();
-        Menu* browser = Application::shared()->mainMenu()->itemWithTitle(QStringLiteral("Browser"))->submenu();
-        MenuItem* openWith = browser->itemWithTag(shell::BrowserOpenWithMenuTag);
+        // The menu shows while a browser is the key window; any window's menu bar carries it.
+        Application::shared()->mainMenu()->itemWithTitle(QStringLiteral("Browser"))->setHidden(false);
+        Window window;
+        QAction* openWith = testsupport::menuBarEntry(&window, { QStringLiteral("Browser"), QStringLiteral("Open With") });
         QVERIFY(openWith);
-        QCOMPARE(openWith->title(), QStringLiteral("Open With"));
-        QCOMPARE(openWith->isHidden(), handlers.isEmpty());
+        QCOMPARE(openWith->isVisible(), !handlers.isEmpty());
         if (handlers.isEmpty())
             return;
+        QVERIFY(openWith->menu());
+        QCOMPARE(testsupport::visibleTitles(openWith->menu()), (QStringList { "Aweb", "Webby" }));
+        testsupport::closePopups();
+        Menu* browser = Application::shared()->mainMenu()->itemWithTitle(QStringLiteral("Browser"))->submenu();
         QStringList titles;
-        for (MenuItem* item : openWith->submenu()->items()) {
+        for (MenuItem* item : browser->itemWithTag(shell::BrowserOpenWithMenuTag)->submenu()->items()) {
             titles << item->title();
             QCOMPARE(item->action(), QStringLiteral("handleURLWithSelectedApplication"));
             QVERIFY(!item->target()); // the key browser's, through the responder chain

@@ -1,15 +1,21 @@
 // Icon lookup by reading the theme folders (Icon Theme specification), for any thread: the
-// index.theme files give each theme's folders with their sizes and the themes it inherits; each
-// folder is listed once and then asked by name.
+// index.theme files give each theme's folders with their sizes and the themes it inherits; a
+// theme folder's icon cache says which folders hold a name, and where it has none each folder
+// is listed once and then asked by name.
 #include "platform/graphics/IconTheme.h"
+#include "platform/graphics/IconThemeCache.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QDateTime>
 #include <QHash>
+#include <QMutex>
 #include <QSet>
-#include <QTextStream>
 
+#include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace platform::IconTheme {
 
@@ -28,28 +34,82 @@ struct Theme {
 
 const QStringList extensions{QStringLiteral(".png"), QStringLiteral(".svg"), QStringLiteral(".xpm")};
 
-// The groups of an ini-style file, each a map of its keys.
+// The groups of an ini-style file, each a map of its keys. Read as bytes and turned into text
+// key by key: a theme's index runs to hundreds of groups.
 QHash<QString, QHash<QString, QString>> readGroups(const QString& path)
 {
     QHash<QString, QHash<QString, QString>> groups;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text) || file.size() > (1 << 20))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > (1 << 20))
         return groups;
-    QString group;
-    QTextStream in(&file);
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+    const QByteArray bytes = file.readAll();
+    QHash<QString, QString>* group = &groups[QString()]; // each insertion of a group moves to it
+    for (qsizetype at = 0; at < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', at);
+        if (end < 0)
+            end = bytes.size();
+        const QByteArrayView line = QByteArrayView(bytes).sliced(at, end - at).trimmed();
+        at = end + 1;
+        if (line.isEmpty() || line.startsWith('#'))
             continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            group = line.mid(1, line.size() - 2);
+        if (line.startsWith('[') && line.endsWith(']')) {
+            group = &groups[QString::fromUtf8(line.sliced(1, line.size() - 2))];
             continue;
         }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        const qsizetype equals = line.indexOf('=');
         if (equals > 0)
-            groups[group].insert(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
+            group->insert(QString::fromUtf8(line.first(equals).trimmed()), QString::fromUtf8(line.sliced(equals + 1).trimmed()));
     }
     return groups;
+}
+
+// A theme as its index file describes it: its folders with their sizes, the themes it inherits.
+Theme readTheme(const QString& index)
+{
+    Theme theme;
+    const auto groups = readGroups(index);
+    const auto head = groups.value(QStringLiteral("Icon Theme"));
+    theme.inherits = head.value(QStringLiteral("Inherits")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QStringList names = head.value(QStringLiteral("Directories")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    names += head.value(QStringLiteral("ScaledDirectories")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& folderName : std::as_const(names)) {
+        const auto keys = groups.value(folderName.trimmed());
+        ThemeFolder f;
+        f.name = folderName.trimmed();
+        f.size = keys.value(QStringLiteral("Size")).toInt();
+        if (f.size <= 0)
+            continue;
+        f.scale = std::max(1, keys.value(QStringLiteral("Scale"), QStringLiteral("1")).toInt());
+        f.minSize = keys.value(QStringLiteral("MinSize"), QString::number(f.size)).toInt();
+        f.maxSize = keys.value(QStringLiteral("MaxSize"), QString::number(f.size)).toInt();
+        f.threshold = keys.value(QStringLiteral("Threshold"), QStringLiteral("2")).toInt();
+        const QString type = keys.value(QStringLiteral("Type"), QStringLiteral("Threshold"));
+        f.type = type == QLatin1String("Fixed")      ? ThemeFolder::Fixed
+            : type == QLatin1String("Scalable") ? ThemeFolder::Scalable
+                                                 : ThemeFolder::Threshold;
+        theme.folders << f;
+    }
+    return theme;
+}
+
+// The theme of an index file, read once per process while the file stays the same: every
+// lookup (each window's title bar, each import) shares it.
+Theme indexedTheme(const QString& index)
+{
+    static QMutex mutex;
+    static QHash<QString, std::pair<QString, Theme>> read; // by path: the file's stamp, its theme
+    const QFileInfo file(index);
+    const QString stamp = QString::number(file.lastModified().toMSecsSinceEpoch()) + QLatin1Char(' ') + QString::number(file.size());
+    {
+        QMutexLocker lock(&mutex);
+        const auto it = read.constFind(index);
+        if (it != read.constEnd() && it->first == stamp)
+            return it->second;
+    }
+    Theme theme = readTheme(index);
+    QMutexLocker lock(&mutex);
+    read.insert(index, {stamp, theme});
+    return theme;
 }
 
 } // namespace
@@ -60,6 +120,7 @@ struct FileLookup::Data {
     QStringList unthemed;
     QHash<QString, Theme> themes;          // by name, read when first needed
     QHash<QString, QSet<QString>> listings; // folder path -> its file names
+    QHash<QString, std::shared_ptr<ThemeCache>> caches; // theme folder -> its cache; null: no such folder
 
     const Theme& themeNamed(const QString& name)
     {
@@ -69,31 +130,10 @@ struct FileLookup::Data {
         Theme theme;
         for (const QString& base : std::as_const(bases)) {
             const QString index = base + QLatin1Char('/') + name + QStringLiteral("/index.theme");
-            if (!QFile::exists(index))
-                continue;
-            const auto groups = readGroups(index);
-            const auto head = groups.value(QStringLiteral("Icon Theme"));
-            theme.inherits = head.value(QStringLiteral("Inherits")).split(QLatin1Char(','), Qt::SkipEmptyParts);
-            QStringList names = head.value(QStringLiteral("Directories")).split(QLatin1Char(','), Qt::SkipEmptyParts);
-            names += head.value(QStringLiteral("ScaledDirectories")).split(QLatin1Char(','), Qt::SkipEmptyParts);
-            for (const QString& folderName : std::as_const(names)) {
-                const auto keys = groups.value(folderName.trimmed());
-                ThemeFolder f;
-                f.name = folderName.trimmed();
-                f.size = keys.value(QStringLiteral("Size")).toInt();
-                if (f.size <= 0)
-                    continue;
-                f.scale = std::max(1, keys.value(QStringLiteral("Scale"), QStringLiteral("1")).toInt());
-                f.minSize = keys.value(QStringLiteral("MinSize"), QString::number(f.size)).toInt();
-                f.maxSize = keys.value(QStringLiteral("MaxSize"), QString::number(f.size)).toInt();
-                f.threshold = keys.value(QStringLiteral("Threshold"), QStringLiteral("2")).toInt();
-                const QString type = keys.value(QStringLiteral("Type"), QStringLiteral("Threshold"));
-                f.type = type == QLatin1String("Fixed")      ? ThemeFolder::Fixed
-                    : type == QLatin1String("Scalable") ? ThemeFolder::Scalable
-                                                         : ThemeFolder::Threshold;
-                theme.folders << f;
+            if (QFile::exists(index)) {
+                theme = indexedTheme(index); // the first index.theme found describes the theme
+                break;
             }
-            break; // the first index.theme found describes the theme
         }
         return *themes.insert(name, theme);
     }
@@ -112,9 +152,40 @@ struct FileLookup::Data {
         return {};
     }
 
+    // The cache of a theme folder (read once; invalid when it has none), or null when there is
+    // no such folder.
+    const ThemeCache* cacheOf(const QString& themeFolder)
+    {
+        auto it = caches.constFind(themeFolder);
+        if (it == caches.constEnd())
+            it = caches.insert(themeFolder, QFileInfo(themeFolder).isDir() ? std::make_shared<ThemeCache>(themeFolder) : nullptr);
+        return it->get();
+    }
+
+    // Where the theme has a folder: each such folder with what its cache says of `name`.
+    struct Root {
+        QString folder;
+        const ThemeCache* cache = nullptr;
+        QHash<QString, QStringList> holding; // with a valid cache: subfolder -> extensions
+    };
+    QList<Root> rootsOf(const QString& themeName, const QString& name)
+    {
+        QList<Root> roots;
+        for (const QString& base : std::as_const(bases)) {
+            const QString themeFolder = base + QLatin1Char('/') + themeName;
+            if (const ThemeCache* cache = cacheOf(themeFolder))
+                roots.append({themeFolder, cache, cache->isValid() ? cache->foldersHolding(name) : QHash<QString, QStringList>()});
+        }
+        return roots;
+    }
+
     QString findInTheme(const QString& themeName, const QString& name, int pixels)
     {
         const Theme& theme = themeNamed(themeName);
+        const QList<Root> roots = rootsOf(themeName, name);
+        if (std::all_of(roots.begin(), roots.end(),
+                        [](const Root& root) { return root.cache->isValid() && root.holding.isEmpty(); }))
+            return {}; // no folder of the theme holds it
         QString best;
         int bestSize = 0; // pixels the best file offers; int max for a drawing of any size
         const auto better = [pixels](int size, int than) {
@@ -134,8 +205,15 @@ struct FileLookup::Data {
             } else {
                 fits = std::abs(size - pixels) <= folder.threshold * folder.scale;
             }
-            for (const QString& base : std::as_const(bases)) {
-                const QString file = fileIn(base + QLatin1Char('/') + themeName + QLatin1Char('/') + folder.name, name);
+            for (const Root& root : roots) {
+                QString file;
+                if (root.cache->isValid()) {
+                    const auto held = root.holding.constFind(folder.name);
+                    if (held != root.holding.constEnd() && !held->isEmpty())
+                        file = root.folder + QLatin1Char('/') + folder.name + QLatin1Char('/') + name + held->first();
+                } else {
+                    file = fileIn(root.folder + QLatin1Char('/') + folder.name, name);
+                }
                 if (file.isEmpty())
                     continue;
                 if (fits)

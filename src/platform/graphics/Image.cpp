@@ -1,6 +1,7 @@
 #include "platform/graphics/Image.h"
 
 #include "platform/graphics/Color.h"
+#include "platform/graphics/ImageIconEngine.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QSvgRenderer>
+#include <algorithm>
 #include <atomic>
 
 namespace platform {
@@ -470,18 +472,14 @@ Image Image::tinted(const Color& color) const
 
 QIcon Image::toIcon() const
 {
+    // A vector is drawn when and at the size it is shown.
+    const bool vector = std::any_of(representations().begin(), representations().end(),
+                                    [](const ImageRep& rep) { return rep.isVector(); });
+    if (vector)
+        return QIcon(makeImageIconEngine(*this));
     QIcon icon;
-    for (const ImageRep& rep : representations()) {
-        if (rep.isVector()) {
-            for (qreal scale : { 1.0, 2.0 }) {
-                const QImage img = toQImage((d->size * scale).toSize());
-                if (!img.isNull())
-                    icon.addPixmap(QPixmap::fromImage(img));
-            }
-        } else {
-            icon.addPixmap(QPixmap::fromImage(rep.bitmap));
-        }
-    }
+    for (const ImageRep& rep : representations())
+        icon.addPixmap(QPixmap::fromImage(rep.bitmap));
     return icon;
 }
 

@@ -151,8 +151,8 @@ public:
     // unchanged (the same image).
     Image tinted(const Color& color) const;
 
-    // For widgets and menus: a QIcon with every representation (vectors at 1x and 2x of the
-    // point size).
+    // For widgets and menus: a QIcon with every bitmap representation; an image with a vector
+    // is drawn at the size each use asks for (offering 1x and 2x of the point size).
     QIcon toIcon() const;
 
 private:

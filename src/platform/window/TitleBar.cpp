@@ -1,7 +1,7 @@
 #include "platform/window/TitleBar.h"
 
-#include "platform/graphics/IconTheme.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowButtonIcons.h"
 #include "platform/window/WindowDrag.h"
 
 #include <QAbstractButton>
@@ -26,7 +26,8 @@ namespace {
 // or a drawn sign, on a round backdrop while hovered or pressed.
 class WindowControl : public QAbstractButton {
 public:
-    WindowControl(WindowButton kind, QWidget* parent) : QAbstractButton(parent), m_kind(kind)
+    WindowControl(WindowButton kind, WindowButtonIcons& icons, QWidget* parent)
+        : QAbstractButton(parent), m_kind(kind), m_icons(icons)
     {
         setFixedSize(ButtonSize, ButtonSize);
         setFocusPolicy(Qt::NoFocus);
@@ -75,24 +76,12 @@ private:
 
     bool drawThemeIcon(QPainter& p, const QRect& target, const QColor& ink) const
     {
-        const QString name = iconName();
-        QIcon icon = IconTheme::themedIcon(name + QStringLiteral("-symbolic"));
-        const bool symbolic = !icon.isNull();
-        if (!symbolic)
-            icon = IconTheme::themedIcon(name);
-        if (icon.isNull())
-            return false;
         const qreal ratio = devicePixelRatioF();
-        QPixmap pixmap = icon.pixmap(target.size(), ratio);
-        if (pixmap.isNull())
+        QImage picture = m_icons.picture(iconName(), (QSizeF(target.size()) * ratio).toSize(), ink);
+        if (picture.isNull())
             return false;
-        if (symbolic) {
-            // Symbolic icons are shapes: they take the bar's text colour, legible on any theme.
-            QPainter tint(&pixmap);
-            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            tint.fillRect(pixmap.rect(), ink);
-        }
-        p.drawPixmap(target, pixmap);
+        picture.setDevicePixelRatio(ratio);
+        p.drawImage(target, picture);
         return true;
     }
 
@@ -125,11 +114,13 @@ private:
     }
 
     WindowButton m_kind;
+    WindowButtonIcons& m_icons;
 };
 
 } // namespace
 
-TitleBar::TitleBar(QWidget* parent, std::optional<WindowButtonLayout> layout) : QWidget(parent)
+TitleBar::TitleBar(QWidget* parent, std::optional<WindowButtonLayout> layout)
+    : QWidget(parent), m_icons(std::make_unique<WindowButtonIcons>())
 {
     setObjectName(QStringLiteral("titleBar"));
     setFixedHeight(BarHeight);
@@ -150,7 +141,7 @@ TitleBar::TitleBar(QWidget* parent, std::optional<WindowButtonLayout> layout) : 
         { "zoomButton", "Maximize", &Window::performZoom },
     };
     for (int i = 0; i < 3; ++i) {
-        auto* button = new WindowControl(WindowButton(i), this);
+        auto* button = new WindowControl(WindowButton(i), *m_icons, this);
         button->setObjectName(QString::fromLatin1(specs[i].name));
         button->setToolTip(QString::fromLatin1(specs[i].tip));
         const auto action = specs[i].action;
@@ -327,6 +318,11 @@ bool TitleBar::event(QEvent* event)
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::LayoutRequest)
         placeTitle(); // the row has placed its widgets
+    if (event->type() == QEvent::ThemeChange) {
+        m_icons->refresh(); // the desktop's icon theme may be another one now
+        for (QAbstractButton* button : m_buttons)
+            button->update();
+    }
     return handled;
 }
 

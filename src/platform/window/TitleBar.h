@@ -25,6 +25,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
@@ -32,6 +34,7 @@ class QLabel;
 namespace platform {
 
 class Window;
+class WindowButtonIcons;
 class WindowDrag;
 
 class TitleBar : public QWidget {
@@ -90,6 +93,7 @@ private:
     QList<QPointer<QWidget>> m_rightAccessories;
     QPointer<QWidget> m_center;
     WindowDrag* m_drag = nullptr;
+    std::unique_ptr<WindowButtonIcons> m_icons;
     bool m_titleVisible = true;
     bool m_transparent = false;
 };
