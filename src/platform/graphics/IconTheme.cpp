@@ -130,10 +130,4 @@ QString themeName()
     return QIcon::themeName();
 }
 
-QIcon themedIcon(const QString& name)
-{
-    configure();
-    return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : QIcon();
-}
-
 } // namespace platform::IconTheme

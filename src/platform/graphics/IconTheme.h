@@ -27,8 +27,6 @@ void setSearchPaths(const QStringList& paths);
 // is a theme name (a trailing ".png", ".svg" or ".xpm" is dropped, as older entries carry it).
 // The null image when nothing is found.
 Image icon(const QString& iconValue);
-// The theme's icon of that name at every size it has; the null icon when the theme has none.
-QIcon themedIcon(const QString& name);
 
 // The same with only the representation that best serves `pixels` (the smallest at least that
 // large, else the largest), so an icon wanted at one size is drawn once, not at every size the
@@ -41,7 +39,9 @@ QString themeName();
 
 // Finds icon files by reading the theme folders as the Icon Theme specification describes,
 // without QIcon, so any thread may look icons up: the theme, the themes it inherits, "hicolor",
-// then unthemed icons. One lookup keeps what it read of the folders; use it on one thread.
+// then unthemed icons. A theme folder's current icon cache (IconThemeCache.h) answers where it
+// is present instead of its folders' listings. One lookup keeps what it read of the folders;
+// use it on one thread.
 class FileLookup {
 public:
     explicit FileLookup(const QString& theme);
