@@ -115,17 +115,22 @@ void AppCollectionView::lookUpWebAppHandlers()
     QPointer<AppCollectionView> self(this);
     platform::Dispatch::globalAsync([self] {
         const QList<QUrl> handlers = Utility::urlSchemeHandlers(QStringLiteral("http"));
-        if (handlers.isEmpty())
-            return;
         platform::Dispatch::mainAsync([self, handlers] {
-            if (!self || self->m_webAppOpenWithMenu)
-                return;
-            platform::Menu* menu = Utility::shared().openWithMenu(
-                handlers, QStringLiteral("Service"), QStringLiteral("handleURLWithSelectedApplication"), self);
-            menu->setParent(self);
-            self->m_webAppOpenWithMenu = menu;
+            if (self)
+                self->m_webAppHandlers = handlers;
         });
     });
+}
+
+platform::Menu* AppCollectionView::webAppOpenWithMenu()
+{
+    // Made on first use: the handlers' icons come from the icon theme, on the main thread.
+    if (!m_webAppOpenWithMenu && !m_webAppHandlers.isEmpty()) {
+        m_webAppOpenWithMenu = Utility::shared().openWithMenu(
+            m_webAppHandlers, QStringLiteral("Service"), QStringLiteral("handleURLWithSelectedApplication"), this);
+        m_webAppOpenWithMenu->setParent(this);
+    }
+    return m_webAppOpenWithMenu;
 }
 
 // --- scroll positions

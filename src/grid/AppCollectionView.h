@@ -94,8 +94,9 @@ public:
     // The applications that open web addresses, as an "Open With" menu for web apps; none when
     // no application handles "http", and until the look-up the grid starts once it has first
     // painted has come back (reading every desktop entry takes longer than a person waits for
-    // the first window, so it runs off the main thread and after that window).
-    platform::Menu* webAppOpenWithMenu() const { return m_webAppOpenWithMenu; }
+    // the first window, so it runs off the main thread and after that window). The menu itself,
+    // with the handlers' icons, is made when first asked for.
+    platform::Menu* webAppOpenWithMenu();
 
     // The grid's own menu, shown by a secondary click beside the items: the window's quick menu.
     // Owned by the grid.
@@ -193,6 +194,7 @@ private:
     PasteboardContentType m_pasteboardContent = PasteboardContentType::undefined;
     platform::Menu* m_menuAddTo = nullptr;
     platform::Menu* m_menuMoveTo = nullptr;
+    QList<QUrl> m_webAppHandlers;
     platform::Menu* m_webAppOpenWithMenu = nullptr;
     bool m_webAppHandlersAsked = false;
     QPointer<platform::Menu> m_menu;

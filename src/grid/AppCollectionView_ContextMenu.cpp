@@ -95,7 +95,7 @@ Menu* AppCollectionView::menuForEvent(const QPoint& viewportPoint)
         Menu* submenu = openWith->submenu();
         // The handlers are added once: the item keeps its menu, so a later opening finds them.
         const bool added = submenu->itemWithTag(AppCollectionViewItemMenu::WebHandlerTag) != nullptr;
-        if (!added && submenu->numberOfItems() <= openWithExtendableUpTo && m_webAppOpenWithMenu) {
+        if (!added && submenu->numberOfItems() <= openWithExtendableUpTo && webAppOpenWithMenu()) {
             submenu->addSeparator();
             MenuItem* heading = submenu->addItem(QStringLiteral("Open With"));
             heading->setEnabled(false);

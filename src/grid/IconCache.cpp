@@ -29,6 +29,7 @@ IconCache& IconCache::shared()
 IconCache::IconCache(qint64 byteLimit, QObject* parent)
     : QObject(parent)
     , m_cache(byteLimit)
+    , m_byContent(byteLimit)
 {
     // Two threads: decoding keeps up with scrolling without taking the machine.
     m_pool.setMaxThreadCount(2);
@@ -67,6 +68,10 @@ QImage IconCache::request(App* app, QSize pixelSize, qreal dpr, bool* known)
         ++running->wanted.askers;
         return {};
     }
+    if (auto following = m_following.find(key); following != m_following.end()) {
+        ++following->wanted.askers;
+        return {};
+    }
     auto wanted = std::find_if(m_wanted.begin(), m_wanted.end(), [&](const Wanted& w) { return w.key == key; });
     Wanted entry{ key, app, pixelSize, dpr, 0 };
     if (wanted != m_wanted.end()) {
@@ -93,6 +98,11 @@ void IconCache::release(App* app, QSize pixelSize)
         running->wanted.askers = std::max(0, running->wanted.askers - 1);
         return;
     }
+    if (auto following = m_following.find(key); following != m_following.end()) {
+        if (--following->wanted.askers <= 0)
+            m_following.erase(following);
+        return;
+    }
     auto wanted = std::find_if(m_wanted.begin(), m_wanted.end(), [&](const Wanted& w) { return w.key == key; });
     if (wanted != m_wanted.end() && --wanted->askers <= 0)
         m_wanted.erase(wanted);
@@ -101,9 +111,17 @@ void IconCache::release(App* app, QSize pixelSize)
 void IconCache::clear()
 {
     m_cache.clear();
+    m_byContent.clear();
     m_wanted.clear();
     for (Running& running : m_running)
         running.stale = true;
+    for (Running& following : m_following)
+        following.stale = true;
+}
+
+IconCache::ContentKey IconCache::contentKeyOf(const QByteArray& data, QSize pixels)
+{
+    return ContentKey{qHash(data), data.size(), pixels};
 }
 
 void IconCache::pump()
@@ -115,9 +133,23 @@ void IconCache::pump()
             continue;
         // Read now, just before decoding; the decoder owns the only copy.
         const QByteArray data = wanted.app->iconUnretained();
+        const ContentKey content = contentKeyOf(data, wanted.pixels);
+        if (const QImage* same = m_byContent.object(content)) {
+            QImage image = *same;
+            image.setDevicePixelRatio(wanted.dpr);
+            store(wanted, image);
+            continue;
+        }
+        const bool sameUnderway = std::any_of(m_running.cbegin(), m_running.cend(),
+                                              [&](const Running& running) { return running.content == content; });
+        if (sameUnderway) {
+            m_following.insert(wanted.key, Running{wanted, content, false});
+            continue;
+        }
         const QSize declared = platform::Image::declaredPixelSize(data);
         if (!declared.isValid() || qint64(declared.width()) * declared.height() <= cheapPixelCount) {
             QImage image = platform::Image::decodeFitted(data, wanted.pixels);
+            rememberContent(content, image);
             image.setDevicePixelRatio(wanted.dpr);
             store(wanted, image);
             continue;
@@ -125,7 +157,7 @@ void IconCache::pump()
         const Key key = wanted.key;
         const QSize pixels = wanted.pixels;
         const qreal dpr = wanted.dpr;
-        m_running.insert(key, Running{ wanted, false });
+        m_running.insert(key, Running{wanted, content, false});
         m_pool.start([this, data, key, pixels, dpr] {
             QImage image = platform::Image::decodeFitted(data, pixels);
             image.setDevicePixelRatio(dpr);
@@ -137,6 +169,11 @@ void IconCache::pump()
             }
         });
     }
+}
+
+void IconCache::rememberContent(const ContentKey& content, const QImage& image)
+{
+    m_byContent.insert(content, new QImage(image), std::max<qint64>(image.sizeInBytes(), absentIconCost));
 }
 
 void IconCache::deliver()
@@ -153,15 +190,31 @@ void IconCache::deliver()
             continue;
         const Running finished = *running;
         m_running.erase(running);
-        if (!finished.wanted.app)
-            continue;
-        if (finished.stale) {
-            // Decoded from data that has changed since: decode again for whoever still asks.
-            if (finished.wanted.askers > 0)
-                m_wanted.push_back(finished.wanted);
-            continue;
+        if (!finished.stale)
+            rememberContent(finished.content, decoded.image);
+        // The requests for the same data get the same picture (or ask again when it is stale).
+        std::vector<Running> served{finished};
+        for (auto following = m_following.begin(); following != m_following.end();) {
+            if (following->content == finished.content) {
+                served.push_back(*following);
+                following = m_following.erase(following);
+            } else {
+                ++following;
+            }
         }
-        store(finished.wanted, decoded.image);
+        for (const Running& request : served) {
+            if (!request.wanted.app)
+                continue;
+            if (request.stale || finished.stale) {
+                // Decoded from data that has changed since: decode again for whoever still asks.
+                if (request.wanted.askers > 0)
+                    m_wanted.push_back(request.wanted);
+                continue;
+            }
+            QImage image = decoded.image;
+            image.setDevicePixelRatio(request.wanted.dpr);
+            store(request.wanted, image);
+        }
     }
     pump();
 }
@@ -175,7 +228,7 @@ void IconCache::store(const Wanted& wanted, const QImage& image)
 
 void IconCache::waitForDecoding()
 {
-    while (!m_running.isEmpty() || !m_wanted.empty()) {
+    while (!m_running.isEmpty() || !m_wanted.empty() || !m_following.isEmpty()) {
         pump();
         m_pool.waitForDone();
         deliver();
@@ -209,9 +262,10 @@ void IconCache::forgetApp(const void* object)
     for (const Key& key : keys)
         if (key.object == object)
             m_cache.remove(key);
-    for (Running& running : m_running)
-        if (running.wanted.key.object == object)
-            running.stale = true;
+    for (QHash<Key, Running>* underway : {&m_running, &m_following})
+        for (Running& running : *underway)
+            if (running.wanted.key.object == object)
+                running.stale = true;
 }
 
 void IconCache::forgetContext(const void* context)
@@ -222,7 +276,8 @@ void IconCache::forgetContext(const void* context)
         if (key.context == context)
             m_cache.remove(key);
     std::erase_if(m_wanted, [&](const Wanted& w) { return w.key.context == context; });
-    for (Running& running : m_running)
-        if (running.wanted.key.context == context)
-            running.stale = true;
+    for (QHash<Key, Running>* underway : {&m_running, &m_following})
+        for (Running& running : *underway)
+            if (running.wanted.key.context == context)
+                running.stale = true;
 }

@@ -14,6 +14,10 @@
 // Entries belong to the app's object and context: they are dropped when the app changes and
 // when its context goes away, so an edited icon is decoded afresh.
 //
+// Apps whose icon data are the same bytes (apps imported with one theme icon, web apps of one
+// site) share one decode: a picture decoded at a size is remembered by its data's hash as
+// well, and a request for data already being decoded waits for that decode.
+//
 // An app without icon data, or whose data makes no picture, is cached as such (a null image)
 // and costs a few bytes. Main thread only, apart from the decoding itself.
 #include <QCache>
@@ -59,7 +63,7 @@ public:
     qint64 byteCount() const { return m_cache.totalCost(); }
     int count() const { return int(m_cache.count()); }
     bool contains(App* app, QSize pixelSize) const;
-    int pendingCount() const { return int(m_wanted.size() + m_running.size()); }
+    int pendingCount() const { return int(m_wanted.size() + m_running.size() + m_following.size()); }
     // Forgets every icon and every request.
     void clear();
 
@@ -88,8 +92,20 @@ private:
         qreal dpr = 1;
         int askers = 0;
     };
+    // Icon data by content, at a pixel size.
+    struct ContentKey {
+        size_t hash = 0;
+        qsizetype bytes = 0;
+        QSize pixels;
+        friend bool operator==(const ContentKey&, const ContentKey&) = default;
+    };
+    friend size_t qHash(const ContentKey& key, size_t seed)
+    {
+        return qHashMulti(seed, key.hash, key.bytes, key.pixels.width(), key.pixels.height());
+    }
     struct Running {
         Wanted wanted;
+        ContentKey content;
         bool stale = false; // the app changed while it was decoded
     };
     struct Decoded {
@@ -104,11 +120,15 @@ private:
     void forgetContext(const void* context);
     void pump();
     void store(const Wanted& wanted, const QImage& image);
+    static ContentKey contentKeyOf(const QByteArray& data, QSize pixels);
+    void rememberContent(const ContentKey& content, const QImage& image);
     void deliver();
 
     QCache<Key, QImage> m_cache;
     std::vector<Wanted> m_wanted; // oldest first; the newest is decoded first
     QHash<Key, Running> m_running; // decodes under way
+    QHash<Key, Running> m_following; // requests waiting for a running decode of the same data
+    QCache<ContentKey, QImage> m_byContent; // decoded pictures by their data (sharing their pixels)
     QHash<const void*, QMetaObject::Connection> m_watchedContexts;
     QThreadPool m_pool;
     QMutex m_doneLock;

@@ -1,6 +1,6 @@
-// The icon cache: icons decoded once at the drawn size and density, a bound in bytes that
-// forgets the least recently shown icon first, stored data left in the file, edited icons
-// decoded afresh, and requests withdrawn before their turn.
+// The icon cache: icons decoded once at the drawn size and density (and once for apps with the
+// same icon data), a bound in bytes that forgets the least recently shown icon first, stored
+// data left in the file, edited icons decoded afresh, and requests withdrawn before their turn.
 #include "TestSupport.h"
 #include "grid/IconCache.h"
 #include "model/App.h"
@@ -165,6 +165,32 @@ private Q_SLOTS:
         cache.request(app, QSize(80, 80), 1);
         cache.waitForDecoding();
         QCOMPARE(cache.request(app, QSize(80, 80), 1).pixelColor(40, 40), QColor(Qt::green));
+    }
+
+    void appsWithTheSameIconDataShareOneDecode()
+    {
+        IconCache cache;
+        const QByteArray shared = pngData(QSize(256, 256), Qt::red);
+        App* first = newApp(shared);
+        App* second = newApp(shared);
+        App* other = newApp(pngData(QSize(256, 256), Qt::blue));
+        for (App* app : {first, second, other})
+            cache.request(app, QSize(64, 64), 1);
+        QSignalSpy ready(&cache, &IconCache::iconReady);
+        cache.waitForDecoding();
+        QCOMPARE(ready.count(), 3);
+        const QImage a = cache.request(first, QSize(64, 64), 1), b = cache.request(second, QSize(64, 64), 1);
+        QCOMPARE(a.constBits(), b.constBits()); // one picture, decoded once
+        QCOMPARE(cache.request(other, QSize(64, 64), 1).pixelColor(32, 32), QColor(Qt::blue));
+        // Asked for later, at another density, the same data is not decoded again either: the
+        // answer is there at once, where a picture this large is otherwise decoded in the
+        // background.
+        App* third = newApp(shared);
+        bool known = false;
+        const QImage c = cache.request(third, QSize(64, 64), 2, &known);
+        QVERIFY(known);
+        QCOMPARE(c.pixelColor(32, 32), QColor(Qt::red));
+        QCOMPARE(c.devicePixelRatio(), 2.0);
     }
 
     void withdrawnRequestsAreNotDecoded()
