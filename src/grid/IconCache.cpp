@@ -29,7 +29,6 @@ IconCache& IconCache::shared()
 IconCache::IconCache(qint64 byteLimit, QObject* parent)
     : QObject(parent)
     , m_cache(byteLimit)
-    , m_byContent(byteLimit)
 {
     // Two threads: decoding keeps up with scrolling without taking the machine.
     m_pool.setMaxThreadCount(2);
@@ -111,7 +110,7 @@ void IconCache::release(App* app, QSize pixelSize)
 void IconCache::clear()
 {
     m_cache.clear();
-    m_byContent.clear();
+    m_holderOfContent.clear();
     m_wanted.clear();
     for (Running& running : m_running)
         running.stale = true;
@@ -134,11 +133,14 @@ void IconCache::pump()
         // Read now, just before decoding; the decoder owns the only copy.
         const QByteArray data = wanted.app->iconUnretained();
         const ContentKey content = contentKeyOf(data, wanted.pixels);
-        if (const QImage* same = m_byContent.object(content)) {
-            QImage image = *same;
-            image.setDevicePixelRatio(wanted.dpr);
-            store(wanted, image);
-            continue;
+        if (auto holder = m_holderOfContent.find(content); holder != m_holderOfContent.end()) {
+            if (const QImage* same = m_cache.object(*holder)) {
+                QImage image = *same;
+                image.setDevicePixelRatio(wanted.dpr);
+                store(wanted, image);
+                continue;
+            }
+            m_holderOfContent.erase(holder); // its picture has left the cache
         }
         const bool sameUnderway = std::any_of(m_running.cbegin(), m_running.cend(),
                                               [&](const Running& running) { return running.content == content; });
@@ -149,9 +151,9 @@ void IconCache::pump()
         const QSize declared = platform::Image::declaredPixelSize(data);
         if (!declared.isValid() || qint64(declared.width()) * declared.height() <= cheapPixelCount) {
             QImage image = platform::Image::decodeFitted(data, wanted.pixels);
-            rememberContent(content, image);
             image.setDevicePixelRatio(wanted.dpr);
             store(wanted, image);
+            m_holderOfContent.insert(content, wanted.key);
             continue;
         }
         const Key key = wanted.key;
@@ -171,11 +173,6 @@ void IconCache::pump()
     }
 }
 
-void IconCache::rememberContent(const ContentKey& content, const QImage& image)
-{
-    m_byContent.insert(content, new QImage(image), std::max<qint64>(image.sizeInBytes(), absentIconCost));
-}
-
 void IconCache::deliver()
 {
     std::vector<Decoded> done;
@@ -190,8 +187,6 @@ void IconCache::deliver()
             continue;
         const Running finished = *running;
         m_running.erase(running);
-        if (!finished.stale)
-            rememberContent(finished.content, decoded.image);
         // The requests for the same data get the same picture (or ask again when it is stale).
         std::vector<Running> served{finished};
         for (auto following = m_following.begin(); following != m_following.end();) {
@@ -214,6 +209,7 @@ void IconCache::deliver()
             QImage image = decoded.image;
             image.setDevicePixelRatio(request.wanted.dpr);
             store(request.wanted, image);
+            m_holderOfContent.insert(request.content, request.wanted.key);
         }
     }
     pump();
@@ -258,6 +254,8 @@ void IconCache::watchContext(App* app)
 
 void IconCache::forgetApp(const void* object)
 {
+    // Its entries may hold another picture once decoded again.
+    m_holderOfContent.removeIf([object](const auto& holder) { return holder.value().object == object; });
     const QList<Key> keys = m_cache.keys();
     for (const Key& key : keys)
         if (key.object == object)
@@ -270,6 +268,7 @@ void IconCache::forgetApp(const void* object)
 
 void IconCache::forgetContext(const void* context)
 {
+    m_holderOfContent.removeIf([context](const auto& holder) { return holder.value().context == context; });
     m_watchedContexts.remove(context);
     const QList<Key> keys = m_cache.keys();
     for (const Key& key : keys)

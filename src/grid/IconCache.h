@@ -15,8 +15,9 @@
 // when its context goes away, so an edited icon is decoded afresh.
 //
 // Apps whose icon data are the same bytes (apps imported with one theme icon, web apps of one
-// site) share one decode: a picture decoded at a size is remembered by its data's hash as
-// well, and a request for data already being decoded waits for that decode.
+// site) share one decode and one picture: while a picture decoded at a size is in the cache,
+// another app with that data gets it, and a request for data already being decoded waits for
+// that decode.
 //
 // An app without icon data, or whose data makes no picture, is cached as such (a null image)
 // and costs a few bytes. Main thread only, apart from the decoding itself.
@@ -121,14 +122,14 @@ private:
     void pump();
     void store(const Wanted& wanted, const QImage& image);
     static ContentKey contentKeyOf(const QByteArray& data, QSize pixels);
-    void rememberContent(const ContentKey& content, const QImage& image);
     void deliver();
 
     QCache<Key, QImage> m_cache;
     std::vector<Wanted> m_wanted; // oldest first; the newest is decoded first
     QHash<Key, Running> m_running; // decodes under way
     QHash<Key, Running> m_following; // requests waiting for a running decode of the same data
-    QCache<ContentKey, QImage> m_byContent; // decoded pictures by their data (sharing their pixels)
+    // For icon data: an entry of the cache that holds its picture (gone entries are pruned when met).
+    QHash<ContentKey, Key> m_holderOfContent;
     QHash<const void*, QMetaObject::Connection> m_watchedContexts;
     QThreadPool m_pool;
     QMutex m_doneLock;

@@ -191,6 +191,21 @@ private Q_SLOTS:
         QVERIFY(known);
         QCOMPARE(c.pixelColor(32, 32), QColor(Qt::red));
         QCOMPARE(c.devicePixelRatio(), 2.0);
+
+        // Apps whose icon is edited take their own new picture; the others keep the old one.
+        const QByteArray green = pngData(QSize(256, 256), Qt::green);
+        for (App* app : {first, second}) {
+            app->setIcon(green);
+            context->processPendingChanges();
+            cache.request(app, QSize(64, 64), 1);
+        }
+        cache.waitForDecoding();
+        for (App* app : {first, second})
+            QCOMPARE(cache.request(app, QSize(64, 64), 1).pixelColor(32, 32), QColor(Qt::green));
+        App* fourth = newApp(shared);
+        cache.request(fourth, QSize(64, 64), 1);
+        cache.waitForDecoding();
+        QCOMPARE(cache.request(fourth, QSize(64, 64), 1).pixelColor(32, 32), QColor(Qt::red));
     }
 
     void withdrawnRequestsAreNotDecoded()
