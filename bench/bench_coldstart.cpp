@@ -7,8 +7,11 @@
 //   - the program with an empty collection (one category, no apps);
 //   - the program with a collection of 10,000 apps with 256 x 256 PNG icons in one category.
 // The three are started in turn, round after round (the order turning each round), so a busy
-// machine weighs on all alike; each start has a throw-away home of its own and ends once it has
-// painted. A first round warms the file cache and is not counted. Figures: the median and the
+// machine weighs on all alike; each start ends once it has painted (the program quits as it
+// does when the session ends). A first round warms the file cache and leaves each kind the
+// settings a first start writes; the counted starts are a person's daily ones, each kind in the
+// home its earlier starts left (with MAVU_COLDSTART_FIRST every start is a first start, in a
+// throw-away home of its own). Figures: the median and the
 // lowest wall time per kind, the median processor time (user and system) up to the paint, and
 // the ratio of the medians to the peer's; with the load average before and after.
 //
@@ -151,10 +154,11 @@ struct Bench {
     }
 
     // Starts `binary` with `arguments` in a fresh home and waits for its paint report.
-    Start run(const QString& binary, const QStringList& arguments)
+    // `homeName` names the start's home folder: a new name is a first start, a name used before
+    // a start in the home that earlier one left behind.
+    Start run(const QString& binary, const QStringList& arguments, const QString& homeName)
     {
-        static int runs = 0;
-        const QString home = dir.filePath(QStringLiteral("run%1").arg(++runs));
+        const QString home = dir.filePath(homeName);
         for (const char* folder : {"home", "config", "data", "state", "cache", "runtime"})
             QDir(home).mkpath(QString::fromLatin1(folder));
         QFile::setPermissions(home + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -257,13 +261,20 @@ int main(int argc, char** argv)
         kinds.push_back({QStringLiteral("compared, empty collection"), other, {empty}, {}, {}});
         kinds.push_back({QStringLiteral("compared, 10,000 apps"), other, {full}, {}, {}});
     }
+    // A person's daily start finds the settings an earlier start left; with MAVU_COLDSTART_FIRST
+    // every start is a first one, in a home of its own.
+    const bool firstStarts = !qEnvironmentVariableIsEmpty("MAVU_COLDSTART_FIRST");
+    auto homeOf = [&kinds, firstStarts](const Kind& kind, int round) {
+        const auto index = &kind - kinds.data();
+        return firstStarts ? QStringLiteral("kind%1-round%2").arg(index).arg(round + 1) : QStringLiteral("kind%1").arg(index);
+    };
     const QString loadBefore = loadAverage();
     for (Kind& kind : kinds)
-        bench.run(kind.binary, kind.arguments); // the file cache, as a person's second start finds it
+        bench.run(kind.binary, kind.arguments, homeOf(kind, -1)); // the file cache and the settings of a first start
     for (int round = 0; round < rounds; ++round) {
         for (size_t i = 0; i < kinds.size(); ++i) {
             Kind& kind = kinds[(i + size_t(round)) % kinds.size()];
-            const Start start = bench.run(kind.binary, kind.arguments);
+            const Start start = bench.run(kind.binary, kind.arguments, homeOf(kind, round));
             if (start.seconds < 0) {
                 out << "bench_coldstart: " << kind.name << " painted no window\n";
                 return 1;
@@ -274,7 +285,8 @@ int main(int argc, char** argv)
     }
     const double peerMedian = median(kinds.front().seconds);
     out << "bench_coldstart: exec to the first window painted with its own icons, " << rounds
-        << " interleaved rounds, " << usableCores() << " usable cores\n";
+        << " interleaved rounds, " << usableCores() << " usable cores, "
+        << (firstStarts ? "first starts (a new home each)" : "later starts (the home an earlier start left)") << '\n';
     out << "load average before " << loadBefore << ", after " << loadAverage() << '\n';
     out << QStringLiteral("%1 %2 %3 %4 %5\n")
                .arg(QStringLiteral("kind"), -30)
