@@ -15,6 +15,7 @@
 #include "platform/core/Memory.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "support/BenchTitle.h"
+#include "support/ChildRun.h"
 #include "support/Median.h"
 
 #include <QApplication>
@@ -24,7 +25,6 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -67,12 +67,7 @@ QString writeCollection(const QString& path)
 {
     platform::ManagedObjectContext context(CollectionModel::shared());
     QRandomGenerator random(2026);
-    QList<Tag*> tags;
-    for (int i = 0; i < 200; ++i) {
-        Tag* tag = context.insertNew<Tag>();
-        tag->setName(makeTitle(random));
-        tags << tag;
-    }
+    const QList<Tag*> tags = bench::makeTags(context, random, 200);
     QList<QByteArray> icons;
     for (int i = 0; i < 32; ++i)
         icons << smallIcon(i);
@@ -180,21 +175,13 @@ int main(int argc, char** argv)
     std::vector<double> firstWall, firstCpu, laterWall, laterCpu;
     double found = 0;
     for (int round = 0; round < rounds; ++round) {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(childVariable), path);
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        child.waitForFinished(-1);
-        for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
-            if (line.startsWith("ROUND ")) {
-                const QList<QByteArray> f = line.split(' ');
-                firstWall.push_back(f.value(1).toDouble());
-                firstCpu.push_back(f.value(2).toDouble());
-                laterWall.push_back(f.value(3).toDouble());
-                laterCpu.push_back(f.value(4).toDouble());
-                found = f.value(5).toDouble();
-            }
+        for (const QList<QByteArray>& f : bench::childReport({{childVariable, path}}, "ROUND ")) {
+            firstWall.push_back(f.value(1).toDouble());
+            firstCpu.push_back(f.value(2).toDouble());
+            laterWall.push_back(f.value(3).toDouble());
+            laterCpu.push_back(f.value(4).toDouble());
+            found = f.value(5).toDouble();
+        }
     }
     if (firstWall.empty()) {
         out << "bench_firstsearch: no round finished\n";

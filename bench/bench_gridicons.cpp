@@ -18,6 +18,7 @@
 #include "model/CollectionModel.h"
 #include "platform/core/Memory.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "support/ChildRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +27,6 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -180,18 +180,9 @@ void BM_PrivateMemory(benchmark::State& state)
     const QString empty = writeCollection(dataFolder().path(), 0);
     const QString full = writeCollection(dataFolder().path(), appCount);
     auto measure = [](const QString& path, const char* mode) {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(childModeVariable), QString::fromLatin1(mode));
-        environment.insert(QString::fromLatin1(childFileVariable), path);
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        child.waitForFinished(-1);
-        for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
-            if (line.startsWith("MEMORY ")) {
-                const QList<QByteArray> parts = line.split(' ');
-                return std::tuple{ parts.value(1).toDouble(), parts.value(2).toDouble(), parts.value(3).toDouble() };
-            }
+        for (const QList<QByteArray>& parts :
+             bench::childReport({{childModeVariable, QString::fromLatin1(mode)}, {childFileVariable, path}}, "MEMORY "))
+            return std::tuple{ parts.value(1).toDouble(), parts.value(2).toDouble(), parts.value(3).toDouble() };
         return std::tuple{ -1.0, -1.0, -1.0 };
     };
     std::tuple<double, double, double> base, big;

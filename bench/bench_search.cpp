@@ -58,12 +58,7 @@ void BM_TypedSearch(benchmark::State& state)
     platform::ManagedObjectContext context(CollectionModel::shared());
     const QByteArray icon = makeIcon();
     QRandomGenerator random(2026);
-    QList<Tag*> tags;
-    for (int i = 0; i < 200; ++i) {
-        Tag* tag = context.insertNew<Tag>();
-        tag->setName(makeTitle(random));
-        tags << tag;
-    }
+    const QList<Tag*> tags = bench::makeTags(context, random, 200);
     auto* category = context.insertNew<Category>();
     category->setName(QStringLiteral("Everything"));
     for (int i = 0; i < count; ++i) {
