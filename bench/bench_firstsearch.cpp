@@ -14,12 +14,12 @@
 #include "model/Tag.h"
 #include "platform/core/Memory.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "support/BenchIcon.h"
 #include "support/BenchTitle.h"
 #include "support/ChildRun.h"
 #include "support/Median.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -56,11 +56,7 @@ QByteArray smallIcon(int variant)
     painter.setPen(Qt::white);
     painter.drawEllipse(QRect(8, 8, 32, 32));
     painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return bench::pngOf(image);
 }
 
 QString writeCollection(const QString& path)

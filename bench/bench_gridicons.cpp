@@ -18,12 +18,12 @@
 #include "model/CollectionModel.h"
 #include "platform/core/Memory.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "support/BenchIcon.h"
 #include "support/ChildRun.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -59,11 +59,7 @@ QByteArray makeIcon(int variant)
     painter.setFont(QFont(QStringLiteral("Sans"), 60, QFont::Bold));
     painter.drawText(QRectF(0, 0, 256, 256), Qt::AlignCenter, QString(QChar('A' + variant % 26)));
     painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return bench::pngOf(image);
 }
 
 // Writes a collection of `count` apps, all in one category, and answers its path.

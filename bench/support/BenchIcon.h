@@ -6,17 +6,23 @@
 
 namespace bench {
 
+// The PNG data of a picture.
+inline QByteArray pngOf(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
 inline QByteArray makeIcon()
 {
     QImage image(256, 256, QImage::Format_ARGB32);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x)
             image.setPixel(x, y, qRgba(x, y, (x ^ y) & 0xFF, (x - 128) * (x - 128) + (y - 128) * (y - 128) < 12100 ? 255 : 0));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return pngOf(image);
 }
 
 // One of many distinct icons (their PNG data differs by `seed`), for collections whose icons must
@@ -30,11 +36,7 @@ inline QByteArray makeIcon(int seed)
             const bool inside = (x - 128) * (x - 128) + (y - 128) * (y - 128) < 110 * 110;
             image.setPixel(x, y, qRgba(r, g, b, inside ? 255 : 0));
         }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return pngOf(image);
 }
 
 } // namespace bench
