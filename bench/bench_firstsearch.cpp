@@ -11,13 +11,12 @@
 #include "model/App.h"
 #include "model/Category.h"
 #include "model/CollectionModel.h"
-#include "model/Tag.h"
 #include "platform/core/Memory.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "support/BenchIcon.h"
-#include "support/BenchTitle.h"
 #include "support/ChildRun.h"
 #include "support/Median.h"
+#include "support/SearchCollection.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,7 +24,6 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -45,7 +43,6 @@ double threadMilliseconds()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-using bench::makeTitle;
 
 // A small icon of its own per app (48 x 48 PNG), so the file stays a few hundred megabytes.
 QByteArray smallIcon(int variant)
@@ -62,23 +59,10 @@ QByteArray smallIcon(int variant)
 QString writeCollection(const QString& path)
 {
     platform::ManagedObjectContext context(CollectionModel::shared());
-    QRandomGenerator random(2026);
-    const QList<Tag*> tags = bench::makeTags(context, random, 200);
     QList<QByteArray> icons;
     for (int i = 0; i < 32; ++i)
         icons << smallIcon(i);
-    auto* category = context.insertNew<Category>();
-    category->setName(QStringLiteral("Everything"));
-    for (int i = 0; i < appCount; ++i) {
-        App* app = context.insertNew<App>();
-        app->setTitle(makeTitle(random));
-        app->setPath(QStringLiteral("/apps/%1.desktop").arg(i));
-        app->setIcon(icons.at(i % icons.size()));
-        if (i % 4 == 0)
-            app->tags().add(tags.at(int(random.bounded(tags.size()))));
-        if (i < 500)
-            category->apps().append(app);
-    }
+    bench::fillSearchCollection(context, appCount, [&icons](int i) { return icons.at(i % icons.size()); });
     return context.saveAs(path, platform::StoreType::Sqlite) ? path : QString();
 }
 

@@ -8,18 +8,15 @@
 #include "model/App.h"
 #include "model/Category.h"
 #include "model/CollectionModel.h"
-#include "model/Tag.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include "support/BenchIcon.h"
-#include "support/BenchTitle.h"
+#include "support/SearchCollection.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QImage>
-#include <QRandomGenerator>
 
 #include <ctime>
 
@@ -50,27 +47,13 @@ double threadMilliseconds()
 
 using bench::makeIcon;
 
-using bench::makeTitle;
 
 void BM_TypedSearch(benchmark::State& state)
 {
     const int count = int(state.range(0));
     platform::ManagedObjectContext context(CollectionModel::shared());
     const QByteArray icon = makeIcon();
-    QRandomGenerator random(2026);
-    const QList<Tag*> tags = bench::makeTags(context, random, 200);
-    auto* category = context.insertNew<Category>();
-    category->setName(QStringLiteral("Everything"));
-    for (int i = 0; i < count; ++i) {
-        App* app = context.insertNew<App>();
-        app->setTitle(makeTitle(random));
-        app->setPath(QStringLiteral("/apps/%1.desktop").arg(i));
-        app->setIcon(icon);
-        if (i % 4 == 0)
-            app->tags().add(tags.at(int(random.bounded(tags.size()))));
-        if (i < 500)
-            category->apps().append(app);
-    }
+    Category* category = bench::fillSearchCollection(context, count, [&icon](int) { return icon; });
     context.processPendingChanges();
 
     ViewController vc;

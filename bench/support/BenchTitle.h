@@ -1,11 +1,6 @@
 #pragma once
 // The app titles of the search benchmarks: two or three syllables ("Marelo", "Tikavu Sen"), some
-// with accents, so a three-letter text finds a few per cent of the apps; and their tags, named
-// the same way.
-#include "model/Tag.h"
-#include "platform/store/ManagedObjectContext.h"
-
-#include <QList>
+// with accents, so a three-letter text finds a few per cent of the apps.
 #include <QRandomGenerator>
 #include <QString>
 
@@ -29,17 +24,6 @@ inline QString makeTitle(QRandomGenerator& random)
         title += word;
     }
     return title;
-}
-
-inline QList<Tag*> makeTags(platform::ManagedObjectContext& context, QRandomGenerator& random, int count)
-{
-    QList<Tag*> tags;
-    for (int i = 0; i < count; ++i) {
-        Tag* tag = context.insertNew<Tag>();
-        tag->setName(makeTitle(random));
-        tags << tag;
-    }
-    return tags;
 }
 
 } // namespace bench
