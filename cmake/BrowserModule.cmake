@@ -27,8 +27,6 @@ set_target_properties(mavu_browser PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_B
 set(MAVU_MODULE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/mavu)
 file(RELATIVE_PATH MAVU_MODULE_DIR_FROM_PROGRAM ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}
      ${CMAKE_INSTALL_PREFIX}/${MAVU_MODULE_INSTALL_DIR})
-configure_file(${CMAKE_SOURCE_DIR}/cmake/BrowserModulePaths.h.in
-               ${CMAKE_BINARY_DIR}/generated/BrowserModulePaths.h @ONLY)
 
 # What tests and benchmarks link: the same objects, linked in whole.
 add_library(mavu_browser_static STATIC $<TARGET_OBJECTS:mavu_browser_objects>)

@@ -3,6 +3,7 @@
 #include "browser/api/EngineStart.h"
 #include "kit/Utility.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Modules.h"
 #include "platform/dialog/Alert.h"
 #include "platform/document/Document.h"
 #include "platform/document/DocumentController.h"
@@ -10,12 +11,7 @@
 #include "platform/graphics/SharedGLContext.h"
 #include "platform/preview/PreviewPanel.h"
 
-#include "BrowserModulePaths.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
 #include <QMimeDatabase>
 
 // Programs that link the module directly (tests, benchmarks) define the entry point; the
@@ -46,18 +42,6 @@ void tellBrowserUnavailable(const QString& info)
     });
 }
 
-QStringList moduleCandidates()
-{
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    const QString file = QStringLiteral(MAVU_BROWSER_MODULE_FILE);
-    return {
-        // The build tree keeps the module beside the program.
-        QDir(programFolder).filePath(file),
-        // An installed program finds it in its own folder of the library folder.
-        QDir(programFolder).filePath(QStringLiteral(MAVU_BROWSER_MODULE_DIR_FROM_PROGRAM) + QLatin1Char('/') + file),
-    };
-}
-
 BrowserModule* loadFromLibrary()
 {
     using Entry = BrowserModule* (*)();
@@ -67,23 +51,9 @@ BrowserModule* loadFromLibrary()
         platform::prepareSharedGLContext();
     else
         platform::prepareUncreatedSharedGLContext();
-    QString reasons;
-    for (const QString& path : moduleCandidates()) {
-        if (!QFileInfo::exists(path))
-            continue;
-        auto* library = new QLibrary(QDir::cleanPath(path));  // kept loaded for the run
-        // A module that does not fit this program fails now, not at its first call.
-        library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
-        if (auto entry = reinterpret_cast<Entry>(library->resolve("mavu_browser_module")))
-            return entry();
-        reasons += library->errorString() + QLatin1Char(' ');
-        delete library;
-    }
-    g_loadFailure = reasons.isEmpty()
-        ? QStringLiteral("its module (%1) was not found.").arg(QStringLiteral(MAVU_BROWSER_MODULE_FILE))
-        : reasons.trimmed();
-    qWarning("The built-in browser is not available: %s", qPrintable(g_loadFailure));
-    return nullptr;
+    const auto entry = reinterpret_cast<Entry>(
+        platform::moduleEntry(QStringLiteral("libmavu_browser.so"), "mavu_browser_module", &g_loadFailure));
+    return entry ? entry() : nullptr;
 }
 
 } // namespace

@@ -21,47 +21,59 @@ QMutex& lock()
     return mutex;
 }
 
-// Opened handles by file or soname; a null handle remembers a failure.
-QHash<QString, void*>& handles()
+// Opened libraries by file or soname; a null handle remembers a failure and its reason.
+struct Opened {
+    void* handle = nullptr;
+    QString failure;
+};
+
+QHash<QString, Opened>& handles()
 {
-    static QHash<QString, void*> opened;
+    static QHash<QString, Opened> opened;
     return opened;
 }
 
-void* open(const QString& key, const QStringList& candidates)
+const Opened& open(const QString& key, const QStringList& candidates)
 {
     auto it = handles().constFind(key);
     if (it != handles().constEnd())
         return *it;
     QString reasons;
-    void* handle = nullptr;
+    Opened opened;
     for (const QString& path : candidates) {
-        handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-        if (handle)
+        opened.handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (opened.handle)
             break;
         if (const char* error = ::dlerror())
             reasons += QString::fromLocal8Bit(error) + QLatin1Char(' ');
     }
-    if (!handle)
-        qWarning("Mavu could not load %s: %s", qPrintable(key),
-                 qPrintable(reasons.isEmpty() ? QStringLiteral("it was not found.") : reasons));
-    handles().insert(key, handle);
-    return handle;
+    if (!opened.handle) {
+        opened.failure = reasons.isEmpty() ? QStringLiteral("it was not found.") : reasons.trimmed();
+        qWarning("Mavu could not load %s: %s", qPrintable(key), qPrintable(opened.failure));
+    }
+    return *handles().insert(key, opened);
 }
 
-void* find(void* handle, const char* name)
+void* find(const Opened& opened, const char* name, QString* failure)
 {
-    if (!handle)
+    if (!opened.handle) {
+        if (failure)
+            *failure = opened.failure;
         return nullptr;
-    void* address = ::dlsym(handle, name);
-    if (!address)
-        qWarning("Mavu could not find %s: %s", name, ::dlerror());
+    }
+    void* address = ::dlsym(opened.handle, name);
+    if (!address) {
+        const QString reason = QString::fromLocal8Bit(::dlerror());
+        qWarning("Mavu could not find %s: %s", name, qPrintable(reason));
+        if (failure)
+            *failure = reason;
+    }
     return address;
 }
 
 } // namespace
 
-void* moduleEntry(const QString& file, const char* entry)
+void* moduleEntry(const QString& file, const char* entry, QString* failure)
 {
     QMutexLocker locker(&lock());
     QStringList candidates;
@@ -71,14 +83,19 @@ void* moduleEntry(const QString& file, const char* entry)
         if (QFileInfo::exists(path))
             candidates << path;
     }
-    return find(open(file, candidates), entry);
+    const Opened& opened = open(file, candidates);
+    if (!opened.handle && candidates.isEmpty() && failure) {
+        *failure = QStringLiteral("its module (%1) was not found.").arg(file);
+        return nullptr;
+    }
+    return find(opened, entry, failure);
 }
 
 void* libraryFunction(const char* soname, const char* function)
 {
     QMutexLocker locker(&lock());
     const QString name = QString::fromLatin1(soname);
-    return find(open(name, {name}), function);
+    return find(open(name, {name}), function, nullptr);
 }
 
 } // namespace platform

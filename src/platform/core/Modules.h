@@ -20,8 +20,9 @@ namespace platform {
 // The address of `entry` in the module file `file`, which lies beside the program (build tree)
 // or in the program's folder of the library folder (installed); the module is loaded on first
 // use with every symbol resolved. None when it cannot be loaded; the reason is logged once per
-// module.
-void* moduleEntry(const QString& file, const char* entry);
+// module, and given in `failure` too when asked (a sentence: "its module (libmavu_net.so) was
+// not found.").
+void* moduleEntry(const QString& file, const char* entry, QString* failure = nullptr);
 
 // The address of `function` in the shared library `soname` (opened on first use, kept open);
 // none when either is missing, the reason logged once per library.
