@@ -142,7 +142,6 @@ ManagedObjectContext::~ManagedObjectContext()
 
 void ManagedObjectContext::resetGraph()
 {
-    ++m_graphGeneration;
     m_owned.clear();
     const int n = m_model->entities.size();
     m_byEntity.assign(n, {});

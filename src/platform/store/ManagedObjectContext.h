@@ -266,7 +266,6 @@ private:
         void append(size_t at, const QString& text);
         bool isEmpty() const;
     };
-    quint64 m_graphGeneration = 0; // grows when a file replaces the graph
     std::vector<std::vector<uint8_t>> m_deletedFlags;      // by entity and slot
     mutable std::vector<std::vector<FoldColumn>> m_folded; // [entity][attribute]
 

@@ -119,9 +119,8 @@ void ManagedObjectContext::prepareTextSearchInBackground()
         return;
     }
     const quint64 changes = m_changeCount;
-    const quint64 generation = m_graphGeneration;
     QPointer<ManagedObjectContext> self(this);
-    Dispatch::globalAsync([jobs, changes, generation, self] {
+    Dispatch::globalAsync([jobs, changes, self] {
         for (Job& job : *jobs) {
             const size_t n = job.texts.size();
             FoldColumn& column = job.folded;
@@ -133,11 +132,12 @@ void ManagedObjectContext::prepareTextSearchInBackground()
                     column.append(i, job.texts[i]);
             job.texts = {};
         }
-        Dispatch::mainAsync([jobs, changes, generation, self] {
+        Dispatch::mainAsync([jobs, changes, self] {
             if (!self)
                 return;
-            // Kept only for the very graph they were made from.
-            if (self->m_changeCount == changes && self->m_graphGeneration == generation) {
+            // Kept only for the very graph they were made from (a file replaces the graph only of a
+            // context that holds no objects, so no job runs then).
+            if (self->m_changeCount == changes) {
                 for (Job& job : *jobs) {
                     FoldColumn& column = self->m_folded[job.entity][job.attribute];
                     if (column.isEmpty() && self->m_byEntity[job.entity].size() == job.folded.state.size())
