@@ -17,6 +17,7 @@
 #include "support/ChildRun.h"
 #include "support/Median.h"
 #include "support/SearchCollection.h"
+#include "support/ThreadTime.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -36,12 +37,7 @@ namespace {
 constexpr int appCount = 100000;
 const char* childVariable = "MAVU_BENCH_FIRSTSEARCH_FILE";
 
-double threadMilliseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
+using bench::threadMilliseconds;
 
 
 // A small icon of its own per app (48 x 48 PNG), so the file stays a few hundred megabytes.

@@ -12,6 +12,7 @@
 
 #include "support/BenchIcon.h"
 #include "support/SearchCollection.h"
+#include "support/ThreadTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,13 +38,7 @@
 
 namespace {
 
-// CPU time of this thread in milliseconds: the machine may be shared, wall time is not.
-double threadMilliseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
+using bench::threadMilliseconds;
 
 using bench::makeIcon;
 
