@@ -204,8 +204,9 @@ void Window::applyFrame(const Rect& asked, bool display, const QMargins* knownDe
     applyContentSizeLimits(content.size());
     setGeometry(content);
     // Until the window manager has framed the window its decorations are unknown; the frame is
-    // applied again then.
-    if (decorations.isNull())
+    // applied again then. A window without decorations (one with our own title bar) has none to
+    // wait for.
+    if (decorations.isNull() && !windowFlags().testFlag(Qt::FramelessWindowHint))
         m_frameBeforeDecorations = frame;
     else
         m_frameBeforeDecorations.reset();
@@ -699,7 +700,7 @@ void Window::showEvent(QShowEvent* event)
         else if (fitted.size != current.size)
             resize(size() - QSize(int(std::ceil(current.width() - fitted.width())),
                                   int(std::ceil(current.height() - fitted.height()))));
-        m_fitWhenFramed = frameGeometry() == geometry();
+        m_fitWhenFramed = frameGeometry() == geometry() && !windowFlags().testFlag(Qt::FramelessWindowHint);
     }
     if (!m_ordering && !event->spontaneous())
         Application::shared()->windowShownByQt(this);
