@@ -6,7 +6,6 @@
 #include "platform/core/TerminationSignals.h"
 #include "platform/core/SingleInstance.h"
 #include "shell/CommandLine.h"
-#include "shell/ExternalRequests.h"
 #include "shell/FirstPaintReport.h"
 #include "shell/ProgramStart.h"
 #include "shell/ResourceCheck.h"

@@ -210,7 +210,6 @@ QWidget* CollectionTouchBar::makeFiltersView()
     auto* filters = new QWidget;
     filters->setObjectName(QStringLiteral("filtersView"));
     filters->setFixedHeight(FiltersHeight);
-    filters->setMinimumWidth(470);
     filters->resize(FiltersWidth, FiltersHeight);
     // The tag colours, one spot per palette entry; a spot searches by its colour.
     auto* control = new TagColorControlView(filters, QPoint(0, 0));

@@ -12,7 +12,6 @@
 #include "inspectors/InfoPanelViewController.h"
 #include "inspectors/TagsPanelViewController.h"
 #include "inspectors/WebAppEditorViewController.h"
-#include "inspectors/WebAppFormWindowController.h"
 #include "kit/Utility.h"
 #include "platform/window/Storyboard.h"
 
@@ -66,12 +65,9 @@ void ViewController::prepareForSegue(platform::Segue& segue, QObject* sender)
     } else if (identifier == PreferencesPopoverSegue) {
         rotatePrefsButton();
     } else if (identifier == WebAppEditorSegue) {
-        auto* formWindow = qobject_cast<WebAppFormWindowController*>(destination);
-        QObject* content = formWindow ? formWindow->contentViewController() : destination;
-        if (auto* form = qobject_cast<WebAppEditorViewController*>(content))
+        // Its window, above this one, is made where the form is presented (InspectorPanels).
+        if (auto* form = qobject_cast<WebAppEditorViewController*>(destination))
             form->setViewcontroller(this);
-        if (formWindow && view())
-            formWindow->setOwnerWindow(view()->window());
     } else if (identifier == CategorySelectorSegue) {
         auto* selector = qobject_cast<CategorySelectorWindowController*>(destination);
         // The popup closed before (it may open only then): its successor takes its place.

@@ -123,7 +123,6 @@ public:
     // and it takes that window's level. The windows stay independent otherwise: neither owns,
     // hides or closes the other. None: no window it is kept above.
     void setParentWindow(QWidget* parent);
-    QWidget* parentWindow() const { return m_parentWindow; }
     Q_INVOKABLE void makeKeyAndOrderFront(QObject* sender = nullptr);
     Q_INVOKABLE void orderFront(QObject* sender = nullptr);
     Q_INVOKABLE void orderBack(QObject* sender = nullptr);
