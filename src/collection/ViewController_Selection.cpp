@@ -98,6 +98,7 @@ void ViewController::openInfoPanel(QObject*)
             panel->setApp(selectedApp());
             panel->updateAppInfos();
         }
+        keepAboveOwner(window->window(), view()); // now this collection window's panel
         return;
     }
     // The panels are shared by every collection window and outlive the one that opened them,

@@ -209,6 +209,27 @@ private Q_SLOTS:
         delete collectionpanels::infoPanelWindowController().data();
     }
 
+    void followsTheCollectionWindowItServes()
+    {
+        testsupport::VirtualClock clock;
+        testsupport::CollectionWindowFixture first([](platform::ManagedObjectContext& c) { addNotesInWork(c, 0); });
+        testsupport::CollectionWindowFixture second([](platform::ManagedObjectContext& c) { addNotesInWork(c, 0); });
+        QVERIFY(first.isOpen() && second.isOpen());
+        // Properties of an app in one window, then of an app in the other: the open panel shows
+        // the second and stays above that window.
+        for (testsupport::CollectionWindowFixture* collection : {&first, &second}) {
+            collection->window()->makeKeyAndOrderFront();
+            AppCollectionView* grid = collection->viewController()->appCollectionView();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->itemAtIndex(0)->geometry().center());
+            QVERIFY(collection->choose(QStringLiteral("App"), QStringLiteral("Properties")));
+        }
+        InfoPanelViewController* panel = collectionpanels::infoPanelViewController();
+        QVERIFY(panel && panel->viewWindow() && panel->viewWindow()->isVisible());
+        QVERIFY(panel->viewWindow()->windowHandle());
+        QCOMPARE(panel->viewWindow()->windowHandle()->transientParent(), second.window()->windowHandle());
+        delete collectionpanels::infoPanelWindowController().data();
+    }
+
     void aRunningApplicationAfterAnApp()
     {
         const QString program = writeFile(QDir::tempPath() + QStringLiteral("/mavu-info-tool"), "#!/bin/true\n", true);
