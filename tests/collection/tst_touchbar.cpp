@@ -174,7 +174,11 @@ private Q_SLOTS:
     {
         QWidget* filters = item(Filters)->view();
         QCOMPARE(filters->size(), QSize(600, 30));
-        QVERIFY(filters->minimumWidth() >= 470); // wider where the spots and five stars need it
+        // At its least width the strip still holds all five stars.
+        QVERIFY(filters->minimumWidth() >= 470);
+        QWidget* fifthStar = filters->findChild<QWidget*>(QStringLiteral("ratingButton5"));
+        QVERIFY(fifthStar);
+        QVERIFY(fifthStar->geometry().right() < filters->minimumWidth());
         auto* control = filters->findChild<TagColorControlView*>(QStringLiteral("tagColorControl"));
         QVERIFY(control);
         QCOMPARE(control->geometry(), QRect(0, 0, 276, 29)); // eight spots of 25 points, 8 apart
