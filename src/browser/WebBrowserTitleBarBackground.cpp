@@ -44,11 +44,10 @@ void WebBrowserTitleBarBackground::applyColor()
     const platform::Color shown = shownColor();
     if (!bar || shown.alpha <= 0)
         return;
-    const QColor behind = bar->window()->palette().color(QPalette::Window);
-    QColor colour = shown.toQColor();
-    const double a = colour.alphaF();
-    colour = QColor::fromRgbF(colour.redF() * a + behind.redF() * (1 - a), colour.greenF() * a + behind.greenF() * (1 - a),
-                              colour.blueF() * a + behind.blueF() * (1 - a));
+    // What the eye sees: the colour laid over the window's own, by its opacity.
+    const platform::Color behind = platform::Color::fromQColor(bar->window()->palette().color(QPalette::Window));
+    const QColor colour
+        = behind.blended(shown.alpha, platform::Color::rgb(shown.red, shown.green, shown.blue, 1)).toQColor();
     platform::setAppearance(bar, platform::readableAppearanceOn(colour), colour);
 }
 
