@@ -19,7 +19,6 @@
 #include "model/Category.h"
 #include "model/Document.h"
 #include "model/MainWindow.h"
-#include "model/WindowPlacement.h"
 #include "platform/window/Animator.h"
 #include "platform/core/Application.h"
 #include "platform/core/Dispatch.h"
@@ -303,12 +302,8 @@ void ViewController::viewWillAppear()
         // Without a saved frame (the very first collection window) it opens centred.
         if (!window->setFrameUsingName(QStringLiteral("CollectionWindow")) && firstAppearance)
             window->center();
-        // Never larger than the screen's free area, nor sticking out of it.
-        if (const std::optional<platform::Screen> screen = window->screen()) {
-            const platform::Rect fitted = placement::frameFittingScreen(window->frame(), screen->visibleFrame());
-            if (!(fitted == window->frame()))
-                window->setFrame(fitted, true);
-        }
+        // Never larger than the screen's free area, nor sticking out of it: every frame a
+        // window is given is fitted (Window::constrainFrameRect).
         window->setFrameAutosaveName(QStringLiteral("CollectionWindow"));
     }
 }

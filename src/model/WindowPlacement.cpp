@@ -87,9 +87,4 @@ platform::Point cascadedTopLeft(const platform::Rect& frame, const std::optional
     return platform::cascadedTopLeft(frame, frame.size, visibleFrame.value_or(platform::Rect()), CascadeStep);
 }
 
-platform::Rect frameFittingScreen(const platform::Rect& frame, const std::optional<platform::Rect>& visibleFrame)
-{
-    return visibleFrame ? platform::rectFittingInside(frame, *visibleFrame) : frame;
-}
-
 } // namespace placement

@@ -71,8 +71,4 @@ inline constexpr double CascadeStep = 22;
 // top-left corner, so repeated steps never push a window off the screen.
 platform::Point cascadedTopLeft(const platform::Rect& frame, const std::optional<platform::Rect>& visibleFrame);
 
-// A frame that fits the visible frame: no larger than it, and moved onto it where it sticks out.
-// Without a visible frame the frame is kept.
-platform::Rect frameFittingScreen(const platform::Rect& frame, const std::optional<platform::Rect>& visibleFrame);
-
 } // namespace placement
