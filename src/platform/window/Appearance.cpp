@@ -32,6 +32,18 @@ QColor readableHighlight(QColor highlight, const QColor& text)
     return highlight;
 }
 
+const QColor darkText(0x1e, 0x1e, 0x1e);  // on a light window
+const QColor lightText(0xe8, 0xe8, 0xea); // on a dark one
+
+// The text colour of an appearance: the desktop's own where it suits a light window.
+QColor textColourOf(Appearance appearance)
+{
+    if (appearance == Appearance::Dark)
+        return lightText;
+    const QColor desktop = QApplication::palette().color(QPalette::Active, QPalette::WindowText);
+    return desktop.lightnessF() > 0.5 ? darkText : desktop;
+}
+
 } // namespace
 
 QPalette paletteFor(Appearance appearance, const QColor& background)
@@ -42,8 +54,8 @@ QPalette paletteFor(Appearance appearance, const QColor& background)
         // A light window on a dark desktop still needs dark text.
         if (palette.color(QPalette::WindowText).lightnessF() > 0.5) {
             for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-                palette.setColor(QPalette::Active, role, QColor(0x1e, 0x1e, 0x1e));
-                palette.setColor(QPalette::Inactive, role, QColor(0x1e, 0x1e, 0x1e));
+                palette.setColor(QPalette::Active, role, darkText);
+                palette.setColor(QPalette::Inactive, role, darkText);
                 palette.setColor(QPalette::Disabled, role, QColor(0x8a, 0x8a, 0x90));
             }
             palette.setColor(QPalette::Base, Qt::white);
@@ -52,7 +64,7 @@ QPalette paletteFor(Appearance appearance, const QColor& background)
         makeSelectionReadable(palette);
         return palette;
     }
-    const QColor text(0xe8, 0xe8, 0xea);
+    const QColor text = lightText;
     const QColor dimmed(0x8a, 0x8a, 0x90);
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::WindowText, text);
@@ -98,9 +110,10 @@ void makeSelectionsReadable()
 
 Appearance readableAppearanceOn(const QColor& background)
 {
-    const QColor dark = paletteFor(Appearance::Dark, background).color(QPalette::Active, QPalette::WindowText);
-    const QColor light = paletteFor(Appearance::Light, background).color(QPalette::Active, QPalette::WindowText);
-    return contrast(dark, background) >= contrast(light, background) ? Appearance::Dark : Appearance::Light;
+    // The appearance whose text reads better on it, without making either palette.
+    return contrast(textColourOf(Appearance::Dark), background) >= contrast(textColourOf(Appearance::Light), background)
+        ? Appearance::Dark
+        : Appearance::Light;
 }
 
 void setAppearance(QWidget* window, Appearance appearance, const QColor& background)
