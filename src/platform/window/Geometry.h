@@ -49,6 +49,9 @@ struct Rect {
 // `frame` no larger than `area` and moved onto it where it sticks out (its top edge first).
 Rect rectFittingInside(const Rect& frame, const Rect& area);
 
+// The usual cascade step of a window shown beside another: 22 points right and down.
+inline constexpr double CascadeStep = 22;
+
 // One cascade step from `front`: the top-left corner of a window of `size`, `step` right of and
 // below `front`'s; back at `area`'s top-left corner where the window would not lie wholly inside
 // `area` there, so repeated steps never push a window off the screen. An empty area limits

@@ -18,8 +18,6 @@ static QPointer<Window>& lastCascaded()
     return window;
 }
 
-static constexpr double CascadeOffset = 22;
-
 WindowController::WindowController(Window* window, QObject* parent) : QObject(parent)
 {
     if (window)
@@ -157,7 +155,7 @@ void WindowController::cascade()
         return;
     const std::optional<Screen> screen = previous->screen();
     w->setFrameTopLeftPoint(
-        cascadedTopLeft(previous->frame(), w->frame().size, screen ? screen->visibleFrame() : Rect(), CascadeOffset));
+        cascadedTopLeft(previous->frame(), w->frame().size, screen ? screen->visibleFrame() : Rect(), CascadeStep));
 }
 
 void WindowController::close()
