@@ -29,9 +29,19 @@ void ProgramStart::nameApplication()
 ProgramStart::Outcome ProgramStart::start(const QStringList& launchURLs, const QString& launchAction,
                                           const QVariantMap& platformData)
 {
-    // One Mavu per session: a later launch hands its files to the running one and ends.
+    // One Mavu per session: a later launch hands its files to the running one and ends. The
+    // menus and the delegate are made while the bus connects and answers.
     m_instance = std::make_unique<platform::SingleInstance>(QStringLiteral("io.brelmot.mavu"));
     platform::SingleInstance& instance = *m_instance;
+    platform::Application* app = platform::Application::shared();
+    platform::makeSelectionsReadable();
+    shell::buildMainMenu(app->mainMenu());
+    instance.requestClaim();
+    // The delegate makes the document controller before anything else.
+    m_delegate = std::make_unique<AppDelegate>();
+    AppDelegate& delegate = *m_delegate;
+    if (platform::MenuItem* file = app->mainMenu()->itemWithTitle(QStringLiteral("File")))
+        delegate.documentController()->installOpenRecentMenu(file->submenu());
     if (!instance.claim()) {
         if (launchAction.isEmpty() ? instance.forward(launchURLs, platformData)
                                    : instance.forwardAction(launchAction, platformData))
@@ -42,17 +52,7 @@ ProgramStart::Outcome ProgramStart::start(const QStringList& launchURLs, const Q
             return Outcome::NoAnswer;
         }
     }
-
-    platform::Application* app = platform::Application::shared();
     platform::installTerminationSignalHandlers();
-    platform::makeSelectionsReadable();
-    shell::buildMainMenu(app->mainMenu());
-
-    // The delegate makes the document controller before anything else.
-    m_delegate = std::make_unique<AppDelegate>();
-    AppDelegate& delegate = *m_delegate;
-    if (platform::MenuItem* file = app->mainMenu()->itemWithTitle(QStringLiteral("File")))
-        delegate.documentController()->installOpenRecentMenu(file->submenu());
 
     // Files open as collections; links and the Services go to the shell's handlers.
     m_outside = std::make_unique<ExternalRequests>(delegate, &instance);

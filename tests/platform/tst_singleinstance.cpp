@@ -18,6 +18,7 @@ private Q_SLOTS:
         QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("later"));
         {
             SingleInstance first(name, QStringLiteral("first"));
+            first.requestClaim(); // as the program starts: the answer taken later
             QVERIFY(first.claim());
             QVERIFY(first.claim()); // claiming again keeps it
 
@@ -48,8 +49,13 @@ private Q_SLOTS:
             QVERIFY(later.claim());
             later.release();
         }
+        // One that asked and was gone before it heard the answer gives the name up too.
+        {
+            SingleInstance abandoned(name, QStringLiteral("later"));
+            abandoned.requestClaim();
+        }
         // The first one gone, the name is free for the next launch.
-        SingleInstance next(name, QStringLiteral("later"));
+        SingleInstance next(name, QStringLiteral("first"));
         QVERIFY(next.claim());
         QDBusConnection::disconnectFromBus(QStringLiteral("first"));
         QDBusConnection::disconnectFromBus(QStringLiteral("later"));

@@ -1,9 +1,12 @@
 #include "platform/core/SingleInstance.h"
 
+#include "platform/core/Dispatch.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusReply>
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
 
 namespace platform {
 
@@ -16,6 +19,11 @@ QDBusConnection connectionNamed(const QString& name)
 
 constexpr int ForwardTimeoutMs = 5000;
 
+// The bus daemon's RequestName flag and answers (the D-Bus specification).
+constexpr uint RequestNameDoNotQueue = 4;
+constexpr uint RequestNamePrimaryOwner = 1;
+constexpr uint RequestNameAlreadyOwner = 4;
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString& serviceName, const QString& connectionName, QObject* parent)
@@ -23,10 +31,16 @@ SingleInstance::SingleInstance(const QString& serviceName, const QString& connec
     , m_serviceName(serviceName)
     , m_connectionName(connectionName)
 {
+    // Connecting to the bus (its socket, authentication, "Hello") takes a few milliseconds; the
+    // start-up builds its menus meanwhile, and `requestClaim` waits only for what is left.
+    if (m_connectionName.isEmpty())
+        Dispatch::globalAsync([] { (void)QDBusConnection::sessionBus().isConnected(); });
 }
 
 SingleInstance::~SingleInstance()
 {
+    if (m_request)
+        claim(); // an answer still coming: the name may be ours, and is given up below
     release();
 }
 
@@ -42,21 +56,43 @@ void SingleInstance::release()
     bus.unregisterService(m_serviceName);
 }
 
+void SingleInstance::requestClaim()
+{
+    if (m_owner || m_request)
+        return;
+    QDBusConnection bus = connectionNamed(m_connectionName);
+    if (!bus.isConnected())
+        return;
+    // The object is there before the name is ours: a launch that finds the name can call it at
+    // once. Nobody reaches it through this connection's own name alone.
+    bus.registerObject(objectPath(), this, QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportAdaptors);
+    QDBusMessage request = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                          QStringLiteral("/org/freedesktop/DBus"),
+                                                          QStringLiteral("org.freedesktop.DBus"),
+                                                          QStringLiteral("RequestName"));
+    request << m_serviceName << uint(RequestNameDoNotQueue);
+    m_request = std::make_unique<QDBusPendingCall>(bus.asyncCall(request));
+}
+
 bool SingleInstance::claim()
 {
     if (m_owner)
         return true;
-    QDBusConnection bus = connectionNamed(m_connectionName);
-    if (!bus.isConnected() || !bus.interface())
-        return true;
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
-        m_serviceName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
-    if (!reply.isValid())
+    requestClaim();
+    if (!m_request)
+        return true; // no session bus: run on our own
+    const std::unique_ptr<QDBusPendingCall> request = std::move(m_request);
+    request->waitForFinished();
+    const QDBusPendingReply<uint> reply = *request;
+    if (reply.isError()) {
+        connectionNamed(m_connectionName).unregisterObject(objectPath());
         return true; // the bus would not answer: run on our own
-    if (reply.value() != QDBusConnectionInterface::ServiceRegistered)
+    }
+    if (reply.value() != RequestNamePrimaryOwner && reply.value() != RequestNameAlreadyOwner) {
+        connectionNamed(m_connectionName).unregisterObject(objectPath());
         return false;
+    }
     m_owner = true;
-    bus.registerObject(objectPath(), this, QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportAdaptors);
     return true;
 }
 

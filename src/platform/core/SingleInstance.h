@@ -21,6 +21,10 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <memory>
+
+class QDBusPendingCall;
+
 namespace platform {
 
 class SingleInstance : public QObject {
@@ -33,8 +37,11 @@ public:
                             QObject* parent = nullptr);
     ~SingleInstance() override;
 
+    // Asks the bus for the name and returns at once; `claim` takes the answer. The answer is a
+    // round trip through the bus daemon, which the start-up spends on work of its own.
+    void requestClaim();
     // True when this process owns the name now, or when there is no session bus; false when
-    // another process owns it.
+    // another process owns it. Waits for the answer to `requestClaim`, or asks itself.
     bool claim();
     // Sends `arguments` to the owner and waits for its answer (at most a few seconds); false when
     // it could not be reached.
@@ -71,6 +78,7 @@ private:
     QString m_serviceName;
     QString m_connectionName;
     bool m_owner = false;
+    std::unique_ptr<QDBusPendingCall> m_request;
 };
 
 } // namespace platform
