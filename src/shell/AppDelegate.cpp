@@ -97,14 +97,24 @@ void AppDelegate::applicationDidFinishLaunching()
     platform::Dispatch::mainAsync(this, [this] { deferredSetUp(); });
     // Every window of the program, and the task bar and window switcher through them, shows it.
     // On X11 each window carries every size of it in a property: the sizes window managers and
-    // switchers draw, not the drawing's own 256 and 512 pixels.
+    // switchers draw, not the drawing's own 256 and 512 pixels. They are drawn off the main
+    // thread, which meanwhile paints the first window.
     const platform::Image icon = platform::Bundle::main().image(QStringLiteral("MavuIcon"));
-    if (!icon.isNull()) {
-        QIcon sized;
+    if (icon.isNull())
+        return;
+    platform::Dispatch::globalAsync([icon, delegate = QPointer<AppDelegate>(this)] {
+        QList<QImage> sizes;
         for (const int side : {16, 24, 32, 48, 64, 128})
-            sized.addPixmap(QPixmap::fromImage(icon.toQImage(QSize(side, side))));
-        QApplication::setWindowIcon(sized);
-    }
+            sizes << icon.toQImage(QSize(side, side));
+        platform::Dispatch::mainAsync([sizes, delegate] {
+            if (!delegate)
+                return;
+            QIcon sized;
+            for (const QImage& image : sizes)
+                sized.addPixmap(QPixmap::fromImage(image));
+            QApplication::setWindowIcon(sized);
+        });
+    });
 }
 
 void AppDelegate::deferredSetUp()

@@ -249,7 +249,8 @@ private Q_SLOTS:
         const QImage expected
             = platform::Bundle::main().image(QStringLiteral("MavuIcon")).toIcon().pixmap(QSize(32, 32)).toImage();
         QVERIFY(!expected.isNull());
-        QCOMPARE(d->defaultWindow()->windowIcon().pixmap(QSize(32, 32)).toImage(), expected);
+        // Drawn off the main thread, it comes a moment after the window.
+        QTRY_COMPARE(d->defaultWindow()->windowIcon().pixmap(QSize(32, 32)).toImage(), expected);
     }
 
     void hidingGoesBackMostFirstOneTenthApart()
