@@ -27,6 +27,10 @@ using platform::Window;
 
 namespace {
 
+// After the start, once the first collection window is on screen (it paints within a tenth of
+// a second), the global hot key is set up.
+constexpr double HotKeySetUpDelay = 0.5;
+
 // Collections are known by their file's extension, whatever else the path holds.
 bool isCollectionURL(const QUrl& url)
 {
@@ -94,7 +98,9 @@ void AppDelegate::applicationDidFinishLaunching()
     if (m_setUpQueued)
         return;
     m_setUpQueued = true;
-    platform::Dispatch::mainAsync(this, [this] { deferredSetUp(); });
+    platform::Dispatch::mainAsync(this, [this] { hookMainMenu(); });
+    // Grabbing the key waits for the X server's answer: not before the first window is drawn.
+    platform::Dispatch::mainAfter(HotKeySetUpDelay, this, [this] { setUpMainHotKey(); });
     // Every window of the program, and the task bar and window switcher through them, shows it.
     // On X11 each window carries every size of it in a property: the sizes window managers and
     // switchers draw, not the drawing's own 256 and 512 pixels. They are drawn off the main
@@ -119,8 +125,18 @@ void AppDelegate::applicationDidFinishLaunching()
 
 void AppDelegate::deferredSetUp()
 {
+    setUpMainHotKey();
+    hookMainMenu();
+}
+
+void AppDelegate::setUpMainHotKey()
+{
     registerMainHotkey();
     tellHotKeyProblem();
+}
+
+void AppDelegate::hookMainMenu()
+{
     platform::Menu* mainMenu = platform::Application::existing() ? platform::Application::existing()->mainMenu() : nullptr;
     if (!mainMenu)
         return;

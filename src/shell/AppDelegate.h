@@ -45,10 +45,11 @@ public:
     bool justLaunched() const;
 
     // --- launching
-    // Before and after launching finishes; the second queues the deferred set-up (the hot key,
-    // the Zoom submenu's delegate).
+    // Before and after launching finishes; the second queues the deferred set-up: the menus'
+    // delegates at once, the hot key once the first window is on screen.
     void applicationWillFinishLaunching();
     void applicationDidFinishLaunching();
+    // Both parts of the deferred set-up, now.
     void deferredSetUp();
     // The reopen decision: shows the collection windows there are; else opens the most recent
     // collection; else the one remembered under "CollectionCurrent". True when none of them
@@ -161,6 +162,9 @@ private:
     void setUpBrowserOpenWithMenu(platform::Menu* mainMenu);
     void fillBrowserOpenWithMenu(platform::Menu* browserMenu);
     void setHotKeyProblem(const QString& problem);
+    // The two parts of the deferred set-up.
+    void setUpMainHotKey();
+    void hookMainMenu();
     // At start, a toast says why the hot key does nothing.
     void tellHotKeyProblem();
 
