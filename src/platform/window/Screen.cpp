@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace platform {
 
 Screen::Screen(QScreen* screen) : m_screen(screen) {}
@@ -25,6 +27,22 @@ QList<Screen> Screen::screens()
     for (QScreen* s : QGuiApplication::screens())
         result.append(Screen(s));
     return result;
+}
+
+std::optional<Screen> Screen::holdingMostOf(const Rect& frame)
+{
+    std::optional<Screen> best;
+    double bestArea = 0;
+    for (QScreen* candidate : QGuiApplication::screens()) {
+        const Rect area = rectFromQt(candidate->geometry());
+        const double width = std::min(area.maxX(), frame.maxX()) - std::max(area.minX(), frame.minX());
+        const double height = std::min(area.maxY(), frame.maxY()) - std::max(area.minY(), frame.minY());
+        if (width > 0 && height > 0 && width * height > bestArea) {
+            bestArea = width * height;
+            best = Screen(candidate);
+        }
+    }
+    return best;
 }
 
 Rect Screen::frame() const

@@ -18,6 +18,8 @@ public:
     // The primary screen, when there is one.
     static std::optional<Screen> mainScreen();
     static QList<Screen> screens();
+    // The screen holding the larger part of `frame`; none when it lies on no screen.
+    static std::optional<Screen> holdingMostOf(const Rect& frame);
 
     Rect frame() const;
     Rect visibleFrame() const; // the desktop's work area

@@ -167,17 +167,7 @@ void Window::applyContentSizeLimits(const QSize& content)
 Rect Window::constrainFrameRect(const Rect& frame) const
 {
     // The screen holding most of the frame; the primary one when it lies on none.
-    std::optional<Screen> target;
-    double bestArea = 0;
-    for (const Screen& candidate : Screen::screens()) {
-        const Rect area = candidate.frame();
-        const double width = std::min(area.maxX(), frame.maxX()) - std::max(area.minX(), frame.minX());
-        const double height = std::min(area.maxY(), frame.maxY()) - std::max(area.minY(), frame.minY());
-        if (width > 0 && height > 0 && width * height > bestArea) {
-            bestArea = width * height;
-            target = candidate;
-        }
-    }
+    std::optional<Screen> target = Screen::holdingMostOf(frame);
     if (!target)
         target = Screen::mainScreen();
     if (!target)
@@ -243,23 +233,12 @@ void Window::center()
 
 std::optional<Screen> Window::screen() const
 {
-    // The screen holding the larger part of the frame.
-    const QRect f = frameGeometry();
-    QScreen* best = nullptr;
-    qint64 bestArea = 0;
-    for (QScreen* candidate : QGuiApplication::screens()) {
-        const QRect overlap = candidate->geometry().intersected(f);
-        const qint64 area = qint64(overlap.width()) * overlap.height();
-        if (area > bestArea) {
-            best = candidate;
-            bestArea = area;
-        }
-    }
-    if (!best)
-        best = QWidget::screen();
-    if (!best)
-        return std::nullopt;
-    return Screen(best);
+    // The screen holding the larger part of the frame; else the one Qt puts the window on.
+    if (std::optional<Screen> holding = Screen::holdingMostOf(frame()))
+        return holding;
+    if (QScreen* own = QWidget::screen())
+        return Screen(own);
+    return std::nullopt;
 }
 
 // --- level and ordering
@@ -278,16 +257,22 @@ void Window::applyLevelFlags()
     const bool onTop = m_level > NormalLevel;
     if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == onTop)
         return;
+    remap([this, onTop] { setWindowFlag(Qt::WindowStaysOnTopHint, onTop); }, true);
+}
+
+void Window::remap(const std::function<void()>& change, bool refocus)
+{
     const bool wasVisible = isVisible();
+    const bool key = refocus && wasVisible && isKeyWindow();
     m_ordering = true;
     m_changingFlags = true;
-    setWindowFlag(Qt::WindowStaysOnTopHint, onTop); // hides the window; show it again
+    change();
     if (wasVisible)
         show();
     m_changingFlags = false;
     m_ordering = false;
     // The window system sees a new window: a key window takes the focus back.
-    if (wasVisible && isKeyWindow()) {
+    if (key) {
         Application::shared()->expectActivation(this);
         activateWindow();
     }
@@ -308,19 +293,8 @@ void Window::setParentWindow(QWidget* parent)
         front->winId();
     windowHandle()->setTransientParent(front ? front->windowHandle() : nullptr);
     // The window system learns the relation when the window is shown.
-    if (isVisible()) {
-        const bool key = isKeyWindow();
-        m_ordering = true;
-        m_changingFlags = true;
-        hide();
-        show();
-        m_changingFlags = false;
-        m_ordering = false;
-        if (key) {
-            Application::shared()->expectActivation(this);
-            activateWindow();
-        }
-    }
+    if (isVisible())
+        remap([this] { hide(); }, true);
 }
 
 bool Window::showForOrdering()
@@ -545,14 +519,7 @@ void Window::setTitleBar(TitleBar* bar)
     bar->setWindow(this);
     setContentsMargins(ResizeBorder, ResizeBorder, ResizeBorder, ResizeBorder);
     setMouseTracking(true); // the border shows resize cursors
-    const bool wasVisible = isVisible();
-    m_ordering = true;
-    m_changingFlags = true;
-    setWindowFlag(Qt::FramelessWindowHint, true); // hides the window; show it again
-    if (wasVisible)
-        show();
-    m_changingFlags = false;
-    m_ordering = false;
+    remap([this] { setWindowFlag(Qt::FramelessWindowHint, true); }, false);
 }
 
 // --- moving by the background

@@ -218,6 +218,11 @@ protected:
 private:
     friend class Application;
     void applyLevelFlags();
+    // For what the window system learns only when a window is mapped (its flags, the window it
+    // serves): runs `change`, which hides the window or needs it hidden, and shows a visible
+    // window again without the program hearing it ordered out. With `refocus` a key window
+    // takes the focus back.
+    void remap(const std::function<void()>& change, bool refocus);
     void applySkipsTaskbar();
     bool showForOrdering(); // true when it was hidden
     void frameChanged();
