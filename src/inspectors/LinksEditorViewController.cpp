@@ -5,12 +5,12 @@
 #include "model/App.h"
 #include "platform/desktop/UrlOpening.h"
 #include "platform/document/UndoManager.h"
+#include "platform/window/PopupPlacement.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -116,18 +116,10 @@ void LinksEditorViewController::showPopover(QWidget* anchor)
     (new QVBoxLayout(popover))->addWidget(content);
     setParent(popover);
     popover->adjustSize();
-    if (anchor) {
-        // Below the button, or above it where the screen ends; never past the screen's edges.
-        QPoint at = anchor->mapToGlobal(QPoint(0, anchor->height()));
-        if (QScreen* screen = anchor->screen()) {
-            const QRect area = screen->availableGeometry();
-            if (at.y() + popover->height() > area.bottom() + 1)
-                at.setY(anchor->mapToGlobal(QPoint(0, 0)).y() - popover->height());
-            at.setX(qBound(area.left(), at.x(), area.right() + 1 - popover->width()));
-            at.setY(qBound(area.top(), at.y(), area.bottom() + 1 - popover->height()));
-        }
-        popover->move(at);
-    }
+    // Below the button, or above it where the screen ends.
+    if (anchor)
+        popover->move(platform::popupPosition(*anchor, popover->size(), platform::PopupSide::Below,
+                                              platform::PopupAlignment::Leading, 0));
     popover->show();
     m_url->setFocus(Qt::PopupFocusReason);
 }

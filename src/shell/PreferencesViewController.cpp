@@ -5,6 +5,7 @@
 #include "kit/Utility.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/graphics/Color.h"
+#include "platform/window/PopupPlacement.h"
 #include "platform/window/Storyboard.h"
 #include "shell/AppDelegate.h"
 #include "shell/HotKeyRecorder.h"
@@ -13,7 +14,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -53,18 +53,10 @@ void showAsPopover(QObject* controller, QWidget* view, QWidget* anchor)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
     popup->adjustSize();
-    QPoint at;
-    if (anchor) {
-        const QPoint anchorTop = anchor->mapToGlobal(QPoint(anchor->width() / 2, 0));
-        at = QPoint(anchorTop.x() - popup->width() / 2, anchorTop.y() - popup->height() - 4);
-        if (QScreen* screen = anchor->screen()) {
-            const QRect area = screen->availableGeometry();
-            if (at.y() < area.top())
-                at.setY(anchor->mapToGlobal(QPoint(0, anchor->height())).y() + 4);
-            at.setX(qBound(area.left(), at.x(), area.right() - popup->width()));
-        }
-    }
-    popup->move(at);
+    // Above the gear button, centred on it; below it where the screen ends.
+    if (anchor)
+        popup->move(platform::popupPosition(*anchor, popup->size(), platform::PopupSide::Above,
+                                           platform::PopupAlignment::Centered, 4));
     popup->show();
 }
 

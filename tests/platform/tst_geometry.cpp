@@ -1,6 +1,7 @@
-// The y-up screen space and its conversion to Qt's y-down desktop space, and the text form of
-// saved window frames.
+// The y-up screen space and its conversion to Qt's y-down desktop space, the text form of saved
+// window frames, and where a pop-up goes beside its button.
 #include "platform/window/Geometry.h"
+#include "platform/window/PopupPlacement.h"
 #include "platform/window/WindowFrameStore.h"
 #include "TestMain.h"
 
@@ -9,10 +10,42 @@
 using namespace platform;
 
 Q_DECLARE_METATYPE(platform::Rect)
+Q_DECLARE_METATYPE(platform::PopupSide)
+Q_DECLARE_METATYPE(platform::PopupAlignment)
 
 class TestGeometry : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void popupBesideItsButton_data()
+    {
+        QTest::addColumn<QRect>("button");
+        QTest::addColumn<PopupSide>("side");
+        QTest::addColumn<PopupAlignment>("alignment");
+        QTest::addColumn<QPoint>("at");
+        const QSize popup(200, 100); // in a free area of (0, 0) to (1000, 800), 4 pixels away
+        QTest::newRow("below") << QRect(100, 100, 20, 20) << PopupSide::Below << PopupAlignment::Leading << QPoint(100, 124);
+        QTest::newRow("above, centred") << QRect(400, 500, 20, 20) << PopupSide::Above << PopupAlignment::Centered
+                                        << QPoint(310, 396);
+        QTest::newRow("no room below: above") << QRect(100, 720, 20, 20) << PopupSide::Below << PopupAlignment::Leading
+                                              << QPoint(100, 616);
+        QTest::newRow("no room above: below") << QRect(400, 40, 20, 20) << PopupSide::Above << PopupAlignment::Centered
+                                              << QPoint(310, 64);
+        QTest::newRow("kept off the right edge") << QRect(950, 100, 20, 20) << PopupSide::Below << PopupAlignment::Leading
+                                                 << QPoint(800, 124);
+        QTest::newRow("kept off the left edge") << QRect(10, 500, 20, 20) << PopupSide::Above << PopupAlignment::Centered
+                                                << QPoint(0, 396);
+        QTest::newRow("no room either side: inside") << QRect(100, 0, 20, 790) << PopupSide::Below
+                                                     << PopupAlignment::Leading << QPoint(100, 0);
+    }
+    void popupBesideItsButton()
+    {
+        QFETCH(QRect, button);
+        QFETCH(PopupSide, side);
+        QFETCH(PopupAlignment, alignment);
+        QFETCH(QPoint, at);
+        QCOMPARE(popupPosition(button, QSize(200, 100), QRect(0, 0, 1000, 800), side, alignment, 4), at);
+    }
+
     void conversion_data()
     {
         QTest::addColumn<QRectF>("primary");
