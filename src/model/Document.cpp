@@ -117,7 +117,9 @@ void Document::makeWindowControllers()
         return;
     controller->setParent(this); // the document owns its window controller
     controller->setShouldCloseDocument(true);
-    controller->setShouldCascadeWindows(true);
+    // A collection window opens at the saved frame (or centred) and steps aside by itself from
+    // a collection window it would cover (MainWindow::showEvent): no cascade of the controller's.
+    controller->setShouldCascadeWindows(false);
     controller->setDocument(this);
     Window* window = controller->window();
     addWindow(window);
