@@ -11,12 +11,11 @@
 #include "platform/graphics/SharedGLContext.h"
 #include "platform/preview/PreviewPanel.h"
 
-
 #include <QMimeDatabase>
 
 // Programs that link the module directly (tests, benchmarks) define the entry point; the
 // program itself does not, and loads the module instead.
-extern "C" browser::BrowserModule* mavu_browser_module() __attribute__((weak));
+#pragma weak mavu_browser_module
 
 namespace browser {
 namespace {

@@ -3,11 +3,12 @@
 // which needs none of them loads none of their libraries (see cmake/LateModules.cmake), and
 // small C libraries opened by their soname for the same reason.
 //
-// A module's entry point is a function with C linkage. Programs that link a module in (tests,
-// benchmarks) declare it weak and call it when it is there; the program itself finds it with
-// `moduleEntry`:
+// A module's entry point is a function with C linkage, declared once in the module's header for
+// the module and its caller. Programs that link a module in (tests, benchmarks) call it when it
+// is there (the caller's reference is weak); the program itself finds it with `moduleEntry`:
 //
-//     extern "C" void mavu_net_fetch(...) __attribute__((weak));
+//     #include "platform/net/module/NetModule.h"
+//     #pragma weak mavu_net_fetch
 //     auto fetch = mavu_net_fetch ? &mavu_net_fetch
 //                                 : reinterpret_cast<decltype(&mavu_net_fetch)>(
 //                                       platform::moduleEntry("libmavu_net.so", "mavu_net_fetch"));

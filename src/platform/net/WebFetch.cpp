@@ -6,12 +6,8 @@
 
 #include <QPointer>
 
-#include <type_traits>
-
 // Defined when the network module is linked in (tests, benchmarks); the program loads it.
-extern "C" void mavu_net_fetch(const QUrl& url, const platform::WebFetchLimits& limits,
-                               std::function<void(const std::optional<QByteArray>&)> finish) __attribute__((weak));
-static_assert(std::is_same_v<decltype(&mavu_net_fetch), MavuNetFetch>);
+#pragma weak mavu_net_fetch
 
 namespace platform {
 

@@ -3,11 +3,8 @@
 #include "platform/core/Modules.h"
 #include "platform/speech/module/SpeechModule.h"
 
-#include <type_traits>
-
 // Defined when the speech module is linked in (tests, benchmarks); the program loads it.
-extern "C" bool mavu_speech_say(const QString& text, const QString& engine, QObject* owner) __attribute__((weak));
-static_assert(std::is_same_v<decltype(&mavu_speech_say), MavuSpeechSay>);
+#pragma weak mavu_speech_say
 
 namespace platform::SpeechSynthesizer {
 

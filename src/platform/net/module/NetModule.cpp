@@ -9,7 +9,6 @@
 #include <QNetworkRequest>
 
 #include <memory>
-#include <type_traits>
 
 namespace {
 
@@ -52,4 +51,3 @@ extern "C" void mavu_net_fetch(const QUrl& url, const platform::WebFetchLimits& 
         finish(std::optional<QByteArray>(reply->readAll()));
     });
 }
-static_assert(std::is_same_v<decltype(&mavu_net_fetch), MavuNetFetch>);

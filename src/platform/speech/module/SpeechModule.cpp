@@ -7,7 +7,6 @@
 #include <QVoice>
 
 #include <optional>
-#include <type_traits>
 
 namespace {
 
@@ -49,4 +48,3 @@ extern "C" bool mavu_speech_say(const QString& text, const QString& engine, QObj
     speech->say(text);
     return true;
 }
-static_assert(std::is_same_v<decltype(&mavu_speech_say), MavuSpeechSay>);
