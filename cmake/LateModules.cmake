@@ -1,10 +1,11 @@
 # Parts of the program that link a heavy library of their own are modules the program loads
 # when it first needs them (platform::moduleEntry), so that a start which needs none of them
 # loads none of those libraries: the network reads (Qt Network and its Kerberos and proxy
-# libraries) and speech (Qt TextToSpeech); the browser (the web engine) is one too
-# (BrowserModule.cmake). A module's objects are built once: as the shared library the program
-# loads, and as a static library that tests and benchmarks link in whole, which then find the
-# module's entry point without loading anything.
+# libraries), speech (Qt TextToSpeech) and the browser (the web engine, BrowserModule.cmake).
+# A module's objects are built once: as the shared library the program loads, and as a static
+# library that tests and benchmarks link in whole, which then find the module's entry point
+# without loading anything. Modules are installed into a folder of their own under the library
+# folder, found relative to the program.
 #
 # Small C libraries needed only by some actions (GIO for launching, cmark for Markdown pages)
 # are opened by their soname on first use instead of being linked.
@@ -15,20 +16,35 @@
 # function's static variable stays one object. Everything else stays inside the program.
 
 set(MAVU_LATE_MODULES "")
+set(MAVU_MODULE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/mavu)
+file(RELATIVE_PATH MAVU_MODULE_DIR_FROM_PROGRAM ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}
+     ${CMAKE_INSTALL_PREFIX}/${MAVU_MODULE_INSTALL_DIR})
 
+# mavu_late_module(name [USES_CORE] SOURCES ... LIBRARIES ...): a module of the platform layer,
+# or with USES_CORE one built on the program's core (its classes, whose references stay open
+# until the program loads the module, and its precompiled header).
 function(mavu_late_module name)
-  cmake_parse_arguments(M "" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(M "USES_CORE" "" "SOURCES;LIBRARIES" ${ARGN})
   add_library(${name}_objects OBJECT ${M_SOURCES})
   set_target_properties(${name}_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
   target_link_libraries(${name}_objects PUBLIC mavu_platform ${M_LIBRARIES})
+  if(M_USES_CORE)
+    target_include_directories(${name}_objects PRIVATE $<TARGET_PROPERTY:mavu_core,INTERFACE_INCLUDE_DIRECTORIES>)
+    mavu_use_pch(${name}_objects)
+  endif()
   mavu_moc_new_headers(${name}_objects ${M_SOURCES})
   add_library(${name} MODULE $<TARGET_OBJECTS:${name}_objects>)
   target_link_libraries(${name} PRIVATE ${M_LIBRARIES})
   set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} PREFIX "lib")
-  # Linked in whole by tests and benchmarks, which get the module's libraries to link with but
-  # not their compile settings (the tests share one precompiled header).
+  # Linked in whole by tests and benchmarks. A platform module gives them its libraries to link
+  # with but not their compile settings (the tests share one precompiled header); one on the
+  # core gives them its headers' settings too, for the tests of what it shows.
   add_library(${name}_static STATIC $<TARGET_OBJECTS:${name}_objects>)
-  target_link_libraries(${name}_static PUBLIC mavu_platform INTERFACE "$<LINK_ONLY:${M_LIBRARIES}>")
+  if(M_USES_CORE)
+    target_link_libraries(${name}_static PUBLIC mavu_core ${M_LIBRARIES})
+  else()
+    target_link_libraries(${name}_static PUBLIC mavu_platform INTERFACE "$<LINK_ONLY:${M_LIBRARIES}>")
+  endif()
   install(TARGETS ${name} LIBRARY DESTINATION ${MAVU_MODULE_INSTALL_DIR})
   set(MAVU_LATE_MODULES ${MAVU_LATE_MODULES} ${name} PARENT_SCOPE)
 endfunction()
@@ -64,7 +80,7 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/LateLoading.h.in ${CMAKE_BINARY_DIR}/ge
 
 # The program loads the modules: it depends on them and exports what they use of it.
 function(mavu_export_to_modules target)
-  set(modules mavu_browser ${MAVU_LATE_MODULES})
+  set(modules ${MAVU_LATE_MODULES})
   set(files "")
   foreach(module ${modules})
     list(APPEND files $<TARGET_FILE:${module}>)
