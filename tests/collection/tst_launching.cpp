@@ -455,7 +455,7 @@ private Q_SLOTS:
         QCOMPARE(last->launch(), 1);
         clock->advance(0.6);
         QVERIFY(!vc->launchInProgress());
-        for (const QString name : {QStringLiteral("tool0"), QStringLiteral("tool2")})
+        for (const QString& name : {QStringLiteral("tool0"), QStringLiteral("tool2")})
             QTRY_VERIFY_WITH_TIMEOUT(fixture->recorded(name).has_value(), 10000);
         QVERIFY(!fixture->recorded(QStringLiteral("tool1")));
     }
@@ -487,7 +487,7 @@ private Q_SLOTS:
         QCOMPARE(responder.alerts().last().informativeText,
                  QStringLiteral("Mavu have launched 0 out of 5 Apps before being stopped..."));
         QCOMPARE(launchCounts(), QList<int>({1, 1, 0, 0, 0}));
-        for (const QString name : {QStringLiteral("tool0"), QStringLiteral("tool1")})
+        for (const QString& name : {QStringLiteral("tool0"), QStringLiteral("tool1")})
             QTRY_VERIFY_WITH_TIMEOUT(fixture->recorded(name).has_value(), 10000);
     }
 
