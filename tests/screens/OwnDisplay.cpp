@@ -92,7 +92,7 @@ bool startOwnDisplay(QSize size)
         stopOwnDisplay();
         return false;
     }
-    const std::string display = ":" + number.substr(0, number.find('\n'));
+    const std::string display = std::string(":").append(number, 0, number.find('\n'));
     setenv("DISPLAY", display.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
 
