@@ -22,7 +22,7 @@ xcb_atom_t atomNamed(xcb_connection_t* c, const char* name)
 xcb_window_t rootOf(xcb_connection_t* c)
 {
     const xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    return it.rem ? it.data->root : XCB_WINDOW_NONE;
+    return it.rem ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
 // A value of the startup-notification message: quoted, with its quotes and backslashes escaped.
@@ -77,7 +77,7 @@ void x11CompleteLaunch(QWidget* window, const QByteArray& startupId)
     if (!c)
         return;
     const xcb_window_t root = rootOf(c);
-    const xcb_window_t id = window && window->isWindow() ? xcb_window_t(window->winId()) : XCB_WINDOW_NONE;
+    const xcb_window_t id = window && window->isWindow() ? xcb_window_t(window->winId()) : xcb_window_t(XCB_WINDOW_NONE);
     const quint32 time = startupIdTime(startupId);
     if (id != XCB_WINDOW_NONE) {
         const xcb_atom_t startupIdAtom = atomNamed(c, "_NET_STARTUP_ID");
