@@ -123,12 +123,6 @@ void AppDelegate::applicationDidFinishLaunching()
     });
 }
 
-void AppDelegate::deferredSetUp()
-{
-    setUpMainHotKey();
-    hookMainMenu();
-}
-
 void AppDelegate::setUpMainHotKey()
 {
     registerMainHotkey();

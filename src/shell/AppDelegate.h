@@ -49,8 +49,6 @@ public:
     // delegates at once, the hot key once the first window is on screen.
     void applicationWillFinishLaunching();
     void applicationDidFinishLaunching();
-    // Both parts of the deferred set-up, now.
-    void deferredSetUp();
     // The reopen decision: shows the collection windows there are; else opens the most recent
     // collection; else the one remembered under "CollectionCurrent". True when none of them
     // applies and a new untitled collection should be made.

@@ -3,6 +3,7 @@
 #include "BrowserTesting.h"
 #include "MenuRoad.h"
 #include "TestMain.h"
+#include "TestSupport.h"
 #include "platform/core/Application.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainMenu.h"
@@ -37,7 +38,8 @@ private Q_SLOTS:
         QVERIFY(server.listen(QHostAddress::LocalHost));
         shell::buildMainMenu(platform::Application::shared()->mainMenu());
         AppDelegate delegate;
-        delegate.deferredSetUp();
+        delegate.applicationDidFinishLaunching();
+        testsupport::endEventLoopPass(); // the menus' hooks
 
         const QUrl page = server.url(QStringLiteral("/reading"));
         WebBrowserViewController* browser = browserOf(delegate.openBrowserFor(page));

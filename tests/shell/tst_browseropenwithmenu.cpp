@@ -1,5 +1,6 @@
 #include "MenuRoad.h"
 #include "TestMain.h"
+#include "TestSupport.h"
 #include "platform/core/Application.h"
 #include "platform/menu/Menu.h"
 #include "platform/window/Window.h"
@@ -42,7 +43,8 @@ private Q_SLOTS:
         }
         shell::buildMainMenu(Application::shared()->mainMenu());
         AppDelegate delegate;
-        delegate.deferredSetUp();
+        delegate.applicationDidFinishLaunching();
+        testsupport::endEventLoopPass(); // the menus' hooks
         // The menu shows while a browser is the key window; any window's menu bar carries it.
         Application::shared()->mainMenu()->itemWithTitle(QStringLiteral("Browser"))->setHidden(false);
         Window window;

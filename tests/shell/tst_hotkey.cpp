@@ -91,15 +91,21 @@ private Q_SLOTS:
             defaults().set(AppMainHotkeyDisabledKey(), disabled);
         const std::optional<KeyCombo> found = AppDelegate::mainKeyCombo();
         QCOMPARE(found ? found->toString() : QString(), combo);
+        testsupport::VirtualClock clock;
         AppDelegate delegate;
-        delegate.deferredSetUp();
+        delegate.applicationDidFinishLaunching();
+        testsupport::endEventLoopPass(); // the menus' hooks
+        clock.advance(0.5);                // the hot key, once the window is up
         QCOMPARE(m_keys->registered.contains(QStringLiteral("AppMainHotkey")), !combo.isEmpty());
     }
 
     void recordingReplacesAndClearingRemoves()
     {
+        testsupport::VirtualClock clock;
         AppDelegate delegate;
-        delegate.deferredSetUp();
+        delegate.applicationDidFinishLaunching();
+        testsupport::endEventLoopPass(); // the menus' hooks
+        clock.advance(0.5);                // the hot key, once the window is up
         QCOMPARE(m_keys->registered.value(QStringLiteral("AppMainHotkey")), CtrlAltSpace);
         HotKeyRecorder recorder;
         recorder.setDelegate(&delegate);
@@ -116,7 +122,9 @@ private Q_SLOTS:
         QCOMPARE(defaults().object(AppMainHotkeyDisabledKey()), QVariant(true));
         // The next start registers nothing.
         AppDelegate next;
-        next.deferredSetUp();
+        next.applicationDidFinishLaunching();
+        testsupport::endEventLoopPass(); // the menus' hooks
+        clock.advance(0.5);                // the hot key, once the window is up
         QVERIFY(m_keys->registered.isEmpty());
     }
 
@@ -153,8 +161,10 @@ private Q_SLOTS:
         testsupport::VirtualClock clock;
         AppDelegate delegate;
         auto* document = qobject_cast<Document*>(delegate.documentController()->openUntitledDocumentAndDisplay(true, nullptr));
-        delegate.deferredSetUp();
-        clock.advance(1.5);
+        delegate.applicationDidFinishLaunching();
+        testsupport::endEventLoopPass(); // the menus' hooks
+        clock.advance(0.5);                // the hot key, once the window is up
+        clock.advance(1.0); // the toast, a moment after
         QList<platform::Toast*> toasts = platform::Toasts::shared().messages();
         QCOMPARE(toasts.size(), 1);
         QCOMPARE(toasts.first()->title(), QStringLiteral("Hot Key Not Available"));
@@ -193,7 +203,9 @@ private Q_SLOTS:
         delegate.setActiveApplicationProbe([&active] { return active; });
         auto* document = qobject_cast<Document*>(delegate.documentController()->openUntitledDocumentAndDisplay(true, nullptr));
         platform::Window* window = document->defaultWindow();
-        delegate.deferredSetUp();
+        delegate.applicationDidFinishLaunching();
+        testsupport::endEventLoopPass(); // the menus' hooks
+        clock.advance(0.5);                // the hot key, once the window is up
         QStringList seen;
         QObject context;
         platform::NotificationCenter::defaultCenter().addObserver(

@@ -221,7 +221,8 @@ private Q_SLOTS:
         platform::Menu* mainMenu = platform::Application::shared()->mainMenu();
         shell::buildMainMenu(mainMenu);
         AppDelegate delegate;
-        delegate.deferredSetUp();
+        delegate.applicationDidFinishLaunching();
+        testsupport::endEventLoopPass(); // the menus' hooks
         platform::Menu* zoom = mainMenu->itemWithTitle(QStringLiteral("View"))->submenu()->itemWithTitle(QStringLiteral("Zoom"))->submenu();
         auto hidden = [zoom] {
             QList<bool> out;
