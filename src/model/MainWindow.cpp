@@ -31,7 +31,7 @@ void MainWindow::showEvent(QShowEvent* event)
         if (std::abs(theirs.minX() - own.minX()) < 2 && std::abs(theirs.maxY() - own.maxY()) < 2) {
             const std::optional<platform::Screen> screen = other->screen();
             setFrame(platform::cascadedFrame(theirs, own.size, screen ? screen->visibleFrame() : platform::Rect(),
-                                             placement::CascadeStep),
+                                             platform::CascadeStep),
                      true);
             return;
         }

@@ -84,7 +84,7 @@ namespace placement {
 
 platform::Point cascadedTopLeft(const platform::Rect& frame, const std::optional<platform::Rect>& visibleFrame)
 {
-    return platform::cascadedTopLeft(frame, frame.size, visibleFrame.value_or(platform::Rect()), CascadeStep);
+    return platform::cascadedTopLeft(frame, frame.size, visibleFrame.value_or(platform::Rect()), platform::CascadeStep);
 }
 
 } // namespace placement

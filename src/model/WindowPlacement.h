@@ -63,9 +63,6 @@ struct WindowPlacement {
 
 namespace placement {
 
-// How far a cascaded collection window steps right and down: the platform's usual step.
-inline constexpr double CascadeStep = platform::CascadeStep;
-
 // One cascade step for a window shown again: its top-left corner moves 22 points right and down;
 // when the frame would then leave the visible frame, it starts again at the visible frame's
 // top-left corner, so repeated steps never push a window off the screen.

@@ -35,13 +35,18 @@ QColor readableHighlight(QColor highlight, const QColor& text)
 const QColor darkText(0x1e, 0x1e, 0x1e);  // on a light window
 const QColor lightText(0xe8, 0xe8, 0xea); // on a dark one
 
+// A light window on a dark desktop (light text) still needs dark text.
+bool desktopTextIsLight()
+{
+    return QApplication::palette().color(QPalette::Active, QPalette::WindowText).lightnessF() > 0.5;
+}
+
 // The text colour of an appearance: the desktop's own where it suits a light window.
 QColor textColourOf(Appearance appearance)
 {
     if (appearance == Appearance::Dark)
         return lightText;
-    const QColor desktop = QApplication::palette().color(QPalette::Active, QPalette::WindowText);
-    return desktop.lightnessF() > 0.5 ? darkText : desktop;
+    return desktopTextIsLight() ? darkText : QApplication::palette().color(QPalette::Active, QPalette::WindowText);
 }
 
 } // namespace
@@ -51,8 +56,7 @@ QPalette paletteFor(Appearance appearance, const QColor& background)
     QPalette palette = QApplication::palette();
     palette.setColor(QPalette::Window, background);
     if (appearance == Appearance::Light) {
-        // A light window on a dark desktop still needs dark text.
-        if (palette.color(QPalette::WindowText).lightnessF() > 0.5) {
+        if (desktopTextIsLight()) {
             for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
                 palette.setColor(QPalette::Active, role, darkText);
                 palette.setColor(QPalette::Inactive, role, darkText);
