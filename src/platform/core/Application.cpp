@@ -201,8 +201,12 @@ void Application::windowOrderedFront(Window* window, bool makeKey, bool justShow
     restackAbove(window);
     if (makeKey && window->canBecomeKeyWindow()) {
         setKeyWindow(window);
-        expectActivation(window);
-        window->activateWindow();
+        // A window with the focus already needs no request: each one waits for the X server's
+        // answer, and the first activation after the start comes while it takes the first paint.
+        if (!hasSystemFocus(window)) {
+            expectActivation(window);
+            window->activateWindow();
+        }
         if (!m_launchToken.isEmpty())
             x11CompleteLaunch(window, std::exchange(m_launchToken, QByteArray()));
     } else if (justShown && m_keyWindow && m_keyWindow != window) {
@@ -290,9 +294,14 @@ void Application::setKeyWindow(Window* window)
 // Qt reports an activation we asked for later, as if the user had made it; we note what we
 // asked for so the report is not taken for the user's. A window that has the focus already
 // gets no report.
+bool Application::hasSystemFocus(const Window* window)
+{
+    return window->windowHandle() && QGuiApplication::focusWindow() == window->windowHandle();
+}
+
 void Application::expectActivation(Window* window)
 {
-    if (window->windowHandle() && QGuiApplication::focusWindow() == window->windowHandle())
+    if (hasSystemFocus(window))
         return;
     m_expectedActivations.append(window);
 }

@@ -94,6 +94,7 @@ public:
 private:
     explicit Application(QObject* parent);
     ~Application() override;
+    static bool hasSystemFocus(const Window* window);
     void setKeyWindow(Window* window);
     void moveToFront(Window* window);
     void focusWindowChanged(QWindow* focus);
