@@ -125,6 +125,25 @@ class TestCollectionFiles : public QObject {
         third->tags().add(plain);
     }
 
+    // A thousand apps: the file is read in many pieces; the categories hold them out of their
+    // numbers' order, so an order that spans pieces shows.
+    static void fillLarge(ManagedObjectContext& c)
+    {
+        Category* work = c.insertNew<Category>();
+        Category* home = c.insertNew<Category>();
+        Tag* tag = c.insertNew<Tag>();
+        for (int i = 0; i < 1000; ++i) {
+            App* a = c.insertNew<App>();
+            a->setTitle(QStringLiteral("App %1").arg(i));
+            a->setLaunch(i);
+            work->apps().insert(0, a);
+            if (i % 3 == 0)
+                home->apps().insert(home->apps().count() / 2, a);
+            if (i % 7 == 0)
+                a->tags().add(tag);
+        }
+    }
+
     static void compareGraphs(ManagedObjectContext& a, ManagedObjectContext& b)
     {
         QCOMPARE(b.storeUUID(), a.storeUUID());
@@ -194,6 +213,20 @@ private Q_SLOTS:
         ManagedObjectContext stranger(CollectionModel::shared());
         fill(stranger);
         QVERIFY(!stranger.existingObject(stranger.objectIDForURIRepresentation(uri)));
+    }
+
+    void aLargeCollectionReopensWhole_data() { formats_data(); }
+    void aLargeCollectionReopensWhole()
+    {
+        QFETCH(StoreType, type);
+        QFETCH(QString, name);
+        ManagedObjectContext original(CollectionModel::shared());
+        fillLarge(original);
+        StoreError error;
+        QVERIFY2(original.saveAs(file(QStringLiteral("large-") + name), type, &error), qPrintable(error.detail));
+        ManagedObjectContext reopened(CollectionModel::shared());
+        QVERIFY2(reopened.open(file(QStringLiteral("large-") + name), type, &error), qPrintable(error.message + error.detail));
+        compareGraphs(original, reopened);
     }
 
     void savesWriteChangesAndKeepNumbers_data() { formats_data(); }
@@ -382,6 +415,8 @@ private Q_SLOTS:
         QTest::newRow("sqlite text in a number") << "bad value" << S << int(StoreError::Damaged);
         QTest::newRow("sqlite 16-bit overflow") << "overflow" << S << int(StoreError::Damaged);
         QTest::newRow("sqlite dangling member") << "dangling" << S << int(StoreError::Damaged);
+        QTest::newRow("sqlite bad value far in") << "late bad value" << S << int(StoreError::Damaged);
+        QTest::newRow("sqlite dangling member far in") << "late dangling" << S << int(StoreError::Damaged);
         QTest::newRow("xml missing") << "missing" << X << int(StoreError::NotFound);
         QTest::newRow("xml empty") << "empty" << X << int(StoreError::Damaged);
         QTest::newRow("xml text") << "text" << X << int(StoreError::Foreign);
@@ -471,6 +506,13 @@ private Q_SLOTS:
         } else if (setup == QLatin1String("dangling")) {
             valid(StoreType::Sqlite);
             rawSql(path, QStringLiteral("INSERT INTO \"Category_apps\" VALUES (1, 999, 9)"));
+        } else if (setup == QLatin1String("late bad value") || setup == QLatin1String("late dangling")) {
+            ManagedObjectContext c(CollectionModel::shared());
+            fillLarge(c);
+            QVERIFY(c.saveAs(path, StoreType::Sqlite));
+            rawSql(path, setup == QLatin1String("late bad value")
+                       ? QStringLiteral("UPDATE \"App\" SET \"launch\" = 'many' WHERE \"pk\" = 900")
+                       : QStringLiteral("UPDATE \"Category_apps\" SET \"member\" = 5000 WHERE \"member\" = 900"));
         } else if (setup == QLatin1String("truncated xml")) {
             valid(StoreType::Xml);
             const QByteArray bytes = readAll(path);

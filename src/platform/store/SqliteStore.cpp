@@ -1,14 +1,18 @@
 #include "platform/store/SqliteStore.h"
 
 #include "platform/core/FileNames.h"
+#include "platform/store/BatchHandOff.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ObjectModel.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSet>
 #include <QUuid>
 #include <sqlite3.h>
+
+#include <thread>
 
 namespace platform {
 
@@ -367,8 +371,68 @@ bool SqliteStore::readMetadata(ManagedObjectContext& context, StoreError* error)
     return true;
 }
 
-bool SqliteStore::readObjects(ManagedObjectContext& context, StoreError* error)
+// The rows of the file, read on a thread of their own while the objects are made from them:
+// SQLite's steps are about half the work of opening a large collection. The reading side
+// copies what it reads into a few buffers per batch and makes no values of its own: the heap
+// is shared by all threads, and allocations from both sides at once would wait on each other.
+struct SqliteStore::RowBatch {
+    enum class Kind { Rows, Links, Failed, Finished };
+    struct Cell {
+        enum Type : quint8 { Null, Text, Number };
+        Type type = Null;
+        qint64 number = 0; // a number; for text, its end in `text`
+    };
+    struct Link {
+        qint64 owner = 0;
+        qint64 member = 0;
+        qint64 position = 0;
+        bool integers = false; // all three columns are integers, as a sound file has them
+    };
+    Kind kind = Kind::Rows;
+    int part = 0;             // the entity (rows) or the join table (links)
+    qsizetype expected = -1;  // with an entity's first rows: how many the table holds
+    std::vector<qint64> keys; // rows: one per row
+    std::vector<Cell> cells;  // rows: one per stored column per row
+    QByteArray text;          // rows: the texts of the cells, one after the other, in UTF-8
+    std::vector<Link> links;
+    StoreError error; // failed
+};
+
+namespace {
+
+constexpr size_t RowsPerBatch = 256;
+
+// Whether a stored integer is a value of the attribute's type.
+bool fitsAttribute(AttributeType type, qint64 n)
 {
+    switch (type) {
+    case AttributeType::Int16: return n >= -32768 && n <= 32767;
+    case AttributeType::Int32: return n >= INT32_MIN && n <= INT32_MAX;
+    case AttributeType::Bool: return n == 0 || n == 1;
+    case AttributeType::Date: return n >= kEarliestDateMsecs && n <= kLatestDateMsecs;
+    default: return false;
+    }
+}
+
+QVariant attributeValue(AttributeType type, qint64 n)
+{
+    switch (type) {
+    case AttributeType::Bool: return QVariant(n != 0);
+    case AttributeType::Date: return QDateTime::fromMSecsSinceEpoch(n, Qt::UTC);
+    default: return QVariant(qint32(n));
+    }
+}
+
+} // namespace
+
+void SqliteStore::readRows(BatchHandOff<RowBatch>& out)
+{
+    auto failed = [&](const QString& detail) {
+        RowBatch batch;
+        batch.kind = RowBatch::Kind::Failed;
+        batch.error = fail(StoreError::Damaged, detail);
+        out.push(std::move(batch));
+    };
     for (int e = 0; e < m_model.entities.size(); ++e) {
         const EntityDescription& ed = m_model.entities[e];
         const Layout::Entity& le = m_layout->entities[e];
@@ -376,105 +440,198 @@ bool SqliteStore::readObjects(ManagedObjectContext& context, StoreError* error)
         for (int a : le.columns)
             cols << quoted(ed.attributes[a].name);
         sqlite3_stmt* s = m_reader.statement(QStringLiteral("SELECT %1 FROM %2 ORDER BY \"pk\"").arg(cols.join(QStringLiteral(", ")), quoted(le.table)));
-        if (!s) {
-            *error = fail(StoreError::Damaged, m_reader.lastError());
-            return false;
-        }
+        if (!s)
+            return failed(m_reader.lastError());
         Reset reset { s };
+        RowBatch batch;
+        batch.part = e;
+        const size_t width = size_t(le.columns.size());
+        auto reserveRows = [&] {
+            batch.keys.reserve(RowsPerBatch);
+            batch.cells.reserve(RowsPerBatch * width);
+            batch.text.reserve(qsizetype(RowsPerBatch) * 32);
+        };
+        reserveRows();
         if (sqlite3_stmt* c = m_reader.statement(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(le.table)))) {
             Reset resetCount { c };
             if (sqlite3_step(c) == SQLITE_ROW)
-                StoreAccess::reserve(context, e, qsizetype(std::clamp<qint64>(sqlite3_column_int64(c, 0), 0, 1 << 24)));
+                batch.expected = qsizetype(std::clamp<qint64>(sqlite3_column_int64(c, 0), 0, 1 << 24));
         }
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            if (sqlite3_column_type(s, 0) != SQLITE_INTEGER || sqlite3_column_int64(s, 0) <= 0) {
-                *error = fail(StoreError::Damaged, QStringLiteral("bad key in %1").arg(le.table));
-                return false;
-            }
-            ManagedObject* o = StoreAccess::makeObject(context, e, sqlite3_column_int64(s, 0));
+            if (out.cancelled())
+                return;
+            if (sqlite3_column_type(s, 0) != SQLITE_INTEGER || sqlite3_column_int64(s, 0) <= 0)
+                return failed(QStringLiteral("bad key in %1").arg(le.table));
+            batch.keys.push_back(sqlite3_column_int64(s, 0));
             for (int c = 0; c < le.columns.size(); ++c) {
                 const int a = le.columns[c];
                 const int col = c + 1;
                 const int t = sqlite3_column_type(s, col);
-                if (t == SQLITE_NULL)
-                    continue;
-                const AttributeType type = ed.attributes[a].type;
-                QVariant v;
-                bool good = false;
-                if (type == AttributeType::String) {
-                    good = t == SQLITE_TEXT;
-                    if (good)
-                        v = textColumn(s, col);
-                } else if (t == SQLITE_INTEGER) {
-                    const qint64 n = sqlite3_column_int64(s, col);
-                    switch (type) {
-                    case AttributeType::Int16: good = n >= -32768 && n <= 32767; v = qint32(n); break;
-                    case AttributeType::Int32: good = n >= INT32_MIN && n <= INT32_MAX; v = qint32(n); break;
-                    case AttributeType::Bool: good = n == 0 || n == 1; v = n != 0; break;
-                    case AttributeType::Date:
-                        good = n >= kEarliestDateMsecs && n <= kLatestDateMsecs;
-                        v = QDateTime::fromMSecsSinceEpoch(n, Qt::UTC);
+                RowBatch::Cell cell;
+                bool good = true;
+                if (t != SQLITE_NULL) {
+                    switch (ed.attributes[a].type) {
+                    case AttributeType::String:
+                        good = t == SQLITE_TEXT;
+                        if (good) {
+                            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+                            batch.text.append(p, p ? sqlite3_column_bytes(s, col) : 0);
+                            cell.type = RowBatch::Cell::Text;
+                            cell.number = batch.text.size();
+                        }
                         break;
-                    default: break;
+                    case AttributeType::Int16:
+                    case AttributeType::Int32:
+                    case AttributeType::Bool:
+                    case AttributeType::Date: {
+                        const qint64 n = sqlite3_column_int64(s, col);
+                        good = t == SQLITE_INTEGER && fitsAttribute(ed.attributes[a].type, n);
+                        cell.type = RowBatch::Cell::Number;
+                        cell.number = n;
+                        break;
+                    }
+                    default:
+                        good = false;
+                        break;
                     }
                 }
-                if (!good) {
-                    *error = fail(StoreError::Damaged, QStringLiteral("bad value of %1.%2").arg(ed.name, ed.attributes[a].name));
-                    return false;
-                }
-                StoreAccess::setLoadedValue(o, a, v, false);
+                if (!good)
+                    return failed(QStringLiteral("bad value of %1.%2").arg(ed.name, ed.attributes[a].name));
+                batch.cells.push_back(cell);
             }
-            for (int a : le.data)
-                StoreAccess::setLoadedValue(o, a, QVariant(), true);
+            if (batch.keys.size() == RowsPerBatch) {
+                out.push(std::exchange(batch, RowBatch()));
+                batch.part = e;
+                reserveRows();
+            }
         }
-        if (rc != SQLITE_DONE) {
-            *error = fail(StoreError::Damaged, m_reader.lastError());
-            return false;
-        }
+        if (rc != SQLITE_DONE)
+            return failed(m_reader.lastError());
+        out.push(std::move(batch));
     }
-    for (const Layout::Join& j : m_layout->joins) {
+    for (int j = 0; j < m_layout->joins.size(); ++j) {
+        const Layout::Join& join = m_layout->joins[j];
         // Rows come in key order; an ordered relationship is put in order by position after.
-        sqlite3_stmt* s = m_reader.statement(QStringLiteral("SELECT \"owner\", \"member\", \"position\" FROM %1 ORDER BY \"owner\", \"member\"").arg(quoted(j.table)));
-        if (!s) {
-            *error = fail(StoreError::Damaged, m_reader.lastError());
-            return false;
-        }
+        sqlite3_stmt* s = m_reader.statement(QStringLiteral("SELECT \"owner\", \"member\", \"position\" FROM %1 ORDER BY \"owner\", \"member\"").arg(quoted(join.table)));
+        if (!s)
+            return failed(m_reader.lastError());
         Reset reset { s };
-        ManagedObject* owner = nullptr;
-        std::vector<std::pair<qint64, ManagedObject*>> members; // position, member
-        auto flush = [&] {
-            if (j.ordered)
-                std::stable_sort(members.begin(), members.end(),
-                                 [](const auto& x, const auto& y) { return x.first < y.first; });
-            for (const auto& m : members)
-                StoreAccess::linkLoaded(owner, j.relationship, m.second, j.inverse);
-            members.clear();
-        };
+        RowBatch batch;
+        batch.kind = RowBatch::Kind::Links;
+        batch.part = j;
+        batch.links.reserve(RowsPerBatch);
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            const qint64 ownerNumber = sqlite3_column_int64(s, 0);
-            if (!owner || StoreAccess::number(owner) != ownerNumber) {
-                if (owner)
-                    flush();
-                owner = sqlite3_column_type(s, 0) == SQLITE_INTEGER ? StoreAccess::object(context, j.entity, ownerNumber) : nullptr;
+            if (out.cancelled())
+                return;
+            RowBatch::Link link;
+            link.owner = sqlite3_column_int64(s, 0);
+            link.member = sqlite3_column_int64(s, 1);
+            link.position = sqlite3_column_int64(s, 2);
+            link.integers = sqlite3_column_type(s, 0) == SQLITE_INTEGER && sqlite3_column_type(s, 1) == SQLITE_INTEGER
+                && sqlite3_column_type(s, 2) == SQLITE_INTEGER;
+            batch.links.push_back(link);
+            if (batch.links.size() == RowsPerBatch) {
+                out.push(std::exchange(batch, RowBatch()));
+                batch.kind = RowBatch::Kind::Links;
+                batch.part = j;
+                batch.links.reserve(RowsPerBatch);
             }
-            ManagedObject* b = sqlite3_column_type(s, 1) == SQLITE_INTEGER
-                ? StoreAccess::object(context, j.destination, sqlite3_column_int64(s, 1)) : nullptr;
-            if (!owner || !b || sqlite3_column_type(s, 2) != SQLITE_INTEGER) {
-                *error = fail(StoreError::Damaged, QStringLiteral("dangling row in %1").arg(j.table));
-                return false;
-            }
-            members.emplace_back(sqlite3_column_int64(s, 2), b);
         }
-        if (owner)
-            flush();
-        if (rc != SQLITE_DONE) {
-            *error = fail(StoreError::Damaged, m_reader.lastError());
+        if (rc != SQLITE_DONE)
+            return failed(m_reader.lastError());
+        out.push(std::move(batch));
+    }
+    RowBatch finished;
+    finished.kind = RowBatch::Kind::Finished;
+    out.push(std::move(finished));
+}
+
+bool SqliteStore::readObjects(ManagedObjectContext& context, StoreError* error)
+{
+    // The connection belongs to the reading thread until it has ended.
+    BatchHandOff<RowBatch> handOff;
+    std::thread reader([this, &handOff] { readRows(handOff); });
+    const auto joinReader = qScopeGuard([&] {
+        handOff.cancel();
+        reader.join();
+    });
+
+    const Layout::Join* join = nullptr;
+    ManagedObject* owner = nullptr;
+    std::vector<std::pair<qint64, ManagedObject*>> members; // position, member
+    auto flushMembers = [&] {
+        if (!owner)
+            return;
+        if (join->ordered)
+            std::stable_sort(members.begin(), members.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (const auto& m : members)
+            StoreAccess::linkLoaded(owner, join->relationship, m.second, join->inverse);
+        members.clear();
+        owner = nullptr;
+    };
+
+    for (;;) {
+        RowBatch batch = handOff.take();
+        switch (batch.kind) {
+        case RowBatch::Kind::Failed:
+            *error = batch.error;
             return false;
+        case RowBatch::Kind::Finished:
+            flushMembers();
+            return true;
+        case RowBatch::Kind::Rows: {
+            const EntityDescription& ed = m_model.entities[batch.part];
+            const Layout::Entity& le = m_layout->entities[batch.part];
+            if (batch.expected >= 0)
+                StoreAccess::reserve(context, batch.part, batch.expected);
+            const size_t width = size_t(le.columns.size());
+            qsizetype textStart = 0;
+            for (size_t r = 0; r < batch.keys.size(); ++r) {
+                ManagedObject* o = StoreAccess::makeObject(context, batch.part, batch.keys[r]);
+                const RowBatch::Cell* row = batch.cells.data() + r * width;
+                for (size_t c = 0; c < width; ++c) {
+                    const RowBatch::Cell& cell = row[c];
+                    const int a = le.columns[int(c)];
+                    if (cell.type == RowBatch::Cell::Text) {
+                        const qsizetype length = qsizetype(cell.number) - textStart;
+                        StoreAccess::setLoadedValue(o, a,
+                                                    length > 0 ? QString::fromUtf8(batch.text.constData() + textStart, length)
+                                                               : QStringLiteral(""),
+                                                    false);
+                        textStart = qsizetype(cell.number);
+                    } else if (cell.type == RowBatch::Cell::Number) {
+                        StoreAccess::setLoadedValue(o, a, attributeValue(ed.attributes[a].type, cell.number), false);
+                    }
+                }
+                for (int a : le.data)
+                    StoreAccess::setLoadedValue(o, a, QVariant(), true);
+            }
+            break;
+        }
+        case RowBatch::Kind::Links: {
+            const Layout::Join& j = m_layout->joins[batch.part];
+            if (join != &j) {
+                flushMembers();
+                join = &j;
+            }
+            for (const RowBatch::Link& link : batch.links) {
+                if (!owner || StoreAccess::number(owner) != link.owner) {
+                    flushMembers();
+                    owner = link.integers ? StoreAccess::object(context, j.entity, link.owner) : nullptr;
+                }
+                ManagedObject* b = link.integers ? StoreAccess::object(context, j.destination, link.member) : nullptr;
+                if (!owner || !b) {
+                    *error = fail(StoreError::Damaged, QStringLiteral("dangling row in %1").arg(j.table));
+                    return false;
+                }
+                members.emplace_back(link.position, b);
+            }
+            break;
+        }
         }
     }
-    return true;
 }
 
 QVariant SqliteStore::loadLazyValue(const ManagedObject& object, int attribute, const QVariant&)

@@ -27,6 +27,8 @@ struct sqlite3_stmt;
 namespace platform {
 
 class ManagedObjectModel;
+template <typename Batch>
+class BatchHandOff;
 
 class SqliteStore : public PersistentStore {
 public:
@@ -69,7 +71,9 @@ private:
     };
     bool checkSchema(StoreError* error);
     bool readMetadata(ManagedObjectContext& context, StoreError* error);
+    struct RowBatch;
     bool readObjects(ManagedObjectContext& context, StoreError* error);
+    void readRows(BatchHandOff<RowBatch>& out); // on the reading thread
     bool writeChanges(Connection& c, const SaveSnapshot& snapshot);
     bool writeRow(Connection& c, const ObjectSnapshot& o, bool insert);
     bool writeMetadata(Connection& c, const QUuid& storeUUID, const QList<qint64>& lastNumbers);
