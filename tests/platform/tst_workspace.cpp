@@ -329,6 +329,49 @@ private Q_SLOTS:
         IconTheme::setSearchPaths({});
     }
 
+    // An index file as themes ship them: translated names, comments, spaced lists, a group
+    // that comes twice, a folder the list names without a group, an inherited theme.
+    void iconThemeIndexFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<QString>("found"); // below the search path; empty: not found
+        QTest::newRow("listed folder") << "small" << 16 << "shipped/16x16/apps/small.png";
+        QTest::newRow("after a spaced comma") << "large" << 32 << "shipped/32x32/apps/large.png";
+        QTest::newRow("scaled folder") << "sharp" << 16 << "shipped/16x16@2/apps/sharp.png";
+        QTest::newRow("group said twice") << "drawn" << 64 << "shipped/scalable/apps/drawn.svg";
+        QTest::newRow("no group, no folder") << "lost" << 16 << "";
+        QTest::newRow("inherited") << "inherited" << 48 << "parent/48x48/apps/inherited.png";
+    }
+    void iconThemeIndexFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, pixels);
+        QFETCH(QString, found);
+        QTemporaryDir base;
+        const QString root = base.path() + QLatin1Char('/');
+        writeFile(root + "shipped/index.theme",
+                  "# made by hand\n[Icon Theme]\nName=Shipped\nName[de]=Geliefert\nComment[fr]=Livr\xc3\xa9\n"
+                  "Inherits=parent\nDirectories=16x16/apps, 32x32/apps,scalable/apps,nowhere/apps\n"
+                  "ScaledDirectories=16x16@2/apps\n\n"
+                  "[16x16/apps]\nSize=16\nContext=Applications\nType=Fixed\n\n"
+                  "[32x32/apps]\n  Size = 32  \nType=Threshold\n\n"
+                  "[16x16@2/apps]\nSize=16\nScale=2\nType=Fixed\n\n"
+                  "[scalable/apps]\nSize=16\n\n"
+                  "[other]\nSize=99\n\n"
+                  "[scalable/apps]\nMinSize=8\nMaxSize=512\nType=Scalable\n");
+        writeFile(root + "parent/index.theme",
+                  "[Icon Theme]\nName=Parent\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\nType=Fixed\n");
+        for (const QString& file : {QStringLiteral("shipped/16x16/apps/small.png"), QStringLiteral("shipped/32x32/apps/large.png"),
+                                    QStringLiteral("shipped/16x16@2/apps/sharp.png"), QStringLiteral("shipped/scalable/apps/drawn.svg"),
+                                    QStringLiteral("shipped/nowhere/apps/lost.png"), QStringLiteral("parent/48x48/apps/inherited.png")})
+            writeFile(root + file, "picture");
+        IconTheme::setSearchPaths({base.path()});
+        IconTheme::FileLookup lookup(QStringLiteral("shipped"));
+        QCOMPARE(lookup.find(name, pixels), found.isEmpty() ? QString() : root + found);
+        IconTheme::setSearchPaths({});
+    }
+
     void withNoThemeAtAllAnIconIsStillDrawn()
     {
         IconTheme::setSearchPaths({ env("HOME") + QStringLiteral("/no-themes-here") });

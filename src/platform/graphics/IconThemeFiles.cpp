@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace platform::IconTheme {
 
@@ -34,16 +36,27 @@ struct Theme {
 
 const QStringList extensions{QStringLiteral(".png"), QStringLiteral(".svg"), QStringLiteral(".xpm")};
 
-// The groups of an ini-style file, each a map of its keys. Read as bytes and turned into text
-// key by key: a theme's index runs to hundreds of groups.
-QHash<QString, QHash<QString, QString>> readGroups(const QString& path)
+// What a theme folder's group in an index file says, as far as a look-up needs it.
+struct FolderKeys {
+    std::optional<int> size, scale, minSize, maxSize, threshold;
+    QByteArrayView type;
+};
+
+// A theme as its index file describes it: its folders with their sizes, the themes it inherits.
+// Read as bytes in one pass, keeping only the keys a look-up uses: a theme's index runs to
+// hundreds of groups, most of their lines translations.
+Theme readTheme(const QString& index)
 {
-    QHash<QString, QHash<QString, QString>> groups;
-    QFile file(path);
+    Theme theme;
+    QFile file(index);
     if (!file.open(QIODevice::ReadOnly) || file.size() > (1 << 20))
-        return groups;
+        return theme;
     const QByteArray bytes = file.readAll();
-    QHash<QString, QString>* group = &groups[QString()]; // each insertion of a group moves to it
+    QByteArrayView inherits, directories, scaledDirectories;
+    std::vector<FolderKeys> groups;
+    QHash<QByteArrayView, size_t> groupNamed; // a group named twice adds to what it said first
+    enum class Reading { Nothing, Head, Folder } reading = Reading::Nothing;
+    size_t group = 0;
     for (qsizetype at = 0; at < bytes.size();) {
         qsizetype end = bytes.indexOf('\n', at);
         if (end < 0)
@@ -53,41 +66,75 @@ QHash<QString, QHash<QString, QString>> readGroups(const QString& path)
         if (line.isEmpty() || line.startsWith('#'))
             continue;
         if (line.startsWith('[') && line.endsWith(']')) {
-            group = &groups[QString::fromUtf8(line.sliced(1, line.size() - 2))];
+            const QByteArrayView name = line.sliced(1, line.size() - 2);
+            if (name == "Icon Theme") {
+                reading = Reading::Head;
+                continue;
+            }
+            reading = Reading::Folder;
+            auto it = groupNamed.constFind(name);
+            if (it == groupNamed.constEnd()) {
+                it = groupNamed.insert(name, groups.size());
+                groups.emplace_back();
+            }
+            group = *it;
             continue;
         }
         const qsizetype equals = line.indexOf('=');
-        if (equals > 0)
-            group->insert(QString::fromUtf8(line.first(equals).trimmed()), QString::fromUtf8(line.sliced(equals + 1).trimmed()));
-    }
-    return groups;
-}
-
-// A theme as its index file describes it: its folders with their sizes, the themes it inherits.
-Theme readTheme(const QString& index)
-{
-    Theme theme;
-    const auto groups = readGroups(index);
-    const auto head = groups.value(QStringLiteral("Icon Theme"));
-    theme.inherits = head.value(QStringLiteral("Inherits")).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    QStringList names = head.value(QStringLiteral("Directories")).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    names += head.value(QStringLiteral("ScaledDirectories")).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const QString& folderName : std::as_const(names)) {
-        const auto keys = groups.value(folderName.trimmed());
-        ThemeFolder f;
-        f.name = folderName.trimmed();
-        f.size = keys.value(QStringLiteral("Size")).toInt();
-        if (f.size <= 0)
+        if (equals <= 0 || reading == Reading::Nothing)
             continue;
-        f.scale = std::max(1, keys.value(QStringLiteral("Scale"), QStringLiteral("1")).toInt());
-        f.minSize = keys.value(QStringLiteral("MinSize"), QString::number(f.size)).toInt();
-        f.maxSize = keys.value(QStringLiteral("MaxSize"), QString::number(f.size)).toInt();
-        f.threshold = keys.value(QStringLiteral("Threshold"), QStringLiteral("2")).toInt();
-        const QString type = keys.value(QStringLiteral("Type"), QStringLiteral("Threshold"));
-        f.type = type == QLatin1String("Fixed")      ? ThemeFolder::Fixed
-            : type == QLatin1String("Scalable") ? ThemeFolder::Scalable
-                                                 : ThemeFolder::Threshold;
-        theme.folders << f;
+        const QByteArrayView key = line.first(equals).trimmed();
+        const QByteArrayView value = line.sliced(equals + 1).trimmed();
+        if (reading == Reading::Head) {
+            if (key == "Inherits")
+                inherits = value;
+            else if (key == "Directories")
+                directories = value;
+            else if (key == "ScaledDirectories")
+                scaledDirectories = value;
+            continue;
+        }
+        FolderKeys& keys = groups[group];
+        if (key == "Size")
+            keys.size = value.toInt();
+        else if (key == "Scale")
+            keys.scale = value.toInt();
+        else if (key == "MinSize")
+            keys.minSize = value.toInt();
+        else if (key == "MaxSize")
+            keys.maxSize = value.toInt();
+        else if (key == "Threshold")
+            keys.threshold = value.toInt();
+        else if (key == "Type")
+            keys.type = value;
+    }
+
+    theme.inherits = QString::fromUtf8(inherits).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QByteArrayView list : {directories, scaledDirectories}) {
+        for (qsizetype at = 0; at < list.size();) {
+            qsizetype comma = list.indexOf(',', at);
+            if (comma < 0)
+                comma = list.size();
+            const QByteArrayView name = list.sliced(at, comma - at).trimmed();
+            at = comma + 1;
+            const auto found = groupNamed.constFind(name);
+            if (name.isEmpty() || found == groupNamed.constEnd())
+                continue;
+            const FolderKeys& keys = groups[*found];
+            ThemeFolder f;
+            f.name = QString::fromUtf8(name);
+            f.size = keys.size.value_or(0);
+            if (f.size <= 0)
+                continue;
+            f.scale = std::max(1, keys.scale.value_or(1));
+            f.minSize = keys.minSize.value_or(f.size);
+            f.maxSize = keys.maxSize.value_or(f.size);
+            f.threshold = keys.threshold.value_or(2);
+            f.type = keys.type == "Fixed" ? ThemeFolder::Fixed
+                : keys.type == "Scalable" ? ThemeFolder::Scalable
+                                          : ThemeFolder::Threshold;
+            theme.folders << f;
+        }
     }
     return theme;
 }
