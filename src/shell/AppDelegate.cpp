@@ -27,9 +27,10 @@ using platform::Window;
 
 namespace {
 
-// After the start, once the first collection window is on screen (it paints within a tenth of
-// a second), the global hot key is set up.
-constexpr double HotKeySetUpDelay = 0.5;
+// What the first collection window does not need comes once it is on screen (it paints within
+// a tenth of a second): the global hot key, whose grab waits for the X server's answer, and the
+// program's icon in the sizes window managers draw, which takes the processor some 10 ms.
+constexpr double AfterFirstWindowDelay = 0.5;
 
 // Collections are known by their file's extension, whatever else the path holds.
 bool isCollectionURL(const QUrl& url)
@@ -99,12 +100,17 @@ void AppDelegate::applicationDidFinishLaunching()
         return;
     m_setUpQueued = true;
     platform::Dispatch::mainAsync(this, [this] { hookMainMenu(); });
-    // Grabbing the key waits for the X server's answer: not before the first window is drawn.
-    platform::Dispatch::mainAfter(HotKeySetUpDelay, this, [this] { setUpMainHotKey(); });
-    // Every window of the program, and the task bar and window switcher through them, shows it.
-    // On X11 each window carries every size of it in a property: the sizes window managers and
-    // switchers draw, not the drawing's own 256 and 512 pixels. They are drawn off the main
-    // thread, which meanwhile paints the first window.
+    platform::Dispatch::mainAfter(AfterFirstWindowDelay, this, [this] {
+        setUpMainHotKey();
+        drawWindowIcon();
+    });
+}
+
+// Every window of the program, and the task bar and window switcher through them, shows it. On
+// X11 each window carries every size of it in a property: the sizes window managers and
+// switchers draw, not the drawing's own 256 and 512 pixels. They are drawn off the main thread.
+void AppDelegate::drawWindowIcon()
+{
     const platform::Image icon = platform::Bundle::main().image(QStringLiteral("MavuIcon"));
     if (icon.isNull())
         return;

@@ -162,6 +162,7 @@ private:
     void setHotKeyProblem(const QString& problem);
     // The two parts of the deferred set-up.
     void setUpMainHotKey();
+    void drawWindowIcon();
     void hookMainMenu();
     // At start, a toast says why the hot key does nothing.
     void tellHotKeyProblem();

@@ -239,17 +239,19 @@ private Q_SLOTS:
     void everyWindowShowsTheProgramsIcon()
     {
         QTemporaryDir dir;
+        testsupport::VirtualClock clock;
         AppDelegate delegate;
         delegate.applicationWillFinishLaunching();
         delegate.openLaunchURLs(
             { QUrl::fromLocalFile(makeCollection(dir.filePath(QStringLiteral("Icons.mavulibrary")))) });
         delegate.applicationDidFinishLaunching();
+        clock.advance(0.5); // once the first window is on screen
         auto* d = qobject_cast<Document*>(delegate.documentController()->documents().value(0));
         QVERIFY(d && d->defaultWindow());
         const QImage expected
             = platform::Bundle::main().image(QStringLiteral("MavuIcon")).toIcon().pixmap(QSize(32, 32)).toImage();
         QVERIFY(!expected.isNull());
-        // Drawn off the main thread, it comes a moment after the window.
+        // Drawn off the main thread, it comes a moment after.
         QTRY_COMPARE(d->defaultWindow()->windowIcon().pixmap(QSize(32, 32)).toImage(), expected);
     }
 
