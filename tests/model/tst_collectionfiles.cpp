@@ -125,16 +125,19 @@ class TestCollectionFiles : public QObject {
         third->tags().add(plain);
     }
 
-    // A thousand apps: the file is read in many pieces; the categories hold them out of their
-    // numbers' order, so an order that spans pieces shows.
+    // A thousand apps with long notes, over a megabyte: the file is read in many pieces, on a
+    // thread of its own; the categories hold the apps out of their numbers' order, so an order
+    // that spans pieces shows.
     static void fillLarge(ManagedObjectContext& c)
     {
         Category* work = c.insertNew<Category>();
         Category* home = c.insertNew<Category>();
         Tag* tag = c.insertNew<Tag>();
+        const QString note = QStringLiteral("Notes about this app. ").repeated(60);
         for (int i = 0; i < 1000; ++i) {
             App* a = c.insertNew<App>();
             a->setTitle(QStringLiteral("App %1").arg(i));
+            a->setNote(note + QString::number(i));
             a->setLaunch(i);
             work->apps().insert(0, a);
             if (i % 3 == 0)

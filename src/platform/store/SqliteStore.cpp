@@ -39,6 +39,10 @@ quint32 bigEndian32(const unsigned char* p)
     return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
 }
 
+// Smaller files are read on the opening thread: a thread of their own and the hand-over cost
+// about a millisecond, more than the reading of a small collection takes.
+constexpr qint64 RowThreadFromFileSize = 1 << 20;
+
 // Resets a cached statement when the scope ends.
 struct Reset {
     sqlite3_stmt* s;
@@ -280,7 +284,7 @@ bool SqliteStore::load(ManagedObjectContext& context, StoreError* error)
     QString detail;
     if (!m_reader.open(m_path, false, &detail))
         return done(StoreError::NotReadable, detail);
-    if (!checkSchema(&e) || !readMetadata(context, &e) || !readObjects(context, &e)) {
+    if (!checkSchema(&e) || !readMetadata(context, &e) || !readObjects(context, info.size >= RowThreadFromFileSize, &e)) {
         m_reader.close();
         if (error)
             *error = e;
@@ -548,14 +552,19 @@ void SqliteStore::readRows(BatchHandOff<RowBatch>& out)
     out.push(std::move(finished));
 }
 
-bool SqliteStore::readObjects(ManagedObjectContext& context, StoreError* error)
+bool SqliteStore::readObjects(ManagedObjectContext& context, bool onThread, StoreError* error)
 {
     // The connection belongs to the reading thread until it has ended.
     BatchHandOff<RowBatch> handOff;
-    std::thread reader([this, &handOff] { readRows(handOff); });
+    std::thread reader;
+    if (onThread)
+        reader = std::thread([this, &handOff] { readRows(handOff); });
+    else
+        readRows(handOff);
     const auto joinReader = qScopeGuard([&] {
         handOff.cancel();
-        reader.join();
+        if (reader.joinable())
+            reader.join();
     });
 
     const Layout::Join* join = nullptr;

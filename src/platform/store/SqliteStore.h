@@ -72,7 +72,7 @@ private:
     bool checkSchema(StoreError* error);
     bool readMetadata(ManagedObjectContext& context, StoreError* error);
     struct RowBatch;
-    bool readObjects(ManagedObjectContext& context, StoreError* error);
+    bool readObjects(ManagedObjectContext& context, bool onThread, StoreError* error);
     void readRows(BatchHandOff<RowBatch>& out); // on the reading thread
     bool writeChanges(Connection& c, const SaveSnapshot& snapshot);
     bool writeRow(Connection& c, const ObjectSnapshot& o, bool insert);
