@@ -554,7 +554,8 @@ void SqliteStore::readRows(BatchHandOff<RowBatch>& out)
 
 bool SqliteStore::readObjects(ManagedObjectContext& context, bool onThread, StoreError* error)
 {
-    // The connection belongs to the reading thread until it has ended.
+    // A large file's rows are read on a thread of their own, which has the connection to itself
+    // until it has ended; a small file's are read here first.
     BatchHandOff<RowBatch> handOff;
     std::thread reader;
     if (onThread)
