@@ -85,6 +85,26 @@ private Q_SLOTS:
         QCOMPARE(big.pixelColor(2, 2).alpha(), 0);
     }
 
+    // Many drawings drawn in turn, more than are kept parsed, and again: each draws itself,
+    // also when a drawing's bytes are gone and others come.
+    void everyVectorDrawsItselfWhateverWasDrawnBefore()
+    {
+        auto drawing = [](int shade) {
+            return Image::fromSvgData(QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'>"
+                                                     "<rect width='4' height='4' fill='rgb(%1,0,0)'/></svg>")
+                                          .arg(shade)
+                                          .toUtf8());
+        };
+        for (int round = 0; round < 2; ++round) {
+            QList<Image> drawings;
+            for (int shade = 0; shade < 40; ++shade)
+                drawings << drawing(shade * 5 + round);
+            for (int pass = 0; pass < 2; ++pass)
+                for (int shade = 0; shade < 40; ++shade)
+                    QCOMPARE(drawings[shade].toQImage(QSize(4, 4)).pixelColor(2, 2).red(), shade * 5 + round);
+        }
+    }
+
     void aVectorFadesAsOneLayer()
     {
         const Image twoSquares = Image::fromSvgData(

@@ -11,6 +11,8 @@
 #include <QSvgRenderer>
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -49,6 +51,29 @@ QImage transparentBitmap(const QSize& pixels)
     return img;
 }
 
+// A drawing's parsed form, kept by the thread that parsed it (a renderer belongs to its thread):
+// an SVG is parsed once, not at each paint. The last few drawings stay; each entry holds its
+// bytes, so no other drawing's bytes can come to the same address while it is kept.
+QSvgRenderer& svgRenderer(const QByteArray& svg)
+{
+    struct Parsed {
+        QByteArray svg;
+        std::unique_ptr<QSvgRenderer> renderer;
+    };
+    constexpr size_t kept = 16;
+    thread_local std::vector<Parsed> parsed; // the most recently used last
+    for (auto it = parsed.begin(); it != parsed.end(); ++it) {
+        if (it->svg.constData() == svg.constData() && it->svg.size() == svg.size()) {
+            std::rotate(it, it + 1, parsed.end());
+            return *parsed.back().renderer;
+        }
+    }
+    if (parsed.size() == kept)
+        parsed.erase(parsed.begin());
+    parsed.push_back({svg, std::make_unique<QSvgRenderer>(svg)});
+    return *parsed.back().renderer;
+}
+
 void drawRep(QPainter& p, const ImageRep& rep, const QRectF& target)
 {
     if (rep.isVector() && rep.tint.isValid()) {
@@ -58,7 +83,7 @@ void drawRep(QPainter& p, const ImageRep& rep, const QRectF& target)
         if (layer.isNull())
             return;
         QPainter lp(&layer);
-        QSvgRenderer renderer(rep.svg);
+        QSvgRenderer& renderer = svgRenderer(rep.svg);
         renderer.setAspectRatioMode(Qt::IgnoreAspectRatio);
         renderer.render(&lp, QRectF(QPointF(0, 0), QSizeF(pixels)));
         lp.setCompositionMode(QPainter::CompositionMode_SourceAtop);
@@ -66,7 +91,7 @@ void drawRep(QPainter& p, const ImageRep& rep, const QRectF& target)
         lp.end();
         p.drawImage(target, layer);
     } else if (rep.isVector()) {
-        QSvgRenderer renderer(rep.svg);
+        QSvgRenderer& renderer = svgRenderer(rep.svg);
         renderer.setAspectRatioMode(Qt::IgnoreAspectRatio);
         renderer.render(&p, target);
     } else if (!rep.bitmap.isNull()) {
@@ -150,7 +175,7 @@ Image Image::fromSvgData(const QByteArray& bytes)
 {
     if (!looksLikeSvg(bytes))
         return {};
-    QSvgRenderer renderer(bytes);
+    const QSvgRenderer& renderer = svgRenderer(bytes);
     if (!renderer.isValid())
         return {};
     QSize natural = renderer.defaultSize();
