@@ -19,7 +19,10 @@ test: build
 	@ctest --preset default -j $(JOBS)
 
 bench: build
-	@for b in build/bench/bench_*; do echo "== $$b"; "$$b"; done
+	@status=0; for b in build/bench/bench_*; do \
+		[ -f "$$b" ] && [ -x "$$b" ] || continue; \
+		echo "== $$b"; "$$b" || status=1; \
+	done; exit $$status
 
 fuzz: deps
 	@cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j $(JOBS)
