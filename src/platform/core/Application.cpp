@@ -291,14 +291,14 @@ void Application::setKeyWindow(Window* window)
 
 // --- activation reported by Qt
 
-// Qt reports an activation we asked for later, as if the user had made it; we note what we
-// asked for so the report is not taken for the user's. A window that has the focus already
-// gets no report.
 bool Application::hasSystemFocus(const Window* window)
 {
     return window->windowHandle() && QGuiApplication::focusWindow() == window->windowHandle();
 }
 
+// Qt reports an activation we asked for later, as if the user had made it; we note what we
+// asked for so the report is not taken for the user's. A window that has the focus already
+// gets no report.
 void Application::expectActivation(Window* window)
 {
     if (hasSystemFocus(window))
