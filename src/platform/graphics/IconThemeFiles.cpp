@@ -36,65 +36,68 @@ struct Theme {
 
 const QStringList extensions{QStringLiteral(".png"), QStringLiteral(".svg"), QStringLiteral(".xpm")};
 
-// What a theme folder's group in an index file says, as far as a look-up needs it.
-struct FolderKeys {
-    std::optional<int> size, scale, minSize, maxSize, threshold;
-    QByteArrayView type;
-};
-
-// A theme as its index file describes it: its folders with their sizes, the themes it inherits.
-// Read as bytes in one pass, keeping only the keys a look-up uses: a theme's index runs to
-// hundreds of groups, most of their lines translations.
-Theme readTheme(const QString& index)
+// Calls `each` with every part of `bytes` between separators, trimmed.
+template <typename Each>
+void forEachPart(QByteArrayView bytes, char separator, Each each)
 {
-    Theme theme;
-    QFile file(index);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > (1 << 20))
-        return theme;
-    const QByteArray bytes = file.readAll();
-    QByteArrayView inherits, directories, scaledDirectories;
-    std::vector<FolderKeys> groups;
-    QHash<QByteArrayView, size_t> groupNamed; // a group named twice adds to what it said first
-    enum class Reading { Nothing, Head, Folder } reading = Reading::Nothing;
-    size_t group = 0;
-    for (qsizetype at = 0; at < bytes.size();) {
-        qsizetype end = bytes.indexOf('\n', at);
+    for (qsizetype at = 0; at <= bytes.size();) {
+        qsizetype end = bytes.indexOf(separator, at);
         if (end < 0)
             end = bytes.size();
-        const QByteArrayView line = QByteArrayView(bytes).sliced(at, end - at).trimmed();
+        each(bytes.sliced(at, end - at).trimmed());
         at = end + 1;
+    }
+}
+
+// What an index file says, as far as a look-up needs it; views into the file's bytes.
+struct IndexKeys {
+    struct Folder {
+        std::optional<int> size, scale, minSize, maxSize, threshold;
+        QByteArrayView type;
+    };
+    QByteArrayView inherits, directories, scaledDirectories; // of the "Icon Theme" group
+    std::vector<Folder> folders;
+    QHash<QByteArrayView, size_t> folderNamed; // a group named twice adds to what it said first
+};
+
+// One pass over the lines, keeping only the keys a look-up uses: a theme's index runs to
+// hundreds of groups, most of their lines translations.
+IndexKeys readIndexKeys(QByteArrayView bytes)
+{
+    IndexKeys index;
+    enum class Reading { Nothing, Head, Folder } reading = Reading::Nothing;
+    size_t folder = 0;
+    forEachPart(bytes, '\n', [&](QByteArrayView line) {
         if (line.isEmpty() || line.startsWith('#'))
-            continue;
+            return;
         if (line.startsWith('[') && line.endsWith(']')) {
             const QByteArrayView name = line.sliced(1, line.size() - 2);
-            if (name == "Icon Theme") {
-                reading = Reading::Head;
-                continue;
+            reading = name == "Icon Theme" ? Reading::Head : Reading::Folder;
+            if (reading == Reading::Folder) {
+                auto it = index.folderNamed.constFind(name);
+                if (it == index.folderNamed.constEnd()) {
+                    it = index.folderNamed.insert(name, index.folders.size());
+                    index.folders.emplace_back();
+                }
+                folder = *it;
             }
-            reading = Reading::Folder;
-            auto it = groupNamed.constFind(name);
-            if (it == groupNamed.constEnd()) {
-                it = groupNamed.insert(name, groups.size());
-                groups.emplace_back();
-            }
-            group = *it;
-            continue;
+            return;
         }
         const qsizetype equals = line.indexOf('=');
         if (equals <= 0 || reading == Reading::Nothing)
-            continue;
+            return;
         const QByteArrayView key = line.first(equals).trimmed();
         const QByteArrayView value = line.sliced(equals + 1).trimmed();
         if (reading == Reading::Head) {
             if (key == "Inherits")
-                inherits = value;
+                index.inherits = value;
             else if (key == "Directories")
-                directories = value;
+                index.directories = value;
             else if (key == "ScaledDirectories")
-                scaledDirectories = value;
-            continue;
+                index.scaledDirectories = value;
+            return;
         }
-        FolderKeys& keys = groups[group];
+        IndexKeys::Folder& keys = index.folders[folder];
         if (key == "Size")
             keys.size = value.toInt();
         else if (key == "Scale")
@@ -107,25 +110,31 @@ Theme readTheme(const QString& index)
             keys.threshold = value.toInt();
         else if (key == "Type")
             keys.type = value;
-    }
+    });
+    return index;
+}
 
-    theme.inherits = QString::fromUtf8(inherits).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const QByteArrayView list : {directories, scaledDirectories}) {
-        for (qsizetype at = 0; at < list.size();) {
-            qsizetype comma = list.indexOf(',', at);
-            if (comma < 0)
-                comma = list.size();
-            const QByteArrayView name = list.sliced(at, comma - at).trimmed();
-            at = comma + 1;
-            const auto found = groupNamed.constFind(name);
-            if (name.isEmpty() || found == groupNamed.constEnd())
-                continue;
-            const FolderKeys& keys = groups[*found];
+// A theme as its index file describes it: its folders with their sizes, the themes it inherits.
+Theme readTheme(const QString& path)
+{
+    Theme theme;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > (1 << 20))
+        return theme;
+    const QByteArray bytes = file.readAll();
+    const IndexKeys index = readIndexKeys(bytes);
+    theme.inherits = QString::fromUtf8(index.inherits).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QByteArrayView list : {index.directories, index.scaledDirectories}) {
+        forEachPart(list, ',', [&](QByteArrayView name) {
+            const auto found = index.folderNamed.constFind(name);
+            if (name.isEmpty() || found == index.folderNamed.constEnd())
+                return;
+            const IndexKeys::Folder& keys = index.folders[*found];
             ThemeFolder f;
             f.name = QString::fromUtf8(name);
             f.size = keys.size.value_or(0);
             if (f.size <= 0)
-                continue;
+                return;
             f.scale = std::max(1, keys.scale.value_or(1));
             f.minSize = keys.minSize.value_or(f.size);
             f.maxSize = keys.maxSize.value_or(f.size);
@@ -134,7 +143,7 @@ Theme readTheme(const QString& index)
                 : keys.type == "Scalable" ? ThemeFolder::Scalable
                                           : ThemeFolder::Threshold;
             theme.folders << f;
-        }
+        });
     }
     return theme;
 }
