@@ -400,6 +400,11 @@ struct SqliteStore::RowBatch {
     QByteArray text;          // rows: the texts of the cells, one after the other, in UTF-8
     std::vector<Link> links;
     StoreError error; // failed
+
+    static RowBatch rows(int entity, size_t width);
+    static RowBatch linksOf(int join);
+    static RowBatch failed(const StoreError& error);
+    static RowBatch finished();
 };
 
 namespace {
@@ -429,14 +434,44 @@ QVariant attributeValue(AttributeType type, qint64 n)
 
 } // namespace
 
+// Empty batches, with room for a full batch's rows.
+SqliteStore::RowBatch SqliteStore::RowBatch::rows(int entity, size_t width)
+{
+    RowBatch batch;
+    batch.part = entity;
+    batch.keys.reserve(RowsPerBatch);
+    batch.cells.reserve(RowsPerBatch * width);
+    batch.text.reserve(qsizetype(RowsPerBatch) * 32);
+    return batch;
+}
+
+SqliteStore::RowBatch SqliteStore::RowBatch::linksOf(int join)
+{
+    RowBatch batch;
+    batch.kind = Kind::Links;
+    batch.part = join;
+    batch.links.reserve(RowsPerBatch);
+    return batch;
+}
+
+SqliteStore::RowBatch SqliteStore::RowBatch::failed(const StoreError& error)
+{
+    RowBatch batch;
+    batch.kind = Kind::Failed;
+    batch.error = error;
+    return batch;
+}
+
+SqliteStore::RowBatch SqliteStore::RowBatch::finished()
+{
+    RowBatch batch;
+    batch.kind = Kind::Finished;
+    return batch;
+}
+
 void SqliteStore::readRows(BatchHandOff<RowBatch>& out)
 {
-    auto failed = [&](const QString& detail) {
-        RowBatch batch;
-        batch.kind = RowBatch::Kind::Failed;
-        batch.error = fail(StoreError::Damaged, detail);
-        out.push(std::move(batch));
-    };
+    auto failed = [&](const QString& detail) { out.push(RowBatch::failed(fail(StoreError::Damaged, detail))); };
     for (int e = 0; e < m_model.entities.size(); ++e) {
         const EntityDescription& ed = m_model.entities[e];
         const Layout::Entity& le = m_layout->entities[e];
@@ -447,15 +482,8 @@ void SqliteStore::readRows(BatchHandOff<RowBatch>& out)
         if (!s)
             return failed(m_reader.lastError());
         Reset reset { s };
-        RowBatch batch;
-        batch.part = e;
         const size_t width = size_t(le.columns.size());
-        auto reserveRows = [&] {
-            batch.keys.reserve(RowsPerBatch);
-            batch.cells.reserve(RowsPerBatch * width);
-            batch.text.reserve(qsizetype(RowsPerBatch) * 32);
-        };
-        reserveRows();
+        RowBatch batch = RowBatch::rows(e, width);
         if (sqlite3_stmt* c = m_reader.statement(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(le.table)))) {
             Reset resetCount { c };
             if (sqlite3_step(c) == SQLITE_ROW)
@@ -505,9 +533,7 @@ void SqliteStore::readRows(BatchHandOff<RowBatch>& out)
                 batch.cells.push_back(cell);
             }
             if (batch.keys.size() == RowsPerBatch) {
-                out.push(std::exchange(batch, RowBatch()));
-                batch.part = e;
-                reserveRows();
+                out.push(std::exchange(batch, RowBatch::rows(e, width)));
             }
         }
         if (rc != SQLITE_DONE)
@@ -521,10 +547,7 @@ void SqliteStore::readRows(BatchHandOff<RowBatch>& out)
         if (!s)
             return failed(m_reader.lastError());
         Reset reset { s };
-        RowBatch batch;
-        batch.kind = RowBatch::Kind::Links;
-        batch.part = j;
-        batch.links.reserve(RowsPerBatch);
+        RowBatch batch = RowBatch::linksOf(j);
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
             if (out.cancelled())
@@ -537,19 +560,14 @@ void SqliteStore::readRows(BatchHandOff<RowBatch>& out)
                 && sqlite3_column_type(s, 2) == SQLITE_INTEGER;
             batch.links.push_back(link);
             if (batch.links.size() == RowsPerBatch) {
-                out.push(std::exchange(batch, RowBatch()));
-                batch.kind = RowBatch::Kind::Links;
-                batch.part = j;
-                batch.links.reserve(RowsPerBatch);
+                out.push(std::exchange(batch, RowBatch::linksOf(j)));
             }
         }
         if (rc != SQLITE_DONE)
             return failed(m_reader.lastError());
         out.push(std::move(batch));
     }
-    RowBatch finished;
-    finished.kind = RowBatch::Kind::Finished;
-    out.push(std::move(finished));
+    out.push(RowBatch::finished());
 }
 
 bool SqliteStore::readObjects(ManagedObjectContext& context, bool onThread, StoreError* error)
