@@ -56,6 +56,8 @@ void CategoryLabelTextField::focusOutEvent(QFocusEvent* event)
 void CategoryLabelTextField::changeEvent(QEvent* event)
 {
     QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        m_alpha.paletteChanged();
     if (event->type() == QEvent::ReadOnlyChange || event->type() == QEvent::FontChange)
         updateGeometry(); // the room to type comes and goes with editing
 }

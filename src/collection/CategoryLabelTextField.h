@@ -6,12 +6,18 @@
 // takes the focus) does not end the edit: the person comes back to it.
 // While read-only, a click (pressed and released without dragging) asks for the category
 // selector of the label's own window; it never starts editing.
+// Its alpha value (`alphaValue`) is carried by its text colours (platform::TextAlpha).
+#include "platform/window/TextAlpha.h"
+
 #include <QLineEdit>
 
 class CategoryLabelTextField : public QLineEdit {
     Q_OBJECT
+    Q_PROPERTY(double alphaValue READ alphaValue WRITE setAlphaValue)
 public:
     explicit CategoryLabelTextField(QWidget* parent = nullptr);
+    double alphaValue() const { return m_alpha.value(); }
+    void setAlphaValue(double alpha) { m_alpha.setValue(alpha); }
     // As wide as its text (with room to type), so the category icon sits right beside it.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -35,4 +41,5 @@ protected:
 
 private:
     bool m_canOpenCategorySelector = false;
+    platform::TextAlpha m_alpha{*this};
 };

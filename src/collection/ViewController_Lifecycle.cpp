@@ -15,6 +15,8 @@
 #include "kit/FittingImageLabel.h"
 #include "kit/StyledView.h"
 #include "kit/TemplateImageView.h"
+#include "kit/TranslucentLabel.h"
+#include "kit/TranslucentToolButton.h"
 #include "kit/Utility.h"
 #include "model/Category.h"
 #include "model/Document.h"
@@ -111,7 +113,7 @@ void ViewController::loadView()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_windowTitle = new QLabel(root);
+    m_windowTitle = new TranslucentLabel(root);
     m_windowTitle->setObjectName(QStringLiteral("windowTitle"));
     m_windowTitle->setTextFormat(Qt::PlainText);
     m_windowTitle->setAlignment(Qt::AlignCenter);
@@ -173,7 +175,7 @@ void ViewController::loadView()
     bar->setContentsMargins(8, 2, 8, 2);
     m_indicatorView = new QWidget(m_bottomBar);
     m_indicatorView->setFixedSize(8, 8);
-    auto* prefs = new QToolButton(m_bottomBar);
+    auto* prefs = new TranslucentToolButton(m_bottomBar);
     prefs->setObjectName(QStringLiteral("prefsButton"));
     prefs->setAutoRaise(true);
     m_prefsButton = prefs;

@@ -121,6 +121,13 @@ private Q_SLOTS:
         shown.appThemeUpdated();
         const platform::Color colour = ThemeColors().at(theme);
         QCOMPARE(platform::alphaValue(shown.windowTitle()), dark ? 0.6 : 0.9);
+        QCOMPARE(platform::alphaValue(shown.categoryLabel()), dark ? 0.6 : 0.9);
+        QCOMPARE(platform::alphaValue(shown.prefsButton()), dark ? 0.25 : 0.5);
+        // Translucent by their own painting: an opacity effect would paint them offscreen and
+        // lay out every menu of the window on its first paint.
+        for (QWidget* widget : {static_cast<QWidget*>(shown.windowTitle()), static_cast<QWidget*>(shown.categoryLabel()),
+                                static_cast<QWidget*>(shown.prefsButton())})
+            QVERIFY(!widget->graphicsEffect());
         QCOMPARE(shown.bottomBar()->backgroundColor(),
                  std::optional<platform::Color>(dark ? kit::lighterBy(colour, 0.08) : kit::darkerBy(colour, 0.05)));
         QCOMPARE(shown.bottomBar()->borderTopColor(),
