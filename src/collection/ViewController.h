@@ -78,6 +78,7 @@ class TemplateImageView;
 class QAbstractButton;
 class QBoxLayout;
 class QLabel;
+class FittingImageLabel;
 class QSplitter;
 class QWidget;
 
@@ -695,7 +696,7 @@ private:
     QPointer<SearchTextField> m_searchLabel;
     QPointer<SearchMiniView> m_searchMiniView;
     QPointer<QSplitter> m_splitView;
-    QPointer<QLabel> m_noAppImageView;
+    QPointer<FittingImageLabel> m_noAppImageView;
     QPointer<QAbstractButton> m_prefsButton;
     QPointer<QWidget> m_indicatorView;
     QPointer<StyledView> m_bottomBar;

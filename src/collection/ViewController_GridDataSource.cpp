@@ -9,6 +9,7 @@
 #include "grid/AppCollectionViewItem.h"
 #include "inspectors/EditorViewController.h"
 #include "inspectors/InfoPanelViewController.h"
+#include "kit/FittingImageLabel.h"
 #include "kit/Utility.h"
 #include "model/App.h"
 #include "platform/core/Bundle.h"

@@ -6,6 +6,7 @@
 #include "grid/AppCollectionView.h"
 #include "inspectors/EditorViewController.h"
 #include "kit/ColorExtensions.h"
+#include "kit/FittingImageLabel.h"
 #include "kit/ImageExtensions.h"
 #include "kit/PlatformExtensions.h"
 #include "kit/StyledView.h"
@@ -135,7 +136,9 @@ void ViewController::appThemeUpdated()
     if (m_prefsButton && !prefsImage.isNull())
         m_prefsButton->setIcon(QIcon(QPixmap::fromImage(kit::imageWithTintColor(prefsImage, text).firstBitmap())));
     if (m_noAppImageView && !noAppsImage.isNull())
-        m_noAppImageView->setPixmap(QPixmap::fromImage(kit::imageWithTintColor(noAppsImage, text).firstBitmap()));
+        m_noAppImageView->setPictureMaker([noAppsImage, text] {
+            return QPixmap::fromImage(kit::imageWithTintColor(noAppsImage, text).firstBitmap());
+        });
 
     setAlpha(m_windowTitle, windowTitleAlphaValue());
     setAlpha(m_categoryLabel.data(), categoryLabelAlphaValue());

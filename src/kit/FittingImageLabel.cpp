@@ -24,6 +24,28 @@ void FittingImageLabel::setAlphaValue(double alpha)
     update();
 }
 
+void FittingImageLabel::setPictureMaker(std::function<QPixmap()> maker)
+{
+    m_pictureMaker = std::move(maker);
+    if (isVisible())
+        makePicture();
+}
+
+void FittingImageLabel::showEvent(QShowEvent* event)
+{
+    QLabel::showEvent(event);
+    makePicture();
+}
+
+void FittingImageLabel::makePicture()
+{
+    if (!m_pictureMaker)
+        return;
+    const std::function<QPixmap()> maker = std::move(m_pictureMaker);
+    m_pictureMaker = nullptr;
+    setPixmap(maker());
+}
+
 void FittingImageLabel::paintEvent(QPaintEvent*)
 {
     const QPixmap picture = pixmap();
