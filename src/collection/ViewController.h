@@ -563,6 +563,7 @@ public:
     // While a collection's versions are browsed the preferences popover and the web-app form
     // are refused; every other segue runs.
     bool shouldPerformSegue(const QString& identifier, QObject* sender) override;
+    bool embedsWithView(const QString& identifier) const override;
     // Hands each destination this controller (and the selected app or the context it needs).
     void prepareForSegue(platform::Segue& segue, QObject* sender) override;
     // The category selector popup may open again (it refuses for a moment after it closed).
@@ -607,7 +608,9 @@ public:
     QLabel* windowTitle() const;
     QObject* windowTitleObject() const;
     StyledView* bottomBar() const;
-    EditorViewController* editorController() const;
+    // The app editor of the side bar. Made when the side bar first opens or when asked for here:
+    // a window whose side bar stays closed never builds it.
+    EditorViewController* editorController();
     void setEditorController(EditorViewController* editor);
 
 Q_SIGNALS:
@@ -635,6 +638,8 @@ protected:
 private:
     // Registers the window's scenes and segues and makes this controller the collection scene's.
     void joinStoryboard();
+    // Embeds the side bar's editor (once) and gives it the window's theme.
+    void loadEditor();
     // Drops a fade of the category label that has not run yet (an inactive window stays dim).
     void cancelCategoryLabelFade();
     void appsObserver();

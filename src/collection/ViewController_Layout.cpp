@@ -183,8 +183,9 @@ StyledView* ViewController::bottomBar() const
     return m_bottomBar.data();
 }
 
-EditorViewController* ViewController::editorController() const
+EditorViewController* ViewController::editorController()
 {
+    loadEditor();
     return m_editorController.data();
 }
 

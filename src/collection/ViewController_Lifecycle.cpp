@@ -235,8 +235,6 @@ void ViewController::viewDidLoad()
         if (m_appCollectionView)
             m_appCollectionView->setRunningAppCategory(on);
     });
-    if (!m_editorController)
-        InspectorPanels::embedEditor(this, sideBar());
     connect(this, &ViewController::editorRefreshRequested, this, [this] {
         if (m_editorController && !isSidebarCollapsed())
             m_editorController->configureEditor();

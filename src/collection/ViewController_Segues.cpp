@@ -21,8 +21,14 @@ void ViewController::joinStoryboard()
 {
     auto& storyboard = platform::Storyboard::main();
     registerScenesAndSegues(storyboard);
-    // The side bar's editor is embedded from the scene when the view loads.
+    // The side bar's editor is embedded from the scene when first needed (loadEditor).
     setStoryboardScene(&storyboard, CollectionViewControllerScene);
+}
+
+bool ViewController::embedsWithView(const QString& identifier) const
+{
+    // The side bar's editor is made when first needed (loadEditor).
+    return identifier != EditorContainerSegue;
 }
 
 bool ViewController::shouldPerformSegue(const QString& identifier, QObject*)

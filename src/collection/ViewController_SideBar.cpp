@@ -2,7 +2,9 @@
 #include "collection/ViewController.h"
 
 #include "grid/AppCollectionView.h"
+#include "collection/CollectionSegues.h"
 #include "inspectors/EditorViewController.h"
+#include "inspectors/InspectorPanels.h"
 #include "kit/Utility.h"
 #include "model/MainWindow.h"
 #include "platform/window/Animator.h"
@@ -29,6 +31,17 @@ double ViewController::sideBarHeight() const
     return Utility::shared().isDockMode() ? 140 : 170;
 }
 
+void ViewController::loadEditor()
+{
+    if (m_editorController || !isViewLoaded())
+        return;
+    performSegue(collectionsegues::EditorContainerSegue, nullptr); // from the storyboard's scene
+    if (!m_editorController)
+        InspectorPanels::embedEditor(this, sideBar()); // a controller outside the storyboard
+    else
+        m_editorController->configureViewWithDarkTheme(Utility::shared().isDarkTheme());
+}
+
 bool ViewController::isSidebarCollapsed() const
 {
     QWidget* bar = sideBar();
@@ -40,6 +53,7 @@ void ViewController::openSideBar()
     QWidget* bar = sideBar();
     if (!bar)
         return;
+    loadEditor();
     const double height = sideBarHeight();
     // In dock mode the docked window grows by the side bar.
     if (Utility::shared().isDockMode())
@@ -96,6 +110,8 @@ void ViewController::editSelectedApp()
         return;
     }
     App* app = selectedApp();
+    if (app)
+        loadEditor();
     if (!app || !m_editorController)
         return;
     m_editorController->setApp(app);

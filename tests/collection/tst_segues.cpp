@@ -159,6 +159,29 @@ private Q_SLOTS:
         QVERIFY(sideBar->isAncestorOf(editor->view()));
     }
 
+    // A window whose side bar stays closed never builds the editor; the side bar's first opening
+    // does, in the window's theme, and later openings keep it.
+    void theEditorIsMadeWhenTheSideBarFirstOpens()
+    {
+        MainWindow window;
+        window.setContentView(vc->view());
+        window.setContentViewController(vc.get());
+        window.makeKeyAndOrderFront(nullptr);
+        QVERIFY(vc->findChildren<EditorViewController*>().isEmpty());
+        const QStringList toggle { QStringLiteral("View"), QStringLiteral("Toggle Side Bar") };
+        QVERIFY(testsupport::chooseInMenuBar(&window, toggle));
+        QVERIFY(!vc->isSidebarCollapsed());
+        const auto editors = vc->findChildren<EditorViewController*>();
+        QCOMPARE(editors.size(), 1);
+        QVERIFY(vc->sideBar()->isAncestorOf(editors.first()->view()));
+        QVERIFY(editors.first()->view()->isVisible());
+        QCOMPARE(editors.first()->darkTheme(), std::optional<bool>(Utility::shared().isDarkTheme()));
+        QVERIFY(testsupport::chooseInMenuBar(&window, toggle));
+        QVERIFY(vc->isSidebarCollapsed());
+        QVERIFY(testsupport::chooseInMenuBar(&window, toggle));
+        QCOMPARE(vc->findChildren<EditorViewController*>(), editors);
+    }
+
     void aDestinationOfAnotherClassIsNotKept()
     {
         auto& storyboard = platform::Storyboard::main();

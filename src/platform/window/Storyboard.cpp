@@ -78,7 +78,8 @@ void Storyboard::performEmbedSegues(ViewController* controller)
             embeds.append({ it->order, it.key() });
     std::sort(embeds.begin(), embeds.end()); // in the order they were registered
     for (const auto& embed : embeds)
-        controller->performSegue(embed.second, nullptr);
+        if (controller->embedsWithView(embed.second))
+            controller->performSegue(embed.second, nullptr);
 }
 
 // --- performing

@@ -142,6 +142,11 @@ bool ViewController::shouldPerformSegue(const QString&, QObject*)
     return true;
 }
 
+bool ViewController::embedsWithView(const QString&) const
+{
+    return true;
+}
+
 void ViewController::prepareForSegue(Segue&, QObject*) {}
 
 bool ViewController::performSegue(const QString& identifier, QObject* sender)

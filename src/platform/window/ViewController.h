@@ -69,6 +69,9 @@ public:
     bool performSegue(const QString& identifier, QObject* sender);
     virtual bool shouldPerformSegue(const QString& identifier, QObject* sender);
     virtual void prepareForSegue(Segue& segue, QObject* sender);
+    // Whether an embed segue of this controller's scene runs as its view loads (by default all
+    // do). One that is not, the controller performs itself when it first needs the child.
+    virtual bool embedsWithView(const QString& identifier) const;
 
 protected:
     virtual void loadView();
