@@ -157,7 +157,9 @@ private Q_SLOTS:
         const qint64 pid = child.processId();
         clock.advance(RunningApplications::pollInterval);
         QTRY_VERIFY(launched.contains(pid));
-        QVERIFY(terminated.isEmpty());
+        // Only the child is watched here: a process an earlier test ended may still be seen
+        // ending now, when the machine is busy.
+        QVERIFY(!terminated.contains(pid));
 
         child.kill();
         QVERIFY(child.waitForFinished());

@@ -469,6 +469,10 @@ SqliteStore::RowBatch SqliteStore::RowBatch::finished()
     return batch;
 }
 
+// Each cell is read through one sqlite3_column_value: every sqlite3_column_* call looks its
+// column up again and passes the connection's mutex, and a row of numbers and texts took three
+// of them per cell. The value is unprotected, which the documentation allows here: the reading
+// connection is opened without a mutex and is this thread's alone while it reads.
 void SqliteStore::readRows(BatchHandOff<RowBatch>& out)
 {
     auto failed = [&](const QString& detail) { out.push(RowBatch::failed(fail(StoreError::Damaged, detail))); };
@@ -493,13 +497,14 @@ void SqliteStore::readRows(BatchHandOff<RowBatch>& out)
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
             if (out.cancelled())
                 return;
-            if (sqlite3_column_type(s, 0) != SQLITE_INTEGER || sqlite3_column_int64(s, 0) <= 0)
+            sqlite3_value* key = sqlite3_column_value(s, 0);
+            if (sqlite3_value_type(key) != SQLITE_INTEGER || sqlite3_value_int64(key) <= 0)
                 return failed(QStringLiteral("bad key in %1").arg(le.table));
-            batch.keys.push_back(sqlite3_column_int64(s, 0));
+            batch.keys.push_back(sqlite3_value_int64(key));
             for (int c = 0; c < le.columns.size(); ++c) {
                 const int a = le.columns[c];
-                const int col = c + 1;
-                const int t = sqlite3_column_type(s, col);
+                sqlite3_value* value = sqlite3_column_value(s, c + 1);
+                const int t = sqlite3_value_type(value);
                 RowBatch::Cell cell;
                 bool good = true;
                 if (t != SQLITE_NULL) {
@@ -507,8 +512,8 @@ void SqliteStore::readRows(BatchHandOff<RowBatch>& out)
                     case AttributeType::String:
                         good = t == SQLITE_TEXT;
                         if (good) {
-                            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
-                            batch.text.append(p, p ? sqlite3_column_bytes(s, col) : 0);
+                            const char* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
+                            batch.text.append(p, p ? sqlite3_value_bytes(value) : 0);
                             cell.type = RowBatch::Cell::Text;
                             cell.number = batch.text.size();
                         }
@@ -517,7 +522,7 @@ void SqliteStore::readRows(BatchHandOff<RowBatch>& out)
                     case AttributeType::Int32:
                     case AttributeType::Bool:
                     case AttributeType::Date: {
-                        const qint64 n = sqlite3_column_int64(s, col);
+                        const qint64 n = sqlite3_value_int64(value);
                         good = t == SQLITE_INTEGER && fitsAttribute(ed.attributes[a].type, n);
                         cell.type = RowBatch::Cell::Number;
                         cell.number = n;
@@ -552,12 +557,15 @@ void SqliteStore::readRows(BatchHandOff<RowBatch>& out)
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
             if (out.cancelled())
                 return;
+            sqlite3_value* owner = sqlite3_column_value(s, 0);
+            sqlite3_value* member = sqlite3_column_value(s, 1);
+            sqlite3_value* position = sqlite3_column_value(s, 2);
             RowBatch::Link link;
-            link.owner = sqlite3_column_int64(s, 0);
-            link.member = sqlite3_column_int64(s, 1);
-            link.position = sqlite3_column_int64(s, 2);
-            link.integers = sqlite3_column_type(s, 0) == SQLITE_INTEGER && sqlite3_column_type(s, 1) == SQLITE_INTEGER
-                && sqlite3_column_type(s, 2) == SQLITE_INTEGER;
+            link.owner = sqlite3_value_int64(owner);
+            link.member = sqlite3_value_int64(member);
+            link.position = sqlite3_value_int64(position);
+            link.integers = sqlite3_value_type(owner) == SQLITE_INTEGER && sqlite3_value_type(member) == SQLITE_INTEGER
+                && sqlite3_value_type(position) == SQLITE_INTEGER;
             batch.links.push_back(link);
             if (batch.links.size() == RowsPerBatch) {
                 out.push(std::exchange(batch, RowBatch::linksOf(j)));
