@@ -17,8 +17,22 @@ SearchTextField::SearchTextField(QWidget* parent)
 
 void SearchTextField::showText(const QString& text)
 {
+    if (!text.isEmpty() && m_shownFont) {
+        setFont(*m_shownFont);
+        m_shownFont.reset();
+    }
     setText(text);
     setVisible(!text.isEmpty());
+}
+
+void SearchTextField::setShownFont(const QFont& font)
+{
+    if (isHidden()) {
+        m_shownFont = font;
+        return;
+    }
+    m_shownFont.reset();
+    setFont(font);
 }
 
 void SearchTextField::setState(int state)

@@ -3,7 +3,10 @@
 // it that tells how the typed search goes: its state 1 (typing) draws it green, -1 (nothing
 // found) red, any other state draws none.
 #include <QColor>
+#include <QFont>
 #include <QLineEdit>
+
+#include <optional>
 
 class SearchTextField : public QLineEdit {
     Q_OBJECT
@@ -12,6 +15,9 @@ public:
 
     // Shown only while there is text to show.
     void showText(const QString& text);
+    // The font the text is shown in. While the field is hidden the font waits for the next text:
+    // a font of its own costs a font engine, which a window that is never searched never needs.
+    void setShownFont(const QFont& font);
 
     int state() const { return m_state; }
     // Takes the state and redraws the bar at once.
@@ -28,4 +34,5 @@ protected:
 
 private:
     int m_state = 0;
+    std::optional<QFont> m_shownFont; // for the next text, while hidden
 };

@@ -84,10 +84,10 @@ void applyTitleArea(ViewController& controller, const TitleArea& area)
         label->setFont(font);
     }
     controller.setCategoryLabelTopConstraint(area.categoryTopMargin);
-    if (QWidget* search = controller.searchLabel()) {
+    if (SearchTextField* search = controller.searchLabel()) {
         QFont font = QApplication::font();
         font.setPointSizeF(area.searchFontSize);
-        search->setFont(font);
+        search->setShownFont(font);
     }
     if (StyledView* bar = controller.bottomBar())
         bar->setFixedHeight(area.bottomBarHeight);

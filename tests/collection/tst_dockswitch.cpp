@@ -219,7 +219,9 @@ private Q_SLOTS:
         QCOMPARE(vc->categoryLabel()->font().pointSizeF(), labelSize);
         QVERIFY(vc->categoryLabel()->font().bold());
         QCOMPARE(vc->categoryLabelTopConstraint(), topMargin);
+        vc->setSearch(QStringLiteral("ma")); // the search label shows what is typed
         QCOMPARE(vc->searchLabel()->font().pointSizeF(), searchSize);
+        vc->setSearch(QString());
         QCOMPARE(vc->bottomBar()->height(), bottomBar);
         const double strip = window->frame().height(); // undecorated: the content's height
         QCOMPARE(window->contentMinSize(), (dock ? Size{900, strip} : Size{1000, 500}));
