@@ -110,9 +110,10 @@ void ViewController::editSelectedApp()
         return;
     }
     App* app = selectedApp();
-    if (app)
-        loadEditor();
-    if (!app || !m_editorController)
+    if (!app)
+        return;
+    loadEditor();
+    if (!m_editorController)
         return;
     m_editorController->setApp(app);
     m_editorController->setViewcontroller(this);

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <utility>
+
 QRect FittingImageLabel::pictureRect() const
 {
     const QPixmap picture = pixmap();
@@ -39,11 +41,8 @@ void FittingImageLabel::showEvent(QShowEvent* event)
 
 void FittingImageLabel::makePicture()
 {
-    if (!m_pictureMaker)
-        return;
-    const std::function<QPixmap()> maker = std::move(m_pictureMaker);
-    m_pictureMaker = nullptr;
-    setPixmap(maker());
+    if (m_pictureMaker)
+        setPixmap(std::exchange(m_pictureMaker, nullptr)());
 }
 
 void FittingImageLabel::paintEvent(QPaintEvent*)

@@ -4,6 +4,16 @@
 
 namespace platform {
 
+std::array<TextAlpha::Slot, 12> TextAlpha::textSlots()
+{
+    std::array<Slot, 12> made;
+    size_t i = 0;
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::PlaceholderText})
+            made[i++] = {group, role, {}, {}};
+    return made;
+}
+
 void TextAlpha::setValue(double alpha)
 {
     alpha = qBound(0.0, alpha, 1.0);
@@ -12,9 +22,8 @@ void TextAlpha::setValue(double alpha)
     if (!m_applied) {
         // The colours before the first change are the opaque ones.
         const QPalette palette = m_widget.palette();
-        for (size_t g = 0; g < Groups.size(); ++g)
-            for (size_t r = 0; r < Roles.size(); ++r)
-                m_opaque[g][r] = palette.color(Groups[g], Roles[r]);
+        for (Slot& slot : m_slots)
+            slot.opaque = palette.color(slot.group, slot.role);
     }
     m_alpha = alpha;
     apply();
@@ -28,13 +37,11 @@ void TextAlpha::paletteChanged()
     // The others keep theirs, so an alpha is never applied twice.
     const QPalette palette = m_widget.palette();
     bool changed = false;
-    for (size_t g = 0; g < Groups.size(); ++g) {
-        for (size_t r = 0; r < Roles.size(); ++r) {
-            const QColor now = palette.color(Groups[g], Roles[r]);
-            if (now != m_shown[g][r]) {
-                m_opaque[g][r] = now;
-                changed = true;
-            }
+    for (Slot& slot : m_slots) {
+        const QColor now = palette.color(slot.group, slot.role);
+        if (now != slot.shown) {
+            slot.opaque = now;
+            changed = true;
         }
     }
     if (changed)
@@ -44,13 +51,10 @@ void TextAlpha::paletteChanged()
 void TextAlpha::apply()
 {
     QPalette palette = m_widget.palette();
-    for (size_t g = 0; g < Groups.size(); ++g) {
-        for (size_t r = 0; r < Roles.size(); ++r) {
-            QColor color = m_opaque[g][r];
-            color.setAlphaF(float(color.alphaF() * m_alpha));
-            palette.setColor(Groups[g], Roles[r], color);
-            m_shown[g][r] = color;
-        }
+    for (Slot& slot : m_slots) {
+        slot.shown = slot.opaque;
+        slot.shown.setAlphaF(float(slot.opaque.alphaF() * m_alpha));
+        palette.setColor(slot.group, slot.role, slot.shown);
     }
     m_applied = true;
     m_applying = true;

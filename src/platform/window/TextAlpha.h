@@ -27,20 +27,22 @@ public:
     void paletteChanged();
 
 private:
-    static constexpr std::array<QPalette::ColorRole, 4> Roles{QPalette::WindowText, QPalette::Text,
-                                                              QPalette::ButtonText, QPalette::PlaceholderText};
-    static constexpr std::array<QPalette::ColorGroup, 3> Groups{QPalette::Active, QPalette::Inactive,
-                                                               QPalette::Disabled};
-    using Colors = std::array<std::array<QColor, Roles.size()>, Groups.size()>;
+    // One colour of the palette the alpha value is carried by: as set from outside, and as shown.
+    struct Slot {
+        QPalette::ColorGroup group;
+        QPalette::ColorRole role;
+        QColor opaque;
+        QColor shown;
+    };
+    static std::array<Slot, 12> textSlots();
 
     void apply();
 
     QWidget& m_widget;
     double m_alpha = 1.0;
     bool m_applying = false;
-    bool m_applied = false; // m_shown holds what apply() gave the palette
-    Colors m_opaque;
-    Colors m_shown;
+    bool m_applied = false; // the slots' `shown` colours are the palette's
+    std::array<Slot, 12> m_slots = textSlots();
 };
 
 } // namespace platform
