@@ -99,6 +99,17 @@ void AppCollectionView::setMenu(platform::Menu* menu)
         menu->setParent(this);
 }
 
+QFont AppCollectionView::titleFont(const QFont& base, double points) const
+{
+    if (points != m_titleFontPoints || base != m_titleFontBase) {
+        m_titleFontBase = base;
+        m_titleFont = base;
+        m_titleFont.setPointSizeF(points);
+        m_titleFontPoints = points;
+    }
+    return m_titleFont;
+}
+
 void AppCollectionView::paintEvent(QPaintEvent* event)
 {
     platform::CollectionView::paintEvent(event);

@@ -19,6 +19,7 @@
 #include "kit/Constants.h"
 #include "platform/collectionview/CollectionView.h"
 
+#include <QFont>
 #include <QPointer>
 #include <QUrl>
 #include <memory>
@@ -51,6 +52,9 @@ public:
     void setAppIconSize(int step) { m_appIconSize = step; }
     double appIconFontSize() const { return m_appIconFontSize; }
     void setAppIconFontSize(double points) { m_appIconFontSize = points; }
+    // `base` at `points`, one font for all the items' titles: a font made anew for each item
+    // would look up its font engine again (in fontconfig) before its first measurement.
+    QFont titleFont(const QFont& base, double points) const;
     // The grid shows search results.
     bool isSearching() const { return m_isSearching; }
     void setIsSearching(bool on) { m_isSearching = on; }
@@ -203,6 +207,9 @@ private:
     uint64_t m_cancelTimesReset = 0;
     int m_appIconSize = 2;
     double m_appIconFontSize = 11;
+    mutable QFont m_titleFontBase;
+    mutable QFont m_titleFont;
+    mutable double m_titleFontPoints = -1;
     int m_cancelTimes = 0;
     bool m_isSearching = false;
     bool m_runningAppCategory = false;

@@ -171,8 +171,7 @@ void AppCollectionViewItem::configure(App* app, double fontSize, bool showTitle)
     const QString title = app ? app->title() : QString();
     m_title = title.isEmpty() ? QStringLiteral("Untitled") : title;
     m_showTitle = showTitle;
-    m_titleFont = font();
-    m_titleFont.setPointSizeF(fontSize);
+    m_titleFont = titleFontOfSize(fontSize);
     layoutContent();
     requestIcon();
     update();
@@ -188,8 +187,7 @@ void AppCollectionViewItem::configureRunningApp(const QImage& icon, const QStrin
     m_badge = menuBarApp ? Badge::MenuBarApp : Badge::None;
     m_title = name.isEmpty() ? QStringLiteral("Untitled") : name;
     m_showTitle = showTitle;
-    m_titleFont = font();
-    m_titleFont.setPointSizeF(fontSize);
+    m_titleFont = titleFontOfSize(fontSize);
     layoutContent();
     requestIcon();
     update();
@@ -351,6 +349,7 @@ void AppCollectionViewItem::prepareForReuse()
     m_runningAppIcon = QImage();
     m_title.clear();
     m_titleLines.clear();
+    m_titleLaidOut = false;
     m_badge = Badge::None;
     m_contentAlpha = 1.0;
     m_deleteAction = {};
@@ -385,11 +384,23 @@ void AppCollectionViewItem::layoutContent()
     const int side = qMax(16, qMin(width() - 30, height() - titleRoom - 2 * padding - titleGap));
     m_iconRect = QRect((width() - side) / 2, padding, side, side);
     m_deleteButton->move(qMax(0, m_iconRect.left() - deleteButtonSide / 3), qMax(0, m_iconRect.top() - deleteButtonSide / 3));
-    layoutTitle();
+    m_titleLaidOut = false;
 }
 
-void AppCollectionViewItem::layoutTitle()
+QFont AppCollectionViewItem::titleFontOfSize(double points) const
 {
+    if (const AppCollectionView* view = grid())
+        return view->titleFont(font(), points);
+    QFont titleFont = font();
+    titleFont.setPointSizeF(points);
+    return titleFont;
+}
+
+void AppCollectionViewItem::layoutTitleIfNeeded() const
+{
+    if (m_titleLaidOut)
+        return;
+    m_titleLaidOut = true;
     m_titleLines.clear();
     const AppCollectionView* view = grid();
     const int step = view ? view->appIconSize() : 2;
@@ -408,6 +419,7 @@ void AppCollectionViewItem::layoutTitle()
 
 int AppCollectionViewItem::titleHeight() const
 {
+    layoutTitleIfNeeded();
     return m_titleRect.height();
 }
 
@@ -451,6 +463,7 @@ void AppCollectionViewItem::paintEvent(QPaintEvent*)
         painter.restore();
     }
 
+    layoutTitleIfNeeded();
     if (m_showTitle && !m_titleLines.empty()) {
         painter.setOpacity(titleOpacity());
         painter.setPen(m_titleColor);

@@ -128,7 +128,10 @@ private:
     friend class AppCollectionViewItemDeleteButton;
     AppCollectionView* grid() const;
     void layoutContent();
-    void layoutTitle();
+    // The title's lines and rectangle, laid out when first drawn or measured after a change:
+    // a new item is configured before the grid gives it its frame.
+    void layoutTitleIfNeeded() const;
+    QFont titleFontOfSize(double points) const;
     void requestIcon();
     void releaseIcon();
     void iconReady(App* app, QSize pixels);
@@ -140,10 +143,11 @@ private:
 
     QPointer<App> m_app;
     QString m_title;
-    std::vector<QStaticText> m_titleLines; // laid out for the title's rectangle, ready to draw
+    mutable std::vector<QStaticText> m_titleLines; // laid out for the title's rectangle, ready to draw
     QFont m_titleFont;
     QRect m_iconRect;
-    QRect m_titleRect;
+    mutable QRect m_titleRect;
+    mutable bool m_titleLaidOut = false;
     QImage m_icon;
     QImage m_runningAppIcon; // as given, for a running application
     QSize m_iconPixels; // the size the icon was asked for
