@@ -284,12 +284,20 @@ bool SqliteStore::load(ManagedObjectContext& context, StoreError* error)
     QString detail;
     if (!m_reader.open(m_path, false, &detail))
         return done(StoreError::NotReadable, detail);
+    // One read transaction for the whole file: a program writing it meanwhile cannot make the
+    // objects and their links disagree, and the file is locked and checked once, not once per
+    // table.
+    if (!m_reader.exec(QStringLiteral("BEGIN")))
+        return done(StoreError::NotReadable, m_reader.lastError());
     if (!checkSchema(&e) || !readMetadata(context, &e) || !readObjects(context, info.size >= RowThreadFromFileSize, &e)) {
         m_reader.close();
         if (error)
             *error = e;
         return false;
     }
+    // Ended at once: a reader holding its lock would keep the saves from committing.
+    if (!m_reader.exec(QStringLiteral("COMMIT")))
+        return done(StoreError::NotReadable, m_reader.lastError());
     return true;
 }
 
