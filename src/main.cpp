@@ -5,7 +5,6 @@
 #include "platform/core/Termination.h"
 #include "platform/core/TerminationSignals.h"
 #include "platform/core/SingleInstance.h"
-#include "platform/text/FontDatabaseWarmUp.h"
 #include "shell/CommandLine.h"
 #include "shell/FirstPaintReport.h"
 #include "shell/ProgramStart.h"
@@ -35,9 +34,6 @@ int main(int argc, char** argv)
     // the context the browser module's loader makes just before it (platform::prepareSharedGLContext).
     QApplication qtApp(argc, argv);
     shell::reportFirstPaintIfAsked();
-    // The fonts load beside the rest of the start (a launch that hands its files to the running
-    // Mavu waits for them before it ends).
-    const platform::FontDatabaseWarmUp fontDatabase;
 
     // Files named on the command line, as absolute URLs, and links, as written (a running Mavu
     // may get them). "mavu --toggle" shows or hides the collection windows: the command to bind
