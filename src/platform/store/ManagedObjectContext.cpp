@@ -921,9 +921,11 @@ void StoreAccess::setLastNumber(ManagedObjectContext& c, int entityIndex, qint64
     c.m_lastNumber[entityIndex] = std::max(c.m_lastNumber[entityIndex], n);
 }
 
-void StoreAccess::setLoadedValue(ManagedObject* o, int index, const QVariant& value, bool lazy)
+void StoreAccess::setLoadedValue(ManagedObject* o, int index, QVariant value, bool lazy)
 {
-    o->m_values[index] = value;
+    // Moved in, not copied: a large collection's values, tens of thousands of them, are each
+    // made once for their object.
+    o->m_values[index] = std::move(value);
     if (lazy)
         o->m_faults |= 1u << index;
     else

@@ -287,7 +287,7 @@ struct StoreAccess {
     static ManagedObject* object(const ManagedObjectContext& c, int entityIndex, qint64 number);
     // Room for `count` objects of the entity, before a store reads them.
     static void reserve(ManagedObjectContext& c, int entityIndex, qsizetype count);
-    static void setLoadedValue(ManagedObject* o, int index, const QVariant& value, bool lazy);
+    static void setLoadedValue(ManagedObject* o, int index, QVariant value, bool lazy);
     // Appends `b` to a.relationship and `a` to b.inverse. The caller makes sure `b` is of the
     // destination entity and the pair is not linked yet.
     static void linkLoaded(ManagedObject* a, int relationship, ManagedObject* b, int inverse);

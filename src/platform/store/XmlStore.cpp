@@ -321,7 +321,7 @@ bool XmlStore::read(QIODevice& device, ManagedObjectContext& context, StoreError
                     }
                     if (!good)
                         return bad(StoreError::Damaged, QStringLiteral("bad value of %1.%2").arg(ed.name, name));
-                    StoreAccess::setLoadedValue(o, a, v, false);
+                    StoreAccess::setLoadedValue(o, a, std::move(v), false);
                 } else if (xml.name() == QLatin1String("relationship")) {
                     const int r = ed.relationshipIndex(name);
                     if (r < 0 || (seenRelationships & (1u << r)))
