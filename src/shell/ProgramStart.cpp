@@ -12,6 +12,7 @@
 #include "shell/ExternalRequests.h"
 #include "shell/MainMenu.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 
 namespace shell {
@@ -36,6 +37,12 @@ ProgramStart::Outcome ProgramStart::start(const QStringList& launchURLs, const Q
     platform::Application* app = platform::Application::shared();
     platform::makeSelectionsReadable();
     shell::buildMainMenu(app->mainMenu());
+    // The system's fonts (fontconfig's configuration and font list, the largest single piece of
+    // the start) load while the bus connects, instead of after the claim has waited idle for the
+    // connection. A launch with an action ("--toggle", bound to a key) is most often handed to
+    // the running Mavu, which needs no fonts of it.
+    if (launchAction.isEmpty())
+        (void)QFontDatabase::families();
     instance.requestClaim();
     // The delegate makes the document controller before anything else.
     m_delegate = std::make_unique<AppDelegate>();
