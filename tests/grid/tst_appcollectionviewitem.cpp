@@ -267,6 +267,23 @@ private Q_SLOTS:
             QVERIFY(item->titleHeight() > oneLine);
     }
 
+    // An item shown again for another app (a reload, a scroll) lays its title out anew, also
+    // when its size stays the same.
+    void titleFollowsTheAppShown()
+    {
+        const QString longTitle = QStringLiteral("A very long application name that wraps over many lines");
+        Grid grid({ newApp(QStringLiteral("Mail"), QStringLiteral("/apps/a")), newApp(longTitle, QStringLiteral("/apps/b")) });
+        grid.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid.view));
+        const int oneLine = grid.item(0)->titleHeight();
+        const int manyLines = grid.item(1)->titleHeight();
+        QVERIFY(manyLines > oneLine);
+        std::swap(grid.apps[0], grid.apps[1]);
+        grid.view.reloadData();
+        QCOMPARE(grid.item(0)->titleHeight(), manyLines);
+        QCOMPARE(grid.item(1)->titleHeight(), oneLine);
+    }
+
     void deleteButtonPictures_data()
     {
         QTest::addColumn<bool>("completelyRemove");
