@@ -1,8 +1,10 @@
 // Key window and its notifications, front-to-back order with levels, frames in the y-up space,
-// frame autosave, frame glides and content size limits, and the full-screen flag.
+// frame autosave (a saved frame too small for the content is left alone), frame glides and
+// content size limits, and the full-screen flag.
 #include "platform/core/Application.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowFrameStore.h"
 
 #include "TestSupport.h"
 #include "TestMain.h"
@@ -289,6 +291,25 @@ private Q_SLOTS:
         auto other = makeWindow("other");
         QVERIFY(other->setFrameAutosaveName(QStringLiteral("Other")));
         QCOMPARE(other->frame(), Rect(100, 100, 300, 200));
+    }
+
+    // A frame kept by an earlier run that is smaller than the window's content can be (the frame
+    // of a window its window manager was letting go) is not taken; the window's own frame is
+    // written over it.
+    void aSavedFrameTooSmallForTheContentIsNotTaken()
+    {
+        testsupport::VirtualClock clock;
+        WindowFrameStore::save(QStringLiteral("Tiny"), Rect(120, 120, 1, 1));
+        auto w = makeWindow("w"); // 300 x 200
+        auto* content = new QWidget;
+        content->setMinimumSize(200, 150);
+        w->setCentralWidget(content);
+        QVERIFY(w->setFrameAutosaveName(QStringLiteral("Tiny")));
+        QCOMPARE(w->frame(), Rect(100, 100, 300, 200));
+        clock.advance(1);
+        const std::optional<Rect> kept = WindowFrameStore::load(QStringLiteral("Tiny"));
+        QVERIFY(kept);
+        QCOMPARE(*kept, Rect(100, 100, 300, 200));
     }
 
     void contentLimitsBoundTheUserButNotTheProgram()

@@ -402,7 +402,10 @@ bool Window::setFrameAutosaveName(const QString& name)
 
 void Window::saveFrameUsingName(const QString& name) const
 {
-    if (!name.isEmpty())
+    // Once a window is unmapped, Qt may measure its decorations against a window the window
+    // manager has let go (seen with openbox: a frame of 1 x 1 around a 1200 x 800 window), and
+    // that frame would come back at the next start as a window too small to see.
+    if (!name.isEmpty() && frameGeometry().contains(geometry()))
         WindowFrameStore::save(name, frame());
 }
 
@@ -416,6 +419,10 @@ bool Window::setFrameUsingName(const QString& name)
     for (const Screen& s : Screen::screens())
         onScreen = onScreen || s.frame().intersects(*saved);
     if (!onScreen)
+        return false;
+    // Nor one too small for the content: nobody can make the window that small.
+    const QSize least = minimumSizeHint();
+    if (least.isValid() && (saved->width() < least.width() || saved->height() < least.height()))
         return false;
     setFrame(*saved, true);
     return true;
@@ -671,6 +678,13 @@ void Window::showEvent(QShowEvent* event)
     }
     if (!m_ordering && !event->spontaneous())
         Application::shared()->windowShownByQt(this);
+}
+
+void Window::setVisible(bool visible)
+{
+    if (!visible && isVisible() && m_frameSavePending)
+        saveFrameNow();
+    QMainWindow::setVisible(visible);
 }
 
 void Window::hideEvent(QHideEvent* event)

@@ -151,7 +151,11 @@ public:
     // stops autosaving.
     bool setFrameAutosaveName(const QString& name);
     QString frameAutosaveName() const { return m_autosaveName; }
+    // Writes nothing while the frame Qt measures does not hold the window's client area: the
+    // window manager is letting an unmapped window go, and the frame is not the window's.
     void saveFrameUsingName(const QString& name) const;
+    // False when nothing is saved under the name, or the saved frame lies on no screen or is too
+    // small for the window's content (smaller than its layout's least size).
     bool setFrameUsingName(const QString& name);
 
     bool hidesOnDeactivate() const { return m_hidesOnDeactivate; }
@@ -211,6 +215,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // A frame change not written yet is written before the window hides, while it is mapped.
+    void setVisible(bool visible) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
