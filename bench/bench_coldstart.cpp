@@ -84,6 +84,7 @@ QString writeCollection(const QString& path, int apps)
 struct Start {
     double seconds = -1; // exec to the reported paint
     double cpu = -1;     // processor time of the started program by then
+    QString failure;     // without a paint: how the program ended, and what it said last
 };
 
 struct Bench {
@@ -198,6 +199,18 @@ struct Bench {
                 start.cpu = fields.value(2) == "cpu" ? fields.value(3).toDouble() : -1;
             }
         }
+        if (painted < 0) {
+            output += program.readAllStandardError();
+            if (program.state() != QProcess::NotRunning)
+                start.failure = QStringLiteral("no paint reported in 20 s");
+            else if (program.exitStatus() == QProcess::CrashExit)
+                start.failure = QStringLiteral("it crashed");
+            else
+                start.failure = QStringLiteral("it ended with exit status %1").arg(program.exitCode());
+            const QByteArray said = output.right(2000).trimmed();
+            if (!said.isEmpty())
+                start.failure += QStringLiteral("; its last words:\n") + QString::fromLocal8Bit(said);
+        }
         program.terminate();
         if (!program.waitForFinished(5000)) {
             program.kill();
@@ -276,7 +289,7 @@ int main(int argc, char** argv)
             Kind& kind = kinds[(i + size_t(round)) % kinds.size()];
             const Start start = bench.run(kind.binary, kind.arguments, homeOf(kind, round));
             if (start.seconds < 0) {
-                out << "bench_coldstart: " << kind.name << " painted no window\n";
+                out << "bench_coldstart: " << kind.name << " painted no window: " << start.failure << '\n';
                 return 1;
             }
             kind.seconds.push_back(start.seconds * 1000);
