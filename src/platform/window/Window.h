@@ -157,6 +157,8 @@ public:
     // False when nothing is saved under the name, or the saved frame lies on no screen or is too
     // small for the window's content (smaller than its layout's least size).
     bool setFrameUsingName(const QString& name);
+    // A frame change not written yet is written before the window hides, while it is mapped.
+    void setVisible(bool visible) override;
 
     bool hidesOnDeactivate() const { return m_hidesOnDeactivate; }
     void setHidesOnDeactivate(bool hides) { m_hidesOnDeactivate = hides; }
@@ -215,8 +217,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    // A frame change not written yet is written before the window hides, while it is mapped.
-    void setVisible(bool visible) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
