@@ -21,7 +21,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 #include <QtTest>
 
 using platform::ManagedObjectContext;
@@ -366,21 +369,39 @@ private Q_SLOTS:
         QCOMPARE(appsInFile(d->versions().first().path), 4);
     }
 
+    // Parts of snapshots cut short go; the part another Mavu is still writing (one quitting
+    // while this one starts) stays.
     void snapshotLeftoversAreRemovedAtStart()
     {
         const QString folder = platform::PersistentDocument::versionsFolderFor(QStringLiteral("/tmp/x.mavulibrary"));
         QVERIFY(QDir().mkpath(folder));
+        QProcess ended;
+        ended.start(QStringLiteral("true"), {});
+        QVERIFY(ended.waitForStarted());
+        const qint64 endedWriter = ended.processId();
+        QVERIFY(ended.waitForFinished());
+        const QString running = QString::number(::getppid()); // whoever started the tests runs on
         const QStringList leftovers = {QStringLiteral("100.mavulibrary.part"),
                                        QStringLiteral("100.mavulibrary.part-journal"),
-                                       QStringLiteral("200.mavuxmllibrary.part")};
-        const QString version = QStringLiteral("50.mavulibrary");
-        for (const QString& name : leftovers + QStringList{version}) {
+                                       QStringLiteral("200.mavuxmllibrary.part"),
+                                       QStringLiteral("300.mavulibrary.%1.part").arg(endedWriter),
+                                       QStringLiteral("300.mavulibrary.%1.part-journal").arg(endedWriter)};
+        const QStringList kept = {QStringLiteral("400.mavulibrary.%1.part").arg(running),
+                                  QStringLiteral("400.mavulibrary.%1.part-journal").arg(running),
+                                  QStringLiteral("50.mavulibrary")};
+        for (const QString& name : leftovers + kept) {
             QFile file(folder + QLatin1Char('/') + name);
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
         DocController starting;
         VersionSnapshots::waitForDone();
-        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{version});
+        QStringList left = QDir(folder).entryList(QDir::Files);
+        QStringList expected = kept;
+        left.sort();
+        expected.sort();
+        QCOMPARE(left, expected);
+        for (const QString& name : kept)
+            QFile::remove(folder + QLatin1Char('/') + name);
     }
 
     void theVersionBrowserListsAndRestores()

@@ -12,9 +12,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <csignal>
 #include <fcntl.h>
+#include <limits>
 #include <mutex>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -55,13 +58,44 @@ SerialQueue& queue()
     return *shared;
 }
 
-const QStringList leftoverSuffixes = {QStringLiteral(".part"), QStringLiteral(".part-journal"),
-                                      QStringLiteral(".part-wal"), QStringLiteral(".part-shm")};
+const QStringList partSuffixes = {QStringLiteral(".part"), QStringLiteral(".part-journal"),
+                                  QStringLiteral(".part-wal"), QStringLiteral(".part-shm")};
 
+bool isPart(const QString& name)
+{
+    return std::any_of(partSuffixes.begin(), partSuffixes.end(),
+                       [&name](const QString& suffix) { return name.endsWith(suffix); });
+}
+
+// Where a snapshot of `target` is written until it is complete: named after this process, so
+// that another Mavu (one starting while this one quits) can tell it from a leftover.
+QString partFor(const QString& target)
+{
+    return target + QLatin1Char('.') + QString::number(::getpid()) + QStringLiteral(".part");
+}
+
+// The process writing a part, from its name; 0 for a name without one (written before parts
+// were named after their process).
+pid_t writerOf(const QString& name)
+{
+    const qsizetype part = name.lastIndexOf(QStringLiteral(".part"));
+    const qsizetype dot = part > 0 ? name.lastIndexOf(QLatin1Char('.'), part - 1) : -1;
+    if (dot < 0)
+        return 0;
+    bool number = false;
+    const qint64 pid = QStringView(name).sliced(dot + 1, part - dot - 1).toLongLong(&number);
+    return number && pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? pid_t(pid) : 0;
+}
+
+// A part nobody writes any more. This process writes its snapshots one after another, so none
+// of its own parts is under way when leftovers are looked for.
 bool isLeftover(const QString& name)
 {
-    return std::any_of(leftoverSuffixes.begin(), leftoverSuffixes.end(),
-                       [&name](const QString& suffix) { return name.endsWith(suffix); });
+    if (!isPart(name))
+        return false;
+    const pid_t writer = writerOf(name);
+    const bool otherRunning = writer > 0 && writer != ::getpid() && (::kill(writer, 0) == 0 || errno == EPERM);
+    return !otherRunning;
 }
 
 void removeLeftoversIn(const QString& folder)
@@ -123,7 +157,7 @@ QList<std::pair<QString, VersionPolicy::KeptVersion>> versionsIn(const QString& 
 {
     QList<std::pair<QString, VersionPolicy::KeptVersion>> out;
     for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
-        if (isLeftover(file.fileName()))
+        if (isPart(file.fileName()))
             continue;
         bool numeric = false;
         const qint64 stamp = file.completeBaseName().toLongLong(&numeric);
@@ -218,7 +252,7 @@ SavePause::~SavePause()
 
 bool copyDatabase(const QString& source, const QString& target, QString* error)
 {
-    const QString part = target + QStringLiteral(".part");
+    const QString part = partFor(target);
     removePart(part);
     sqlite3* from = nullptr;
     sqlite3* to = nullptr;
@@ -269,7 +303,7 @@ bool copyDatabase(const QString& source, const QString& target, QString* error)
 
 bool copyFile(const QString& source, const QString& target, QString* error)
 {
-    const QString part = target + QStringLiteral(".part");
+    const QString part = partFor(target);
     removePart(part);
     QFile in(source);
     QFile out(part);

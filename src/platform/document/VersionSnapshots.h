@@ -8,9 +8,11 @@
 // over by itself when the save changed the file. An XML file, replaced whole by every save, is
 // copied from the file as it was when the copy opened it.
 //
-// A snapshot is written as "<stamp>.<extension>.part" in the versions folder and renamed into
-// place once complete and on disk. Leftovers of snapshots cut short (".part" files and their
-// journals) are removed before each new snapshot is written and by `removeLeftovers`.
+// A snapshot is written as "<stamp>.<extension>.<process id>.part" in the versions folder and
+// renamed into place once complete and on disk. Leftovers of snapshots cut short (".part" files
+// and their journals) are removed before each new snapshot is written and by `removeLeftovers`;
+// the part of a snapshot another Mavu is still writing (one quitting while the next starts) is
+// no leftover while that process runs.
 #include "platform/store/PersistentStore.h"
 
 #include <QString>
@@ -47,8 +49,8 @@ public:
 // Pages copied per backup step.
 constexpr int pagesPerStep = 128;
 
-// Copies a SQLite database consistently to `target` (written as `target`.part, synced and moved
-// into place), step by step, giving way to saves. Runs on the calling thread.
+// Copies a SQLite database consistently to `target` (written as a part beside it, synced and
+// moved into place), step by step, giving way to saves. Runs on the calling thread.
 bool copyDatabase(const QString& source, const QString& target, QString* error);
 // Copies any file the same way, in one read of the file as it is when opened.
 bool copyFile(const QString& source, const QString& target, QString* error);
