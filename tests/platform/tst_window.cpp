@@ -293,17 +293,15 @@ private Q_SLOTS:
         QCOMPARE(other->frame(), Rect(100, 100, 300, 200));
     }
 
-    // A frame kept by an earlier run that is smaller than the window's content can be (the frame
-    // of a window its window manager was letting go) is not taken; the window's own frame is
-    // written over it.
+    // A frame kept by an earlier run that is smaller than the window's least content size (the
+    // frame of a window its window manager was letting go) is not taken; the window's own frame
+    // is written over it.
     void aSavedFrameTooSmallForTheContentIsNotTaken()
     {
         testsupport::VirtualClock clock;
         WindowFrameStore::save(QStringLiteral("Tiny"), Rect(120, 120, 1, 1));
         auto w = makeWindow("w"); // 300 x 200
-        auto* content = new QWidget;
-        content->setMinimumSize(200, 150);
-        w->setCentralWidget(content);
+        w->setContentMinSize(Size{200, 150});
         QVERIFY(w->setFrameAutosaveName(QStringLiteral("Tiny")));
         QCOMPARE(w->frame(), Rect(100, 100, 300, 200));
         clock.advance(1);

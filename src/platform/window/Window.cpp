@@ -420,9 +420,9 @@ bool Window::setFrameUsingName(const QString& name)
         onScreen = onScreen || s.frame().intersects(*saved);
     if (!onScreen)
         return false;
-    // Nor one too small for the content: nobody can make the window that small.
-    const QSize least = minimumSizeHint();
-    if (least.isValid() && (saved->width() < least.width() || saved->height() < least.height()))
+    // Nor one smaller than the least content size the window declares: nobody can make the
+    // window that small.
+    if (saved->width() < m_contentMinSize.width || saved->height() < m_contentMinSize.height)
         return false;
     setFrame(*saved, true);
     return true;

@@ -154,8 +154,8 @@ public:
     // Writes nothing while the frame Qt measures does not hold the window's client area: the
     // window manager is letting an unmapped window go, and the frame is not the window's.
     void saveFrameUsingName(const QString& name) const;
-    // False when nothing is saved under the name, or the saved frame lies on no screen or is too
-    // small for the window's content (smaller than its layout's least size).
+    // False when nothing is saved under the name, or the saved frame lies on no screen or is
+    // smaller than the least content size (`contentMinSize`).
     bool setFrameUsingName(const QString& name);
     // A frame change not written yet is written before the window hides, while it is mapped.
     void setVisible(bool visible) override;
