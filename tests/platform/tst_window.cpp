@@ -1,6 +1,6 @@
 // Key window and its notifications, front-to-back order with levels, frames in the y-up space,
 // frame autosave (a saved frame too small for the content is left alone), frame glides and
-// content size limits, and the full-screen flag.
+// content size limits, the full-screen flag, and the backing store ready before the first paint.
 #include "platform/core/Application.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/window/Window.h"
@@ -9,7 +9,11 @@
 #include "TestSupport.h"
 #include "TestMain.h"
 
+#include <QBackingStore>
 #include <QtTest>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -51,6 +55,29 @@ private:
         w->setLevel(level);
         w->setFrame(Rect(100, 100, 300, 200));
         return w;
+    }
+
+    // How many of the whole pages of [data, data + size) are in memory.
+    static std::pair<int, int> residentPages(const uchar* data, qsizetype size)
+    {
+        const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+        const auto from = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+        const auto to = (reinterpret_cast<std::uintptr_t>(data) + std::uintptr_t(size)) & ~(page - 1);
+        std::vector<unsigned char> in((to - from) / page);
+        if (to <= from || mincore(reinterpret_cast<void*>(from), to - from, in.data()) != 0)
+            return {-1, 0};
+        return {int(std::count_if(in.begin(), in.end(), [](unsigned char c) { return c & 1; })), int(in.size())};
+    }
+
+    static bool kernelPopulatesPages()
+    {
+        const auto page = std::size_t(sysconf(_SC_PAGESIZE));
+        void* scratch = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (scratch == MAP_FAILED)
+            return false;
+        const bool populated = madvise(scratch, page, 23 /* MADV_POPULATE_WRITE */) == 0;
+        munmap(scratch, page);
+        return populated;
     }
 
 private Q_SLOTS:
@@ -308,6 +335,25 @@ private Q_SLOTS:
         const std::optional<Rect> kept = WindowFrameStore::load(QStringLiteral("Tiny"));
         QVERIFY(kept);
         QCOMPARE(*kept, Rect(100, 100, 300, 200));
+    }
+
+    // A window shown has its backing store sized and in memory before its first paint, which
+    // would otherwise bring in every page of it while the window waits for its picture.
+    void aShownWindowHasItsBackingStoreReadyBeforeTheFirstPaint()
+    {
+        auto w = makeWindow("w");
+        w->setFrame(Rect(100, 100, 700, 500)); // 1.4 MB of pixels
+        w->show(); // no events handled yet: no paint
+        QBackingStore* store = w->backingStore();
+        QVERIFY(store);
+        QCOMPARE(store->size(), w->size());
+        const auto* image = dynamic_cast<const QImage*>(store->paintDevice());
+        QVERIFY(image && image->size() == w->size() * w->devicePixelRatio());
+        if (!kernelPopulatesPages())
+            QSKIP("the kernel cannot bring pages in ahead (MADV_POPULATE_WRITE, Linux 5.14)");
+        const auto [resident, total] = residentPages(image->constBits(), image->sizeInBytes());
+        QVERIFY(total > 300);
+        QCOMPARE(resident, total);
     }
 
     void contentLimitsBoundTheUserButNotTheProgram()

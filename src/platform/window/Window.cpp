@@ -1,6 +1,7 @@
 #include "platform/window/Window.h"
 
 #include "platform/window/Animator.h"
+#include "platform/window/BackingStorePages.h"
 #include "platform/core/Application.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
@@ -685,6 +686,10 @@ void Window::setVisible(bool visible)
     if (!visible && isVisible() && m_frameSavePending)
         saveFrameNow();
     QMainWindow::setVisible(visible);
+    if (visible && !m_backingStorePrepared && isVisible()) {
+        m_backingStorePrepared = true;
+        prepareBackingStorePages(this);
+    }
 }
 
 void Window::hideEvent(QHideEvent* event)

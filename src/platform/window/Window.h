@@ -244,6 +244,7 @@ private:
     bool m_fullscreenFlag = false;
     bool m_hidesOnDeactivate = false;
     bool m_ordering = false; // a show coming from our own ordering call
+    bool m_backingStorePrepared = false; // before the first paint (BackingStorePages.h)
     bool m_closed = false;   // closed and not shown since
     bool m_changingFlags = false;
     bool m_frameSavePending = false;

@@ -1,0 +1,19 @@
+#pragma once
+// The memory a window's first paint writes, made ready before that paint.
+//
+// A window's backing store is new memory the size of the window (1200 x 800 pixels are 3.8 MB,
+// some 940 pages), and the first paint is the first to write it: every page then costs the
+// processor a page fault. On a virtual machine a fault costs microseconds, about 11 ms for that
+// window, and all of it lay between the window manager's showing the window and its first
+// picture. Called as the window is mapped, this brings the pages in while the window manager
+// is still at work, in one system call where the kernel allows it (MADV_POPULATE_WRITE, Linux
+// 5.14). The store's contents are left as they are; nothing is painted or flushed.
+class QWidget;
+
+namespace platform {
+
+// Does nothing for a hidden window, a window without a backing store of its own, or one whose
+// store is not an image in the process's memory.
+void prepareBackingStorePages(QWidget* window);
+
+} // namespace platform
