@@ -8,11 +8,14 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <utility>
 #endif
 
 namespace platform {
 
 namespace {
+
+void* belowHugePages = nullptr; // until the start-up is over
 
 void reserveStartUpHeap(std::size_t bytes)
 {
@@ -39,8 +42,17 @@ void reserveStartUpHeap(std::size_t bytes)
     constexpr std::uintptr_t huge = 2 * 1024 * 1024;
     const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(start) + huge - 1) & ~(huge - 1);
     const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(end) & ~(huge - 1);
-    if (to > from)
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    if (to <= from)
+        return;
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    // Allocations up to this size come from these pages during the start, not from mappings of
+    // their own in small pages.
+    mallopt(M_MMAP_THRESHOLD, int(startUpMappingThreshold));
+    // The heap's bytes below the first huge page go to an allocation never written, so that the
+    // start's allocations begin in huge pages. The top chunk reaches up to the break.
+    const std::uintptr_t topStart = reinterpret_cast<std::uintptr_t>(sbrk(0)) - mallinfo2().keepcost;
+    if (topStart < from && from - topStart >= 4096)
+        belowHugePages = malloc(from - topStart - sizeof(std::size_t));
 #else
     (void)bytes;
 #endif
@@ -59,6 +71,7 @@ void setUpProcessHeap()
 void endStartUpHeap()
 {
 #if defined(__GLIBC__) && defined(__linux__)
+    free(std::exchange(belowHugePages, nullptr));
     mallopt(M_TOP_PAD, 128 * 1024);          // glibc's default
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);  // fixed once a pad was set; pictures stay on the heap
     malloc_trim(0);
