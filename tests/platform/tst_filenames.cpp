@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <unistd.h>
@@ -88,6 +89,46 @@ private Q_SLOTS:
         QVERIFY(!FileStatus::of(path).exists);
         QVERIFY(removeFile(moved));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
+    // A bounded read gives what is there up to the limit, in a buffer about that size: a small
+    // file read with a large limit does not keep a buffer of the limit.
+    void boundedReadsKeepWhatTheyRead_data()
+    {
+        QTest::addColumn<int>("fileSize");
+        QTest::addColumn<bool>("sequential");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("small file, large limit") << 3 << false << (32 << 20);
+        QTest::newRow("file over the limit") << 100000 << false << 70001;
+        QTest::newRow("empty file") << 0 << false << 1000;
+        QTest::newRow("pipe, small") << 3 << true << (32 << 20);
+        QTest::newRow("pipe over the limit") << 200000 << true << 150001;
+    }
+    void boundedReadsKeepWhatTheyRead()
+    {
+        QFETCH(int, fileSize);
+        QFETCH(bool, sequential);
+        QFETCH(int, limit);
+        QByteArray contents(fileSize, Qt::Uninitialized);
+        for (int i = 0; i < fileSize; ++i)
+            contents[i] = char('a' + i % 26);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("data"));
+        QString error;
+        QVERIFY(replaceFileContents(path, [&](QIODevice& d) { return d.write(contents) == contents.size(); }, &error));
+        QProcess cat;
+        QFile file(path);
+        QIODevice* device = &file;
+        if (sequential) {
+            cat.start(QStringLiteral("cat"), {path}, QIODevice::ReadOnly);
+            QVERIFY(cat.waitForFinished(10000));
+            device = &cat;
+        } else {
+            QVERIFY(file.open(QIODevice::ReadOnly));
+        }
+        const QByteArray read = readAtMost(*device, limit);
+        QCOMPARE(read, contents.left(limit));
+        QVERIFY2(read.capacity() <= 2 * qMax<qsizetype>(read.size(), 64 * 1024), qPrintable(QString::number(read.capacity())));
     }
 };
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -173,6 +174,32 @@ QUrl fileURLForArgument(const QString& argument, const QString& currentFolder)
         return {};
     const QString absolute = argument.startsWith(QLatin1Char('/')) ? argument : currentFolder + QLatin1Char('/') + argument;
     return fileURLForPath(QDir::cleanPath(absolute));
+}
+
+QByteArray readAtMost(QIODevice& device, qint64 limit)
+{
+    QByteArray result;
+    if (limit <= 0)
+        return result;
+    // A file says how much is left; one byte more shows a file that grew since.
+    const qint64 left = device.isSequential() ? -1 : device.size() - device.pos();
+    qint64 room = std::min(limit, left >= 0 ? left + 1 : qint64(64 * 1024));
+    qint64 have = 0;
+    result.resize(qsizetype(room));
+    for (;;) {
+        const qint64 n = device.read(result.data() + have, room - have);
+        if (n <= 0)
+            break;
+        have += n;
+        if (have < room)
+            continue;
+        if (room >= limit)
+            break;
+        room = std::min(limit, room * 2);
+        result.resize(qsizetype(room));
+    }
+    result.resize(qsizetype(have));
+    return result;
 }
 
 QString currentFolderPath()

@@ -57,6 +57,12 @@ bool setFilePermissions(const QString& path, uint permissions);
 // Flushes the folder entry of `path` to disk, so a rename in it survives a power loss.
 void syncFolderOf(const QString& path);
 
+// Up to `limit` bytes of `device` from where it stands, in a buffer about the size of what was
+// read. (QIODevice::read(limit) keeps a buffer of `limit` bytes however little it reads: 64 MB
+// for a picture of a few kilobytes read with a limit of 32 MB.) Read `limit + 1` to tell a
+// source over the limit.
+QByteArray readAtMost(QIODevice& device, qint64 limit);
+
 // Replaces the contents of `path` as one step: `write` fills a new file beside it, which is
 // synced and moved over the old one only when complete, keeping the old file's permissions
 // (0644 for a new file). A link is written where it points; a file that is not writable is

@@ -1,5 +1,6 @@
 #include "platform/desktop/DesktopEntry.h"
 
+#include "platform/core/FileNames.h"
 #include "platform/desktop/Workspace.h"
 
 #include <QFile>
@@ -65,7 +66,7 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray data = f.read(maxSize + 1);
+    const QByteArray data = readAtMost(f, maxSize + 1);
     if (data.size() > maxSize)
         return std::nullopt;
     return fromData(data, path);

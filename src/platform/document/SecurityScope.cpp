@@ -1,5 +1,6 @@
 #include "platform/document/SecurityScope.h"
 
+#include "platform/core/FileNames.h"
 #include "platform/core/SafeFile.h"
 
 #include <QDir>
@@ -209,7 +210,7 @@ SecurityScopeArchive::Grants SecurityScopeArchive::load()
     if (file.size() > kMaxArchiveSize)
         return damaged(QStringLiteral("is too large"));
     QString why;
-    const auto grants = decode(file.read(kMaxArchiveSize + 1), &why);
+    const auto grants = decode(readAtMost(file, kMaxArchiveSize + 1), &why);
     if (!grants)
         return damaged(why);
     return *grants;

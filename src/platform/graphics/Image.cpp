@@ -1,5 +1,6 @@
 #include "platform/graphics/Image.h"
 
+#include "platform/core/FileNames.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/ImageIconEngine.h"
 
@@ -259,7 +260,7 @@ Image Image::fromFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray bytes = file.read(maxFileSize);
+    const QByteArray bytes = readAtMost(file, maxFileSize);
     if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
         return fromSvgData(bytes);
     Image image = fromData(bytes);
