@@ -499,8 +499,10 @@ ManagedObject* ManagedObjectContext::makeObject(int entityIndex, qint64 number)
     o->m_entity = &e;
     o->m_entityIndex = entityIndex;
     o->m_number = number;
-    o->m_values.resize(e.attributes.size());
-    o->m_relations.resize(e.relationships.size());
+    // Made at their size: resize() would round each object's lists up to the next power of
+    // two, some 500 bytes an object.
+    o->m_values = QList<QVariant>(e.attributes.size());
+    o->m_relations = QList<QList<ManagedObject*>>(e.relationships.size());
     o->m_slot = int(m_byEntity[entityIndex].size());
     m_byEntity[entityIndex].push_back(o);
     m_deletedFlags[entityIndex].push_back(0);
