@@ -284,6 +284,10 @@ bool SqliteStore::load(ManagedObjectContext& context, StoreError* error)
     QString detail;
     if (!m_reader.open(m_path, false, &detail))
         return done(StoreError::NotReadable, detail);
+    // The rows are read once, in order: a small cache serves them as well as SQLite's own, and
+    // the start does not fill 2 MB of pages it will not read again. The pictures read later
+    // get the usual cache.
+    m_reader.exec(QStringLiteral("PRAGMA cache_size = -256"));
     // One read transaction for the whole file: a program writing it meanwhile cannot make the
     // objects and their links disagree, and the file is locked and checked once, not once per
     // table.
@@ -298,6 +302,7 @@ bool SqliteStore::load(ManagedObjectContext& context, StoreError* error)
     // Ended at once: a reader holding its lock would keep the saves from committing.
     if (!m_reader.exec(QStringLiteral("COMMIT")))
         return done(StoreError::NotReadable, m_reader.lastError());
+    m_reader.exec(QStringLiteral("PRAGMA cache_size = -2000")); // SQLite's default, 2 MB
     return true;
 }
 
