@@ -20,8 +20,7 @@ namespace {
 constexpr int MADV_POPULATE_WRITE = 23; // Linux 5.14; older kernels answer EINVAL
 #endif
 
-// Maps the pages of [data, data + size) for writing. Once mapped, each page is also touched
-// (its own byte written back), which some virtual machines want once per page as well.
+// Maps the pages of [data, data + size) for writing, in one system call; their contents stay.
 void populateForWriting(const uchar* data, qsizetype size)
 {
     const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
@@ -29,17 +28,13 @@ void populateForWriting(const uchar* data, qsizetype size)
         return;
     const auto begin = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t end = begin + std::uintptr_t(size);
-    // Only the whole pages inside the image: the partial ones at its ends may belong to others.
+    // Only the whole pages inside the image.
     const std::uintptr_t from = (begin + page - 1) & ~(page - 1);
     const std::uintptr_t to = end & ~(page - 1);
     if (to <= from)
         return;
-    if (madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) != 0)
-        return; // not offered here: the first paint faults the pages in as before
-    for (std::uintptr_t p = from; p < to; p += page) {
-        volatile uchar* byte = reinterpret_cast<volatile uchar*>(p);
-        *byte = *byte;
-    }
+    // Where the kernel does not offer it, the first paint faults the pages in as before.
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 }
 #else
 void populateForWriting(const uchar*, qsizetype) {}

@@ -6,8 +6,9 @@
 // processor a page fault. On a virtual machine a fault costs microseconds, about 11 ms for that
 // window, and all of it lay between the window manager's showing the window and its first
 // picture. Called as the window is mapped, this brings the pages in while the window manager
-// is still at work, in one system call where the kernel allows it (MADV_POPULATE_WRITE, Linux
-// 5.14). The store's contents are left as they are; nothing is painted or flushed.
+// is still at work, in one system call (MADV_POPULATE_WRITE, Linux 5.14; older kernels leave
+// the pages to the first paint). The store's contents are left as they are; nothing is painted
+// or flushed.
 class QWidget;
 
 namespace platform {
