@@ -51,7 +51,7 @@ void reserveStartUpHeap(std::size_t bytes)
     // The heap's bytes below the first huge page go to an allocation never written, so that the
     // start's allocations begin in huge pages. The top chunk reaches up to the break.
     const std::uintptr_t topStart = reinterpret_cast<std::uintptr_t>(sbrk(0)) - mallinfo2().keepcost;
-    if (topStart < from && from - topStart >= 4096)
+    if (topStart < from && from - topStart >= 4096 && from - topStart < startUpMappingThreshold)
         belowHugePages = malloc(from - topStart - sizeof(std::size_t));
 #else
     (void)bytes;
