@@ -1,6 +1,7 @@
 #include "platform/window/BackingStorePages.h"
 
 #include <QBackingStore>
+#include <QGuiApplication>
 #include <QImage>
 #include <QWidget>
 
@@ -45,6 +46,11 @@ void populateForWriting(const uchar*, qsizetype) {}
 void prepareBackingStorePages(QWidget* window)
 {
     if (!window || !window->isWindow() || !window->isVisible())
+        return;
+    // Only where the store's image exists once it is sized: Wayland's store makes its buffer in
+    // the first paint, and asking it for its image before that would reach a buffer not made.
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("xcb") && platform != QLatin1String("offscreen"))
         return;
     QBackingStore* store = window->backingStore();
     if (!store)

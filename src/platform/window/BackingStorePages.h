@@ -13,8 +13,9 @@ class QWidget;
 
 namespace platform {
 
-// Does nothing for a hidden window, a window without a backing store of its own, or one whose
-// store is not an image in the process's memory.
+// Does nothing for a hidden window, a window without a backing store of its own, one whose
+// store is not an image in the process's memory, or on platforms other than X11 (and the
+// offscreen one of the tests).
 void prepareBackingStorePages(QWidget* window);
 
 } // namespace platform
