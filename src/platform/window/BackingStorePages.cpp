@@ -25,7 +25,7 @@ constexpr int MADV_POPULATE_WRITE = 23; // Linux 5.14; older kernels answer EINV
 void populateForWriting(const uchar* data, qsizetype size)
 {
     const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    if (!data || size <= 0 || page == 0 || page > std::uintptr_t(1) << 24)
+    if (!data || size <= 0 || page == 0)
         return;
     const auto begin = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t end = begin + std::uintptr_t(size);
