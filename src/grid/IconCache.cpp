@@ -64,7 +64,10 @@ QImage IconCache::request(App* app, QSize pixelSize, qreal dpr, bool* known)
     }
     watchContext(app);
     if (auto running = m_running.find(key); running != m_running.end()) {
-        ++running->wanted.askers;
+        if (++running->wanted.askers == 1) {
+            QMutexLocker lock(&m_doneLock);
+            m_withdrawn.remove(key); // wanted again before its turn came
+        }
         return {};
     }
     if (auto following = m_following.find(key); following != m_following.end()) {
@@ -95,6 +98,10 @@ void IconCache::release(App* app, QSize pixelSize)
     const Key key = keyFor(app, pixelSize);
     if (auto running = m_running.find(key); running != m_running.end()) {
         running->wanted.askers = std::max(0, running->wanted.askers - 1);
+        if (running->wanted.askers == 0) {
+            QMutexLocker lock(&m_doneLock);
+            m_withdrawn.insert(key); // skipped if its turn has not come yet
+        }
         return;
     }
     if (auto following = m_following.find(key); following != m_following.end()) {
@@ -161,10 +168,18 @@ void IconCache::pump()
         const qreal dpr = wanted.dpr;
         m_running.insert(key, Running{wanted, content, false});
         m_pool.start([this, data, key, pixels, dpr] {
-            QImage image = platform::Image::decodeFitted(data, pixels);
-            image.setDevicePixelRatio(dpr);
+            QImage image;
+            bool skipped = false;
+            {
+                QMutexLocker lock(&m_doneLock);
+                skipped = m_withdrawn.remove(key);
+            }
+            if (!skipped) {
+                image = platform::Image::decodeFitted(data, pixels);
+                image.setDevicePixelRatio(dpr);
+            }
             QMutexLocker lock(&m_doneLock);
-            m_done.push_back(Decoded{ key, std::move(image) });
+            m_done.push_back(Decoded{ key, std::move(image), skipped });
             if (!m_deliveryPosted) {
                 m_deliveryPosted = true;
                 QMetaObject::invokeMethod(this, &IconCache::deliver, Qt::QueuedConnection);
@@ -180,6 +195,9 @@ void IconCache::deliver()
         QMutexLocker lock(&m_doneLock);
         done.swap(m_done);
         m_deliveryPosted = false;
+        // Withdrawn after its decode began: nothing is left to skip.
+        for (const Decoded& decoded : done)
+            m_withdrawn.remove(decoded.key);
     }
     for (Decoded& decoded : done) {
         auto running = m_running.find(decoded.key);
@@ -200,8 +218,9 @@ void IconCache::deliver()
         for (const Running& request : served) {
             if (!request.wanted.app)
                 continue;
-            if (request.stale || finished.stale) {
-                // Decoded from data that has changed since: decode again for whoever still asks.
+            if (request.stale || finished.stale || decoded.skipped) {
+                // Decoded from data that has changed since, or skipped: decode again for whoever
+                // still asks.
                 if (request.wanted.askers > 0)
                     m_wanted.push_back(request.wanted);
                 continue;

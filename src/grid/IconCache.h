@@ -8,8 +8,8 @@
 // comes back at once; otherwise the item draws the default icon and `iconReady` follows when
 // the decoded icon is in the cache. The stored PNG data is read from the collection only just
 // before decoding (never kept beside the picture); data of a large picture is decoded on a
-// small pool of background threads, a few icons at a time, newest request first, and an item
-// that scrolls away before its turn withdraws its request with `release`.
+// small pool of background threads, a screen of icons handed to them at a time, newest request
+// first, and an item that scrolls away before its turn withdraws its request with `release`.
 //
 // Entries belong to the app's object and context: they are dropped when the app changes and
 // when its context goes away, so an edited icon is decoded afresh.
@@ -27,6 +27,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QSize>
 #include <QThreadPool>
 
@@ -112,9 +113,13 @@ private:
     struct Decoded {
         Key key;
         QImage image;
+        bool skipped = false; // withdrawn before its turn: not decoded
     };
 
-    static constexpr int maxRunning = 4; // two decoding, two waiting for a free thread
+    // Decodes handed to the threads at once: a screen of distinct icons, so that decoding goes
+    // on while the main thread is busy (as it is while a window first shows) instead of waiting
+    // for it after every few. A decode withdrawn before its turn is skipped when its turn comes.
+    static constexpr int maxRunning = 32;
     Key keyFor(App* app, QSize pixels) const;
     void watchContext(App* app);
     void forgetApp(const void* object);
@@ -134,5 +139,6 @@ private:
     QThreadPool m_pool;
     QMutex m_doneLock;
     std::vector<Decoded> m_done; // filled by the pool, emptied on the main thread
+    QSet<Key> m_withdrawn; // decodes handed out whose requests were all withdrawn since
     bool m_deliveryPosted = false;
 };

@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -208,20 +209,49 @@ private Q_SLOTS:
         QCOMPARE(cache.request(fourth, QSize(64, 64), 1).pixelColor(32, 32), QColor(Qt::red));
     }
 
+    void withdrawnRequestsAreNotDecoded_data()
+    {
+        QTest::addColumn<bool>("distinct");
+        QTest::newRow("one icon shared") << false;
+        QTest::newRow("icons of their own") << true;
+    }
+
     void withdrawnRequestsAreNotDecoded()
     {
+        QFETCH(bool, distinct);
         IconCache cache;
         QList<App*> apps;
         for (int i = 0; i < 20; ++i)
-            apps << newApp(pngData(QSize(256, 256), Qt::red));
+            apps << newApp(distinct ? pngData(QSize(1024, 1024), QColor::fromHsv(i * 18, 255, 255))
+                                    : pngData(QSize(256, 256), Qt::red));
         for (App* app : apps)
             cache.request(app, QSize(64, 64), 1);
         for (App* app : apps)
             cache.release(app, QSize(64, 64));
+        // Scrolled back to before its turn came: wanted again.
+        App* back = apps.last();
+        cache.request(back, QSize(64, 64), 1);
         cache.waitForDecoding();
         // Only the few decodes already under way finish; the rest were dropped unread.
         QVERIFY(cache.count() < 10);
+        QVERIFY(cache.contains(back, QSize(64, 64)));
         QCOMPARE(cache.pendingCount(), 0);
+    }
+
+    void decodingGoesOnWhileTheMainThreadIsBusy()
+    {
+        // A screen of icons asked for as a window is made: their decodes go on while the main
+        // thread shows the window, and all arrive at its next turn of the event loop.
+        IconCache cache;
+        QList<App*> apps;
+        for (int i = 0; i < 12; ++i)
+            apps << newApp(pngData(QSize(256, 256), QColor::fromHsv(i * 30, 255, 255)));
+        for (App* app : apps)
+            cache.request(app, QSize(64, 64), 1);
+        QSignalSpy ready(&cache, &IconCache::iconReady);
+        QThread::msleep(500); // busy, without an event loop
+        QCoreApplication::sendPostedEvents(&cache, QEvent::MetaCall);
+        QCOMPARE(ready.count(), apps.size());
     }
 
     void aClosedCollectionLeavesNothing()
