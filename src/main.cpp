@@ -5,6 +5,7 @@
 #include "platform/core/Termination.h"
 #include "platform/core/TerminationSignals.h"
 #include "platform/core/SingleInstance.h"
+#include "platform/store/SqliteStore.h"
 #include "shell/CommandLine.h"
 #include "shell/FirstPaintReport.h"
 #include "shell/ProgramStart.h"
@@ -40,7 +41,10 @@ int main(int argc, char** argv)
     // to a key where the program cannot have a global hot key of its own.
     const QString launchAction = command.toggle ? QStringLiteral("toggle") : QString();
     shell::ProgramStart program;
-    switch (program.start(command.launchURLs, launchAction, platformData)) {
+    const shell::ProgramStart::Outcome outcome = program.start(command.launchURLs, launchAction, platformData);
+    // A collection read ahead that the start did not open is dropped, with its file's lock.
+    platform::SqliteStore::cancelReadAhead();
+    switch (outcome) {
     case shell::ProgramStart::Outcome::Running:
         break;
     case shell::ProgramStart::Outcome::Forwarded:

@@ -2,20 +2,47 @@
 
 #include "collection/ViewController.h"
 #include "grid/AppCollectionView.h"
+#include "kit/Constants.h"
+#include "model/CollectionModel.h"
+#include "model/Document.h"
 #include "model/DocController.h"
 #include "platform/core/Application.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/TerminationSignals.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/menu/Menu.h"
+#include "platform/store/SqliteStore.h"
 #include "platform/window/Appearance.h"
 #include "shell/AppDelegate.h"
 #include "shell/ExternalRequests.h"
 #include "shell/MainMenu.h"
 
 #include <QFontDatabase>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QUrl>
 
 namespace shell {
+
+namespace {
+
+// The collection the first window is likely to show: the first one named on the command line,
+// else the one shown last: a guess, whose reading is dropped when the start opens another.
+QString likelyFirstCollection(const QStringList& launchURLs)
+{
+    auto collectionPath = [](const QUrl& url) {
+        return url.isLocalFile() && QFileInfo(url.path()).suffix() == Document::LibraryExtension ? url.toLocalFile() : QString();
+    };
+    if (!launchURLs.isEmpty()) {
+        for (const QString& argument : launchURLs)
+            if (const QString path = collectionPath(QUrl(argument)); !path.isEmpty())
+                return path;
+        return {};
+    }
+    return collectionPath(platform::UserDefaults::standard().urlForKey(CollectionCurrentKey()));
+}
+
+} // namespace
 
 ProgramStart::ProgramStart() = default;
 ProgramStart::~ProgramStart() = default;
@@ -32,6 +59,12 @@ ProgramStart::Outcome ProgramStart::start(const QStringList& launchURLs, const Q
 {
     // One Mavu per session: a later launch hands its files to the running one and ends. The
     // menus and the delegate are made while the bus connects and answers.
+    // The first window waits for its collection: its rows are read on a thread of their own
+    // while the menus and the fonts are made (taken over by its opening below, or dropped by
+    // the program's main once the start is over).
+    if (launchAction.isEmpty())
+        if (const QString path = likelyFirstCollection(launchURLs); !path.isEmpty())
+            platform::SqliteStore::readAhead(path, *CollectionModel::shared());
     m_instance = std::make_unique<platform::SingleInstance>(QStringLiteral("io.brelmot.mavu"));
     platform::SingleInstance& instance = *m_instance;
     platform::Application* app = platform::Application::shared();

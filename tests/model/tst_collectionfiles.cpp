@@ -8,6 +8,7 @@
 #include "model/Tag.h"
 #include "platform/core/FileNames.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/SqliteStore.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/document/UndoManager.h"
 #include "TestMain.h"
@@ -29,6 +30,7 @@ using platform::UndoManager;
 using platform::decodeFileName;
 using platform::hasUndecodableBytes;
 using platform::openFile;
+using platform::SqliteStore;
 
 
 namespace {
@@ -46,6 +48,18 @@ void rawSql(const QString& path, const QString& sql)
 }
 
 using testsupport::readAll;
+
+// Whether another program could write the file now, without waiting for a lock.
+bool writableByAnother(const QString& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
+        return false;
+    sqlite3_busy_timeout(db, 0);
+    const int rc = sqlite3_exec(db, "UPDATE \"metadata\" SET \"value\" = \"value\"", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return rc == SQLITE_OK;
+}
 
 void writeAll(const QString& path, const QByteArray& bytes)
 {
@@ -230,6 +244,45 @@ private Q_SLOTS:
         ManagedObjectContext reopened(CollectionModel::shared());
         QVERIFY2(reopened.open(file(QStringLiteral("large-") + name), type, &error), qPrintable(error.message + error.detail));
         compareGraphs(original, reopened);
+    }
+
+    void aCollectionReadAheadOpensAsReadThenLetsGo_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("opened") << "";
+        QTest::newRow("replaced before its opening") << "replaced";
+        QTest::newRow("never opened") << "cancelled";
+    }
+
+    void aCollectionReadAheadOpensAsReadThenLetsGo()
+    {
+        // The start reads the collection its first window shows ahead of opening it.
+        QFETCH(QString, meanwhile);
+        const QString path = file(QStringLiteral("ahead.mavulibrary"));
+        ManagedObjectContext original(CollectionModel::shared());
+        fillLarge(original);
+        QVERIFY(original.saveAs(path, StoreType::Sqlite));
+        QVERIFY(writableByAnother(path));
+        SqliteStore::readAhead(path, *CollectionModel::shared());
+        QVERIFY(!writableByAnother(path)); // its read transaction is open
+        if (meanwhile == QLatin1String("cancelled")) {
+            SqliteStore::cancelReadAhead();
+            QVERIFY(writableByAnother(path));
+            return;
+        }
+        ManagedObjectContext replacement(CollectionModel::shared());
+        if (meanwhile == QLatin1String("replaced")) {
+            fillLarge(replacement);
+            replacement.insertNew<App>()->setTitle(QStringLiteral("New"));
+            QVERIFY(replacement.saveAs(file(QStringLiteral("other.mavulibrary")), StoreType::Sqlite));
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::rename(file(QStringLiteral("other.mavulibrary")), path));
+        }
+        ManagedObjectContext reopened(CollectionModel::shared());
+        StoreError error;
+        QVERIFY2(reopened.open(path, StoreType::Sqlite, &error), qPrintable(error.message + error.detail));
+        compareGraphs(meanwhile.isEmpty() ? original : replacement, reopened);
+        QVERIFY(writableByAnother(path)); // the reading has ended
     }
 
     void savesWriteChangesAndKeepNumbers_data() { formats_data(); }

@@ -114,7 +114,7 @@ QList<ManagedObject*> sortedList(const QSet<ManagedObject*>& set)
 std::unique_ptr<PersistentStore> makeStore(StoreType type, const QString& path, const ManagedObjectModel& model)
 {
     if (type == StoreType::Sqlite)
-        return std::make_unique<SqliteStore>(path, model);
+        return SqliteStore::make(path, model);
     return std::make_unique<XmlStore>(path, model);
 }
 

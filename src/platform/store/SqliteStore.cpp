@@ -12,6 +12,8 @@
 #include <QUuid>
 #include <sqlite3.h>
 
+#include <mutex>
+#include <sys/stat.h>
 #include <thread>
 
 namespace platform {
@@ -144,7 +146,6 @@ SqliteStore::SqliteStore(const QString& path, const ManagedObjectModel& model)
 {
 }
 
-SqliteStore::~SqliteStore() = default;
 
 QStringList SqliteStore::schema(const ManagedObjectModel& model) { return Layout(model).schema; }
 
@@ -239,155 +240,6 @@ void SqliteStore::rollBackInterruptedSave(const QString& path)
 
 // --- opening
 
-bool SqliteStore::load(ManagedObjectContext& context, StoreError* error)
-{
-    StoreError e;
-    auto done = [&](StoreError::Kind kind, const QString& detail) {
-        m_reader.close();
-        if (error)
-            *error = fail(kind, detail);
-        return false;
-    };
-    const FileStatus info = FileStatus::of(m_path);
-    if (!info.exists)
-        return done(StoreError::NotFound, QStringLiteral("no such file"));
-    if (!info.isFile || !info.isReadable)
-        return done(StoreError::NotReadable, QStringLiteral("not a readable file"));
-
-    // Look at the header before SQLite does: foreign and newer files are turned away unopened.
-    QFile file;
-    if (!openFile(file, m_path, QIODevice::ReadOnly))
-        return done(StoreError::NotReadable, QStringLiteral("cannot open the file"));
-    const QByteArray header = file.read(100);
-    file.close();
-    static const QByteArray magic("SQLite format 3\0", 16);
-    if (header.size() < 16 || !header.startsWith(magic))
-        return done(header.isEmpty() ? StoreError::Damaged : StoreError::Foreign, QStringLiteral("not a SQLite database"));
-    if (header.size() < 100)
-        return done(StoreError::Damaged, QStringLiteral("truncated header"));
-    const auto* h = reinterpret_cast<const unsigned char*>(header.constData());
-    if (bigEndian32(h + 68) != m_model.applicationId)
-        return done(StoreError::Foreign, QStringLiteral("application id %1").arg(bigEndian32(h + 68)));
-    const qint32 version = qint32(bigEndian32(h + 60));
-    if (version > m_model.formatVersion)
-        return done(StoreError::Newer, QStringLiteral("format version %1").arg(version));
-    if (version < 1)
-        return done(StoreError::Damaged, QStringLiteral("format version %1").arg(version));
-    // A file shorter than the size its header records has lost its end, unless a save was
-    // cut short: then the journal beside it puts the old state back when SQLite opens it.
-    const quint32 pageSize = (quint32(h[16]) << 8 | h[17]) == 1 ? 65536 : (quint32(h[16]) << 8 | h[17]);
-    const bool hotJournal = FileStatus::of(m_path + QStringLiteral("-journal")).size > 0;
-    if (!hotJournal && bigEndian32(h + 92) == bigEndian32(h + 24)
-        && qint64(bigEndian32(h + 28)) * pageSize > info.size)
-        return done(StoreError::Damaged, QStringLiteral("truncated"));
-
-    QString detail;
-    if (!m_reader.open(m_path, false, &detail))
-        return done(StoreError::NotReadable, detail);
-    // The rows are read once, in order: a small cache serves them as well as SQLite's own, and
-    // the start does not fill 2 MB of pages it will not read again. The pictures read later
-    // get the usual cache.
-    m_reader.exec(QStringLiteral("PRAGMA cache_size = -256"));
-    // One read transaction for the whole file: a program writing it meanwhile cannot make the
-    // objects and their links disagree, and the file is locked and checked once, not once per
-    // table.
-    if (!m_reader.exec(QStringLiteral("BEGIN")))
-        return done(StoreError::NotReadable, m_reader.lastError());
-    if (!checkSchema(&e) || !readMetadata(context, &e) || !readObjects(context, info.size >= RowThreadFromFileSize, &e)) {
-        m_reader.close();
-        if (error)
-            *error = e;
-        return false;
-    }
-    // Ended at once: a reader holding its lock would keep the saves from committing.
-    if (!m_reader.exec(QStringLiteral("COMMIT")))
-        return done(StoreError::NotReadable, m_reader.lastError());
-    m_reader.exec(QStringLiteral("PRAGMA cache_size = -2000")); // SQLite's default, 2 MB
-    return true;
-}
-
-bool SqliteStore::checkSchema(StoreError* error)
-{
-    QSet<QString> expected(m_layout->schema.begin(), m_layout->schema.end());
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(m_reader.db, "SELECT type, name, sql FROM sqlite_schema", -1, &s, nullptr) != SQLITE_OK) {
-        *error = fail(StoreError::Damaged, m_reader.lastError());
-        sqlite3_finalize(s);
-        return false;
-    }
-    int rc;
-    QString problem;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        const QString type = textColumn(s, 0);
-        const QString name = textColumn(s, 1);
-        const QString sql = sqlite3_column_type(s, 2) == SQLITE_NULL ? QString() : textColumn(s, 2);
-        if (type == QLatin1String("trigger") || type == QLatin1String("view")) {
-            problem = QStringLiteral("unexpected %1 %2").arg(type, name);
-            break;
-        }
-        if (!expected.remove(sql)) {
-            problem = QStringLiteral("unexpected %1 %2").arg(type, name);
-            break;
-        }
-    }
-    if (problem.isEmpty() && rc != SQLITE_ROW && rc != SQLITE_DONE)
-        problem = m_reader.lastError();
-    sqlite3_finalize(s);
-    if (problem.isEmpty() && !expected.isEmpty())
-        problem = QStringLiteral("missing: %1").arg(*expected.begin());
-    if (!problem.isEmpty()) {
-        *error = fail(StoreError::Damaged, problem);
-        return false;
-    }
-    return true;
-}
-
-bool SqliteStore::readMetadata(ManagedObjectContext& context, StoreError* error)
-{
-    sqlite3_stmt* s = m_reader.statement(QStringLiteral("SELECT \"key\", \"value\" FROM \"metadata\""));
-    if (!s) {
-        *error = fail(StoreError::Damaged, m_reader.lastError());
-        return false;
-    }
-    Reset reset { s };
-    QHash<QString, QString> meta;
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-        meta.insert(textColumn(s, 0), textColumn(s, 1));
-    if (rc != SQLITE_DONE) {
-        *error = fail(StoreError::Damaged, m_reader.lastError());
-        return false;
-    }
-    if (meta.value(QStringLiteral("format")) != m_model.formatName) {
-        *error = fail(StoreError::Foreign, QStringLiteral("format %1").arg(meta.value(QStringLiteral("format"))));
-        return false;
-    }
-    bool ok = false;
-    const int version = meta.value(QStringLiteral("version")).toInt(&ok);
-    if (ok && version > m_model.formatVersion) {
-        *error = fail(StoreError::Newer, QStringLiteral("format version %1").arg(version));
-        return false;
-    }
-    const QUuid uuid = QUuid::fromString(meta.value(QStringLiteral("uuid")));
-    if (!ok || version < 1 || uuid.isNull()) {
-        *error = fail(StoreError::Damaged, QStringLiteral("bad metadata"));
-        return false;
-    }
-    StoreAccess::setStoreUUID(context, uuid);
-    for (int e = 0; e < m_model.entities.size(); ++e) {
-        const QString key = QStringLiteral("last.") + m_model.entities[e].name;
-        if (meta.contains(key)) {
-            const qint64 n = meta.value(key).toLongLong(&ok);
-            if (!ok || n < 0) {
-                *error = fail(StoreError::Damaged, QStringLiteral("bad %1").arg(key));
-                return false;
-            }
-            StoreAccess::setLastNumber(context, e, n);
-        }
-    }
-    return true;
-}
-
 // The rows of the file, read on a thread of their own while the objects are made from them:
 // SQLite's steps are about half the work of opening a large collection. The reading side
 // copies what it reads into a few buffers per batch and makes no values of its own: the heap
@@ -480,6 +332,128 @@ SqliteStore::RowBatch SqliteStore::RowBatch::finished()
     RowBatch batch;
     batch.kind = Kind::Finished;
     return batch;
+}
+
+// What the metadata table says, checked.
+struct SqliteStore::Metadata {
+    QUuid uuid;
+    QList<qint64> lastNumbers; // per entity; -1 where the file names none
+};
+
+namespace {
+
+// Which file a path names, and whether it has been written since.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified {};
+
+    static FileIdentity of(const QString& path)
+    {
+        FileIdentity identity;
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+            return identity;
+        identity.device = st.st_dev;
+        identity.inode = st.st_ino;
+        identity.size = st.st_size;
+        identity.modified = st.st_mtim;
+        return identity;
+    }
+    bool isFile() const { return size >= 0; }
+    friend bool operator==(const FileIdentity& a, const FileIdentity& b)
+    {
+        return a.device == b.device && a.inode == b.inode && a.size == b.size
+            && a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
+    }
+};
+
+} // namespace
+
+// A file's rows on their way from SQLite to the objects: read on a thread of their own (large
+// files) or here first, and handed over in batches.
+struct SqliteStore::RowReading {
+    Metadata meta;
+    bool onThread = false;
+    BatchHandOff<RowBatch> handOff;
+    std::thread reader;
+    FileIdentity identity; // of a file read ahead, as its reading began
+
+    ~RowReading()
+    {
+        handOff.cancel();
+        if (reader.joinable())
+            reader.join();
+    }
+};
+
+SqliteStore::~SqliteStore() = default;
+
+namespace {
+
+// The one store reading ahead; made after the model it reads for, so it ends before it. Its
+// lock keeps a collection opened on another thread from meeting it half made.
+std::unique_ptr<SqliteStore>& readAheadSlot()
+{
+    static std::unique_ptr<SqliteStore> slot;
+    return slot;
+}
+
+std::mutex& readAheadLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
+
+void SqliteStore::readAhead(const QString& path, const ManagedObjectModel& model)
+{
+    const std::lock_guard lock(readAheadLock());
+    readAheadSlot().reset();
+    const FileStatus info = FileStatus::of(path);
+    if (!info.isFile || !info.isReadable || info.size < RowThreadFromFileSize
+        || FileStatus::of(path + QStringLiteral("-journal")).exists)
+        return;
+    auto rows = std::make_unique<RowReading>();
+    rows->identity = FileIdentity::of(path);
+    auto store = std::make_unique<SqliteStore>(path, model);
+    StoreError ignored; // the load reports what is wrong with the file
+    if (!rows->identity.isFile() || !store->beginReading(*rows, &ignored) || !rows->onThread)
+        return;
+    store->startRows(*rows);
+    store->m_ahead = std::move(rows);
+    readAheadSlot() = std::move(store);
+}
+
+void SqliteStore::cancelReadAhead()
+{
+    const std::lock_guard lock(readAheadLock());
+    readAheadSlot().reset();
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::make(const QString& path, const ManagedObjectModel& model)
+{
+    const std::lock_guard lock(readAheadLock());
+    std::unique_ptr<SqliteStore>& slot = readAheadSlot();
+    if (slot && slot->m_path == path && &slot->m_model == &model) {
+        std::unique_ptr<SqliteStore> ahead = std::move(slot);
+        if (ahead->m_ahead && ahead->m_ahead->identity == FileIdentity::of(path))
+            return ahead;
+        // Written since its reading began: read afresh (the old reading ends here).
+    }
+    return std::make_unique<SqliteStore>(path, model);
+}
+
+void SqliteStore::startRows(RowReading& rows)
+{
+    // A large file's rows are read on a thread of their own, which has the connection to itself
+    // until it has ended; a small file's are read here first.
+    if (rows.onThread)
+        rows.reader = std::thread([this, &rows] { readRows(rows.handOff); });
+    else
+        readRows(rows.handOff);
 }
 
 // Each cell is read through one sqlite3_column_value: every sqlite3_column_* call looks its
@@ -591,20 +565,195 @@ void SqliteStore::readRows(BatchHandOff<RowBatch>& out)
     out.push(RowBatch::finished());
 }
 
-bool SqliteStore::readObjects(ManagedObjectContext& context, bool onThread, StoreError* error)
+// Checks the file and begins its read transaction: its header, its schema and its metadata,
+// before any row is read.
+bool SqliteStore::beginReading(RowReading& rows, StoreError* error)
 {
-    // A large file's rows are read on a thread of their own, which has the connection to itself
-    // until it has ended; a small file's are read here first.
-    BatchHandOff<RowBatch> handOff;
-    std::thread reader;
-    if (onThread)
-        reader = std::thread([this, &handOff] { readRows(handOff); });
-    else
-        readRows(handOff);
+    auto done = [&](StoreError::Kind kind, const QString& detail) {
+        m_reader.close();
+        *error = fail(kind, detail);
+        return false;
+    };
+    const FileStatus info = FileStatus::of(m_path);
+    if (!info.exists)
+        return done(StoreError::NotFound, QStringLiteral("no such file"));
+    if (!info.isFile || !info.isReadable)
+        return done(StoreError::NotReadable, QStringLiteral("not a readable file"));
+    rows.onThread = info.size >= RowThreadFromFileSize;
+
+    // Look at the header before SQLite does: foreign and newer files are turned away unopened.
+    QFile file;
+    if (!openFile(file, m_path, QIODevice::ReadOnly))
+        return done(StoreError::NotReadable, QStringLiteral("cannot open the file"));
+    const QByteArray header = file.read(100);
+    file.close();
+    static const QByteArray magic("SQLite format 3\0", 16);
+    if (header.size() < 16 || !header.startsWith(magic))
+        return done(header.isEmpty() ? StoreError::Damaged : StoreError::Foreign, QStringLiteral("not a SQLite database"));
+    if (header.size() < 100)
+        return done(StoreError::Damaged, QStringLiteral("truncated header"));
+    const auto* h = reinterpret_cast<const unsigned char*>(header.constData());
+    if (bigEndian32(h + 68) != m_model.applicationId)
+        return done(StoreError::Foreign, QStringLiteral("application id %1").arg(bigEndian32(h + 68)));
+    const qint32 version = qint32(bigEndian32(h + 60));
+    if (version > m_model.formatVersion)
+        return done(StoreError::Newer, QStringLiteral("format version %1").arg(version));
+    if (version < 1)
+        return done(StoreError::Damaged, QStringLiteral("format version %1").arg(version));
+    // A file shorter than the size its header records has lost its end, unless a save was
+    // cut short: then the journal beside it puts the old state back when SQLite opens it.
+    const quint32 pageSize = (quint32(h[16]) << 8 | h[17]) == 1 ? 65536 : (quint32(h[16]) << 8 | h[17]);
+    const bool hotJournal = FileStatus::of(m_path + QStringLiteral("-journal")).size > 0;
+    if (!hotJournal && bigEndian32(h + 92) == bigEndian32(h + 24)
+        && qint64(bigEndian32(h + 28)) * pageSize > info.size)
+        return done(StoreError::Damaged, QStringLiteral("truncated"));
+
+    QString detail;
+    if (!m_reader.open(m_path, false, &detail))
+        return done(StoreError::NotReadable, detail);
+    // The rows are read once, in order: a small cache serves them as well as SQLite's own, and
+    // the start does not fill 2 MB of pages it will not read again. The pictures read later
+    // get the usual cache.
+    m_reader.exec(QStringLiteral("PRAGMA cache_size = -256"));
+    // One read transaction for the whole file: a program writing it meanwhile cannot make the
+    // objects and their links disagree, and the file is locked and checked once, not once per
+    // table.
+    if (!m_reader.exec(QStringLiteral("BEGIN")))
+        return done(StoreError::NotReadable, m_reader.lastError());
+    if (!checkSchema(error) || !readMetadata(&rows.meta, error)) {
+        m_reader.close();
+        return false;
+    }
+    return true;
+}
+
+bool SqliteStore::load(ManagedObjectContext& context, StoreError* error)
+{
+    StoreError e;
+    // Rows read ahead are taken over; otherwise the reading begins now.
+    std::unique_ptr<RowReading> rows = std::move(m_ahead);
+    if (!rows) {
+        rows = std::make_unique<RowReading>();
+        if (!beginReading(*rows, &e)) {
+            if (error)
+                *error = e;
+            return false;
+        }
+        startRows(*rows);
+    }
+    StoreAccess::setStoreUUID(context, rows->meta.uuid);
+    for (int entity = 0; entity < rows->meta.lastNumbers.size(); ++entity)
+        if (rows->meta.lastNumbers[entity] >= 0)
+            StoreAccess::setLastNumber(context, entity, rows->meta.lastNumbers[entity]);
+    const bool read = readObjects(context, *rows, &e);
+    rows.reset(); // its thread has ended before the connection goes on
+    if (!read) {
+        m_reader.close();
+        if (error)
+            *error = e;
+        return false;
+    }
+    // Ended at once: a reader holding its lock would keep the saves from committing.
+    if (!m_reader.exec(QStringLiteral("COMMIT"))) {
+        if (error)
+            *error = fail(StoreError::NotReadable, m_reader.lastError());
+        m_reader.close();
+        return false;
+    }
+    m_reader.exec(QStringLiteral("PRAGMA cache_size = -2000")); // SQLite's default, 2 MB
+    return true;
+}
+
+bool SqliteStore::checkSchema(StoreError* error)
+{
+    QSet<QString> expected(m_layout->schema.begin(), m_layout->schema.end());
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(m_reader.db, "SELECT type, name, sql FROM sqlite_schema", -1, &s, nullptr) != SQLITE_OK) {
+        *error = fail(StoreError::Damaged, m_reader.lastError());
+        sqlite3_finalize(s);
+        return false;
+    }
+    int rc;
+    QString problem;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const QString type = textColumn(s, 0);
+        const QString name = textColumn(s, 1);
+        const QString sql = sqlite3_column_type(s, 2) == SQLITE_NULL ? QString() : textColumn(s, 2);
+        if (type == QLatin1String("trigger") || type == QLatin1String("view")) {
+            problem = QStringLiteral("unexpected %1 %2").arg(type, name);
+            break;
+        }
+        if (!expected.remove(sql)) {
+            problem = QStringLiteral("unexpected %1 %2").arg(type, name);
+            break;
+        }
+    }
+    if (problem.isEmpty() && rc != SQLITE_ROW && rc != SQLITE_DONE)
+        problem = m_reader.lastError();
+    sqlite3_finalize(s);
+    if (problem.isEmpty() && !expected.isEmpty())
+        problem = QStringLiteral("missing: %1").arg(*expected.begin());
+    if (!problem.isEmpty()) {
+        *error = fail(StoreError::Damaged, problem);
+        return false;
+    }
+    return true;
+}
+
+bool SqliteStore::readMetadata(Metadata* out, StoreError* error)
+{
+    sqlite3_stmt* s = m_reader.statement(QStringLiteral("SELECT \"key\", \"value\" FROM \"metadata\""));
+    if (!s) {
+        *error = fail(StoreError::Damaged, m_reader.lastError());
+        return false;
+    }
+    Reset reset { s };
+    QHash<QString, QString> meta;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+        meta.insert(textColumn(s, 0), textColumn(s, 1));
+    if (rc != SQLITE_DONE) {
+        *error = fail(StoreError::Damaged, m_reader.lastError());
+        return false;
+    }
+    if (meta.value(QStringLiteral("format")) != m_model.formatName) {
+        *error = fail(StoreError::Foreign, QStringLiteral("format %1").arg(meta.value(QStringLiteral("format"))));
+        return false;
+    }
+    bool ok = false;
+    const int version = meta.value(QStringLiteral("version")).toInt(&ok);
+    if (ok && version > m_model.formatVersion) {
+        *error = fail(StoreError::Newer, QStringLiteral("format version %1").arg(version));
+        return false;
+    }
+    const QUuid uuid = QUuid::fromString(meta.value(QStringLiteral("uuid")));
+    if (!ok || version < 1 || uuid.isNull()) {
+        *error = fail(StoreError::Damaged, QStringLiteral("bad metadata"));
+        return false;
+    }
+    out->uuid = uuid;
+    out->lastNumbers.fill(-1, m_model.entities.size());
+    for (int e = 0; e < m_model.entities.size(); ++e) {
+        const QString key = QStringLiteral("last.") + m_model.entities[e].name;
+        if (meta.contains(key)) {
+            const qint64 n = meta.value(key).toLongLong(&ok);
+            if (!ok || n < 0) {
+                *error = fail(StoreError::Damaged, QStringLiteral("bad %1").arg(key));
+                return false;
+            }
+            out->lastNumbers[e] = n;
+        }
+    }
+    return true;
+}
+
+bool SqliteStore::readObjects(ManagedObjectContext& context, RowReading& rows, StoreError* error)
+{
+    BatchHandOff<RowBatch>& handOff = rows.handOff;
     const auto joinReader = qScopeGuard([&] {
         handOff.cancel();
-        if (reader.joinable())
-            reader.join();
+        if (rows.reader.joinable())
+            rows.reader.join();
     });
 
     const Layout::Join* join = nullptr;

@@ -21,6 +21,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <memory>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -56,6 +58,20 @@ public:
     // the database back in its state before that save. Nothing happens to other files.
     static void rollBackInterruptedSave(const QString& path);
 
+    // Starts reading the collection at `path` ahead of its opening, on a thread of its own: the
+    // program's start reads the collection its first window shows while it builds its menus
+    // and fonts. The next store `make` gives for that path takes the reading over, as long as
+    // the file is the one whose reading began (same file, size and modification time; a
+    // changed file is read afresh). `cancelReadAhead` drops a reading nobody took, ending its
+    // read transaction. Files of less than a megabyte (read faster than a thread starts), files
+    // with a journal beside them (a save was cut short: the load repairs them) and files that
+    // are not this model's databases are left to the load, which reports what is wrong with
+    // them.
+    static void readAhead(const QString& path, const ManagedObjectModel& model);
+    static void cancelReadAhead();
+    // A store for the database at `path`: the one reading it ahead, or a new one.
+    static std::unique_ptr<SqliteStore> make(const QString& path, const ManagedObjectModel& model);
+
 private:
     struct Layout;
     // One connection to a database, with its prepared statements.
@@ -69,10 +85,14 @@ private:
         bool exec(const QString& sql);
         QString lastError() const;
     };
-    bool checkSchema(StoreError* error);
-    bool readMetadata(ManagedObjectContext& context, StoreError* error);
+    struct Metadata;
     struct RowBatch;
-    bool readObjects(ManagedObjectContext& context, bool onThread, StoreError* error);
+    struct RowReading;
+    bool beginReading(RowReading& rows, StoreError* error);
+    bool checkSchema(StoreError* error);
+    bool readMetadata(Metadata* meta, StoreError* error);
+    void startRows(RowReading& rows);
+    bool readObjects(ManagedObjectContext& context, RowReading& rows, StoreError* error);
     void readRows(BatchHandOff<RowBatch>& out); // on the reading thread
     bool writeChanges(Connection& c, const SaveSnapshot& snapshot);
     bool writeRow(Connection& c, const ObjectSnapshot& o, bool insert);
@@ -84,6 +104,9 @@ private:
     std::unique_ptr<Layout> m_layout;
     Connection m_reader;
     Connection m_writer; // opened by the first save, on the thread that writes
+    // A reading begun by `readAhead`; declared after the connection, so that its thread stops
+    // before the connection closes.
+    std::unique_ptr<RowReading> m_ahead;
 };
 
 } // namespace platform
