@@ -83,6 +83,8 @@ ProgramStart::Outcome ProgramStart::start(const QStringList& launchURLs, const Q
     if (platform::MenuItem* file = app->mainMenu()->itemWithTitle(QStringLiteral("File")))
         delegate.documentController()->installOpenRecentMenu(file->submenu());
     if (!instance.claim()) {
+        // Another Mavu shows the collections: nothing read ahead holds their files meanwhile.
+        platform::SqliteStore::cancelReadAhead();
         if (launchAction.isEmpty() ? instance.forward(launchURLs, platformData)
                                    : instance.forwardAction(launchAction, platformData))
             return Outcome::Forwarded;
