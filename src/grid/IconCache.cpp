@@ -130,9 +130,21 @@ IconCache::ContentKey IconCache::contentKeyOf(const QByteArray& data, QSize pixe
     return ContentKey{qHash(data), data.size(), pixels};
 }
 
+bool IconCache::mayHandOutMore() const
+{
+    if (m_running.size() >= maxRunning)
+        return false;
+    if (m_running.size() < minRunning)
+        return true;
+    qint64 bytes = 0;
+    for (const Running& running : m_running)
+        bytes += running.content.bytes;
+    return bytes < maxRunningBytes;
+}
+
 void IconCache::pump()
 {
-    while (m_running.size() < maxRunning && !m_wanted.empty()) {
+    while (mayHandOutMore() && !m_wanted.empty()) {
         Wanted wanted = m_wanted.back();
         m_wanted.pop_back();
         if (!wanted.app)

@@ -120,11 +120,15 @@ private:
     // on while the main thread is busy (as it is while a window first shows) instead of waiting
     // for it after every few. A decode withdrawn before its turn is skipped when its turn comes.
     static constexpr int maxRunning = 32;
+    // The icon data those decodes hold meanwhile stays within a bound, past the first few.
+    static constexpr int minRunning = 4;
+    static constexpr qint64 maxRunningBytes = 16 * 1024 * 1024;
     Key keyFor(App* app, QSize pixels) const;
     void watchContext(App* app);
     void forgetApp(const void* object);
     void forgetContext(const void* context);
     void pump();
+    bool mayHandOutMore() const;
     void store(const Wanted& wanted, const QImage& image);
     static ContentKey contentKeyOf(const QByteArray& data, QSize pixels);
     void deliver();

@@ -254,6 +254,25 @@ private Q_SLOTS:
         QCOMPARE(ready.count(), apps.size());
     }
 
+    void iconDataHandedOutAtOnceIsBounded()
+    {
+        // Icons of several megabytes each (a picture followed by data its decoder skips): only
+        // a few are handed to the decoding threads at once, the rest when those are done.
+        IconCache cache;
+        QList<App*> apps;
+        for (int i = 0; i < 6; ++i)
+            apps << newApp(pngData(QSize(256, 256), QColor::fromHsv(i * 60, 255, 255)) + QByteArray(6 << 20, char('a' + i)));
+        for (App* app : apps)
+            cache.request(app, QSize(64, 64), 1);
+        QSignalSpy ready(&cache, &IconCache::iconReady);
+        QThread::msleep(500);
+        QCoreApplication::sendPostedEvents(&cache, QEvent::MetaCall);
+        QCOMPARE(ready.count(), 4);
+        cache.waitForDecoding();
+        QCOMPARE(ready.count(), apps.size());
+        QCOMPARE(cache.request(apps.last(), QSize(64, 64), 1).pixelColor(32, 32).rgb(), QColor::fromHsv(300, 255, 255).rgb());
+    }
+
     void aClosedCollectionLeavesNothing()
     {
         IconCache cache;
