@@ -4,6 +4,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMutexLocker>
 #include <QScreen>
@@ -37,6 +38,7 @@ IconCache::IconCache(qint64 byteLimit, QObject* parent)
 
 IconCache::~IconCache()
 {
+    watchPaints(false);
     m_pool.waitForDone();
 }
 
@@ -179,6 +181,7 @@ void IconCache::pump()
         const QSize pixels = wanted.pixels;
         const qreal dpr = wanted.dpr;
         m_running.insert(key, Running{wanted, content, false});
+        watchPaints(true);
         m_pool.start([this, data, key, pixels, dpr] {
             QImage image;
             bool skipped = false;
@@ -244,6 +247,38 @@ void IconCache::deliver()
         }
     }
     pump();
+    if (m_running.empty())
+        watchPaints(false);
+}
+
+void IconCache::watchPaints(bool watch)
+{
+    QCoreApplication* program = QCoreApplication::instance();
+    if (watch == m_watchingPaints || !program)
+        return;
+    m_watchingPaints = watch;
+    if (watch)
+        program->installEventFilter(this);
+    else
+        program->removeEventFilter(this);
+}
+
+bool IconCache::eventFilter(QObject* watched, QEvent* event)
+{
+    // A window is about to paint (the first paint of a window comes with its exposure; later
+    // ones with its update requests): decodes that finished since the last delivery reach their
+    // items now and are drawn in this paint, instead of the next. The posted delivery comes
+    // after the paint while the main thread is busy, as it is while a window first shows.
+    if (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Expose) {
+        bool finished = false;
+        {
+            QMutexLocker lock(&m_doneLock);
+            finished = !m_done.empty();
+        }
+        if (finished)
+            deliver();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void IconCache::store(const Wanted& wanted, const QImage& image)

@@ -10,6 +10,9 @@
 // before decoding (never kept beside the picture); data of a large picture is decoded on a
 // small pool of background threads, a screen of icons handed to them at a time, newest request
 // first, and an item that scrolls away before its turn withdraws its request with `release`.
+// Decodes finished while the main thread was busy reach their items before the next paint of a
+// window (while decodes are under way the cache watches the program's paint requests), so a
+// window showing for the first time draws the icons decoded meanwhile in its first paint.
 //
 // Entries belong to the app's object and context: they are dropped when the app changes and
 // when its context goes away, so an edited icon is decoded afresh.
@@ -132,6 +135,9 @@ private:
     void store(const Wanted& wanted, const QImage& image);
     static ContentKey contentKeyOf(const QByteArray& data, QSize pixels);
     void deliver();
+    // Delivers finished decodes as a window is about to paint.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void watchPaints(bool watch);
 
     QCache<Key, QImage> m_cache;
     std::vector<Wanted> m_wanted; // oldest first; the newest is decoded first
@@ -145,4 +151,5 @@ private:
     std::vector<Decoded> m_done; // filled by the pool, emptied on the main thread
     QSet<Key> m_withdrawn; // decodes handed out whose requests were all withdrawn since
     bool m_deliveryPosted = false;
+    bool m_watchingPaints = false;
 };

@@ -1,6 +1,7 @@
 // The icon cache: icons decoded once at the drawn size and density (and once for apps with the
 // same icon data), a bound in bytes that forgets the least recently shown icon first, stored
-// data left in the file, edited icons decoded afresh, and requests withdrawn before their turn.
+// data left in the file, edited icons decoded afresh, requests withdrawn before their turn, and
+// decodes finished while the main thread was busy drawn in the next paint.
 #include "TestSupport.h"
 #include "grid/IconCache.h"
 #include "model/App.h"
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWidget>
 #include <QtTest>
 
 #include <memory>
@@ -252,6 +254,26 @@ private Q_SLOTS:
         QThread::msleep(500); // busy, without an event loop
         QCoreApplication::sendPostedEvents(&cache, QEvent::MetaCall);
         QCOMPARE(ready.count(), apps.size());
+    }
+
+    void decodesFinishedBeforeAPaintAreDrawnInIt()
+    {
+        // The main thread was busy while the icons decoded (a window being made, say): the
+        // window's request to paint brings them to their items first, so that very paint draws
+        // them instead of the next one.
+        IconCache cache;
+        QList<App*> apps;
+        for (int i = 0; i < 4; ++i)
+            apps << newApp(pngData(QSize(256, 256), QColor::fromHsv(i * 90, 255, 255)));
+        for (App* app : apps)
+            cache.request(app, QSize(64, 64), 1);
+        QSignalSpy ready(&cache, &IconCache::iconReady);
+        QThread::msleep(500); // busy, without an event loop
+        QWidget window;
+        QEvent paintRequest(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(&window, &paintRequest);
+        QCOMPARE(ready.count(), apps.size());
+        QVERIFY(cache.contains(apps.first(), QSize(64, 64)));
     }
 
     void iconDataHandedOutAtOnceIsBounded()
