@@ -1,5 +1,6 @@
 #include "grid/IconCache.h"
 
+#include "grid/IconDiskCache.h"
 #include "model/App.h"
 #include "platform/graphics/Image.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -14,6 +15,20 @@
 namespace {
 // The cost of remembering that an app has no usable icon.
 constexpr qint64 absentIconCost = 64;
+
+// The picture kept on disk for the data at that size, else decoded (and kept).
+QImage decodeFittedKeeping(IconDiskCache* disk, const QByteArray& data, QSize pixels)
+{
+    if (!disk)
+        return platform::Image::decodeFitted(data, pixels);
+    const QByteArray digest = IconDiskCache::digestOf(data);
+    QImage image = disk->find(digest, pixels);
+    if (image.isNull()) {
+        image = platform::Image::decodeFitted(data, pixels);
+        disk->store(digest, pixels, image);
+    }
+    return image;
+}
 } // namespace
 
 IconCache& IconCache::shared()
@@ -40,6 +55,12 @@ IconCache::~IconCache()
 {
     watchPaints(false);
     m_pool.waitForDone();
+}
+
+void IconCache::keepDecodedIconsIn(const QString& directory)
+{
+    m_pool.waitForDone();
+    m_disk = directory.isEmpty() ? nullptr : std::make_unique<IconDiskCache>(directory);
 }
 
 IconCache::Key IconCache::keyFor(App* app, QSize pixels) const
@@ -182,7 +203,7 @@ void IconCache::pump()
         const qreal dpr = wanted.dpr;
         m_running.insert(key, Running{wanted, content, false});
         watchPaints(true);
-        m_pool.start([this, data, key, pixels, dpr] {
+        m_pool.start([this, data, key, pixels, dpr, disk = m_disk.get()] {
             QImage image;
             bool skipped = false;
             {
@@ -190,7 +211,7 @@ void IconCache::pump()
                 skipped = m_withdrawn.remove(key);
             }
             if (!skipped) {
-                image = platform::Image::decodeFitted(data, pixels);
+                image = decodeFittedKeeping(disk, data, pixels);
                 image.setDevicePixelRatio(dpr);
             }
             QMutexLocker lock(&m_doneLock);

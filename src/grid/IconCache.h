@@ -14,6 +14,9 @@
 // window (while decodes are under way the cache watches the program's paint requests), so a
 // window showing for the first time draws the icons decoded meanwhile in its first paint.
 //
+// The program also keeps the decoded icons on disk (`keepDecodedIconsIn`, an `IconDiskCache`):
+// a decode of data decoded at that size in an earlier run reads the kept picture instead.
+//
 // Entries belong to the app's object and context: they are dropped when the app changes and
 // when its context goes away, so an edited icon is decoded afresh.
 //
@@ -34,9 +37,11 @@
 #include <QSize>
 #include <QThreadPool>
 
+#include <memory>
 #include <vector>
 
 class App;
+class IconDiskCache;
 
 class IconCache : public QObject {
     Q_OBJECT
@@ -69,7 +74,10 @@ public:
     int count() const { return int(m_cache.count()); }
     bool contains(App* app, QSize pixelSize) const;
     int pendingCount() const { return int(m_wanted.size() + m_running.size() + m_following.size()); }
-    // Forgets every icon and every request.
+    // Decodes read and keep their pictures in an `IconDiskCache` on `directory` (none when
+    // empty). Set before the first request.
+    void keepDecodedIconsIn(const QString& directory);
+    // Forgets every icon and every request (the pictures kept on disk stay).
     void clear();
 
     // Finishes every asked-for decode now and delivers the results (tests and benchmarks).
@@ -146,6 +154,7 @@ private:
     // For icon data: an entry of the cache that holds its picture (gone entries are pruned when met).
     QHash<ContentKey, Key> m_holderOfContent;
     QHash<const void*, QMetaObject::Connection> m_watchedContexts;
+    std::unique_ptr<IconDiskCache> m_disk; // used by the decoding threads
     QThreadPool m_pool;
     QMutex m_doneLock;
     std::vector<Decoded> m_done; // filled by the pool, emptied on the main thread

@@ -2,6 +2,8 @@
 
 #include "collection/ViewController.h"
 #include "grid/AppCollectionView.h"
+#include "grid/IconCache.h"
+#include "grid/IconDiskCache.h"
 #include "kit/Constants.h"
 #include "model/CollectionModel.h"
 #include "model/Document.h"
@@ -65,6 +67,8 @@ ProgramStart::Outcome ProgramStart::start(const QStringList& launchURLs, const Q
     if (launchAction.isEmpty())
         if (const QString path = likelyFirstCollection(launchURLs); !path.isEmpty())
             platform::SqliteStore::readAhead(path, *CollectionModel::shared());
+    // Icons decoded in earlier runs are read, not decoded again.
+    IconCache::shared().keepDecodedIconsIn(IconDiskCache::standardDirectory());
     m_instance = std::make_unique<platform::SingleInstance>(QStringLiteral("io.brelmot.mavu"));
     platform::SingleInstance& instance = *m_instance;
     platform::Application* app = platform::Application::shared();

@@ -1,21 +1,25 @@
 // The icon cache: icons decoded once at the drawn size and density (and once for apps with the
 // same icon data), a bound in bytes that forgets the least recently shown icon first, stored
 // data left in the file, edited icons decoded afresh, requests withdrawn before their turn, and
-// decodes finished while the main thread was busy drawn in the next paint.
+// decodes finished while the main thread was busy drawn in the next paint; decoded icons kept on
+// disk for the next run, within a bound.
 #include "TestSupport.h"
 #include "grid/IconCache.h"
+#include "grid/IconDiskCache.h"
 #include "model/App.h"
 #include "model/CollectionModel.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "TestMain.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QWidget>
 #include <QtTest>
 
+#include <cstring>
 #include <memory>
 
 using platform::ManagedObjectContext;
@@ -293,6 +297,110 @@ private Q_SLOTS:
         cache.waitForDecoding();
         QCOMPARE(ready.count(), apps.size());
         QCOMPARE(cache.request(apps.last(), QSize(64, 64), 1).pixelColor(32, 32).rgb(), QColor::fromHsv(300, 255, 255).rgb());
+    }
+
+    void decodedIconsAreKeptForTheNextRun_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("keptPictureUsed");
+        QTest::newRow("kept whole") << QString() << true;
+        QTest::newRow("cut short") << QStringLiteral("cut") << false;
+        QTest::newRow("of another version") << QStringLiteral("version") << false;
+        QTest::newRow("larger than asked for") << QStringLiteral("larger") << false;
+    }
+
+    void decodedIconsAreKeptForTheNextRun()
+    {
+        // One run decodes a red icon and keeps the picture on disk; the kept picture is then
+        // painted blue, so that the next run shows blue where it reads it and red where it
+        // decodes the data again. A damaged entry is not used, and the decoded picture
+        // replaces it.
+        QFETCH(QString, damage);
+        QFETCH(bool, keptPictureUsed);
+        QTemporaryDir kept;
+        const QByteArray icon = pngData(QSize(256, 256), Qt::red);
+        {
+            IconCache run;
+            run.keepDecodedIconsIn(kept.path());
+            run.request(newApp(icon), QSize(64, 64), 1);
+            run.waitForDecoding();
+        }
+        const QStringList entries = QDir(kept.path()).entryList(QDir::Files);
+        QCOMPARE(entries.size(), 1);
+        QFile entry(kept.path() + QLatin1Char('/') + entries.first());
+        QVERIFY(entry.open(QIODevice::ReadWrite));
+        constexpr int headerBytes = 16;
+        QByteArray bytes = entry.readAll();
+        QCOMPARE(bytes.size(), headerBytes + 64 * 64 * 4);
+        auto paint = [&](int side) {
+            bytes.resize(headerBytes + side * side * 4);
+            const quint32 blue = QColor(Qt::blue).rgba();
+            for (int i = 0; i < side * side; ++i)
+                std::memcpy(bytes.data() + headerBytes + i * 4, &blue, 4);
+        };
+        paint(64);
+        if (damage == QLatin1String("cut")) {
+            bytes.chop(4);
+        } else if (damage == QLatin1String("version")) {
+            bytes[7] = '9';
+        } else if (damage == QLatin1String("larger")) {
+            const quint32 side = 128;
+            std::memcpy(bytes.data() + 8, &side, 4);
+            std::memcpy(bytes.data() + 12, &side, 4);
+            paint(128);
+        }
+        entry.resize(0);
+        entry.write(bytes);
+        entry.close();
+
+        IconCache next;
+        next.keepDecodedIconsIn(kept.path());
+        App* app = newApp(icon);
+        next.request(app, QSize(64, 64), 1);
+        next.waitForDecoding();
+        const QColor shown = next.request(app, QSize(64, 64), 1).pixelColor(32, 32);
+        QCOMPARE(shown, keptPictureUsed ? QColor(Qt::blue) : QColor(Qt::red));
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        QCOMPARE(entry.size(), headerBytes + 64 * 64 * 4);
+    }
+
+    void keptIconsStayWithinTheirBound()
+    {
+        // Entries of 32 x 32 pixels, ten of which fill the bound. Eight are written an hour
+        // apart; a later run shows the oldest again and writes four more: the folder stays
+        // within its bound, the entries used least recently going first.
+        QTemporaryDir folder;
+        constexpr qint64 entryBytes = 16 + 32 * 32 * 4;
+        QImage picture(32, 32, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::green);
+        auto digest = [](int i) { return IconDiskCache::digestOf(QByteArray::number(i)); };
+        {
+            IconDiskCache run(folder.path(), 10 * entryBytes);
+            for (int i = 0; i < 8; ++i)
+                run.store(digest(i), QSize(32, 32), picture);
+        }
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (int i = 0; i < 8; ++i) {
+            QFile entry(folder.path() + QStringLiteral("/%1-32x32.icon").arg(QString::fromLatin1(digest(i))));
+            QVERIFY(entry.open(QIODevice::ReadWrite));
+            QVERIFY(entry.setFileTime(now.addSecs(-3600 * (20 - i)), QFileDevice::FileModificationTime));
+        }
+        IconDiskCache run(folder.path(), 10 * entryBytes);
+        QVERIFY(!run.find(digest(0), QSize(32, 32)).isNull());
+        for (int i = 8; i < 12; ++i)
+            run.store(digest(i), QSize(32, 32), picture);
+        qint64 total = 0;
+        for (const QFileInfo& entry : QDir(folder.path()).entryInfoList(QDir::Files))
+            total += entry.size();
+        QVERIFY(total <= 10 * entryBytes);
+        // Gone: the oldest of those not shown again, and none newer than one kept.
+        QList<int> kept;
+        for (int i = 0; i < 12; ++i)
+            if (!run.find(digest(i), QSize(32, 32)).isNull())
+                kept << i;
+        QVERIFY(kept.contains(0) && !kept.contains(1) && kept.contains(11));
+        for (int i = 2; i < 12; ++i)
+            QVERIFY(kept.contains(i) || !kept.contains(i - 1));
     }
 
     void aClosedCollectionLeavesNothing()
