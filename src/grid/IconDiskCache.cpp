@@ -1,5 +1,7 @@
 #include "grid/IconDiskCache.h"
 
+#include "platform/core/Folders.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -7,7 +9,6 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <cstring>
@@ -36,8 +37,8 @@ bool isDigest(const QByteArray& digest)
 
 QString IconDiskCache::standardDirectory()
 {
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    return cache.isEmpty() ? QString() : cache + QStringLiteral("/io.brelmot.mavu/icons");
+    return platform::Folders::cacheHome() + QLatin1Char('/') + platform::Folders::programIdentifier
+        + QStringLiteral("/icons");
 }
 
 QByteArray IconDiskCache::digestOf(const QByteArray& data)
@@ -95,9 +96,8 @@ void IconDiskCache::store(const QByteArray& digest, QSize square, const QImage& 
     {
         QMutexLocker lock(&m_writing);
         if (!m_folderMade) {
-            if (!QDir().mkpath(m_directory))
+            if (!platform::Folders::ensureFolder(m_directory))
                 return;
-            QFile::setPermissions(m_directory, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             m_folderMade = true;
         }
     }

@@ -26,7 +26,7 @@ class IconDiskCache {
 public:
     static constexpr qint64 defaultByteLimit = 64 * 1024 * 1024;
 
-    // "<cache folder>/io.brelmot.mavu/icons".
+    // "$XDG_CACHE_HOME/io.brelmot.mavu/icons" (made when first written to).
     static QString standardDirectory();
     // The key of an icon's data.
     static QByteArray digestOf(const QByteArray& data);

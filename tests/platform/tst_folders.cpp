@@ -70,8 +70,10 @@ private Q_SLOTS:
     {
         qputenv("XDG_DATA_HOME", "relative/data");
         qputenv("XDG_STATE_HOME", "");
+        qputenv("XDG_CACHE_HOME", "relative/cache");
         QCOMPARE(Folders::dataHome(), QDir::homePath() + QStringLiteral("/.local/share"));
         QCOMPARE(Folders::stateHome(), QDir::homePath() + QStringLiteral("/.local/state"));
+        QCOMPARE(Folders::cacheHome(), QDir::homePath() + QStringLiteral("/.cache"));
     }
 
     void aFileInTheWayGivesNoFolder()

@@ -43,6 +43,11 @@ QString stateHome()
     return xdgHome("XDG_STATE_HOME", ".local/state");
 }
 
+QString cacheHome()
+{
+    return xdgHome("XDG_CACHE_HOME", ".cache");
+}
+
 bool ensureFolder(const QString& path)
 {
     if (path.isEmpty())
