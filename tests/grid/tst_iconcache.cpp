@@ -44,6 +44,17 @@ private:
         return app;
     }
 
+    // Asks `cache` for the icons of `count` apps with distinct 256 x 256 icons, at 64 x 64.
+    QList<App*> requestDistinctIcons(IconCache& cache, int count)
+    {
+        QList<App*> apps;
+        for (int i = 0; i < count; ++i)
+            apps << newApp(pngData(QSize(256, 256), QColor::fromHsv(i * 360 / count, 255, 255)));
+        for (App* app : apps)
+            cache.request(app, QSize(64, 64), 1);
+        return apps;
+    }
+
 private Q_SLOTS:
     void init() { context = std::make_unique<ManagedObjectContext>(CollectionModel::shared()); }
     void cleanup() { context.reset(); }
@@ -249,11 +260,7 @@ private Q_SLOTS:
         // A screen of icons asked for as a window is made: their decodes go on while the main
         // thread shows the window, and all arrive at its next turn of the event loop.
         IconCache cache;
-        QList<App*> apps;
-        for (int i = 0; i < 12; ++i)
-            apps << newApp(pngData(QSize(256, 256), QColor::fromHsv(i * 30, 255, 255)));
-        for (App* app : apps)
-            cache.request(app, QSize(64, 64), 1);
+        const QList<App*> apps = requestDistinctIcons(cache, 12);
         QSignalSpy ready(&cache, &IconCache::iconReady);
         QThread::msleep(500); // busy, without an event loop
         QCoreApplication::sendPostedEvents(&cache, QEvent::MetaCall);
@@ -266,11 +273,7 @@ private Q_SLOTS:
         // window's request to paint brings them to their items first, so that very paint draws
         // them instead of the next one.
         IconCache cache;
-        QList<App*> apps;
-        for (int i = 0; i < 4; ++i)
-            apps << newApp(pngData(QSize(256, 256), QColor::fromHsv(i * 90, 255, 255)));
-        for (App* app : apps)
-            cache.request(app, QSize(64, 64), 1);
+        const QList<App*> apps = requestDistinctIcons(cache, 4);
         QSignalSpy ready(&cache, &IconCache::iconReady);
         QThread::msleep(500); // busy, without an event loop
         QWidget window;
