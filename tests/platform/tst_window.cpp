@@ -3,6 +3,7 @@
 // content size limits, the full-screen flag, and the backing store ready before the first paint.
 #include "platform/core/Application.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/menu/Menu.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowFrameStore.h"
 
@@ -10,6 +11,8 @@
 #include "TestMain.h"
 
 #include <QBackingStore>
+#include <QMenuBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include <sys/mman.h>
@@ -380,6 +383,36 @@ private Q_SLOTS:
         w->setContentMaxSize(Size{});
         QCOMPARE(w->minimumSize(), QSize(0, 0));
         QCOMPARE(w->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    }
+
+    // A menu bar too narrow for its menus offers the rest behind its overflow button, which
+    // shows the style's icon (read only when the button is first drawn).
+    void aNarrowMenuBarShowsItsOverflowButtonWithItsIcon()
+    {
+        Menu* mainMenu = app()->mainMenu();
+        const int before = mainMenu->numberOfItems();
+        for (int i = 0; i < 12; ++i) {
+            MenuItem* item = mainMenu->addItem(QStringLiteral("Menu %1").arg(i));
+            item->setSubmenu(new Menu(QStringLiteral("Menu %1").arg(i)));
+        }
+        const auto restore = qScopeGuard([&] {
+            while (mainMenu->numberOfItems() > before)
+                mainMenu->removeItemAt(mainMenu->numberOfItems() - 1);
+        });
+        auto w = makeWindow("w"); // 300 x 200
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto* overflow = w->menuBar()->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+        QVERIFY(overflow);
+        QTRY_VERIFY(overflow->isVisible());
+        const QPixmap shown = overflow->icon().pixmap(16);
+        QVERIFY(!shown.isNull());
+        const QImage picture = shown.toImage();
+        bool drawn = false;
+        for (int y = 0; y < picture.height() && !drawn; ++y)
+            for (int x = 0; x < picture.width() && !drawn; ++x)
+                drawn = picture.pixelColor(x, y).alpha() > 0;
+        QVERIFY(drawn);
     }
 
     void frameGlidesOverTheResizeTime()

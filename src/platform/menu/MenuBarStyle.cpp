@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QIconEngine>
 #include <QImageReader>
 #include <QPixmap>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+
+#include <utility>
 
 namespace platform {
 namespace {
@@ -19,6 +22,51 @@ QPixmap readPng(const QString& path)
     reader.setAutoDetectImageFormat(false);
     return QPixmap::fromImage(reader.read());
 }
+
+// An icon of PNG files, read when it is first drawn or measured.
+class PngFilesIconEngine : public QIconEngine {
+public:
+    explicit PngFilesIconEngine(QStringList files) : m_files(std::move(files)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return icon().isNull(); }
+    QString key() const override { return QStringLiteral("PngFilesIconEngine"); }
+    QIconEngine* clone() const override { return new PngFilesIconEngine(*this); }
+
+private:
+    const QIcon& icon()
+    {
+        if (!m_read) {
+            m_read = true;
+            for (const QString& file : std::as_const(m_files))
+                m_icon.addPixmap(readPng(file));
+        }
+        return m_icon;
+    }
+
+    QStringList m_files;
+    QIcon m_icon;
+    bool m_read = false;
+};
 
 class ProgramStyle : public QProxyStyle {
 public:
@@ -46,10 +94,10 @@ public:
             return QProxyStyle::standardIcon(pixmap, option, widget);
         }
         const QString folder = QStringLiteral(":/qt-project.org/styles/commonstyle/images/");
-        QIcon icon;
+        QStringList files;
         for (int size : sizes)
-            icon.addPixmap(readPng(folder + stem + QString::number(size) + QStringLiteral(".png")));
-        return icon.isNull() ? QProxyStyle::standardIcon(pixmap, option, widget) : icon;
+            files << folder + stem + QString::number(size) + QStringLiteral(".png");
+        return QIcon(new PngFilesIconEngine(files));
     }
 };
 
