@@ -276,7 +276,15 @@ void ViewController::viewWillAppear()
         toggleTitleShown(nullptr);
         scrollingDockWithAdd(0, true);
         appThemeUpdated();
-        fetchCategories();
+        // The categories and the apps only fill the window: they are fetched while the window
+        // manager frames it.
+        if (platform::Window* window = viewWindow())
+            window->fillWhileShowing([self = QPointer<ViewController>(this)] {
+                if (self)
+                    self->fetchCategories();
+            });
+        else
+            fetchCategories();
 
         auto& center = NotificationCenter::defaultCenter();
         MainWindow* window = theWindow();

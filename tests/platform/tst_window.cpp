@@ -13,6 +13,7 @@
 #include <QBackingStore>
 #include <QMenuBar>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 #include <sys/mman.h>
@@ -30,6 +31,21 @@ template<> char* toString(const platform::Rect& r)
     return qstrdup(QStringLiteral("Rect(%1, %2, %3, %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toUtf8());
 }
 }
+
+// Calls `react` as `widget` gets its show event.
+class OnShow : public QObject {
+public:
+    OnShow(QWidget* widget, std::function<void()> react) : m_react(std::move(react)) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_react();
+        return false;
+    }
+
+private:
+    std::function<void()> m_react;
+};
 
 class TestWindow : public QObject {
     Q_OBJECT
@@ -413,6 +429,27 @@ private Q_SLOTS:
             for (int x = 0; x < picture.width() && !drawn; ++x)
                 drawn = picture.pixelColor(x, y).alpha() > 0;
         QVERIFY(drawn);
+    }
+
+    // Work that fills a window, asked for as the window shows, runs once the window system has
+    // been asked for the window and before show() returns; asked at any other time, at once.
+    void fillWorkRunsOnceTheWindowIsAskedFor()
+    {
+        auto w = makeWindow("w");
+        auto* content = new QWidget;
+        w->setContentView(content);
+        QList<bool> askedForWhenRun;
+        auto fill = [&] { askedForWhenRun << (w->windowHandle() && w->windowHandle()->isVisible()); };
+        OnShow onShow(content, [&] {
+            QVERIFY(!w->windowHandle() || !w->windowHandle()->isVisible());
+            w->fillWhileShowing(fill);
+            w->fillWhileShowing(fill);
+            QVERIFY(askedForWhenRun.isEmpty());
+        });
+        w->show();
+        QCOMPARE(askedForWhenRun, (QList<bool>{true, true}));
+        w->fillWhileShowing(fill);
+        QCOMPARE(askedForWhenRun.size(), 3);
     }
 
     void frameGlidesOverTheResizeTime()

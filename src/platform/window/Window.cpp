@@ -685,11 +685,27 @@ void Window::setVisible(bool visible)
 {
     if (!visible && isVisible() && m_frameSavePending)
         saveFrameNow();
+    const bool showing = visible && !isVisible() && !m_showing;
+    m_showing = m_showing || showing;
     QMainWindow::setVisible(visible);
+    if (showing) {
+        m_showing = false;
+        // Asked for: the window manager frames the window while its content is filled.
+        for (const std::function<void()>& work : std::exchange(m_fillWork, {}))
+            work();
+    }
     if (visible && !m_backingStorePrepared && isVisible()) {
         m_backingStorePrepared = true;
         prepareBackingStorePages(this);
     }
+}
+
+void Window::fillWhileShowing(std::function<void()> work)
+{
+    if (m_showing)
+        m_fillWork.push_back(std::move(work));
+    else
+        work();
 }
 
 void Window::hideEvent(QHideEvent* event)

@@ -45,6 +45,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -159,6 +160,12 @@ public:
     bool setFrameUsingName(const QString& name);
     // A frame change not written yet is written before the window hides, while it is mapped.
     void setVisible(bool visible) override;
+    // Runs `work` as soon as the window system has been asked to show this window, when called
+    // while the window is being shown (from a show event of it or of its content), else at once;
+    // either way before the window's first paint. Work that only fills the window, and changes
+    // neither its frame nor its size limits, is done so while the window manager frames and maps
+    // the window, rather than before the window is asked for.
+    void fillWhileShowing(std::function<void()> work);
 
     bool hidesOnDeactivate() const { return m_hidesOnDeactivate; }
     void setHidesOnDeactivate(bool hides) { m_hidesOnDeactivate = hides; }
@@ -245,6 +252,8 @@ private:
     bool m_hidesOnDeactivate = false;
     bool m_ordering = false; // a show coming from our own ordering call
     bool m_backingStorePrepared = false; // before the first paint (BackingStorePages.h)
+    bool m_showing = false; // inside setVisible(true), before the window system is asked
+    std::vector<std::function<void()>> m_fillWork; // fillWhileShowing, in the order asked
     bool m_closed = false;   // closed and not shown since
     bool m_changingFlags = false;
     bool m_frameSavePending = false;
