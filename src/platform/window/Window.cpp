@@ -686,7 +686,8 @@ void Window::setVisible(bool visible)
     if (!visible && isVisible() && m_frameSavePending)
         saveFrameNow();
     const bool showing = visible && !isVisible() && !m_showing;
-    m_showing = m_showing || showing;
+    if (showing)
+        m_showing = true;
     QMainWindow::setVisible(visible);
     if (showing) {
         m_showing = false;
