@@ -264,7 +264,7 @@ private Q_SLOTS:
         QVERIFY(original.saveAs(path, StoreType::Sqlite));
         QVERIFY(writableByAnother(path));
         SqliteStore::readAhead(path, *CollectionModel::shared());
-        QVERIFY(!writableByAnother(path)); // its read transaction is open
+        QTRY_VERIFY(!writableByAnother(path)); // its thread opens a read transaction
         if (meanwhile == QLatin1String("cancelled")) {
             SqliteStore::cancelReadAhead();
             QVERIFY(writableByAnother(path));
@@ -283,6 +283,35 @@ private Q_SLOTS:
         QVERIFY2(reopened.open(path, StoreType::Sqlite, &error), qPrintable(error.message + error.detail));
         compareGraphs(meanwhile.isEmpty() ? original : replacement, reopened);
         QVERIFY(writableByAnother(path)); // the reading has ended
+    }
+
+    void aCollectionReadAheadThatFailsIsRefusedByItsOpening_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("another program's") << "PRAGMA application_id = 7" << int(StoreError::Foreign);
+        QTest::newRow("newer") << "PRAGMA user_version = 2" << int(StoreError::Newer);
+        QTest::newRow("bad value far in") << "UPDATE \"App\" SET \"launch\" = 'many' WHERE \"pk\" = 900"
+                                          << int(StoreError::Damaged);
+    }
+
+    void aCollectionReadAheadThatFailsIsRefusedByItsOpening()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, kind);
+        const QString path = file(QStringLiteral("Bad Ahead.mavulibrary"));
+        ManagedObjectContext original(CollectionModel::shared());
+        fillLarge(original);
+        QVERIFY(original.saveAs(path, StoreType::Sqlite));
+        rawSql(path, change);
+        SqliteStore::readAhead(path, *CollectionModel::shared());
+        ManagedObjectContext reopened(CollectionModel::shared());
+        StoreError error;
+        QVERIFY(!reopened.open(path, StoreType::Sqlite, &error));
+        QCOMPARE(int(error.kind), kind);
+        QVERIFY2(error.message.contains(QStringLiteral("“Bad Ahead.mavulibrary")), qPrintable(error.message));
+        QCOMPARE(reopened.count(App::fetchRequest()), 0);
+        QVERIFY(writableByAnother(path)); // nothing holds the file
     }
 
     void savesWriteChangesAndKeepNumbers_data() { formats_data(); }

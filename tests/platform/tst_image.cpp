@@ -3,7 +3,9 @@
 #include "platform/graphics/Image.h"
 #include "TestMain.h"
 
+#include <QBuffer>
 #include <QIcon>
+#include <QtEndian>
 #include <QtTest>
 
 using namespace platform;
@@ -71,6 +73,36 @@ private Q_SLOTS:
         QVERIFY(Image::fromData(circleSvg).isNull());
         QVERIFY(Image::fromData("<?xml version='1.0'?>\n" + circleSvg).isNull());
         QVERIFY(Image::fromSvgData(png).isNull());
+    }
+
+    void declaredSizeIsReadWithoutDecoding_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QSize>("declared");
+        const QByteArray png = Image(solid(40, 30, Qt::red)).pngData();
+        auto withHeaderSize = [&](quint32 width, quint32 height) {
+            QByteArray bytes = png;
+            qToBigEndian(width, bytes.data() + 16);
+            qToBigEndian(height, bytes.data() + 20);
+            return bytes;
+        };
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        solid(12, 7, Qt::blue).save(&buffer, "JPEG");
+        QTest::newRow("png") << png << QSize(40, 30);
+        QTest::newRow("png cut in its header") << png.left(20) << QSize();
+        QTest::newRow("png declaring a huge picture") << withHeaderSize(100000, 30) << QSize();
+        QTest::newRow("png declaring no pixels") << withHeaderSize(0, 30) << QSize();
+        QTest::newRow("jpeg") << jpeg << QSize(12, 7);
+        QTest::newRow("svg") << circleSvg << QSize();
+        QTest::newRow("text") << QByteArray("not an image") << QSize();
+    }
+    void declaredSizeIsReadWithoutDecoding()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QSize, declared);
+        QCOMPARE(Image::declaredPixelSize(data), declared);
     }
 
     void svgIsAVectorOfItsNaturalSize()

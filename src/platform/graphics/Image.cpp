@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QSvgRenderer>
+#include <QtEndian>
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -24,6 +25,8 @@ std::atomic<qint64> nextKey{1};
 // Bitmaps above this many pixels a side are refused rather than allocated.
 constexpr int maxSide = 16384;
 
+constexpr QByteArrayView pngSignature("\x89PNG\r\n\x1a\n", 8);
+
 bool looksLikeSvg(const QByteArray& data)
 {
     const QByteArray head = data.left(512).trimmed();
@@ -36,7 +39,7 @@ bool looksLikeSvg(const QByteArray& data)
 void prepareReader(QImageReader& reader, QBuffer& buffer, const QByteArray& bytes)
 {
     reader.setDevice(&buffer);
-    if (bytes.startsWith("\x89PNG\r\n\x1a\n")) {
+    if (bytes.startsWith(pngSignature)) {
         reader.setAutoDetectImageFormat(false);
         reader.setFormat("png");
     }
@@ -228,6 +231,19 @@ bool openBitmapReader(QBuffer& buffer, QImageReader& reader, const QByteArray& b
 
 QSize Image::declaredPixelSize(const QByteArray& bytes)
 {
+    // A PNG's size is read from its header chunk in place: the first image reader of the
+    // process loads the list of Qt's image plug-ins, about a millisecond of the first window's
+    // icons, which is better spent by the thread that decodes them.
+    if (bytes.startsWith(pngSignature)) {
+        if (bytes.size() < 24 || QByteArrayView(bytes).sliced(12, 4) != "IHDR")
+            return {};
+        const auto* header = reinterpret_cast<const uchar*>(bytes.constData());
+        const quint32 width = qFromBigEndian<quint32>(header + 16);
+        const quint32 height = qFromBigEndian<quint32>(header + 20);
+        if (width == 0 || height == 0 || width > quint32(maxSide) || height > quint32(maxSide))
+            return {};
+        return QSize(int(width), int(height));
+    }
     QBuffer buffer;
     QImageReader reader;
     return openBitmapReader(buffer, reader, bytes) ? reader.size() : QSize();

@@ -12,6 +12,7 @@
 #include <QUuid>
 #include <sqlite3.h>
 
+#include <future>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
@@ -379,6 +380,10 @@ struct SqliteStore::RowReading {
     BatchHandOff<RowBatch> handOff;
     std::thread reader;
     FileIdentity identity; // of a file read ahead, as its reading began
+    // A reading begun ahead checks the file on its thread as well: whether it passed, once
+    // known. Its metadata is filled in by then.
+    std::promise<bool> checked;
+    std::future<bool> checkedResult = checked.get_future();
 
     ~RowReading()
     {
@@ -418,11 +423,18 @@ void SqliteStore::readAhead(const QString& path, const ManagedObjectModel& model
         return;
     auto rows = std::make_unique<RowReading>();
     rows->identity = FileIdentity::of(path);
-    auto store = std::make_unique<SqliteStore>(path, model);
-    StoreError ignored; // the load reports what is wrong with the file
-    if (!rows->identity.isFile() || !store->beginReading(*rows, &ignored) || !rows->onThread)
+    if (!rows->identity.isFile())
         return;
-    store->startRows(*rows);
+    auto store = std::make_unique<SqliteStore>(path, model);
+    // The file's checks (opening it, its header, schema and metadata: a millisecond or two)
+    // are made on the thread too, while the start goes on.
+    rows->reader = std::thread([store = store.get(), rows = rows.get()] {
+        StoreError ignored; // a file failing them is read afresh by its load, which says why
+        const bool checked = store->beginReading(*rows, &ignored);
+        rows->checked.set_value(checked);
+        if (checked)
+            store->readRows(rows->handOff);
+    });
     store->m_ahead = std::move(rows);
     readAheadSlot() = std::move(store);
 }
@@ -632,6 +644,8 @@ bool SqliteStore::load(ManagedObjectContext& context, StoreError* error)
     StoreError e;
     // Rows read ahead are taken over; otherwise the reading begins now.
     std::unique_ptr<RowReading> rows = std::move(m_ahead);
+    if (rows && !rows->checkedResult.get())
+        rows.reset(); // the file failed its checks: they are made again below, and reported
     if (!rows) {
         rows = std::make_unique<RowReading>();
         if (!beginReading(*rows, &e)) {

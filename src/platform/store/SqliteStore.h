@@ -58,9 +58,9 @@ public:
     // the database back in its state before that save. Nothing happens to other files.
     static void rollBackInterruptedSave(const QString& path);
 
-    // Starts reading the collection at `path` ahead of its opening, on a thread of its own: the
-    // program's start reads the collection its first window shows while it builds its menus
-    // and fonts. The next store `make` gives for that path takes the reading over, as long as
+    // Starts reading the collection at `path` ahead of its opening, on a thread of its own
+    // (which checks the file first): the program's start reads the collection its first window
+    // shows while it builds its menus and fonts. The next store `make` gives for that path takes the reading over, as long as
     // the file is the one whose reading began (same file, size and modification time; a
     // changed file is read afresh). `cancelReadAhead` drops a reading nobody took, ending its
     // read transaction. Files of less than a megabyte (read faster than a thread starts), files
