@@ -38,19 +38,25 @@ void ViewController::fetchCategories()
     if (!context)
         return;
 
-    platform::FetchRequest request = Category::fetchRequest();
-    request.sortDescriptors = {
-        platform::SortDescriptor(QStringLiteral("name"), true, platform::SortDescriptor::LocalizedCaseInsensitive)};
     QString error;
-    const auto fetched = context->fetch<Category>(request, &error);
+    const auto fetched = context->fetch<Category>(Category::fetchRequest(), &error);
     if (!fetched) {
         std::fprintf(stderr, "Failed to fetch collection categories: %s\n", qPrintable(error));
         return;
     }
 
+    // The categories by name, the special ones after the others. Each group is sorted on its
+    // own: a group of one, as in a new collection, needs no collation rules loaded.
     QList<Category*> classic, special;
     for (Category* c : *fetched)
         (c->special() ? special : classic).append(c);
+    platform::FetchRequest byName = Category::fetchRequest();
+    byName.sortDescriptors = {
+        platform::SortDescriptor(QStringLiteral("name"), true, platform::SortDescriptor::LocalizedCaseInsensitive)};
+    for (QList<Category*>* group : {&classic, &special})
+        if (group->size() > 1)
+            if (const auto sorted = context->fetch<Category>(byName, *group))
+                *group = *sorted;
     QList<Category*> all = classic + special;
 
     if (!all.isEmpty()) {

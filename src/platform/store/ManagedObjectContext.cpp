@@ -768,11 +768,6 @@ std::optional<QList<ManagedObject*>> ManagedObjectContext::executeOver(const Fet
             return std::nullopt;
         }
         keys[i].type = entity.attributes[keys[i].attribute].type;
-        if (!d.comparator && keys[i].type == AttributeType::String && d.comparison != SortDescriptor::Plain) {
-            keys[i].collator = std::make_unique<QCollator>();
-            keys[i].collator->setCaseSensitivity(Qt::CaseInsensitive);
-            keys[i].collator->setNumericMode(d.comparison == SortDescriptor::LocalizedStandard);
-        }
     }
 
     QList<ManagedObject*> found;
@@ -793,6 +788,15 @@ std::optional<QList<ManagedObject*>> ManagedObjectContext::executeOver(const Fet
     }
 
     if (!keys.empty() && found.size() > 1) {
+        // Collators are made only for something to sort: the first loads the locale's rules.
+        for (SortKey& key : keys) {
+            const SortDescriptor& d = *key.descriptor;
+            if (!d.comparator && key.type == AttributeType::String && d.comparison != SortDescriptor::Plain) {
+                key.collator = std::make_unique<QCollator>();
+                key.collator->setCaseSensitivity(Qt::CaseInsensitive);
+                key.collator->setNumericMode(d.comparison == SortDescriptor::LocalizedStandard);
+            }
+        }
         std::vector<Row> rows(found.size());
         for (int r = 0; r < found.size(); ++r) {
             Row& row = rows[r];
