@@ -60,13 +60,13 @@ public:
 
     // Starts reading the collection at `path` ahead of its opening, on a thread of its own
     // (which checks the file first): the program's start reads the collection its first window
-    // shows while it builds its menus and fonts. The next store `make` gives for that path takes the reading over, as long as
-    // the file is the one whose reading began (same file, size and modification time; a
-    // changed file is read afresh). `cancelReadAhead` drops a reading nobody took, ending its
-    // read transaction. Files of less than a megabyte (read faster than a thread starts), files
-    // with a journal beside them (a save was cut short: the load repairs them) and files that
-    // are not this model's databases are left to the load, which reports what is wrong with
-    // them.
+    // shows while it builds its menus and fonts. The next store `make` gives for that path
+    // takes the reading over, as long as the file is the one whose reading began (same file,
+    // size and modification time; a changed file is read afresh). `cancelReadAhead` drops a
+    // reading nobody took, ending its read transaction. Files of less than a megabyte (read
+    // faster than a thread starts) and files with a journal beside them (a save was cut short:
+    // the load repairs them) are left to the load; files that are not this model's databases
+    // are checked again by the load, which reports what is wrong with them.
     static void readAhead(const QString& path, const ManagedObjectModel& model);
     static void cancelReadAhead();
     // A store for the database at `path`: the one reading it ahead, or a new one.
