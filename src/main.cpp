@@ -6,6 +6,7 @@
 #include "platform/core/TerminationSignals.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/store/SqliteStore.h"
+#include "platform/window/WindowUpload.h"
 #include "shell/CommandLine.h"
 #include "shell/FirstPaintReport.h"
 #include "shell/ProgramStart.h"
@@ -33,7 +34,9 @@ int main(int argc, char** argv)
     // Qt::AA_ShareOpenGLContexts is not set here: it would load the OpenGL driver at start for
     // windows that draw without it. The web engine, loaded later with the first browser, shares
     // the context the browser module's loader makes just before it (platform::prepareSharedGLContext).
+    platform::chooseWindowUpload();
     QApplication qtApp(argc, argv);
+    platform::windowUploadChosen();
     shell::reportFirstPaintIfAsked();
 
     // Files named on the command line, as absolute URLs, and links, as written (a running Mavu
