@@ -56,7 +56,11 @@ bool writableByAnother(const QString& path)
     if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
         return false;
     sqlite3_busy_timeout(db, 0);
-    const int rc = sqlite3_exec(db, "UPDATE \"metadata\" SET \"value\" = \"value\"", nullptr, nullptr, nullptr);
+    // The lock a write needs, taken and given back without writing: a probe that wrote would
+    // change the file under the reader it watches.
+    const int rc = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return rc == SQLITE_OK;
 }

@@ -325,6 +325,25 @@ private Q_SLOTS:
         QCOMPARE(f.itemWidgets(), 10);
     }
 
+    void aScrollBarBroughtByAReloadNarrowsTheViewportBeforeTheItemsArePlaced()
+    {
+        Fixture f(4, QSize(400, 300)); // one row of four: no scroll bar needed
+        f.view.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        QVERIFY(!f.view.verticalScrollBar()->isVisible());
+        QCOMPARE(f.view.itemAtIndex(3)->geometry().topLeft(), QPoint(300, 0));
+
+        for (int i = 4; i < 100; ++i)
+            f.source.titles << QStringLiteral("App %1").arg(i);
+        f.view.reloadData();
+        f.view.layoutIfNeeded(); // the layout the reload asked for, before anything else runs
+        QVERIFY(f.view.verticalScrollBar()->isVisible());
+        QCOMPARE(f.view.viewport()->width(), 400 - f.view.verticalScrollBar()->width());
+        // Three columns fit beside the scroll bar: the fourth item begins the second row.
+        QCOMPARE(f.view.itemAtIndex(3)->geometry().topLeft(), QPoint(0, 100));
+        for (int index : f.view.indexPathsForVisibleItems())
+            QVERIFY(f.view.itemAtIndex(index)->geometry().right() < f.view.viewport()->width());
+    }
+
     void deletion_data()
     {
         QTest::addColumn<QList<int>>("deleted");      // asked of the view

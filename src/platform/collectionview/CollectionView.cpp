@@ -211,6 +211,14 @@ void CollectionView::layoutIfNeeded()
         m_needsLayout = false;
         updateGeometryCache();
         updateScrollBars();
+        // Qt shows or hides a scroll bar for its new range only later, from the event loop: the
+        // items would be placed and shown for the old width, then placed again. Done now, the
+        // viewport has its size before the items are placed.
+        const QSize before = viewport()->size();
+        QEvent request(QEvent::LayoutRequest);
+        QAbstractScrollArea::event(&request);
+        if (viewport()->size() != before)
+            m_needsLayout = true;
     }
     m_needsLayout = false;
     m_inLayout = false;
