@@ -6,9 +6,10 @@
 // Why: each shared segment is new memory on both sides, made again whenever a window grows,
 // and the first write to each of its pages costs a page fault in the program and another in
 // the X server. On a virtual machine a fault costs microseconds: on our CI machine, the first
-// paint of a 1,200 by 650 window spent about 9 ms filling a fresh segment, a tenth of the
-// start. Through the connection, the window's picture is drawn in the heap (already mapped at
-// start) and only the parts that changed are sent; a whole-window repaint then costs about a
+// paint of a 1,200 by 650 window spent 7 to 9 ms filling a fresh segment, and the whole start
+// (bench_coldstart, an empty collection and one of 10,000 apps) is about 5 ms shorter without
+// it. Through the connection, the window's picture is drawn in the heap (in huge pages during
+// the start) and only the parts that changed are sent; a whole-window repaint then costs about a
 // quarter of a millisecond more than through shared memory (measured on the same machine), and
 // the usual repaints are a small part of the window. Other platforms (Wayland, offscreen) do
 // not read the setting.
