@@ -1,14 +1,15 @@
 #pragma once
 // The memory a window's first paint writes, made ready before that paint.
 //
-// A window's backing store is new memory the size of the window (1200 x 800 pixels are 3.8 MB,
-// some 940 pages), and the first paint is the first to write it: every page then costs the
-// processor a page fault. On a virtual machine a fault costs microseconds, about 11 ms for that
-// window, and all of it lay between the window manager's showing the window and its first
-// picture. Called as the window is mapped, this brings the pages in while the window manager
-// is still at work, in one system call (MADV_POPULATE_WRITE, Linux 5.14; older kernels leave
-// the pages to the first paint). The store's contents are left as they are; nothing is painted
-// or flushed.
+// A window's backing store is new memory the size of the window (1200 x 800 pixels are 3.8 MB),
+// and the first paint is the first to write it: every page then costs the processor a page
+// fault, which on a virtual machine costs microseconds. Called as the window is mapped, this
+// brings the pages in while the window manager is still at work, in one system call
+// (MADV_POPULATE_WRITE, Linux 5.14; older kernels leave the pages to the first paint). Since the
+// store is heap memory (platform/window/WindowUpload.h), in huge pages during the start, that
+// is a few tenths of a millisecond of the first window; a store in small pages (a window made
+// later, a larger one) gains more. The store's contents are left as they are; nothing is
+// painted or flushed.
 class QWidget;
 
 namespace platform {
