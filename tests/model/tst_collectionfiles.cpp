@@ -236,6 +236,54 @@ private Q_SLOTS:
         QVERIFY(!stranger.existingObject(stranger.objectIDForURIRepresentation(uri)));
     }
 
+    // An app read from a file keeps only the values it has: values set afterwards in any order
+    // (last attribute first), emptied or cleared, land at their own attributes, in memory and in
+    // the next save.
+    void valuesSetInAnyOrderAfterAReopenSurviveTheNextSave_data() { formats_data(); }
+    void valuesSetInAnyOrderAfterAReopenSurviveTheNextSave()
+    {
+        QFETCH(StoreType, type);
+        QFETCH(QString, name);
+        const QString path = file(QStringLiteral("order-") + name);
+        {
+            ManagedObjectContext c(CollectionModel::shared());
+            fill(c);
+            QVERIFY(c.saveAs(path, type));
+        }
+        ManagedObjectContext c(CollectionModel::shared());
+        QVERIFY(c.open(path, type));
+        const auto apps = *c.fetch<App>(App::fetchRequest());
+        App* full = apps[0];
+        App* bare = apps[1];
+        App* third = apps[2];
+        bare->setWebsite(QStringLiteral("https://example.org/"));
+        bare->setNote(QStringLiteral("set after the website"));
+        bare->setColor(QStringLiteral("00FF00FF"));
+        bare->setIcon(QByteArray("icon after the color"));
+        bare->setAgent(3);
+        third->setPath(QStringLiteral("/apps/third.desktop")); // between two it has
+        third->setDownload(QStringLiteral(""));
+        full->setNote(QString());
+        full->setLicence(QStringLiteral("changed"));
+        full->setTitle(QString());
+        QCOMPARE(bare->note(), QStringLiteral("set after the website"));
+        QCOMPARE(bare->website(), QStringLiteral("https://example.org/"));
+        QCOMPARE(bare->color(), QStringLiteral("00FF00FF"));
+        QCOMPARE(bare->agent(), 3);
+        QVERIFY(bare->title().isNull());
+        QCOMPARE(third->title(), QStringLiteral("Third"));
+        QCOMPARE(third->path(), QStringLiteral("/apps/third.desktop"));
+        QVERIFY(third->download().isEmpty() && !third->download().isNull());
+        QVERIFY(full->note().isNull() && full->title().isNull());
+        QCOMPARE(full->website(), QStringLiteral("https://example.org/?a=1&b=2"));
+        StoreError error;
+        QVERIFY2(c.save(&error), qPrintable(error.detail));
+
+        ManagedObjectContext d(CollectionModel::shared());
+        QVERIFY(d.open(path, type));
+        compareGraphs(c, d);
+    }
+
     void aLargeCollectionReopensWhole_data() { formats_data(); }
     void aLargeCollectionReopensWhole()
     {

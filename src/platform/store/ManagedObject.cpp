@@ -21,42 +21,42 @@ ObjectID ManagedObject::objectID() const
 
 QVariant ManagedObject::attributeValue(int index) const
 {
-    if (index < 0 || index >= int(m_values.size()))
+    if (index < 0 || index >= attributeCount())
         return {};
     if (m_faults & (1u << index)) {
         ManagedObject* self = const_cast<ManagedObject*>(this);
-        self->m_values[index] = m_context->loadLazy(this, index);
+        self->m_values.set(index, m_context->loadLazy(this, index));
         self->m_faults &= ~(1u << index);
     }
-    return m_values[index];
+    return m_values.at(index);
 }
 
 QVariant ManagedObject::attributeValueUnretained(int index) const
 {
-    if (index < 0 || index >= int(m_values.size()))
+    if (index < 0 || index >= attributeCount())
         return {};
     if (m_faults & (1u << index))
         return m_context->loadLazy(this, index);
-    return m_values[index];
+    return m_values.at(index);
 }
 
 const QString* ManagedObject::storedText(int index) const
 {
-    if (index < 0 || index >= int(m_values.size()) || (m_faults & (1u << index)))
+    if (index < 0 || index >= attributeCount() || (m_faults & (1u << index)))
         return nullptr;
-    const QVariant& v = m_values[size_t(index)];
+    const QVariant& v = m_values.at(index);
     return v.metaType().id() == QMetaType::QString ? static_cast<const QString*>(v.constData()) : nullptr;
 }
 
 void ManagedObject::prefetchValue(int index) const
 {
-    if (index >= 0 && index < int(m_values.size()))
-        __builtin_prefetch(&m_values[size_t(index)]);
+    if (index >= 0 && index < attributeCount())
+        m_values.prefetch(index);
 }
 
 bool ManagedObject::setAttributeValue(int index, const QVariant& value)
 {
-    if (!m_context || index < 0 || index >= int(m_values.size()))
+    if (!m_context || index < 0 || index >= attributeCount())
         return false;
     return m_context->setAttribute(this, index, value);
 }

@@ -7,6 +7,7 @@
 // null QByteArray (a null QString is distinct from ""); an absent scalar reads 0 or false.
 // Objects belong to their context, which frees them; refer to them weakly with QPointer or by
 // their `objectID()`. Main thread only.
+#include "platform/store/AttributeValues.h"
 #include "platform/store/ObjectID.h"
 #include "platform/store/ObjectModel.h"
 #include "platform/store/RelationshipProxy.h"
@@ -64,6 +65,7 @@ public:
     void prefetchValue(int index) const;
     bool setAttributeValue(int index, const QVariant& value);
     const QList<ManagedObject*>& relatedObjects(int relationship) const;
+    int attributeCount() const { return int(m_entity->attributes.size()); }
 
     // True while a lazily stored value has not been read from the file yet.
     bool isAttributeLoaded(int index) const { return !(m_faults & (1u << index)); }
@@ -94,7 +96,7 @@ private:
     int m_slot = -1;                   // place in the context's list of the entity's objects
     qint64 m_number = 0;
     // Shared with a save's snapshot (copied on write), so a save can read them on another thread.
-    QList<QVariant> m_values;
+    AttributeValues m_values;
     QList<QList<ManagedObject*>> m_relations;
     uint32_t m_faults = 0;             // lazy values not read yet
     uint32_t m_changedAttributes = 0;  // since the last save

@@ -234,16 +234,16 @@ ObjectSnapshot ManagedObjectContext::snapshotOf(const ManagedObject* o, bool eve
     s.entity = o->m_entityIndex;
     s.number = o->m_number;
     const auto all = [](qsizetype n) { return n >= 32 ? ~uint32_t(0) : (uint32_t(1) << n) - 1; };
-    s.attributes = everything ? all(o->m_values.size()) : o->m_changedAttributes;
+    s.attributes = everything ? all(o->attributeCount()) : o->m_changedAttributes;
     s.relationships = everything ? all(o->m_relations.size()) : o->m_changedRelationships;
     s.faults = o->m_faults;
     s.values = o->m_values;
     s.related = o->m_relations;
     if (resolveFaults) {
-        for (int i = 0; s.faults && i < int(s.values.size()); ++i) {
+        for (int i = 0; s.faults && i < o->attributeCount(); ++i) {
             const uint32_t bit = 1u << i;
             if ((s.faults & bit) && (s.attributes & bit)) {
-                s.values[i] = loadLazy(o, i);
+                s.values.set(i, loadLazy(o, i));
                 s.faults &= ~bit;
             }
         }
@@ -302,7 +302,7 @@ std::shared_ptr<PreparedSave> ManagedObjectContext::prepareSave(StoreError* erro
         snapshot.live.reserve(count);
         // Each object's values and relationships lie elsewhere in memory: ask for them a few
         // objects ahead, so the copies do not wait on memory one after another.
-        const auto prefetchShared = [](const auto& list) {
+        const auto prefetchShared = [](const QList<QList<ManagedObject*>>& list) {
             __builtin_prefetch(reinterpret_cast<const char*>(list.constData()) - 16);
         };
         for (const auto& list : m_byEntity) {
@@ -311,7 +311,7 @@ std::shared_ptr<PreparedSave> ManagedObjectContext::prepareSave(StoreError* erro
                 if (i + 16 < n)
                     __builtin_prefetch(list[i + 16]);
                 if (i + 8 < n) {
-                    prefetchShared(list[i + 8]->m_values);
+                    list[i + 8]->m_values.prefetch();
                     prefetchShared(list[i + 8]->m_relations);
                 }
                 if (!list[i]->m_deleted)
@@ -405,7 +405,7 @@ bool ManagedObjectContext::saveAs(const QString& path, StoreType type, StoreErro
         // The new file cannot serve values still waiting in a database: read them now.
         if (m_store && m_store->type() != StoreType::Xml) {
             for (ManagedObject* o : everything.inserted)
-                for (int i = 0; i < int(o->m_values.size()); ++i)
+                for (int i = 0; i < o->attributeCount(); ++i)
                     if (!o->isAttributeLoaded(i))
                         o->attributeValue(i);
         }
@@ -437,7 +437,7 @@ QVariant ManagedObjectContext::loadLazy(const ManagedObject* object, int index) 
 {
     if (!m_store)
         return {};
-    return m_store->loadLazyValue(*object, index, object->m_values[index]);
+    return m_store->loadLazyValue(*object, index, object->m_values.at(index));
 }
 
 bool ManagedObjectContext::foldedText(int entity, int slot, int index, const ManagedObject* o, QStringView* out) const
@@ -453,7 +453,7 @@ bool ManagedObjectContext::foldedText(int entity, int slot, int index, const Man
     uint8_t& state = column.state[at];
     if (state == 0) {
         // Text attributes are never lazy: read the stored value in place.
-        const QVariant& v = o->m_values[size_t(index)];
+        const QVariant& v = o->m_values.at(index);
         state = 1;
         if (v.isValid()) {
             // Changed texts leave their old form behind: start afresh when most is stale.
@@ -499,9 +499,7 @@ ManagedObject* ManagedObjectContext::makeObject(int entityIndex, qint64 number)
     o->m_entity = &e;
     o->m_entityIndex = entityIndex;
     o->m_number = number;
-    // Made at their size: resize() would round each object's lists up to the next power of
-    // two, some 500 bytes an object.
-    o->m_values = QList<QVariant>(e.attributes.size());
+    // Made at its size: resize() would round each object's list up to the next power of two.
     o->m_relations = QList<QList<ManagedObject*>>(e.relationships.size());
     o->m_slot = int(m_byEntity[entityIndex].size());
     m_byEntity[entityIndex].push_back(o);
@@ -519,8 +517,12 @@ ManagedObject* ManagedObjectContext::insertNewObject(const QString& entityName)
         return nullptr;
     ManagedObject* o = makeObject(e, m_lastNumber[e] + 1);
     const auto& attributes = m_model->entities[e].attributes;
-    for (int i = 0; i < attributes.size(); ++i)
-        normalize(attributes[i].type, attributes[i].defaultValue, &o->m_values[i]);
+    o->m_values.reserve(attributes.size());
+    for (int i = 0; i < attributes.size(); ++i) {
+        QVariant v;
+        normalize(attributes[i].type, attributes[i].defaultValue, &v);
+        o->m_values.set(i, std::move(v));
+    }
     m_dirty.insert(o);
     noteInserted(o);
     registerUndo([this, o] { deleteObject(o); });
@@ -532,7 +534,7 @@ void ManagedObjectContext::deleteObject(ManagedObject* o)
     if (!o || o->m_context != this || o->m_deleted)
         return;
     // Undo may bring the object back after its rows are gone: keep its lazy values in memory.
-    for (int i = 0; i < int(o->m_values.size()); ++i)
+    for (int i = 0; i < o->attributeCount(); ++i)
         if (!o->isAttributeLoaded(i))
             o->attributeValue(i);
     // Nullify: every membership goes, each recorded with its places so undo restores them.
@@ -565,7 +567,7 @@ bool ManagedObjectContext::setAttribute(ManagedObject* o, int index, const QVari
     const QVariant old = o->attributeValue(index);
     if (sameValue(old, v))
         return true;
-    o->m_values[index] = v;
+    o->m_values.set(index, v);
     FoldColumn& folded = m_folded[o->m_entityIndex][index];
     if (size_t(o->m_slot) < folded.state.size() && folded.state[o->m_slot] != 0) {
         if (folded.state[o->m_slot] == 2)
@@ -927,11 +929,13 @@ void StoreAccess::setLastNumber(ManagedObjectContext& c, int entityIndex, qint64
     c.m_lastNumber[entityIndex] = std::max(c.m_lastNumber[entityIndex], n);
 }
 
+void StoreAccess::reserveValues(ManagedObject* o, qsizetype count) { o->m_values.reserve(count); }
+
 void StoreAccess::setLoadedValue(ManagedObject* o, int index, QVariant value, bool lazy)
 {
     // Moved in, not copied: a large collection's values, tens of thousands of them, are each
     // made once for their object.
-    o->m_values[index] = std::move(value);
+    o->m_values.set(index, std::move(value));
     if (lazy)
         o->m_faults |= 1u << index;
     else
@@ -949,7 +953,7 @@ int StoreAccess::entityIndex(const ManagedObject* o) { return o->m_entityIndex; 
 uint32_t StoreAccess::changedAttributes(const ManagedObject* o) { return o->m_changedAttributes; }
 uint32_t StoreAccess::changedRelationships(const ManagedObject* o) { return o->m_changedRelationships; }
 bool StoreAccess::isPersisted(const ManagedObject* o) { return o->m_persisted; }
-const QVariant& StoreAccess::rawValue(const ManagedObject* o, int index) { return o->m_values[index]; }
+const QVariant& StoreAccess::rawValue(const ManagedObject* o, int index) { return o->m_values.at(index); }
 bool StoreAccess::isFault(const ManagedObject* o, int index) { return !o->isAttributeLoaded(index); }
 
 ObjectSnapshot StoreAccess::snapshot(const ManagedObject* o, bool resolveFaults)
@@ -1010,7 +1014,7 @@ void PreparedSave::performWrite()
 QVariant StoreAccess::valueForWriting(const ManagedObject* o, int index)
 {
     if (o->isAttributeLoaded(index))
-        return o->m_values[index];
+        return o->m_values.at(index);
     return o->m_context->loadLazy(o, index);
 }
 

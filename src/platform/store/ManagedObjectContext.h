@@ -288,6 +288,8 @@ struct StoreAccess {
     // Room for `count` objects of the entity, before a store reads them.
     static void reserve(ManagedObjectContext& c, int entityIndex, qsizetype count);
     static void setLoadedValue(ManagedObject* o, int index, QVariant value, bool lazy);
+    // Room for the `count` values a loaded object is about to get.
+    static void reserveValues(ManagedObject* o, qsizetype count);
     // Appends `b` to a.relationship and `a` to b.inverse. The caller makes sure `b` is of the
     // destination entity and the pair is not linked yet.
     static void linkLoaded(ManagedObject* a, int relationship, ManagedObject* b, int inverse);

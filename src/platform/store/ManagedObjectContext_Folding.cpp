@@ -108,7 +108,7 @@ void ManagedObjectContext::prepareTextSearchInBackground()
             Job job{e, a, {}, {}};
             job.texts.reserve(objects.size());
             for (const ManagedObject* o : objects) {
-                const QVariant& v = o->m_values[size_t(a)];
+                const QVariant& v = o->m_values.at(a);
                 job.texts.push_back(v.isValid() ? *static_cast<const QString*>(v.constData()) : QString());
             }
             jobs->push_back(std::move(job));

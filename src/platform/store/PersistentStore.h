@@ -2,6 +2,8 @@
 // What a file format does for a ManagedObjectContext: read every object of a file, write the
 // changes of a save, and read a lazily loaded value when it is first asked for. The context
 // owns its store; stores are made by the context (`ManagedObjectContext::open`/`saveAs`).
+#include "platform/store/AttributeValues.h"
+
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -59,7 +61,7 @@ struct ObjectSnapshot {
     uint32_t attributes = 0;    // the attributes to write (each one for a new row)
     uint32_t relationships = 0; // the relationships to write (each one for a new row)
     uint32_t faults = 0;        // values still in the file: `values` holds their stored form
-    QList<QVariant> values;
+    AttributeValues values;
     QList<QList<ManagedObject*>> related;
 };
 

@@ -803,6 +803,9 @@ bool SqliteStore::readObjects(ManagedObjectContext& context, RowReading& rows, S
             for (size_t r = 0; r < batch.keys.size(); ++r) {
                 ManagedObject* o = StoreAccess::makeObject(context, batch.part, batch.keys[r]);
                 const RowBatch::Cell* row = batch.cells.data() + r * width;
+                StoreAccess::reserveValues(o, std::count_if(row, row + width, [](const RowBatch::Cell& cell) {
+                    return cell.type != RowBatch::Cell::Null;
+                }));
                 for (size_t c = 0; c < width; ++c) {
                     const RowBatch::Cell& cell = row[c];
                     const int a = le.columns[int(c)];
