@@ -284,6 +284,33 @@ private Q_SLOTS:
         compareGraphs(c, d);
     }
 
+    // A file may list its objects in any order and skip numbers (objects deleted): each one
+    // is still found by its number, its links resolve, and apps added later get new numbers.
+    void objectsListedOutOfOrderAreFoundByTheirNumbers()
+    {
+        const QString path = file(QStringLiteral("order.mavuxmllibrary"));
+        writeAll(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mavu-collection version=\"1\" "
+                       "uuid=\"0b8a3cc4-8f59-4e5b-9d4c-0a9e2c61c5b1\">"
+                       "<object entity=\"Category\" number=\"1\"><relationship name=\"apps\">7 2 4</relationship></object>"
+                       "<object entity=\"App\" number=\"7\"><attribute name=\"title\">Seven</attribute></object>"
+                       "<object entity=\"App\" number=\"2\"><attribute name=\"title\">Two</attribute></object>"
+                       "<object entity=\"App\" number=\"4\"><attribute name=\"title\">Four</attribute></object>"
+                       "</mavu-collection>\n");
+        ManagedObjectContext c(CollectionModel::shared());
+        StoreError error;
+        QVERIFY2(c.open(path, StoreType::Xml, &error), qPrintable(error.message + error.detail));
+        QStringList order;
+        for (App* a : c.fetch<Category>(Category::fetchRequest())->first()->apps().toList())
+            order << a->title();
+        QCOMPARE(order, QStringList({ "Seven", "Two", "Four" }));
+        for (const auto& [number, title] : std::initializer_list<std::pair<int, const char*>> {
+                 { 1, nullptr }, { 2, "Two" }, { 3, nullptr }, { 4, "Four" }, { 7, "Seven" }, { 8, nullptr } }) {
+            auto* a = qobject_cast<App*>(c.existingObject(platform::ObjectID(c.storeUUID(), App::entityName(), number)));
+            QCOMPARE(a ? a->title() : QString(), title ? QString::fromLatin1(title) : QString());
+        }
+        QCOMPARE(c.insertNew<App>()->objectID().number(), 8);
+    }
+
     void aLargeCollectionReopensWhole_data() { formats_data(); }
     void aLargeCollectionReopensWhole()
     {

@@ -191,11 +191,18 @@ bool ManagedObjectContext::open(const QString& path, StoreType type, StoreError*
             *error = e;
         return false;
     }
-    for (auto& list : m_byEntity) {
-        if (!std::is_sorted(list.begin(), list.end(), byEntityAndNumber))
-            std::sort(list.begin(), list.end(), byEntityAndNumber);
-        for (size_t i = 0; i < list.size(); ++i)
+    for (size_t e = 0; e < m_byEntity.size(); ++e) {
+        std::vector<ManagedObject*>& list = m_byEntity[e];
+        if (std::is_sorted(list.begin(), list.end(), byEntityAndNumber))
+            continue;
+        // Read out of number order: new places, and the objects off theirs.
+        std::sort(list.begin(), list.end(), byEntityAndNumber);
+        m_byNumber[e].clear();
+        for (size_t i = 0; i < list.size(); ++i) {
             list[i]->m_slot = int(i);
+            if (list[i]->m_number != qint64(i) + 1)
+                m_byNumber[e].insert(list[i]->m_number, list[i]);
+        }
     }
     m_store = std::move(store);
     if (m_store->savesWhole()) {
@@ -504,10 +511,20 @@ ManagedObject* ManagedObjectContext::makeObject(int entityIndex, qint64 number)
     o->m_slot = int(m_byEntity[entityIndex].size());
     m_byEntity[entityIndex].push_back(o);
     m_deletedFlags[entityIndex].push_back(0);
-    m_byNumber[entityIndex].insert(number, o);
+    if (number != qint64(o->m_slot) + 1)
+        m_byNumber[entityIndex].insert(number, o);
     if (number > m_lastNumber[entityIndex])
         m_lastNumber[entityIndex] = number;
     return o;
+}
+
+ManagedObject* ManagedObjectContext::objectNumbered(int entityIndex, qint64 number) const
+{
+    // Numbers are mostly dense and objects are kept in number order: the direct place first.
+    const std::vector<ManagedObject*>& list = m_byEntity[entityIndex];
+    if (number >= 1 && number <= qint64(list.size()) && list[size_t(number - 1)]->m_number == number)
+        return list[size_t(number - 1)];
+    return m_byNumber[entityIndex].value(number);
 }
 
 ManagedObject* ManagedObjectContext::insertNewObject(const QString& entityName)
@@ -669,7 +686,7 @@ ManagedObject* ManagedObjectContext::existingObject(const ObjectID& id) const
     const int e = m_model->entityIndex(id.entityName());
     if (e < 0)
         return nullptr;
-    ManagedObject* o = m_byNumber[e].value(id.number());
+    ManagedObject* o = objectNumbered(e, id.number());
     return o && !o->m_deleted ? o : nullptr;
 }
 
@@ -910,18 +927,7 @@ ManagedObject* StoreAccess::makeObject(ManagedObjectContext& c, int entityIndex,
 
 ManagedObject* StoreAccess::object(const ManagedObjectContext& c, int entityIndex, qint64 number)
 {
-    // Numbers are mostly dense and objects are kept in number order: try the direct place first.
-    const std::vector<ManagedObject*>& list = c.m_byEntity[entityIndex];
-    if (number >= 1 && number <= qint64(list.size()) && list[size_t(number - 1)]->m_number == number)
-        return list[size_t(number - 1)];
-    return c.m_byNumber[entityIndex].value(number);
-}
-
-void StoreAccess::reserve(ManagedObjectContext& c, int entityIndex, qsizetype count)
-{
-    c.m_byEntity[entityIndex].reserve(size_t(count));
-    c.m_deletedFlags[entityIndex].reserve(size_t(count));
-    c.m_byNumber[entityIndex].reserve(count);
+    return c.objectNumbered(entityIndex, number);
 }
 
 void StoreAccess::setLastNumber(ManagedObjectContext& c, int entityIndex, qint64 n)

@@ -233,6 +233,7 @@ private:
                                                      QString* error) const;
     void setDeletedFlag(ManagedObject* o, bool deleted);
     ManagedObject* makeObject(int entityIndex, qint64 number);
+    ManagedObject* objectNumbered(int entityIndex, qint64 number) const; // deleted ones too
     void noteInserted(ManagedObject* o);
     void noteUpdated(ManagedObject* o);
     void noteDeleted(ManagedObject* o);
@@ -252,6 +253,8 @@ private:
 
     std::vector<std::unique_ptr<ManagedObject>> m_owned;
     std::vector<std::vector<ManagedObject*>> m_byEntity;      // every object, in number order
+    // The objects whose number is not their place in m_byEntity plus one; the others (all of
+    // them in a file that never lost an object) are found at that place.
     std::vector<QHash<qint64, ManagedObject*>> m_byNumber;
     std::vector<qint64> m_lastNumber;                        // never reused, even after deletes
     QSet<ManagedObject*> m_dirty;                            // objects with something to save
@@ -286,7 +289,6 @@ struct StoreAccess {
     }
     static ManagedObject* object(const ManagedObjectContext& c, int entityIndex, qint64 number);
     // Room for `count` objects of the entity, before a store reads them.
-    static void reserve(ManagedObjectContext& c, int entityIndex, qsizetype count);
     static void setLoadedValue(ManagedObject* o, int index, QVariant value, bool lazy);
     // Room for the `count` values a loaded object is about to get.
     static void reserveValues(ManagedObject* o, qsizetype count);

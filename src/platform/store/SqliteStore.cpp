@@ -260,7 +260,6 @@ struct SqliteStore::RowBatch {
     };
     Kind kind = Kind::Rows;
     int part = 0;             // the entity (rows) or the join table (links)
-    qsizetype expected = -1;  // with an entity's first rows: how many the table holds
     std::vector<qint64> keys; // rows: one per row
     std::vector<Cell> cells;  // rows: one per stored column per row
     QByteArray text;          // rows: the texts of the cells, one after the other, in UTF-8
@@ -487,11 +486,6 @@ void SqliteStore::readRows(BatchHandOff<RowBatch>& out)
         Reset reset { s };
         const size_t width = size_t(le.columns.size());
         RowBatch batch = RowBatch::rows(e, width);
-        if (sqlite3_stmt* c = m_reader.statement(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(le.table)))) {
-            Reset resetCount { c };
-            if (sqlite3_step(c) == SQLITE_ROW)
-                batch.expected = qsizetype(std::clamp<qint64>(sqlite3_column_int64(c, 0), 0, 1 << 24));
-        }
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
             if (out.cancelled())
@@ -796,8 +790,6 @@ bool SqliteStore::readObjects(ManagedObjectContext& context, RowReading& rows, S
         case RowBatch::Kind::Rows: {
             const EntityDescription& ed = m_model.entities[batch.part];
             const Layout::Entity& le = m_layout->entities[batch.part];
-            if (batch.expected >= 0)
-                StoreAccess::reserve(context, batch.part, batch.expected);
             const size_t width = size_t(le.columns.size());
             qsizetype textStart = 0;
             for (size_t r = 0; r < batch.keys.size(); ++r) {
