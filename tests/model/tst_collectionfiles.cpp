@@ -143,6 +143,14 @@ class TestCollectionFiles : public QObject {
         third->tags().add(plain);
     }
 
+    // Writes the collection `fill` makes to a file of its own.
+    static bool writeFilled(const QString& path, StoreType type)
+    {
+        ManagedObjectContext c(CollectionModel::shared());
+        fill(c);
+        return c.saveAs(path, type);
+    }
+
     // A thousand apps with long notes, over a megabyte: the file is read in many pieces, on a
     // thread of its own; the categories hold the apps out of their numbers' order, so an order
     // that spans pieces shows.
@@ -245,11 +253,7 @@ private Q_SLOTS:
         QFETCH(StoreType, type);
         QFETCH(QString, name);
         const QString path = file(QStringLiteral("order-") + name);
-        {
-            ManagedObjectContext c(CollectionModel::shared());
-            fill(c);
-            QVERIFY(c.saveAs(path, type));
-        }
+        QVERIFY(writeFilled(path, type));
         ManagedObjectContext c(CollectionModel::shared());
         QVERIFY(c.open(path, type));
         const auto apps = *c.fetch<App>(App::fetchRequest());
@@ -399,11 +403,7 @@ private Q_SLOTS:
         QFETCH(StoreType, type);
         QFETCH(QString, name);
         const QString path = file(QStringLiteral("inc-") + name);
-        {
-            ManagedObjectContext c(CollectionModel::shared());
-            fill(c);
-            QVERIFY(c.saveAs(path, type));
-        }
+        QVERIFY(writeFilled(path, type));
         ManagedObjectContext c(CollectionModel::shared());
         QVERIFY(c.open(path, type));
         const auto apps = *c.fetch<App>(App::fetchRequest());
@@ -449,11 +449,7 @@ private Q_SLOTS:
         QFETCH(StoreType, type);
         QFETCH(QString, name);
         const QString path = file(QStringLiteral("undo-") + name);
-        {
-            ManagedObjectContext c(CollectionModel::shared());
-            fill(c);
-            QVERIFY(c.saveAs(path, type));
-        }
+        QVERIFY(writeFilled(path, type));
         UndoManager undo;
         ManagedObjectContext c(CollectionModel::shared());
         c.setUndoManager(&undo);
@@ -479,11 +475,7 @@ private Q_SLOTS:
         QFETCH(StoreType, type);
         QFETCH(QString, name);
         const QString path = file(QStringLiteral("over-") + name);
-        {
-            ManagedObjectContext c(CollectionModel::shared());
-            fill(c);
-            QVERIFY(c.saveAs(path, type));
-        }
+        QVERIFY(writeFilled(path, type));
         ManagedObjectContext c(CollectionModel::shared());
         QVERIFY(c.open(path, type));
         c.fetch<App>(App::fetchRequest())->last()->setTitle(QStringLiteral("Changed"));
