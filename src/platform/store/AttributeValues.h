@@ -20,8 +20,6 @@ namespace platform {
 
 class AttributeValues {
 public:
-    static constexpr int maxCount = 32;
-
     bool has(int index) const { return (m_set >> index) & 1u; }
 
     // The value at `index`; an invalid QVariant when none was set.
