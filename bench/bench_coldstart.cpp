@@ -17,7 +17,9 @@
 //
 // The program is build/mavu beside this benchmark, or MAVU_BINARY; the peer is coldstart_peer
 // beside this benchmark, or MAVU_PEER_BINARY. With MAVU_COMPARE_BINARY, another build of the
-// program (an earlier one, say) is started in the same rounds with the same two collections.
+// program (an earlier one, say) is started in the same rounds with the same two collections,
+// and the mean difference between the two builds' starts of the same round is reported with
+// its 95 % interval.
 // MAVU_COLDSTART_ROUNDS sets the rounds (15). Pin the run to cores with taskset; the started
 // programs inherit it.
 #include "model/App.h"
@@ -38,6 +40,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -315,6 +318,33 @@ int main(int argc, char** argv)
                    .arg(*std::min_element(kind.seconds.begin(), kind.seconds.end()), 8, 'f', 1)
                    .arg(median(kind.cpu), 8, 'f', 1)
                    .arg(m / peerMedian, 7, 'f', 2);
+    }
+    // Two builds differ by a millisecond or two where single starts vary by ten: their starts
+    // of the same round are compared, and the mean of those differences given with its 95 %
+    // interval (normal approximation). An interval that holds zero shows no difference.
+    if (kinds.size() == 5) {
+        for (size_t own : {size_t(1), size_t(2)}) {
+            const Kind& mine = kinds[own];
+            const Kind& theirs = kinds[own + 2];
+            std::vector<double> differences;
+            for (size_t r = 0; r < mine.seconds.size() && r < theirs.seconds.size(); ++r)
+                differences.push_back(mine.seconds[r] - theirs.seconds[r]);
+            const auto n = double(differences.size());
+            if (n < 2)
+                continue;
+            double mean = 0;
+            for (double d : differences)
+                mean += d / n;
+            double variance = 0;
+            for (double d : differences)
+                variance += (d - mean) * (d - mean) / (n - 1);
+            const double half = 1.96 * std::sqrt(variance / n);
+            out << QStringLiteral("%1: this build minus the compared one, same rounds: %2 ms (95 % interval %3 to %4)\n")
+                       .arg(mine.name)
+                       .arg(mean, 0, 'f', 2)
+                       .arg(mean - half, 0, 'f', 2)
+                       .arg(mean + half, 0, 'f', 2);
+        }
     }
     return 0;
 }
