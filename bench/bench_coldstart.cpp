@@ -322,7 +322,8 @@ int main(int argc, char** argv)
     // Two builds differ by a millisecond or two where single starts vary by ten: their starts
     // of the same round are compared, and the mean of those differences given with its 95 %
     // interval (normal approximation). An interval that holds zero shows no difference.
-    if (kinds.size() == 5) {
+    if (!other.isEmpty()) {
+        // The kinds are the peer, this build's two collections, then the compared build's.
         for (size_t own : {size_t(1), size_t(2)}) {
             const Kind& mine = kinds[own];
             const Kind& theirs = kinds[own + 2];

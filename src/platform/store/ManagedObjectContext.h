@@ -288,7 +288,6 @@ struct StoreAccess {
         return c.m_byEntity[entityIndex];
     }
     static ManagedObject* object(const ManagedObjectContext& c, int entityIndex, qint64 number);
-    // Room for `count` objects of the entity, before a store reads them.
     static void setLoadedValue(ManagedObject* o, int index, QVariant value, bool lazy);
     // Room for the `count` values a loaded object is about to get.
     static void reserveValues(ManagedObject* o, qsizetype count);
