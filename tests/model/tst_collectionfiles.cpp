@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sqlite3.h>
+#include <thread>
 #include <unistd.h>
 
 using platform::FetchRequest;
@@ -539,6 +540,33 @@ private Q_SLOTS:
         ManagedObjectContext last(CollectionModel::shared());
         QVERIFY(last.open(file(QStringLiteral("b.mavulibrary")), StoreType::Sqlite));
         compareGraphs(c, last);
+    }
+
+    // Apps opened from a database make their values when first read: apps never read are
+    // written whole by a save on another thread, an edit of one value keeps the others, and
+    // the apps opened back read the same.
+    void valuesNotReadYetAreSavedWholeFromAnotherThread()
+    {
+        ManagedObjectContext c(CollectionModel::shared());
+        fill(c);
+        QVERIFY(c.saveAs(file(QStringLiteral("a.mavulibrary")), StoreType::Sqlite));
+        ManagedObjectContext opened(CollectionModel::shared());
+        QVERIFY(opened.open(file(QStringLiteral("a.mavulibrary")), StoreType::Sqlite));
+        QVERIFY(opened.saveAs(file(QStringLiteral("a.mavuxmllibrary")), StoreType::Xml));
+        App* edited = opened.fetch<App>(App::fetchRequest())->at(1);
+        edited->setRating(4);
+        const auto save = opened.prepareSave();
+        QVERIFY(save);
+        std::thread writer([save] { save->write(); });
+        writer.join();
+        QVERIFY(opened.finishSave(*save));
+
+        ManagedObjectContext reopened(CollectionModel::shared());
+        QVERIFY(reopened.open(file(QStringLiteral("a.mavuxmllibrary")), StoreType::Xml));
+        App* original = c.fetch<App>(App::fetchRequest())->at(1);
+        original->setRating(4);
+        compareGraphs(c, reopened);
+        compareGraphs(c, opened);
     }
 
     void saveWithoutFileFails()

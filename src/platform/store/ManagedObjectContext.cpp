@@ -937,6 +937,13 @@ void StoreAccess::setLastNumber(ManagedObjectContext& c, int entityIndex, qint64
 
 void StoreAccess::reserveValues(ManagedObject* o, qsizetype count) { o->m_values.reserve(count); }
 
+void StoreAccess::setStoredValues(ManagedObject* o, const QExplicitlySharedDataPointer<StoredRows>& rows, uint32_t row,
+                                  uint32_t lazy)
+{
+    o->m_values.setStored(rows, row);
+    o->m_faults = lazy;
+}
+
 void StoreAccess::setLoadedValue(ManagedObject* o, int index, QVariant value, bool lazy)
 {
     // Moved in, not copied: a large collection's values, tens of thousands of them, are each

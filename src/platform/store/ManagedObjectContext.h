@@ -291,6 +291,10 @@ struct StoreAccess {
     static void setLoadedValue(ManagedObject* o, int index, QVariant value, bool lazy);
     // Room for the `count` values a loaded object is about to get.
     static void reserveValues(ManagedObject* o, qsizetype count);
+    // A loaded object whose values are those of `row` of `rows`, made when first read;
+    // `lazy`: the attributes still in the file (read on first use, see loadLazyValue).
+    static void setStoredValues(ManagedObject* o, const QExplicitlySharedDataPointer<StoredRows>& rows, uint32_t row,
+                                uint32_t lazy);
     // Appends `b` to a.relationship and `a` to b.inverse. The caller makes sure `b` is of the
     // destination entity and the pair is not linked yet.
     static void linkLoaded(ManagedObject* a, int relationship, ManagedObject* b, int inverse);

@@ -91,10 +91,20 @@ bool ManagedObjectContext::FoldColumn::isEmpty() const
 
 void ManagedObjectContext::prepareTextSearchInBackground()
 {
+    // A text, or the row it is still kept in: a collection just opened has made few of its
+    // objects' values, and the texts are read from their rows on the worker.
+    struct Text {
+        QString text; // null: no text, or still in its row
+        const StoredRows* rows = nullptr;
+        uint32_t row = 0;
+    };
     struct Job {
         int entity = 0;
         int attribute = 0;
-        std::vector<QString> texts; // null: no text
+        std::vector<Text> texts;
+        // The rows the texts refer to, kept while the job reads them (the objects may make
+        // their values meanwhile and let go of them).
+        std::vector<QExplicitlySharedDataPointer<StoredRows>> rows;
         FoldColumn folded;
     };
     auto jobs = std::make_shared<std::vector<Job>>();
@@ -105,11 +115,17 @@ void ManagedObjectContext::prepareTextSearchInBackground()
             if (!attributes[a].keepsFolded || attributes[a].type != AttributeType::String || objects.empty()
                 || !m_folded[e][a].isEmpty())
                 continue;
-            Job job{e, a, {}, {}};
+            Job job{e, a, {}, {}, {}};
             job.texts.reserve(objects.size());
             for (const ManagedObject* o : objects) {
+                if (const StoredRows* rows = o->m_values.storedRows()) {
+                    if (job.rows.empty() || job.rows.back().data() != rows)
+                        job.rows.emplace_back(const_cast<StoredRows*>(rows));
+                    job.texts.push_back({QString(), rows, o->m_values.storedRow()});
+                    continue;
+                }
                 const QVariant& v = o->m_values.at(a);
-                job.texts.push_back(v.isValid() ? *static_cast<const QString*>(v.constData()) : QString());
+                job.texts.push_back({v.isValid() ? *static_cast<const QString*>(v.constData()) : QString()});
             }
             jobs->push_back(std::move(job));
         }
@@ -127,10 +143,14 @@ void ManagedObjectContext::prepareTextSearchInBackground()
             column.state.assign(n, 1);
             column.start.assign(n, 0);
             column.length.assign(n, 0);
-            for (size_t i = 0; i < n; ++i)
-                if (!job.texts[i].isNull())
-                    column.append(i, job.texts[i]);
+            for (size_t i = 0; i < n; ++i) {
+                const Text& text = job.texts[i];
+                const QString stored = text.rows ? text.rows->text(text.row, job.attribute) : QString();
+                if (const QString& t = text.rows ? stored : text.text; !t.isNull())
+                    column.append(i, t);
+            }
             job.texts = {};
+            job.rows = {};
         }
         Dispatch::mainAsync([jobs, changes, self] {
             if (!self)

@@ -247,11 +247,6 @@ void SqliteStore::rollBackInterruptedSave(const QString& path)
 // is shared by all threads, and allocations from both sides at once would wait on each other.
 struct SqliteStore::RowBatch {
     enum class Kind { Rows, Links, Failed, Finished };
-    struct Cell {
-        enum Type : quint8 { Null, Text, Number };
-        Type type = Null;
-        qint64 number = 0; // a number; for text, its end in `text`
-    };
     struct Link {
         qint64 owner = 0;
         qint64 member = 0;
@@ -261,12 +256,12 @@ struct SqliteStore::RowBatch {
     Kind kind = Kind::Rows;
     int part = 0;             // the entity (rows) or the join table (links)
     std::vector<qint64> keys; // rows: one per row
-    std::vector<Cell> cells;  // rows: one per stored column per row
-    QByteArray text;          // rows: the texts of the cells, one after the other, in UTF-8
+    // Rows: their values, kept as read for the objects made from them.
+    QExplicitlySharedDataPointer<StoredRows> values;
     std::vector<Link> links;
     StoreError error; // failed
 
-    static RowBatch rows(int entity, size_t width);
+    static RowBatch rows(int entity, const std::vector<AttributeType>& types, size_t width);
     static RowBatch linksOf(int join);
     static RowBatch failed(const StoreError& error);
     static RowBatch finished();
@@ -288,25 +283,17 @@ bool fitsAttribute(AttributeType type, qint64 n)
     }
 }
 
-QVariant attributeValue(AttributeType type, qint64 n)
-{
-    switch (type) {
-    case AttributeType::Bool: return QVariant(n != 0);
-    case AttributeType::Date: return QDateTime::fromMSecsSinceEpoch(n, Qt::UTC);
-    default: return QVariant(qint32(n));
-    }
-}
-
 } // namespace
 
 // Empty batches, with room for a full batch's rows.
-SqliteStore::RowBatch SqliteStore::RowBatch::rows(int entity, size_t width)
+SqliteStore::RowBatch SqliteStore::RowBatch::rows(int entity, const std::vector<AttributeType>& types, size_t width)
 {
     RowBatch batch;
     batch.part = entity;
     batch.keys.reserve(RowsPerBatch);
-    batch.cells.reserve(RowsPerBatch * width);
-    batch.text.reserve(qsizetype(RowsPerBatch) * 32);
+    batch.values = new StoredRows(types);
+    // Most columns of a row are usually empty: room for half of them.
+    batch.values->reserve(RowsPerBatch, RowsPerBatch * (width / 2 + 1), qsizetype(RowsPerBatch) * 32);
     return batch;
 }
 
@@ -485,7 +472,10 @@ void SqliteStore::readRows(BatchHandOff<RowBatch>& out)
             return failed(m_reader.lastError());
         Reset reset { s };
         const size_t width = size_t(le.columns.size());
-        RowBatch batch = RowBatch::rows(e, width);
+        std::vector<AttributeType> types;
+        for (const AttributeDescription& attribute : ed.attributes)
+            types.push_back(attribute.type);
+        RowBatch batch = RowBatch::rows(e, types, width);
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
             if (out.cancelled())
@@ -494,11 +484,12 @@ void SqliteStore::readRows(BatchHandOff<RowBatch>& out)
             if (sqlite3_value_type(key) != SQLITE_INTEGER || sqlite3_value_int64(key) <= 0)
                 return failed(QStringLiteral("bad key in %1").arg(le.table));
             batch.keys.push_back(sqlite3_value_int64(key));
+            StoredRows& values = *batch.values;
+            values.beginRow();
             for (int c = 0; c < le.columns.size(); ++c) {
-                const int a = le.columns[c];
+                const int a = le.columns[c]; // in increasing order, as the values are kept
                 sqlite3_value* value = sqlite3_column_value(s, c + 1);
                 const int t = sqlite3_value_type(value);
-                RowBatch::Cell cell;
                 bool good = true;
                 if (t != SQLITE_NULL) {
                     switch (ed.attributes[a].type) {
@@ -506,9 +497,7 @@ void SqliteStore::readRows(BatchHandOff<RowBatch>& out)
                         good = t == SQLITE_TEXT;
                         if (good) {
                             const char* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
-                            batch.text.append(p, p ? sqlite3_value_bytes(value) : 0);
-                            cell.type = RowBatch::Cell::Text;
-                            cell.number = batch.text.size();
+                            values.addText(a, p, p ? sqlite3_value_bytes(value) : 0);
                         }
                         break;
                     case AttributeType::Int16:
@@ -517,8 +506,8 @@ void SqliteStore::readRows(BatchHandOff<RowBatch>& out)
                     case AttributeType::Date: {
                         const qint64 n = sqlite3_value_int64(value);
                         good = t == SQLITE_INTEGER && fitsAttribute(ed.attributes[a].type, n);
-                        cell.type = RowBatch::Cell::Number;
-                        cell.number = n;
+                        if (good)
+                            values.addNumber(a, n);
                         break;
                     }
                     default:
@@ -528,10 +517,9 @@ void SqliteStore::readRows(BatchHandOff<RowBatch>& out)
                 }
                 if (!good)
                     return failed(QStringLiteral("bad value of %1.%2").arg(ed.name, ed.attributes[a].name));
-                batch.cells.push_back(cell);
             }
             if (batch.keys.size() == RowsPerBatch) {
-                out.push(std::exchange(batch, RowBatch::rows(e, width)));
+                out.push(std::exchange(batch, RowBatch::rows(e, types, width)));
             }
         }
         if (rc != SQLITE_DONE)
@@ -788,32 +776,14 @@ bool SqliteStore::readObjects(ManagedObjectContext& context, RowReading& rows, S
             flushMembers();
             return true;
         case RowBatch::Kind::Rows: {
-            const EntityDescription& ed = m_model.entities[batch.part];
-            const Layout::Entity& le = m_layout->entities[batch.part];
-            const size_t width = size_t(le.columns.size());
-            qsizetype textStart = 0;
+            // The objects' values are made from their rows when first read: the first window
+            // reads a screenful of them.
+            uint32_t inFile = 0; // data, each in a table of its own, read when first used
+            for (int a : m_layout->entities[batch.part].data)
+                inFile |= 1u << a;
             for (size_t r = 0; r < batch.keys.size(); ++r) {
                 ManagedObject* o = StoreAccess::makeObject(context, batch.part, batch.keys[r]);
-                const RowBatch::Cell* row = batch.cells.data() + r * width;
-                StoreAccess::reserveValues(o, std::count_if(row, row + width, [](const RowBatch::Cell& cell) {
-                    return cell.type != RowBatch::Cell::Null;
-                }));
-                for (size_t c = 0; c < width; ++c) {
-                    const RowBatch::Cell& cell = row[c];
-                    const int a = le.columns[int(c)];
-                    if (cell.type == RowBatch::Cell::Text) {
-                        const qsizetype length = qsizetype(cell.number) - textStart;
-                        StoreAccess::setLoadedValue(o, a,
-                                                    length > 0 ? QString::fromUtf8(batch.text.constData() + textStart, length)
-                                                               : QStringLiteral(""),
-                                                    false);
-                        textStart = qsizetype(cell.number);
-                    } else if (cell.type == RowBatch::Cell::Number) {
-                        StoreAccess::setLoadedValue(o, a, attributeValue(ed.attributes[a].type, cell.number), false);
-                    }
-                }
-                for (int a : le.data)
-                    StoreAccess::setLoadedValue(o, a, QVariant(), true);
+                StoreAccess::setStoredValues(o, batch.values, uint32_t(r), inFile);
             }
             break;
         }
