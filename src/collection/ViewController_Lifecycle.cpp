@@ -323,8 +323,10 @@ void ViewController::viewDidAppear()
     // Once the window has painted, the texts typed search compares are made ready off the main
     // thread, so neither the first window nor the first keystroke waits for them.
     platform::Dispatch::mainAfter(0.5, this, [this] {
-        if (m_managedObjectContext)
+        if (m_managedObjectContext) {
             m_managedObjectContext->prepareTextSearchInBackground();
+            m_managedObjectContext->makeStoredValuesInTheBackground();
+        }
     });
 }
 

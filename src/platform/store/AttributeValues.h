@@ -71,6 +71,12 @@ public:
         m_rows = std::move(rows);
         m_row = row;
     }
+    // Makes the values still kept in their row now.
+    void settle() const
+    {
+        if (m_rows) [[unlikely]]
+            make();
+    }
     // The row the values are still kept in (null once they are made), for a reader that wants
     // one of them without making them all; `storedRow` is its place there.
     const StoredRows* storedRows() const { return m_rows.data(); }
@@ -91,11 +97,6 @@ public:
 
 private:
     qsizetype placeOf(int index) const { return std::popcount(m_set & ((1u << index) - 1u)); }
-    void settle() const
-    {
-        if (m_rows) [[unlikely]]
-            make();
-    }
     void make() const
     {
         m_set = m_rows->valueMask(m_row);

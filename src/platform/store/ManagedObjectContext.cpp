@@ -447,6 +447,35 @@ QVariant ManagedObjectContext::loadLazy(const ManagedObject* object, int index) 
     return m_store->loadLazyValue(*object, index, object->m_values.at(index));
 }
 
+void ManagedObjectContext::makeStoredValuesInTheBackground()
+{
+    if (m_makingStoredValues)
+        return;
+    m_makingStoredValues = true;
+    makeStoredValuesFrom(0, 0);
+}
+
+void ManagedObjectContext::makeStoredValuesFrom(size_t entity, size_t slot)
+{
+    // About a millisecond and a half of work per pass: the window stays responsive meanwhile.
+    constexpr size_t ObjectsPerPass = 2048;
+    size_t made = 0;
+    for (; entity < m_byEntity.size(); ++entity, slot = 0) {
+        const std::vector<ManagedObject*>& objects = m_byEntity[entity];
+        for (; slot < objects.size(); ++slot) {
+            if (made == ObjectsPerPass) {
+                Dispatch::mainAsync(this, [this, entity, slot] { makeStoredValuesFrom(entity, slot); });
+                return;
+            }
+            if (objects[slot]->m_values.storedRows()) {
+                objects[slot]->m_values.settle();
+                ++made;
+            }
+        }
+    }
+    m_makingStoredValues = false;
+}
+
 bool ManagedObjectContext::foldedText(int entity, int slot, int index, const ManagedObject* o, QStringView* out) const
 {
     FoldColumn& column = m_folded[entity][index];
@@ -934,8 +963,6 @@ void StoreAccess::setLastNumber(ManagedObjectContext& c, int entityIndex, qint64
 {
     c.m_lastNumber[entityIndex] = std::max(c.m_lastNumber[entityIndex], n);
 }
-
-void StoreAccess::reserveValues(ManagedObject* o, qsizetype count) { o->m_values.reserve(count); }
 
 void StoreAccess::setStoredValues(ManagedObject* o, const QExplicitlySharedDataPointer<StoredRows>& rows, uint32_t row,
                                   uint32_t lazy)

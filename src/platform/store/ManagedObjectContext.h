@@ -184,6 +184,12 @@ public:
     // window asks for this once it has shown. The result is dropped when the graph changed
     // meanwhile or a search has folded a text first (a search folds what it needs itself).
     void prepareTextSearchInBackground();
+    // Makes the values of the objects that still keep them in their file's rows (see
+    // StoredRows), a slice of objects per pass of the event loop: opening a file makes only
+    // the values its first window reads, and a later search or sort over thousands of apps
+    // should not make theirs at one keystroke. The collection window asks for this once it has
+    // shown; asking again while it runs does nothing.
+    void makeStoredValuesInTheBackground();
 
     // Announces the changes made since the last announcement now, instead of at the end of the
     // pass.
@@ -271,6 +277,8 @@ private:
     };
     std::vector<std::vector<uint8_t>> m_deletedFlags;      // by entity and slot
     mutable std::vector<std::vector<FoldColumn>> m_folded; // [entity][attribute]
+    bool m_makingStoredValues = false;
+    void makeStoredValuesFrom(size_t entity, size_t slot);
 
     QSet<ManagedObject*> m_pendingInserted, m_pendingUpdated, m_pendingDeleted;
     bool m_pendingScheduled = false;
@@ -289,8 +297,6 @@ struct StoreAccess {
     }
     static ManagedObject* object(const ManagedObjectContext& c, int entityIndex, qint64 number);
     static void setLoadedValue(ManagedObject* o, int index, QVariant value, bool lazy);
-    // Room for the `count` values a loaded object is about to get.
-    static void reserveValues(ManagedObject* o, qsizetype count);
     // A loaded object whose values are those of `row` of `rows`, made when first read;
     // `lazy`: the attributes still in the file (read on first use, see loadLazyValue).
     static void setStoredValues(ManagedObject* o, const QExplicitlySharedDataPointer<StoredRows>& rows, uint32_t row,

@@ -243,8 +243,9 @@ void SqliteStore::rollBackInterruptedSave(const QString& path)
 
 // The rows of the file, read on a thread of their own while the objects are made from them:
 // SQLite's steps are about half the work of opening a large collection. The reading side
-// copies what it reads into a few buffers per batch and makes no values of its own: the heap
-// is shared by all threads, and allocations from both sides at once would wait on each other.
+// copies what it reads into a few buffers per batch (StoredRows) and makes no values of its
+// own: the heap is shared by all threads, and allocations from both sides at once would wait
+// on each other. The objects keep the batch's rows and make their values when first read.
 struct SqliteStore::RowBatch {
     enum class Kind { Rows, Links, Failed, Finished };
     struct Link {
