@@ -12,9 +12,11 @@
 // ManagedObject have the same bound).
 //
 // Values read from a file may stay in their stored row (`setStored`, see StoredRows) until the
-// first use of any of them, which makes them all. Every member settles them first, except the
-// prefetches (a hint) and `storedRows` (which asks for the row itself); so the reads are const
-// but not safe beside each other on two threads, as for any object of the store.
+// first use of any of them, which makes them all. Every member that reads or changes them
+// settles them first (the prefetches, a hint, and `storedRows`/`storedRow`, which ask for the
+// row itself, do not); so the reads are const but not safe beside each other on two threads,
+// as for any object of the store. A copy made before they settle refers to the row as well, and
+// each side makes its own values from it.
 #include "platform/store/StoredRows.h"
 
 #include <QExplicitlySharedDataPointer>

@@ -52,8 +52,9 @@ struct StoreChanges {
 
 // What a save writes of one object, copied on the main thread so that the writing can run on
 // another thread. The values and relationships are shared with the object until either side
-// changes (copy on write), so taking a snapshot costs next to nothing. The writing thread reads
-// related objects only for their numbers, which never change.
+// changes (copy on write), so taking a snapshot costs next to nothing; values the object still
+// keeps in their file's row are made from that row by the writing thread (see AttributeValues).
+// The writing thread reads related objects only for their numbers, which never change.
 struct ObjectSnapshot {
     ManagedObject* object = nullptr;
     int entity = 0;
