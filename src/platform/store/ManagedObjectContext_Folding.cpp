@@ -145,8 +145,7 @@ void ManagedObjectContext::prepareTextSearchInBackground()
             column.length.assign(n, 0);
             for (size_t i = 0; i < n; ++i) {
                 const Text& text = job.texts[i];
-                const QString stored = text.rows ? text.rows->text(text.row, job.attribute) : QString();
-                if (const QString& t = text.rows ? stored : text.text; !t.isNull())
+                if (const QString t = text.rows ? text.rows->text(text.row, job.attribute) : text.text; !t.isNull())
                     column.append(i, t);
             }
             job.texts = {};
