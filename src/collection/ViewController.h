@@ -5,7 +5,7 @@
 // operations, which live in part files beside this header (ViewController_<Topic>.cpp):
 //   ViewController_Categories.cpp      loading, choosing, creating, renaming, deleting categories
 //   ViewController_Data.cpp            adding, placing, removing apps; tags; book-keeping
-//   ViewController_Refresh.cpp         refreshing after undo, redo and saves
+//   ViewController_Refresh.cpp         refreshing after undo, redo, saves and a restored version
 //   ViewController_Lifecycle.cpp       its views, first appearance, observers, the grid
 //                                      following the shown apps, Refresh
 //   ViewController_Layout.cpp          icon sizes, zoom, flow layout, theme
@@ -325,6 +325,12 @@ public:
     void undoManagerNotification(const platform::Notification& notification);
     // After a save of the context: remembers the current category.
     void managedContextDidSave(const platform::Notification& notification);
+    // The document's collection was replaced by another state of its file (an earlier version
+    // restored): the window drops what it was doing with the old objects (a search, an edit of
+    // the category label, edit mode, a drag, availability checks), takes the new context and
+    // shows the collection as restored. The category and the app shown before stay current and
+    // selected where the restored collection has them; this window's panels follow.
+    void showReplacedCollection(platform::ManagedObjectContext* context);
 
     // --- icon size, theme and grid layout (ViewController_Layout.cpp)
     // Reads the icon-size step of the mode in use ("AppIconsSize", in dock mode

@@ -169,8 +169,19 @@ void Document::makeWindowControllers()
             [undo, shown](platform::ManagedObjectContext* context) {
                 context->setUndoManager(undo);
                 if (auto* collection = qobject_cast<ViewController*>(shown.data()))
-                    collection->setManagedObjectContext(context);
+                    collection->showReplacedCollection(context);
             });
+}
+
+bool Document::restoreVersion(const platform::DocumentVersion& version, QString* error)
+{
+    if (m_importInProgress) {
+        if (error)
+            *error = QStringLiteral("Applications are being imported into the collection. Restore the version once "
+                                    "the import has ended.");
+        return false;
+    }
+    return PersistentDocument::restoreVersion(version, error);
 }
 
 void Document::configureWindow()

@@ -57,6 +57,9 @@ public:
     void updateChangeCount(platform::ChangeType change) override;
     void canCloseDocument(std::function<void(bool)> reply) override;
     void close() override;
+    // Refused while applications are imported: the import adds what it makes to the collection
+    // shown, which a restored version would replace under it.
+    bool restoreVersion(const platform::DocumentVersion& version, QString* error) override;
     Q_INVOKABLE bool validateMenuItem(platform::MenuItem* item);
 
     // --- saving as the shared utility object asks

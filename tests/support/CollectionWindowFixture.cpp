@@ -19,13 +19,14 @@
 
 namespace testsupport {
 
-CollectionWindowFixture::CollectionWindowFixture(const std::function<void(platform::ManagedObjectContext&)>& fill)
-    : m_path(m_dir.filePath(QStringLiteral("Collection.mavulibrary")))
+CollectionWindowFixture::CollectionWindowFixture(const std::function<void(platform::ManagedObjectContext&)>& fill,
+                                                 const QString& fileName)
+    : m_path(m_dir.filePath(fileName))
 {
     {
         platform::ManagedObjectContext context(CollectionModel::shared());
         fill(context);
-        if (!context.saveAs(m_path, platform::StoreType::Sqlite))
+        if (!context.saveAs(m_path, isXml() ? platform::StoreType::Xml : platform::StoreType::Sqlite))
             return;
     }
     auto* application = platform::Application::shared();
@@ -54,6 +55,11 @@ CollectionWindowFixture::~CollectionWindowFixture()
     endEventLoopPass();
 }
 
+bool CollectionWindowFixture::isXml() const
+{
+    return m_path.endsWith(QStringLiteral(".mavuxmllibrary"));
+}
+
 MainWindow* CollectionWindowFixture::window() const
 {
     return m_document ? qobject_cast<MainWindow*>(m_document->defaultWindow()) : nullptr;
@@ -79,7 +85,7 @@ std::unique_ptr<platform::ManagedObjectContext> CollectionWindowFixture::reopene
     if (m_document && !QTest::qWaitFor([this] { return !m_document->isSavingInBackground(); }, 20000))
         return nullptr;
     auto context = std::make_unique<platform::ManagedObjectContext>(CollectionModel::shared());
-    if (!context->open(m_path, platform::StoreType::Sqlite))
+    if (!context->open(m_path, isXml() ? platform::StoreType::Xml : platform::StoreType::Sqlite))
         return nullptr;
     return context;
 }

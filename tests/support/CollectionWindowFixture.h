@@ -19,8 +19,10 @@ namespace testsupport {
 
 class CollectionWindowFixture {
 public:
-    // Writes "Collection.mavulibrary" filled by `fill` (on a fresh context), then opens it.
-    explicit CollectionWindowFixture(const std::function<void(platform::ManagedObjectContext&)>& fill);
+    // Writes `fileName` ("Collection.mavulibrary" or an XML collection's ".mavuxmllibrary")
+    // filled by `fill` (on a fresh context), then opens it.
+    explicit CollectionWindowFixture(const std::function<void(platform::ManagedObjectContext&)>& fill,
+                                     const QString& fileName = QStringLiteral("Collection.mavulibrary"));
     ~CollectionWindowFixture();
     CollectionWindowFixture(const CollectionWindowFixture&) = delete;
     CollectionWindowFixture& operator=(const CollectionWindowFixture&) = delete;
@@ -38,6 +40,8 @@ public:
     std::unique_ptr<platform::ManagedObjectContext> reopened() const;
 
 private:
+    bool isXml() const;
+
     QTemporaryDir m_dir;
     QString m_path;
     std::unique_ptr<AppDelegate> m_delegate;
