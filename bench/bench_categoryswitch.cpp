@@ -1,4 +1,6 @@
-// Switching a collection window to a category of 10,000 apps (each with a 256 x 256 PNG icon):
+// Switching a collection window to a category of 10,000 apps (each with a 256 x 256 PNG icon of
+// its own among 200 distinct ones, so that every icon of the first screen is decoded, as in a
+// person's category):
 // the time from choosing the category to its first screen painted with the apps' own icons
 // (decoded afresh: the icon cache is emptied before each switch, as a category not seen since
 // the start finds it), offscreen, and the number of item widgets that exist afterwards.
@@ -23,7 +25,8 @@ namespace {
 
 using bench::makeIcon;
 
-Category* makeCategory(platform::ManagedObjectContext& context, const QString& name, int count, const QByteArray& icon)
+Category* makeCategory(platform::ManagedObjectContext& context, const QString& name, int count,
+                       const QList<QByteArray>& icons)
 {
     auto* category = context.insertNew<Category>();
     category->setName(name);
@@ -32,7 +35,7 @@ Category* makeCategory(platform::ManagedObjectContext& context, const QString& n
         App* app = context.insertNew<App>();
         app->setTitle(QStringLiteral("%1 %2").arg(name).arg(i));
         app->setPath(QStringLiteral("/apps/%1/%2").arg(name).arg(i));
-        app->setIcon(icon);
+        app->setIcon(icons.at(i % icons.size()));
         category->apps().append(app);
     }
     return category;
@@ -42,9 +45,13 @@ void BM_SwitchToCategoryFirstScreen(benchmark::State& state)
 {
     const int count = int(state.range(0));
     platform::ManagedObjectContext context(CollectionModel::shared());
-    const QByteArray icon = makeIcon();
-    Category* big = makeCategory(context, QStringLiteral("Big"), count, icon);
-    Category* other = makeCategory(context, QStringLiteral("Other"), count, icon);
+    QList<QByteArray> bigIcons, otherIcons;
+    for (int k = 0; k < 200; ++k) {
+        bigIcons << makeIcon(k);
+        otherIcons << makeIcon(200 + k);
+    }
+    Category* big = makeCategory(context, QStringLiteral("Big"), count, bigIcons);
+    Category* other = makeCategory(context, QStringLiteral("Other"), count, otherIcons);
     ViewController vc;
     vc.setManagedObjectContext(&context);
     QWidget* view = vc.view();

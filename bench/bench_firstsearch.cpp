@@ -2,10 +2,12 @@
 // against a later keystroke: the time from the key that starts the search (the third letter)
 // to the grid's first screen of results painted, offscreen. Each round is a fresh process of
 // this program that opens the collection from its file (as a person's start does), shows a
-// category of 500 apps, lets the window settle for `MAVU_FIRSTSEARCH_PAUSE` seconds (1.0: a
-// person looks at the window before typing), then types "mar" and, after clearing it, "tel".
+// category of 500 apps, lets the window settle for a pause, then types "tel", leaves search
+// mode as Esc does and types "tel" again: the same text both times, so the two keystrokes do the
+// same search. Two kinds of rounds: after a pause of `MAVU_FIRSTSEARCH_PAUSE` seconds (1.0: a
+// person looks at the window before typing) and after 0.1 s (a person who types at once).
 // Figures per kind: the median of the rounds in wall and in thread processor time, and the
-// ratio of the first keystroke to the later one; MAVU_FIRSTSEARCH_ROUNDS sets the rounds (7).
+// ratio of each first keystroke to the later one; MAVU_FIRSTSEARCH_ROUNDS sets the rounds (7).
 #include "collection/ViewController.h"
 #include "grid/AppCollectionView.h"
 #include "model/App.h"
@@ -36,6 +38,8 @@ namespace {
 
 constexpr int appCount = 100000;
 const char* childVariable = "MAVU_BENCH_FIRSTSEARCH_FILE";
+const char* pauseVariable = "MAVU_BENCH_FIRSTSEARCH_ROUND_PAUSE";
+const QString typedText = QStringLiteral("tel");
 
 using bench::threadMilliseconds;
 
@@ -100,7 +104,7 @@ int runRound(const QString& path)
     grid->layoutIfNeeded();
     view->repaint();
     QCoreApplication::processEvents();
-    waitFor(qEnvironmentVariable("MAVU_FIRSTSEARCH_PAUSE", QStringLiteral("1.0")).toDouble());
+    waitFor(qEnvironmentVariable(pauseVariable, QStringLiteral("1.0")).toDouble());
 
     // One keystroke: the third letter of `text`, from the key to the painted first screen.
     auto keystroke = [&](const QString& text, double* wall, double* cpu) {
@@ -117,10 +121,12 @@ int runRound(const QString& path)
         *wall = double(timer.nsecsElapsed()) / 1e6;
     };
     double firstWall = 0, firstCpu = 0, laterWall = 0, laterCpu = 0;
-    keystroke(QStringLiteral("mar"), &firstWall, &firstCpu);
+    keystroke(typedText, &firstWall, &firstCpu);
     const int found = vc.apps() ? vc.apps()->count() : 0;
-    vc.clearSearch();
-    keystroke(QStringLiteral("tel"), &laterWall, &laterCpu);
+    // Esc: the typed text cleared and search mode left, so the next search starts afresh.
+    vc.exitSearchMode(nullptr);
+    QCoreApplication::processEvents();
+    keystroke(typedText, &laterWall, &laterCpu);
     QTextStream(stdout) << "ROUND " << firstWall << ' ' << firstCpu << ' ' << laterWall << ' ' << laterCpu << ' '
                         << found << '\n';
     return 0;
@@ -148,27 +154,45 @@ int main(int argc, char** argv)
     const int rounds = qEnvironmentVariableIntValue("MAVU_FIRSTSEARCH_ROUNDS") > 0
                            ? qEnvironmentVariableIntValue("MAVU_FIRSTSEARCH_ROUNDS")
                            : 7;
-    std::vector<double> firstWall, firstCpu, laterWall, laterCpu;
-    double found = 0;
-    for (int round = 0; round < rounds; ++round) {
-        for (const QList<QByteArray>& f : bench::childReport({{childVariable, path}}, "ROUND ")) {
-            firstWall.push_back(f.value(1).toDouble());
-            firstCpu.push_back(f.value(2).toDouble());
-            laterWall.push_back(f.value(3).toDouble());
-            laterCpu.push_back(f.value(4).toDouble());
-            found = f.value(5).toDouble();
+    struct Figures {
+        std::vector<double> firstWall, firstCpu, laterWall, laterCpu;
+        double found = 0;
+    };
+    const auto measure = [&](const QString& pause) {
+        Figures figures;
+        for (int round = 0; round < rounds; ++round) {
+            for (const QList<QByteArray>& f :
+                 bench::childReport({{childVariable, path}, {pauseVariable, pause}}, "ROUND ")) {
+                figures.firstWall.push_back(f.value(1).toDouble());
+                figures.firstCpu.push_back(f.value(2).toDouble());
+                figures.laterWall.push_back(f.value(3).toDouble());
+                figures.laterCpu.push_back(f.value(4).toDouble());
+                figures.found = f.value(5).toDouble();
+            }
         }
-    }
-    if (firstWall.empty()) {
+        return figures;
+    };
+    const Figures settled = measure(qEnvironmentVariable("MAVU_FIRSTSEARCH_PAUSE", QStringLiteral("1.0")));
+    const Figures atOnce = measure(QStringLiteral("0.1"));
+    if (settled.firstWall.empty() || atOnce.firstWall.empty()) {
         out << "bench_firstsearch: no round finished\n";
         return 1;
     }
-    out << "bench_firstsearch: " << appCount << " apps, " << firstWall.size() << " rounds, " << found
-        << " apps found by the first keystroke\n";
-    out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("keystroke"), -10).arg(QStringLiteral("wall ms"), 10).arg(QStringLiteral("cpu ms"), 10);
-    out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("first"), -10).arg(median(firstWall), 10, 'f', 1).arg(median(firstCpu), 10, 'f', 1);
-    out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("later"), -10).arg(median(laterWall), 10, 'f', 1).arg(median(laterCpu), 10, 'f', 1);
-    out << "first / later: wall " << QString::number(median(firstWall) / median(laterWall), 'f', 2) << ", cpu "
-        << QString::number(median(firstCpu) / median(laterCpu), 'f', 2) << '\n';
+    std::vector<double> laterWall = settled.laterWall, laterCpu = settled.laterCpu;
+    laterWall.insert(laterWall.end(), atOnce.laterWall.begin(), atOnce.laterWall.end());
+    laterCpu.insert(laterCpu.end(), atOnce.laterCpu.begin(), atOnce.laterCpu.end());
+    out << "bench_firstsearch: " << appCount << " apps, " << settled.firstWall.size() << " + "
+        << atOnce.firstWall.size() << " rounds, \"" << typedText << "\" finds " << settled.found << " apps\n";
+    const auto row = [&out](const QString& name, double wall, double cpu) {
+        out << QStringLiteral("%1 %2 %3\n").arg(name, -28).arg(wall, 10, 'f', 1).arg(cpu, 10, 'f', 1);
+    };
+    out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("keystroke"), -28).arg(QStringLiteral("wall ms"), 10).arg(QStringLiteral("cpu ms"), 10);
+    row(QStringLiteral("first, 1 s after showing"), median(settled.firstWall), median(settled.firstCpu));
+    row(QStringLiteral("first, 0.1 s after showing"), median(atOnce.firstWall), median(atOnce.firstCpu));
+    row(QStringLiteral("later, same text"), median(laterWall), median(laterCpu));
+    out << "first / later: wall " << QString::number(median(settled.firstWall) / median(laterWall), 'f', 2)
+        << ", cpu " << QString::number(median(settled.firstCpu) / median(laterCpu), 'f', 2)
+        << "; typed at once: wall " << QString::number(median(atOnce.firstWall) / median(laterWall), 'f', 2)
+        << ", cpu " << QString::number(median(atOnce.firstCpu) / median(laterCpu), 'f', 2) << '\n';
     return 0;
 }

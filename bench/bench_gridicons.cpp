@@ -1,5 +1,9 @@
-// The apps grid of a 10,000-app collection whose apps carry 256 x 256 PNG icons, in a
-// 1440 x 900 window, offscreen:
+// The apps grid of a 10,000-app collection shaped like a person's (20 categories, 200 tags, 200
+// distinct 256 x 256 PNG icons), showing a category that holds every app, in a 1440 x 900
+// window, offscreen. What is measured is a collection window's controller and grid in this
+// benchmark's process, not the whole program (no main menu, no other windows, no start-up
+// read-ahead): the memory figures say what the collection and its grid add, not the program's
+// whole use.
 //  - the first screen with the apps' own icons drawn, from a cold icon cache;
 //  - one frame of scrolling by one screen once the icons are cached;
 //  - the process's private memory (Pss_Anon) over the same program with an empty collection,
@@ -16,6 +20,7 @@
 #include "model/App.h"
 #include "model/Category.h"
 #include "model/CollectionModel.h"
+#include "model/Tag.h"
 #include "platform/core/Memory.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "support/BenchIcon.h"
@@ -62,7 +67,8 @@ QByteArray makeIcon(int variant)
     return bench::pngOf(image);
 }
 
-// Writes a collection of `count` apps, all in one category, and answers its path.
+// Writes a collection of `count` apps and answers its path: the category "All" holds every app,
+// 19 more hold a share each, and each app carries one of 200 tags and one of 200 icons.
 QString writeCollection(const QString& folder, int count)
 {
     const QString path = folder + QStringLiteral("/apps-%1.mavulibrary").arg(count);
@@ -70,11 +76,21 @@ QString writeCollection(const QString& folder, int count)
         return path;
     platform::ManagedObjectContext context(CollectionModel::shared());
     std::vector<QByteArray> icons;
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < 200; ++i)
         icons.push_back(makeIcon(i));
     auto* category = context.insertNew<Category>();
     category->setName(QStringLiteral("All"));
-    QList<App*> apps;
+    QList<Category*> others;
+    for (int c = 1; c < 20; ++c) {
+        others << context.insertNew<Category>();
+        others.last()->setName(QStringLiteral("Category %1").arg(c));
+    }
+    QList<Tag*> tags;
+    for (int t = 0; t < 200; ++t) {
+        tags << context.insertNew<Tag>();
+        tags.last()->setName(QStringLiteral("tag%1").arg(t));
+        tags.last()->setColor(qint16(t % 8));
+    }
     for (int i = 0; i < count; ++i) {
         App* app = context.insertNew<App>();
         app->setTitle(QStringLiteral("Application %1").arg(i));
@@ -82,7 +98,9 @@ QString writeCollection(const QString& folder, int count)
                                 : QStringLiteral("/usr/share/applications/app%1.desktop").arg(i));
         app->setAvailable(true);
         app->setIcon(icons[size_t(i) % icons.size()]);
+        app->tags().add(tags.at(i % tags.size()));
         category->apps().append(app);
+        others.at(i % others.size())->apps().append(app);
     }
     if (!context.saveAs(path, platform::StoreType::Sqlite))
         qFatal("could not write the collection");
@@ -186,8 +204,8 @@ void BM_PrivateMemory(benchmark::State& state)
         base = measure(empty, "empty");
         big = measure(full, "full");
     }
-    state.counters["first_screen_MB_over_empty"] = std::get<0>(big) - std::get<0>(base);
-    state.counters["scrolled_all_MB_over_empty"] = std::get<1>(big) - std::get<1>(base);
+    state.counters["grid_first_screen_MB_over_empty"] = std::get<0>(big) - std::get<0>(base);
+    state.counters["grid_scrolled_all_MB_over_empty"] = std::get<1>(big) - std::get<1>(base);
     state.counters["empty_MB"] = std::get<0>(base);
     state.counters["icon_cache_MB"] = std::get<2>(big);
 }

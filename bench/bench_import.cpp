@@ -1,5 +1,8 @@
-// Importing 1,000 applications (desktop entries made at run time in a temporary folder, all
-// naming one theme icon) into a collection window's category: the time from the call until the
+// Importing 1,000 applications (desktop entries made at run time in a temporary folder) into a
+// collection window's category. As in a person's system, the entries have icons of their own:
+// 200 distinct 256 x 256 PNG pictures, five entries each, named by their path in the entries
+// (the Desktop Entry form for an icon outside the theme), so the icon work the import does for
+// each distinct picture is measured 200 times, not once: the time from the call until the
 // collection is free again, and the longest time the main thread was held at a time meanwhile
 // (the longest event, on the program's clock; see support/MainThreadWatch.h). Goals: the whole
 // import within a second on two cores, no hold longer than a frame (16 ms).
@@ -13,6 +16,7 @@
 #include "platform/core/Memory.h"
 #include "platform/dialog/Toasts.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "support/BenchIcon.h"
 #include "support/MainThreadWatch.h"
 
 #include <benchmark/benchmark.h>
@@ -25,15 +29,25 @@
 
 namespace {
 
+constexpr int distinctIcons = 200;
+
 QList<QUrl> makeEntries(const QTemporaryDir& dir, int count)
 {
+    QStringList icons;
+    for (int k = 0; k < distinctIcons; ++k) {
+        QFile icon(dir.filePath(QStringLiteral("icon%1.png").arg(k)));
+        if (icon.open(QIODevice::WriteOnly))
+            icon.write(bench::makeIcon(k));
+        icons << icon.fileName();
+    }
     QList<QUrl> urls;
     for (int i = 0; i < count; ++i) {
         QFile file(dir.filePath(QStringLiteral("app%1.desktop").arg(i)));
         if (file.open(QIODevice::WriteOnly))
             file.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Application %1\nComment=Generated\n"
-                                      "Exec=true %%F\nIcon=application-x-executable\nCategories=Utility;\n")
+                                      "Exec=true %%F\nIcon=%2\nCategories=Utility;\n")
                            .arg(i)
+                           .arg(icons.at(i % distinctIcons))
                            .toUtf8());
         urls << QUrl::fromLocalFile(file.fileName());
     }
