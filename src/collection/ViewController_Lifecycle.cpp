@@ -321,12 +321,17 @@ void ViewController::viewDidAppear()
     animateCategoryLabelWithDelay(0.3);
     rotatePrefsButton();
     // Once the window has painted, the texts typed search compares are made ready off the main
-    // thread, so neither the first window nor the first keystroke waits for them.
-    platform::Dispatch::mainAfter(0.5, this, [this] {
-        if (m_managedObjectContext) {
+    // thread, so neither the first window nor the first keystroke waits for them: at once, for a
+    // person who types as soon as the window shows (a keystroke meanwhile waits for what is
+    // left rather than folding every text again); the values still kept in their rows half a
+    // second later, when the window has settled.
+    platform::Dispatch::mainAfter(0.05, this, [this] {
+        if (m_managedObjectContext)
             m_managedObjectContext->prepareTextSearchInBackground();
+    });
+    platform::Dispatch::mainAfter(0.5, this, [this] {
+        if (m_managedObjectContext)
             m_managedObjectContext->makeStoredValuesInTheBackground();
-        }
     });
 }
 

@@ -488,10 +488,21 @@ bool ManagedObjectContext::foldedText(int entity, int slot, int index, const Man
     }
     uint8_t& state = column.state[at];
     if (state == 0) {
-        // Text attributes are never lazy: read the stored value in place.
-        const QVariant& v = o->m_values.at(index);
+        // An object that still keeps its values in its file's row gives the text from the row:
+        // a search typed right after opening folds thousands of titles, and making every
+        // object's values for one text each would cost many times the folding.
+        QString fromRow;
+        const QString* text = nullptr;
+        if (const StoredRows* rows = o->m_values.storedRows()) {
+            fromRow = rows->text(o->m_values.storedRow(), index);
+            if (!fromRow.isNull())
+                text = &fromRow;
+        } else if (const QVariant& v = o->m_values.at(index); v.isValid()) {
+            // Text attributes are never lazy: read the stored value in place.
+            text = static_cast<const QString*>(v.constData());
+        }
         state = 1;
-        if (v.isValid()) {
+        if (text) {
             // Changed texts leave their old form behind: start afresh when most is stale.
             if (column.chars.size() > 1024 * 1024 && column.chars.size() > 4 * column.liveChars) {
                 column.chars.clear();
@@ -499,7 +510,7 @@ bool ManagedObjectContext::foldedText(int entity, int slot, int index, const Man
                 std::fill(column.state.begin(), column.state.end(), 0);
                 state = 1;
             }
-            column.append(at, *static_cast<const QString*>(v.constData()));
+            column.append(at, *text);
         }
     }
     if (state == 1)
@@ -852,7 +863,17 @@ std::optional<QList<ManagedObject*>> ManagedObjectContext::executeOver(const Fet
             row.values.resize(keys.size());
             row.collated.resize(keys.size());
             for (size_t i = 0; i < keys.size(); ++i) {
-                QVariant v = found[r]->attributeValue(keys[i].attribute);
+                // A text still kept in its row is read from there: sorting thousands of search
+                // results must not make each one's values for one text.
+                const ManagedObject* o = found[r];
+                const StoredRows* stored = keys[i].type == AttributeType::String ? o->m_values.storedRows() : nullptr;
+                QVariant v;
+                if (stored) {
+                    if (QString text = stored->text(o->m_values.storedRow(), keys[i].attribute); !text.isNull())
+                        v = std::move(text);
+                } else {
+                    v = o->attributeValue(keys[i].attribute);
+                }
                 if (!v.isValid() && (keys[i].type == AttributeType::Int16 || keys[i].type == AttributeType::Int32
                                      || keys[i].type == AttributeType::Bool) && !keys[i].descriptor->comparator)
                     v = qint32(0); // absent scalars read 0

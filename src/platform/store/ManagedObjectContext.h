@@ -181,8 +181,9 @@ public:
     // Folds the texts searched as the user types (AttributeDescription::keepsFolded) on a worker
     // thread and keeps them, so the first search after a file was opened finds them ready. A
     // file is read without folding them, so its first window shows sooner; the collection
-    // window asks for this once it has shown. The result is dropped when the graph changed
-    // meanwhile or a search has folded a text first (a search folds what it needs itself).
+    // window asks for this once it has shown. A search that needs the texts while this runs
+    // waits for it and takes its result; the result is dropped when the graph changed meanwhile
+    // or a search has folded a text first (a search folds what it needs itself).
     void prepareTextSearchInBackground();
     // Makes the values of the objects that still keep them in their file's rows (see
     // StoredRows), a slice of objects per pass of the event loop: opening a file makes only
@@ -277,6 +278,12 @@ private:
     };
     std::vector<std::vector<uint8_t>> m_deletedFlags;      // by entity and slot
     mutable std::vector<std::vector<FoldColumn>> m_folded; // [entity][attribute]
+    // The folding of `prepareTextSearchInBackground` while it runs on its worker.
+    struct TextSearchPreparation;
+    mutable std::shared_ptr<TextSearchPreparation> m_textSearchPreparation;
+    // Takes the folded texts of a preparation that has finished; with `wait`, waits for one
+    // still running first, so that a search typed meanwhile does not fold the texts again.
+    void takeTextSearchPreparation(bool wait) const;
     bool m_makingStoredValues = false;
     void makeStoredValuesFrom(size_t entity, size_t slot);
 

@@ -8,7 +8,9 @@
 #include "platform/store/ManagedObject.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 namespace platform {
 
@@ -39,6 +41,8 @@ bool isFoldedContains(const CompiledPredicate& p)
 
 void ManagedObjectContext::foldColumn(int entity, int index) const
 {
+    if (m_textSearchPreparation)
+        takeTextSearchPreparation(true);
     const std::vector<ManagedObject*>& objects = m_byEntity[entity];
     // Usually every text is folded already: one quick look over the states tells.
     const std::vector<uint8_t>& states = m_folded[entity][index].state;
@@ -89,10 +93,9 @@ bool ManagedObjectContext::FoldColumn::isEmpty() const
     return chars.empty() && std::all_of(state.begin(), state.end(), [](uint8_t s) { return s == 0; });
 }
 
-void ManagedObjectContext::prepareTextSearchInBackground()
-{
-    // A text, or the row it is still kept in: a collection just opened has made few of its
-    // objects' values, and the texts are read from their rows on the worker.
+// A text, or the row it is still kept in: a collection just opened has made few of its objects'
+// values, and the texts are read from their rows on the worker.
+struct ManagedObjectContext::TextSearchPreparation {
     struct Text {
         QString text; // null: no text, or still in its row
         const StoredRows* rows = nullptr;
@@ -107,7 +110,19 @@ void ManagedObjectContext::prepareTextSearchInBackground()
         std::vector<QExplicitlySharedDataPointer<StoredRows>> rows;
         FoldColumn folded;
     };
-    auto jobs = std::make_shared<std::vector<Job>>();
+    std::vector<Job> jobs;
+    quint64 changes = 0;
+    std::mutex mutex;
+    std::condition_variable finishedCondition;
+    bool finished = false;
+};
+
+void ManagedObjectContext::prepareTextSearchInBackground()
+{
+    using Preparation = TextSearchPreparation;
+    if (m_textSearchPreparation)
+        return; // one is under way
+    auto preparation = std::make_shared<Preparation>();
     for (int e = 0; e < int(m_model->entities.size()); ++e) {
         const auto& attributes = m_model->entities[e].attributes;
         const std::vector<ManagedObject*>& objects = m_byEntity[e];
@@ -115,7 +130,7 @@ void ManagedObjectContext::prepareTextSearchInBackground()
             if (!attributes[a].keepsFolded || attributes[a].type != AttributeType::String || objects.empty()
                 || !m_folded[e][a].isEmpty())
                 continue;
-            Job job{e, a, {}, {}, {}};
+            Preparation::Job job{e, a, {}, {}, {}};
             job.texts.reserve(objects.size());
             for (const ManagedObject* o : objects) {
                 if (const StoredRows* rows = o->m_values.storedRows()) {
@@ -127,45 +142,68 @@ void ManagedObjectContext::prepareTextSearchInBackground()
                 const QVariant& v = o->m_values.at(a);
                 job.texts.push_back({v.isValid() ? *static_cast<const QString*>(v.constData()) : QString()});
             }
-            jobs->push_back(std::move(job));
+            preparation->jobs.push_back(std::move(job));
         }
     }
-    if (jobs->empty()) {
+    if (preparation->jobs.empty()) {
         Dispatch::mainAsync(this, [this] { Q_EMIT textSearchPrepared(); });
         return;
     }
-    const quint64 changes = m_changeCount;
+    preparation->changes = m_changeCount;
+    m_textSearchPreparation = preparation;
     QPointer<ManagedObjectContext> self(this);
-    Dispatch::globalAsync([jobs, changes, self] {
-        for (Job& job : *jobs) {
+    Dispatch::globalAsync([preparation, self] {
+        for (Preparation::Job& job : preparation->jobs) {
             const size_t n = job.texts.size();
             FoldColumn& column = job.folded;
             column.state.assign(n, 1);
             column.start.assign(n, 0);
             column.length.assign(n, 0);
             for (size_t i = 0; i < n; ++i) {
-                const Text& text = job.texts[i];
+                const Preparation::Text& text = job.texts[i];
                 if (const QString t = text.rows ? text.rows->text(text.row, job.attribute) : text.text; !t.isNull())
                     column.append(i, t);
             }
             job.texts = {};
             job.rows = {};
         }
-        Dispatch::mainAsync([jobs, changes, self] {
+        {
+            std::lock_guard lock(preparation->mutex);
+            preparation->finished = true;
+        }
+        preparation->finishedCondition.notify_all();
+        Dispatch::mainAsync([preparation, self] {
             if (!self)
                 return;
-            // Kept only for the very graph they were made from (a file replaces the graph only of a
-            // context that holds no objects, so no job runs then).
-            if (self->m_changeCount == changes) {
-                for (Job& job : *jobs) {
-                    FoldColumn& column = self->m_folded[job.entity][job.attribute];
-                    if (column.isEmpty() && self->m_byEntity[job.entity].size() == job.folded.state.size())
-                        column = std::move(job.folded);
-                }
-            }
+            if (self->m_textSearchPreparation == preparation)
+                self->takeTextSearchPreparation(false);
             Q_EMIT self->textSearchPrepared();
         });
     });
+}
+
+void ManagedObjectContext::takeTextSearchPreparation(bool wait) const
+{
+    const std::shared_ptr<TextSearchPreparation> preparation = m_textSearchPreparation;
+    if (!preparation)
+        return;
+    {
+        std::unique_lock lock(preparation->mutex);
+        if (!preparation->finished && !wait)
+            return;
+        // What is left of the folding on the worker is less than folding everything again here.
+        preparation->finishedCondition.wait(lock, [&] { return preparation->finished; });
+    }
+    m_textSearchPreparation.reset();
+    // Kept only for the very graph they were made from (a file replaces the graph only of a
+    // context that holds no objects, so no job runs then).
+    if (m_changeCount != preparation->changes)
+        return;
+    for (TextSearchPreparation::Job& job : preparation->jobs) {
+        FoldColumn& column = m_folded[job.entity][job.attribute];
+        if (column.isEmpty() && m_byEntity[job.entity].size() == job.folded.state.size())
+            column = std::move(job.folded);
+    }
 }
 
 bool ManagedObjectContext::scanFoldedContains(const CompiledPredicate& p, int entity, const std::vector<int>* slots,
