@@ -19,7 +19,8 @@
 
 namespace testsupport {
 
-CollectionWindowFixture::CollectionWindowFixture(const std::function<void(platform::ManagedObjectContext&)>& fill)
+CollectionWindowFixture::CollectionWindowFixture(const std::function<void(platform::ManagedObjectContext&)>& fill,
+    const std::function<void(const QString& folder)>& beforeOpening)
     : m_path(m_dir.filePath(QStringLiteral("Collection.mavulibrary")))
 {
     {
@@ -28,6 +29,8 @@ CollectionWindowFixture::CollectionWindowFixture(const std::function<void(platfo
         if (!context.saveAs(m_path, platform::StoreType::Sqlite))
             return;
     }
+    if (beforeOpening)
+        beforeOpening(m_dir.path());
     auto* application = platform::Application::shared();
     if (application->mainMenu()->numberOfItems() == 0)
         shell::buildMainMenu(application->mainMenu());

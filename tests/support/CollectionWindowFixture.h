@@ -19,8 +19,10 @@ namespace testsupport {
 
 class CollectionWindowFixture {
 public:
-    // Writes "Collection.mavulibrary" filled by `fill` (on a fresh context), then opens it.
-    explicit CollectionWindowFixture(const std::function<void(platform::ManagedObjectContext&)>& fill);
+    // Writes "Collection.mavulibrary" filled by `fill` (on a fresh context), then opens it;
+    // `beforeOpening` gets the file's folder first (to make it read-only, say).
+    explicit CollectionWindowFixture(const std::function<void(platform::ManagedObjectContext&)>& fill,
+        const std::function<void(const QString& folder)>& beforeOpening = {});
     ~CollectionWindowFixture();
     CollectionWindowFixture(const CollectionWindowFixture&) = delete;
     CollectionWindowFixture& operator=(const CollectionWindowFixture&) = delete;
