@@ -61,12 +61,12 @@ int holdLocked(const QByteArray& path)
 // A folder seen read-only through a bind mount of itself, until made writable again.
 class ReadOnlyPlace {
 public:
-    ~ReadOnlyPlace()
+    ~ReadOnlyPlace() { unmount(); }
+    void unmount()
     {
-        if (m_folder.isEmpty())
-            return;
-        ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
-        QDir().rmdir(m_folder); // left behind by its temporary folder while mounted
+        if (!m_folder.isEmpty())
+            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+        m_folder.clear();
     }
     bool makeReadOnly(const QString& folder)
     {
@@ -157,6 +157,8 @@ private Q_SLOTS:
         testsupport::CollectionWindowFixture collection(
             [](platform::ManagedObjectContext& c) { c.insertNew<Category>()->setName(QStringLiteral("Work")); },
             [&](const QString& folder) { readOnly = place.makeReadOnly(folder); });
+        // Gone before the collection's folder is.
+        const auto unmount = qScopeGuard([&place] { place.unmount(); });
         if (!readOnly)
             QSKIP(qPrintable(QStringLiteral("no read-only mount of the test's own: ") + place.problem()));
         QVERIFY(collection.isOpen());
@@ -210,8 +212,9 @@ private Q_SLOTS:
         holder.setProcessEnvironment(environment);
         holder.start(QCoreApplication::applicationFilePath(), { QStringLiteral("TestUnwritableCollection") });
         QVERIFY(holder.waitForStarted());
-        QVERIFY(QTest::qWaitFor([&holder] { return holder.canReadLine(); }, 20000));
-        QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
+        // (Its test header comes first.)
+        QVERIFY(QTest::qWaitFor(
+            [&holder] { return holder.canReadLine() && holder.readLine().trimmed() == "locked"; }, 20000));
         const auto releaseLock = qScopeGuard([&holder] {
             holder.closeWriteChannel();
             if (!holder.waitForFinished(10000))
