@@ -239,7 +239,6 @@ private Q_SLOTS:
         QCOMPARE(::kill(::getpid(), SIGTERM), 0);
         QVERIFY(QTest::qWaitFor([&ended] { return ended; }, 120000));
         const qint64 endingMsecs = ending.elapsed();
-        QVERIFY2(endingMsecs < 10000, qPrintable(QStringLiteral("ending took %1 ms").arg(endingMsecs)));
 
         platform::ManagedObjectContext kept(CollectionModel::shared());
         platform::StoreError error;
@@ -255,7 +254,9 @@ private Q_SLOTS:
             if (app->icon() != iconOf(number))
                 withoutIcon << app->title();
         }
-        QVERIFY2(withoutIcon.isEmpty(), qPrintable(withoutIcon.join(QStringLiteral(", "))));
+        QVERIFY2(withoutIcon.isEmpty(), qPrintable(QStringLiteral("without their icons: ") + withoutIcon.join(QStringLiteral(", "))));
+        // A bound, not a measurement: one wait for the locked file, not one per icon.
+        QVERIFY2(endingMsecs < 10000, qPrintable(QStringLiteral("ending took %1 ms").arg(endingMsecs)));
     }
 };
 
