@@ -184,9 +184,10 @@ private Q_SLOTS:
     }
 
     // Another program holds the collection locked while its save fails, and the program is
-    // ended by a termination signal: the changes are kept aside whole, every app with its icon
-    // (the apps of the category not shown never had their values made, and no icon was kept
-    // in memory), and ending waits for the locked file once, not once per icon.
+    // ended by a termination signal: the changes are kept aside whole, every app (those of the
+    // category not shown too) with its icon, although the grid reads icons without keeping
+    // them, so each is still in the locked file; and ending waits for that file once, not once
+    // per icon.
     void aCollectionLockedByAnotherProgramIsKeptAsideWholeAndSoon()
     {
         constexpr int apps = 20;
