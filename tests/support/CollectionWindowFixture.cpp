@@ -20,7 +20,8 @@
 namespace testsupport {
 
 CollectionWindowFixture::CollectionWindowFixture(const std::function<void(platform::ManagedObjectContext&)>& fill,
-                                                 const QString& fileName)
+                                                 const QString& fileName,
+                                                 const std::function<void(const QString& folder)>& beforeOpening)
     : m_path(m_dir.filePath(fileName))
 {
     {
@@ -29,6 +30,8 @@ CollectionWindowFixture::CollectionWindowFixture(const std::function<void(platfo
         if (!context.saveAs(m_path, isXml() ? platform::StoreType::Xml : platform::StoreType::Sqlite))
             return;
     }
+    if (beforeOpening)
+        beforeOpening(m_dir.path());
     auto* application = platform::Application::shared();
     if (application->mainMenu()->numberOfItems() == 0)
         shell::buildMainMenu(application->mainMenu());

@@ -20,9 +20,11 @@ namespace testsupport {
 class CollectionWindowFixture {
 public:
     // Writes `fileName` ("Collection.mavulibrary" or an XML collection's ".mavuxmllibrary")
-    // filled by `fill` (on a fresh context), then opens it.
+    // filled by `fill` (on a fresh context), then opens it; `beforeOpening` gets the file's
+    // folder first (to make it read-only, say).
     explicit CollectionWindowFixture(const std::function<void(platform::ManagedObjectContext&)>& fill,
-                                     const QString& fileName = QStringLiteral("Collection.mavulibrary"));
+                                     const QString& fileName = QStringLiteral("Collection.mavulibrary"),
+                                     const std::function<void(const QString& folder)>& beforeOpening = {});
     ~CollectionWindowFixture();
     CollectionWindowFixture(const CollectionWindowFixture&) = delete;
     CollectionWindowFixture& operator=(const CollectionWindowFixture&) = delete;

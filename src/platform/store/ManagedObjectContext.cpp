@@ -402,6 +402,23 @@ bool ManagedObjectContext::saveAs(const QString& path, StoreType type, StoreErro
         for (ManagedObject* o : list)
             if (!o->m_deleted)
                 everything.inserted.append(o);
+    // The values still in the current file are read one after another below: in one pass.
+    struct LazyPass {
+        PersistentStore* store;
+        explicit LazyPass(PersistentStore* s)
+            : store(s)
+        {
+            if (store)
+                store->beginReadingLazyValues();
+        }
+        ~LazyPass() { end(); }
+        void end()
+        {
+            if (store)
+                store->endReadingLazyValues();
+            store = nullptr;
+        }
+    } pass(m_store.get());
     std::unique_ptr<PersistentStore> store;
     if (type == StoreType::Sqlite) {
         auto sqlite = std::make_unique<SqliteStore>(path, *m_model);
@@ -427,6 +444,7 @@ bool ManagedObjectContext::saveAs(const QString& path, StoreType type, StoreErro
             return false;
         store = std::move(xml);
     }
+    pass.end();
     m_store = std::move(store);
     for (const auto& list : m_byEntity) {
         for (ManagedObject* o : list) {

@@ -91,6 +91,10 @@ public:
     virtual bool write(const SaveSnapshot& snapshot, StoreError* error) = 0;
     // The value of a lazily loaded attribute, given what the load left in the object (`raw`).
     virtual QVariant loadLazyValue(const ManagedObject& object, int attribute, const QVariant& raw) = 0;
+    // Lazy values are about to be read one after another (a copy of the whole graph), until
+    // `endReadingLazyValues`: a store may read them in one pass, waiting for its file once.
+    virtual void beginReadingLazyValues() { }
+    virtual void endReadingLazyValues() { }
 };
 
 } // namespace platform

@@ -202,6 +202,25 @@ bool SqliteStore::Connection::open(const QString& path, bool create, QString* de
         close();
         return false;
     }
+    return configure(detail);
+}
+
+bool SqliteStore::Connection::openUnlocked(const QString& path, QString* detail)
+{
+    close();
+    const QByteArray uri = "file:" + encodeFileName(path).toPercentEncoding("/") + "?immutable=1";
+    if (sqlite3_open_v2(uri.constData(), &db,
+            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, nullptr)
+        != SQLITE_OK) {
+        *detail = lastError();
+        close();
+        return false;
+    }
+    return configure(detail);
+}
+
+bool SqliteStore::Connection::configure(QString* detail)
+{
     // Treat the file as hostile until it has been checked.
     int ignored = 0;
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, &ignored);
@@ -812,24 +831,93 @@ bool SqliteStore::readObjects(ManagedObjectContext& context, RowReading& rows, S
     }
 }
 
-QVariant SqliteStore::loadLazyValue(const ManagedObject& object, int attribute, const QVariant&)
+// A file another program holds locked, read as it lies on disk while it stays untouched.
+// SQLite writes a journal (or a WAL file) before it changes a page of the file, so while there
+// is none beside it, the file holds its last committed state, whoever holds the lock.
+struct SqliteStore::UnlockedReading {
+    QString path;
+    FileIdentity identity;
+    Connection connection;
+
+    bool untouched() const
+    {
+        return FileStatus::of(path + QStringLiteral("-journal")).size <= 0
+            && FileStatus::of(path + QStringLiteral("-wal")).size <= 0 && FileIdentity::of(path) == identity;
+    }
+    bool open(const QString& file)
+    {
+        path = file;
+        identity = FileIdentity::of(file);
+        QString ignored;
+        return identity.isFile() && untouched() && connection.openUnlocked(file, &ignored);
+    }
+};
+
+QVariant SqliteStore::readData(Connection& c, const QString& table, qint64 key)
 {
-    if (!m_reader.db)
-        return {};
-    const int e = StoreAccess::entityIndex(&object);
-    const int k = m_layout->entities[e].data.indexOf(attribute);
-    if (k < 0)
-        return {};
-    sqlite3_stmt* s = m_reader.statement(QStringLiteral("SELECT \"value\" FROM %1 WHERE \"pk\" = ?").arg(quoted(m_layout->entities[e].dataTables[k])));
+    sqlite3_stmt* s = c.statement(QStringLiteral("SELECT \"value\" FROM %1 WHERE \"pk\" = ?").arg(quoted(table)));
     if (!s)
         return {};
     Reset reset { s };
-    sqlite3_bind_int64(s, 1, StoreAccess::number(&object));
+    sqlite3_bind_int64(s, 1, key);
     if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_type(s, 0) != SQLITE_BLOB)
         return {};
     const int n = sqlite3_column_bytes(s, 0);
     const char* p = static_cast<const char*>(sqlite3_column_blob(s, 0));
     return QVariant(QByteArray(p && n > 0 ? p : "", n));
+}
+
+QVariant SqliteStore::loadLazyValue(const ManagedObject& object, int attribute, const QVariant&)
+{
+    const int e = StoreAccess::entityIndex(&object);
+    const int k = m_layout->entities[e].data.indexOf(attribute);
+    if (k < 0)
+        return {};
+    const QString& table = m_layout->entities[e].dataTables[k];
+    if (m_unlocked) {
+        QVariant value = readData(m_unlocked->connection, table, StoreAccess::number(&object));
+        if (m_unlocked->untouched())
+            return value;
+        // The other program has begun changing the file: what was read may be half of it.
+        m_unlocked.reset();
+        return {};
+    }
+    if (!m_reader.db)
+        return {};
+    return readData(m_reader, table, StoreAccess::number(&object));
+}
+
+void SqliteStore::beginReadingLazyValues()
+{
+    if (m_readingLazyValues || !m_reader.db)
+        return;
+    m_readingLazyValues = true;
+    // Reading the header takes the file's shared lock, kept until the pass ends.
+    if (m_reader.exec(QStringLiteral("BEGIN")) && m_reader.exec(QStringLiteral("PRAGMA schema_version")))
+        return;
+    const int code = sqlite3_errcode(m_reader.db) & 0xff;
+    if (sqlite3_get_autocommit(m_reader.db) == 0)
+        m_reader.exec(QStringLiteral("ROLLBACK"));
+    if (code != SQLITE_BUSY)
+        return; // read one by one, as outside a pass
+    // Still locked after the wait: no wait again for each value of the pass.
+    sqlite3_busy_timeout(m_reader.db, 0);
+    auto unlocked = std::make_unique<UnlockedReading>();
+    if (unlocked->open(m_path))
+        m_unlocked = std::move(unlocked);
+}
+
+void SqliteStore::endReadingLazyValues()
+{
+    if (!m_readingLazyValues)
+        return;
+    m_readingLazyValues = false;
+    m_unlocked.reset();
+    if (!m_reader.db)
+        return;
+    if (sqlite3_get_autocommit(m_reader.db) == 0)
+        m_reader.exec(QStringLiteral("COMMIT"));
+    sqlite3_busy_timeout(m_reader.db, busyTimeoutMsecs());
 }
 
 // --- writing
@@ -1013,6 +1101,9 @@ bool SqliteStore::writeChanges(Connection& c, const SaveSnapshot& snapshot)
 
 bool SqliteStore::write(const SaveSnapshot& snapshot, StoreError* error)
 {
+    // A connection that failed is opened again: it may have been opened read-only, or on a
+    // volume remounted since.
+    auto failed = qScopeGuard([this] { m_writer.close(); });
     if (!m_writer.db) {
         QString detail;
         if (!m_writer.open(m_path, false, &detail)) {
@@ -1035,6 +1126,7 @@ bool SqliteStore::write(const SaveSnapshot& snapshot, StoreError* error)
             *error = fail(StoreError::WriteFailed, why);
         return false;
     }
+    failed.dismiss();
     return true;
 }
 

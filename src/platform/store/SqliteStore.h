@@ -15,7 +15,14 @@
 // Data attributes live in tables of their own and are read when first asked for.
 //
 // Two connections: one reads (opening, lazy values; main thread), one writes the saves, so a
-// save can run on another thread while the main thread reads.
+// save can run on another thread while the main thread reads. A failed save closes its
+// connection and the next one opens it again: a file that could not be written when it was
+// first saved (a read-only volume remounted, a file made writable) is then written to.
+//
+// A copy of the whole graph (Save As, the changes kept aside when the program ends) reads the
+// data still in the file in one pass and one read transaction, so another program holding the
+// file locked costs one wait, not one per picture; when the lock outlasts that wait the values
+// are read from the file as it lies on disk (see beginReadingLazyValues).
 #include "platform/store/PersistentStore.h"
 
 #include <QHash>
@@ -43,6 +50,13 @@ public:
     bool savesWhole() const override { return false; }
     bool write(const SaveSnapshot& snapshot, StoreError* error) override;
     QVariant loadLazyValue(const ManagedObject& object, int attribute, const QVariant& raw) override;
+    // One read transaction for the values read until `endReadingLazyValues`. When another
+    // program still holds the file locked after `busyTimeoutMsecs()`, and no journal or WAL
+    // file beside it says it has begun changing it, the values are read from the file as it
+    // lies on disk, without a lock, for as long as the file stays untouched (same inode, size
+    // and modification time, still no journal); otherwise they are not waited for again.
+    void beginReadingLazyValues() override;
+    void endReadingLazyValues() override;
 
     // Writes every live object of the context to a new database at `path` (built beside it and
     // moved into place once complete) and keeps that database open as this store.
@@ -80,6 +94,9 @@ private:
         QHash<QString, sqlite3_stmt*> statements;
         ~Connection() { close(); }
         bool open(const QString& path, bool create, QString* detail);
+        // Read-only, taking no lock and reading no journal (SQLite's immutable files).
+        bool openUnlocked(const QString& path, QString* detail);
+        bool configure(QString* detail);
         void close();
         sqlite3_stmt* statement(const QString& sql);
         bool exec(const QString& sql);
@@ -88,6 +105,8 @@ private:
     struct Metadata;
     struct RowBatch;
     struct RowReading;
+    struct UnlockedReading;
+    static QVariant readData(Connection& c, const QString& table, qint64 key);
     bool beginReading(RowReading& rows, StoreError* error);
     bool checkSchema(StoreError* error);
     bool readMetadata(Metadata* meta, StoreError* error);
@@ -103,7 +122,9 @@ private:
     const ManagedObjectModel& m_model;
     std::unique_ptr<Layout> m_layout;
     Connection m_reader;
-    Connection m_writer; // opened by the first save, on the thread that writes
+    Connection m_writer; // opened by the first save after none or a failed one, on the thread that writes
+    bool m_readingLazyValues = false;
+    std::unique_ptr<UnlockedReading> m_unlocked; // while a pass reads a file another program holds
     // A reading begun by `readAhead`; declared after the connection, so that its thread stops
     // before the connection closes.
     std::unique_ptr<RowReading> m_ahead;
