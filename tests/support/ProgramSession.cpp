@@ -60,6 +60,7 @@ XSession::XSession(QSize screen, bool windowManager)
         env.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/local/share:/usr/share"));
         m_windowManager.setProcessEnvironment(env);
         m_windowManager.start(openbox, {});
+        m_windowManager.waitForStarted(StartTimeout); // "Starting" until then, which the loop below takes for ended
         // openbox manages the screen once it has set its check window on the root.
         bool managing = false;
         timer.restart();

@@ -1,5 +1,7 @@
 #include "platform/core/FileNames.h"
 
+#include "platform/core/TemporaryBeside.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -67,12 +69,6 @@ QByteArray folderOf(const QByteArray& path)
     if (slash < 0)
         return QByteArrayLiteral(".");
     return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
-}
-
-QByteArray temporaryTemplateBeside(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return path.left(slash + 1) + '.' + path.mid(slash + 1) + ".XXXXXX";
 }
 
 QString errnoText()
@@ -278,14 +274,8 @@ void syncFolderOf(const QString& path)
 
 bool replaceFileContents(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error)
 {
-    QByteArray target = encodeFileName(path);
+    const QByteArray target = replacementTarget(path);
     struct stat st;
-    if (::lstat(target.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* resolved = ::realpath(target.constData(), nullptr)) {
-            target = resolved;
-            std::free(resolved);
-        }
-    }
     const bool exists = ::stat(target.constData(), &st) == 0;
     // A file made read-only is not replaced behind its owner's back.
     if (exists && ::access(target.constData(), W_OK) != 0) {
@@ -294,11 +284,27 @@ bool replaceFileContents(const QString& path, const std::function<bool(QIODevice
         return false;
     }
     const mode_t mode = exists ? (st.st_mode & 07777) : 0644;
-    QByteArray temporary = temporaryTemplateBeside(target);
-    const int fd = ::mkstemp(temporary.data());
+    // The temporary is held (locked) until it is in place, so that a later open or save that
+    // removes what killed saves left beside the file never takes it for one of those.
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 5; ++attempt) {
+        temporary = temporaryTemplateBeside(target);
+        // Not inherited by programs launched meanwhile, which would hold its lock for their life.
+        fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+        if (fd < 0) {
+            if (error)
+                *error = errnoText();
+            return false;
+        }
+        if (!holdTemporaryWhileWriting(fd, temporary)) {
+            ::close(fd); // taken for a stale one an instant after it was made: its remover deletes it
+            fd = -1;
+        }
+    }
     if (fd < 0) {
         if (error)
-            *error = errnoText();
+            *error = QStringLiteral("no file beside it could be kept for the new contents");
         return false;
     }
     QString why;
@@ -311,11 +317,13 @@ bool replaceFileContents(const QString& path, const std::function<bool(QIODevice
         else if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
             why = errnoText();
     }
-    ::close(fd);
+    // Moved while still held: closing first would let a remover take it between the two.
     if (why.isEmpty() && ::rename(temporary.constData(), target.constData()) != 0)
         why = errnoText();
-    if (!why.isEmpty()) {
+    if (!why.isEmpty())
         ::unlink(temporary.constData());
+    ::close(fd);
+    if (!why.isEmpty()) {
         if (error)
             *error = why;
         return false;

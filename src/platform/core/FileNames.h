@@ -66,7 +66,8 @@ QByteArray readAtMost(QIODevice& device, qint64 limit);
 // Replaces the contents of `path` as one step: `write` fills a new file beside it, which is
 // synced and moved over the old one only when complete, keeping the old file's permissions
 // (0644 for a new file). A link is written where it points; a file that is not writable is
-// refused. On failure the old file is left as it was and `error` says why.
+// refused. On failure the old file is left as it was and `error` says why. The new file is
+// ".<name>.XXXXXX", held by its writer until it is in place (see TemporaryBeside.h).
 bool replaceFileContents(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error);
 
 } // namespace platform

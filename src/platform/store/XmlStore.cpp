@@ -1,6 +1,7 @@
 #include "platform/store/XmlStore.h"
 
 #include "platform/core/FileNames.h"
+#include "platform/core/TemporaryBeside.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ObjectModel.h"
@@ -194,7 +195,12 @@ bool XmlStore::load(ManagedObjectContext& context, StoreError* error)
             *error = fail(StoreError::NotReadable, QStringLiteral("not a readable file"));
         return false;
     }
-    return read(file, context, error);
+    if (!read(file, context, error))
+        return false;
+    // What saves killed while they wrote left beside it (a broken or foreign file is left as
+    // it is, with whatever lies beside it).
+    removeStaleTemporariesBeside(m_path);
+    return true;
 }
 
 bool XmlStore::read(QIODevice& device, ManagedObjectContext& context, StoreError* error)
@@ -393,6 +399,7 @@ QVariant XmlStore::loadLazyValue(const ManagedObject&, int, const QVariant& raw)
 
 bool XmlStore::write(const SaveSnapshot& snapshot, StoreError* error)
 {
+    removeStaleTemporariesBeside(m_path);
     QString why;
     if (!replaceFileContents(m_path, [&](QIODevice& file) { return writeDocument(snapshot, file); }, &why)) {
         if (error)

@@ -3,7 +3,8 @@
 // save into a new file that replaces the old one once complete, read with
 // QXmlStreamReader. Data values are base64 text, kept undecoded until first asked for.
 // A document type declaration, an unknown element, a duplicate or dangling reference or a
-// value that does not fit its attribute makes the whole file refused.
+// value that does not fit its attribute makes the whole file refused. Opening and every save
+// remove the temporaries that saves killed while writing left beside the file.
 #include "platform/store/PersistentStore.h"
 
 class QIODevice;

@@ -1,6 +1,9 @@
 #pragma once
 // The web engine profile every browser page of the program shares, set up once (and the engine
-// with it, drawing in software where there is no graphics processor): pages never
+// with it, drawing in software where there is no graphics processor). It keeps what a person's
+// browser keeps across quits: its data (cookies, local storage) under
+// $XDG_DATA_HOME/io.brelmot.mavu/WebEngine, its cache under $XDG_CACHE_HOME/io.brelmot.mavu/WebEngine;
+// at quit it is written out and released after the pages that use it. Pages never
 // read local files on their own (LocalContentCanAccessFileUrls off), the engine's own error
 // pages are off (the program shows its own), scripts may not open windows by themselves.
 //
