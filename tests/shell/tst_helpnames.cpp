@@ -19,33 +19,33 @@ using platform::MenuItem;
 
 namespace {
 
-QString sourceRoot()
+QString helpSourceRoot()
 {
     return QStringLiteral(MAVU_SOURCE_RESOURCES "/..");
 }
 
-QString read(const QString& path)
+QString readText(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 // Each document's text with its lines joined, so a name broken over two lines is read whole.
-QList<std::pair<QString, QString>> documents()
+QList<std::pair<QString, QString>> helpDocuments()
 {
     QList<std::pair<QString, QString>> texts;
     QStringList names{ QStringLiteral("README.md") };
-    for (const QString& page : QDir(sourceRoot() + QStringLiteral("/resources/Help")).entryList({ QStringLiteral("*.md") }))
+    for (const QString& page : QDir(helpSourceRoot() + QStringLiteral("/resources/Help")).entryList({ QStringLiteral("*.md") }))
         names << QStringLiteral("resources/Help/") + page;
     for (const QString& name : std::as_const(names)) {
-        QString text = read(sourceRoot() + QLatin1Char('/') + name);
+        QString text = readText(helpSourceRoot() + QLatin1Char('/') + name);
         texts.append({ name, text.replace(QRegularExpression(QStringLiteral("\\s*\\n\\s*")), QStringLiteral(" ")) });
     }
     return texts;
 }
 
 // The item the titles lead to through the menu bar; none when a title is missing.
-MenuItem* itemAtPath(const QStringList& titles)
+MenuItem* menuItemAtPath(const QStringList& titles)
 {
     Menu* menu = Application::shared()->mainMenu();
     MenuItem* item = nullptr;
@@ -67,7 +67,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         shell::buildMainMenu(Application::shared()->mainMenu());
-        QVERIFY(documents().size() >= 4);
+        QVERIFY(helpDocuments().size() >= 4);
     }
 
     void menuPathsLeadToItems()
@@ -80,7 +80,7 @@ private Q_SLOTS:
         const QRegularExpression unchecked(QStringLiteral("\\b(?:") + bar.join(QLatin1Char('|'))
                                            + QStringLiteral(") (?:>|\u25B8) "));
         int paths = 0;
-        for (const auto& [name, text] : documents()) {
+        for (const auto& [name, text] : helpDocuments()) {
             QString rest = text;
             for (auto it = path.globalMatch(text); it.hasNext();) {
                 const QRegularExpressionMatch match = it.next();
@@ -89,7 +89,7 @@ private Q_SLOTS:
                 QStringList titles = written.split(QStringLiteral(" \u25B8 "));
                 for (QString& title : titles)
                     title = title.trimmed();
-                QVERIFY2(itemAtPath(titles), qPrintable(name + QStringLiteral(": ") + written));
+                QVERIFY2(menuItemAtPath(titles), qPrintable(name + QStringLiteral(": ") + written));
                 rest.replace(match.captured(0), QString());
             }
             const QRegularExpressionMatch other = unchecked.match(rest);
@@ -102,7 +102,7 @@ private Q_SLOTS:
     void namedMenusAreMenusOfTheBar()
     {
         static const QRegularExpression named(QStringLiteral("\\b([A-Z][A-Za-z]+) menu\\b"));
-        for (const auto& [name, text] : documents()) {
+        for (const auto& [name, text] : helpDocuments()) {
             for (auto it = named.globalMatch(text); it.hasNext();) {
                 const QString menu = it.next().captured(1);
                 MenuItem* item = Application::shared()->mainMenu()->itemWithTitle(menu);
@@ -114,12 +114,12 @@ private Q_SLOTS:
     void keysAreTheProgramsKeys()
     {
         QString table;
-        for (const QString& line : read(sourceRoot() + QStringLiteral("/docs/HACKING.md")).split(QLatin1Char('\n')))
+        for (const QString& line : readText(helpSourceRoot() + QStringLiteral("/docs/HACKING.md")).split(QLatin1Char('\n')))
             if (line.startsWith(QLatin1String("| ")))
                 table += line + QLatin1Char('\n');
         QVERIFY(table.contains(QLatin1String("| Ctrl+N |")));
         static const QRegularExpression chord(QStringLiteral("\\b(?:Ctrl|Alt|Shift|Super|Meta)(?:\\+[A-Za-z0-9]+)+"));
-        for (const auto& [name, text] : documents()) {
+        for (const auto& [name, text] : helpDocuments()) {
             for (auto it = chord.globalMatch(text); it.hasNext();) {
                 const QString keys = it.next().captured(0);
                 const QRegularExpression inTable(QStringLiteral("(?<![\\w+])") + QRegularExpression::escape(keys)
