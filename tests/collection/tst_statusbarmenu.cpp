@@ -254,16 +254,19 @@ private Q_SLOTS:
         tray->popup(QPoint(0, 0));
         QVERIFY(QTest::qWaitForWindowExposed(tray));
         QVERIFY2(tray->width() >= 220, qPrintable(QString::number(tray->width())));
-        // The entries after "Running Applications" up to the next separator.
+        // The entries after "Running Applications" up to the next separator, as shown (without
+        // the marks of their underlined letters).
+        const auto shownText = [](const QAction* action) { return QString(action->text()).remove(QLatin1Char('&')); };
         QStringList names;
         QAction* mavu = nullptr;
         const QList<QAction*> actions = tray->actions();
-        const auto title = std::find_if(actions.begin(), actions.end(),
-                                        [](QAction* a) { return a->text() == QLatin1String("Running Applications"); });
+        const auto title = std::find_if(actions.begin(), actions.end(), [&](QAction* a) {
+            return shownText(a) == QLatin1String("Running Applications");
+        });
         QVERIFY(title != actions.end());
         for (auto it = title + 1; it != actions.end() && !(*it)->isSeparator(); ++it) {
-            names << (*it)->text();
-            if (!mavu && (*it)->text() == QLatin1String("Mavu"))
+            names << shownText(*it);
+            if (!mavu && names.constLast() == QLatin1String("Mavu"))
                 mavu = *it;
         }
         // (Other test programs of this build may run beside this one, and match the entry too.)

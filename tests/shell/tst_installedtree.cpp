@@ -101,6 +101,13 @@ private Q_SLOTS:
     void gioFindsMavuWhateverPathHolds()
     {
         QFETCH(QString, type);
+        const QString entry = m_prefix + QStringLiteral("/share/applications/io.brelmot.mavu.desktop");
+        if (const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+            !validator.isEmpty()) {
+            QByteArray report;
+            QCOMPARE(testsupport::runToEnd(validator, { entry }, {}, &report), 0);
+            QVERIFY2(report.isEmpty(), report.constData());
+        }
         const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
         if (gio.isEmpty())
             QSKIP("gio is needed (scripts/install-deps installs it).");
