@@ -26,10 +26,15 @@ using namespace platform;
 class TestBrowserOpenWithMenu : public QObject {
     Q_OBJECT
     static QString applications() { return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications"); }
+    static QString mimeAppsList() { return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/mimeapps.list"); }
 
 private Q_SLOTS:
     void initTestCase() { shell::buildMainMenu(Application::shared()->mainMenu()); }
-    void init() { QDir(applications()).removeRecursively(); }
+    void init()
+    {
+        QDir(applications()).removeRecursively();
+        QFile::remove(mimeAppsList());
+    }
 
     void theHandlersOfWebAddresses_data()
     {
@@ -86,8 +91,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, change);
         QFETCH(QStringList, after);
-        const QString config = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/mimeapps.list");
-        QFile::remove(config);
+        const QString config = mimeAppsList();
         QVERIFY(install(QStringLiteral("Webby")));
         shell::buildMainMenu(Application::shared()->mainMenu());
         AppDelegate delegate;
@@ -119,7 +123,6 @@ private Q_SLOTS:
             QCOMPARE(testsupport::visibleTitles(entry->menu()), after);
         }
         testsupport::closePopups();
-        QFile::remove(config);
     }
 
     // Unchanged since the last opening (the folder's time an hour back, long settled), the
