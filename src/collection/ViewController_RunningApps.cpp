@@ -76,7 +76,7 @@ ViewController::RunningApps ViewController::keptRunningApps(const RunningApps& a
 ViewController::RunningAppLook ViewController::runningAppLook(const platform::RunningApplication& app)
 {
     const bool isMavu = app.processIdentifier() == QCoreApplication::applicationPid()
-                        || app.bundleIdentifier() == QLatin1String("io.brelmot.mavu.desktop");
+        || app.bundleIdentifier() == QLatin1String("io.brelmot.mavu.desktop");
     if (isMavu)
         return { QStringLiteral("Mavu"), platform::Bundle::main().image(QStringLiteral("MavuIcon")) };
     return { app.localizedName, app.icon() };

@@ -182,8 +182,7 @@ void AppDelegate::fillBrowserOpenWithMenu(platform::Menu* browserMenu)
     openWith->setHidden(handlers.isEmpty());
     openWith->setSubmenu(handlers.isEmpty() ? nullptr
                                             : Utility::shared().openWithMenu(handlers, QStringLiteral("Open With"),
-                                                                             QStringLiteral("handleURLWithSelectedApplication"),
-                                                                             nullptr));
+                                                QStringLiteral("handleURLWithSelectedApplication"), nullptr));
 }
 
 bool AppDelegate::applicationShouldOpenUntitledFile()

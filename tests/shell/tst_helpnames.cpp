@@ -34,8 +34,9 @@ QString readText(const QString& path)
 QList<std::pair<QString, QString>> helpDocuments()
 {
     QList<std::pair<QString, QString>> texts;
-    QStringList names{ QStringLiteral("README.md") };
-    for (const QString& page : QDir(helpSourceRoot() + QStringLiteral("/resources/Help")).entryList({ QStringLiteral("*.md") }))
+    QStringList names { QStringLiteral("README.md") };
+    for (const QString& page :
+        QDir(helpSourceRoot() + QStringLiteral("/resources/Help")).entryList({ QStringLiteral("*.md") }))
         names << QStringLiteral("resources/Help/") + page;
     for (const QString& name : std::as_const(names)) {
         QString text = readText(helpSourceRoot() + QLatin1Char('/') + name);
@@ -77,8 +78,8 @@ private Q_SLOTS:
         QStringList bar;
         for (const MenuItem* item : Application::shared()->mainMenu()->items())
             bar << QRegularExpression::escape(item->title());
-        const QRegularExpression unchecked(QStringLiteral("\\b(?:") + bar.join(QLatin1Char('|'))
-                                           + QStringLiteral(") (?:>|\u25B8) "));
+        const QRegularExpression unchecked(
+            QStringLiteral("\\b(?:") + bar.join(QLatin1Char('|')) + QStringLiteral(") (?:>|\u25B8) "));
         int paths = 0;
         for (const auto& [name, text] : helpDocuments()) {
             QString rest = text;
@@ -93,8 +94,9 @@ private Q_SLOTS:
                 rest.replace(match.captured(0), QString());
             }
             const QRegularExpressionMatch other = unchecked.match(rest);
-            QVERIFY2(!other.hasMatch(), qPrintable(name + QStringLiteral(": \"") + rest.mid(other.capturedStart(), 40)
-                                                   + QStringLiteral("…\" (write menu paths as *Menu \u25B8 Item*)")));
+            QVERIFY2(!other.hasMatch(),
+                qPrintable(name + QStringLiteral(": \"") + rest.mid(other.capturedStart(), 40)
+                    + QStringLiteral("…\" (write menu paths as *Menu \u25B8 Item*)")));
         }
         QVERIFY(paths > 5);
     }
@@ -106,7 +108,8 @@ private Q_SLOTS:
             for (auto it = named.globalMatch(text); it.hasNext();) {
                 const QString menu = it.next().captured(1);
                 MenuItem* item = Application::shared()->mainMenu()->itemWithTitle(menu);
-                QVERIFY2(item && item->submenu(), qPrintable(name + QStringLiteral(": the ") + menu + QStringLiteral(" menu")));
+                QVERIFY2(item && item->submenu(),
+                    qPrintable(name + QStringLiteral(": the ") + menu + QStringLiteral(" menu")));
             }
         }
     }
@@ -114,7 +117,8 @@ private Q_SLOTS:
     void keysAreTheProgramsKeys()
     {
         QString table;
-        for (const QString& line : readText(helpSourceRoot() + QStringLiteral("/docs/HACKING.md")).split(QLatin1Char('\n')))
+        for (const QString& line :
+            readText(helpSourceRoot() + QStringLiteral("/docs/HACKING.md")).split(QLatin1Char('\n')))
             if (line.startsWith(QLatin1String("| ")))
                 table += line + QLatin1Char('\n');
         QVERIFY(table.contains(QLatin1String("| Ctrl+N |")));
@@ -122,8 +126,8 @@ private Q_SLOTS:
         for (const auto& [name, text] : helpDocuments()) {
             for (auto it = chord.globalMatch(text); it.hasNext();) {
                 const QString keys = it.next().captured(0);
-                const QRegularExpression inTable(QStringLiteral("(?<![\\w+])") + QRegularExpression::escape(keys)
-                                                 + QStringLiteral("(?![\\w+])"));
+                const QRegularExpression inTable(
+                    QStringLiteral("(?<![\\w+])") + QRegularExpression::escape(keys) + QStringLiteral("(?![\\w+])"));
                 QVERIFY2(inTable.match(table).hasMatch(), qPrintable(name + QStringLiteral(": ") + keys));
             }
         }

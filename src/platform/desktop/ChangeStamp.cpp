@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-
 #include <sys/stat.h>
 #include <time.h>
 
@@ -24,12 +23,12 @@ qint64 nowInSeconds()
 
 void add(QByteArray& stamp, const QString& path, qint64 now, bool* recent)
 {
-    struct stat st {};
+    struct stat st { };
     const QByteArray name = QFile::encodeName(path);
     if (::stat(name.constData(), &st) != 0)
         return;
     stamp += name + ':' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.'
-             + QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ';';
+        + QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ';';
     if (recent && now - qint64(st.st_mtim.tv_sec) < RecentSeconds)
         *recent = true;
 }

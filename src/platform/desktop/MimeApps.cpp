@@ -156,7 +156,8 @@ QList<ListFile> listFiles()
     QList<ListFile> files;
     for (const Folder& folder : std::as_const(folders)) {
         for (const QString& desktop : std::as_const(desktops))
-            files.append({ folder.path + QLatin1Char('/') + desktop + QStringLiteral("-mimeapps.list"), folder.reach, true });
+            files.append(
+                { folder.path + QLatin1Char('/') + desktop + QStringLiteral("-mimeapps.list"), folder.reach, true });
         files.append({ folder.path + QStringLiteral("/mimeapps.list"), folder.reach, false });
     }
     return files;
