@@ -535,6 +535,15 @@ public:
     // The applications worth listing out of `all`: one of the fixed background utilities, an
     // application whose entry lies right in one of `folders`, or a regular one; regular first.
     static RunningApps keptRunningApps(const RunningApps& all, const QStringList& folders);
+    // The name and icon a running application is shown with, in the grid and in the tray menu
+    // alike. Mavu itself shows as "Mavu" with its own icon, also when it runs from the build
+    // tree (no desktop entry: the process is named after the program file) or its entry's
+    // icon is not in the icon theme.
+    struct RunningAppLook {
+        QString name;
+        platform::Image icon;
+    };
+    static RunningAppLook runningAppLook(const platform::RunningApplication& app);
     // Brings the selected running application to the front, or starts it again when it has
     // ended; the collection windows hide 0.3 s later either way. False without one.
     bool activateRunningApp();

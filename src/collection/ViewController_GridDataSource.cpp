@@ -25,7 +25,6 @@
 namespace {
 
 constexpr double dropTargetRestTime = 0.7; // a dragged document rests this long on an app
-const QString programIdentifier = QStringLiteral("io.brelmot.mavu");
 
 // What the grid shows: running applications in their view outside search mode (search results
 // are apps of the collection), apps otherwise.
@@ -82,11 +81,9 @@ platform::CollectionViewItem* ViewController::itemForIndex(platform::CollectionV
         if (!m_runningApps || index < 0 || index >= m_runningApps->size() || !m_runningApps->at(index))
             return item;
         const platform::RunningApplication& running = *m_runningApps->at(index);
-        const platform::Image icon = running.bundleIdentifier() == programIdentifier
-                                         ? platform::Bundle::main().image(QStringLiteral("MavuIcon"))
-                                         : running.icon();
+        const RunningAppLook look = runningAppLook(running);
         const bool menuBarApp = running.activationPolicy != platform::ActivationPolicy::Regular;
-        item->configureRunningApp(iconPicture(icon), running.localizedName, menuBarApp, font, showNames);
+        item->configureRunningApp(iconPicture(look.icon), look.name, menuBarApp, font, showNames);
         item->setDeleteAction([this, guarded] { quitApplication(guarded ? guarded->deleteBtn() : nullptr); });
         return item;
     }

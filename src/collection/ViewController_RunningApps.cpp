@@ -16,6 +16,7 @@
 #include "platform/menu/Menu.h"
 #include "shell/AppDelegate.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -70,6 +71,15 @@ ViewController::RunningApps ViewController::keptRunningApps(const RunningApps& a
     std::stable_sort(kept.begin(), kept.end(),
                      [](const auto& a, const auto& b) { return a->activationPolicy < b->activationPolicy; });
     return kept;
+}
+
+ViewController::RunningAppLook ViewController::runningAppLook(const platform::RunningApplication& app)
+{
+    const bool isMavu = app.processIdentifier() == QCoreApplication::applicationPid()
+        || app.bundleIdentifier() == QLatin1String("io.brelmot.mavu.desktop");
+    if (isMavu)
+        return { QStringLiteral("Mavu"), platform::Bundle::main().image(QStringLiteral("MavuIcon")) };
+    return { app.localizedName, app.icon() };
 }
 
 void ViewController::rebuildRunningApps(std::function<void(RunningApps)> done)

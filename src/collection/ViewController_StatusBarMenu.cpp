@@ -49,6 +49,8 @@ bool statusBarMenuWanted()
     return value.metaType().id() == QMetaType::Bool && value.toBool();
 }
 
+constexpr int StatusBarMenuMinimumWidth = 220;
+
 QIcon menuIcon(const platform::Image& image, bool aspect)
 {
     return kit::resizeImageWithWidth(image, 52, 52, aspect).toIcon();
@@ -91,6 +93,7 @@ bool ViewController::configureStatusBarItemMenu()
     } else {
         statusBarMenu() = new Menu(QStringLiteral("Mavu"));
         statusBarMenu()->setAutoenablesItems(true);
+        statusBarMenu()->setMinimumWidth(StatusBarMenuMinimumWidth);
     }
     if (!statusBarItem()) {
         if (!platform::StatusBar::isAvailable()) {
@@ -146,12 +149,12 @@ bool ViewController::configureStatusBarItemMenu()
         for (const auto& running : *m_runningApps) {
             if (!running || running->activationPolicy != platform::ActivationPolicy::Regular)
                 continue;
-            const QString name = running->localizedName.isEmpty() ? QStringLiteral("Unknow") : running->localizedName;
+            const RunningAppLook look = runningAppLook(*running);
+            const QString name = look.name.isEmpty() ? QStringLiteral("Unknow") : look.name;
             MenuItem* item = menu->addItem(name, QStringLiteral("statusBarRunningAppsActivator"));
             item->setTarget(this);
-            const platform::Image icon = running->icon();
-            if (!icon.isNull())
-                item->setImage(menuIcon(icon, false));
+            if (!look.icon.isNull())
+                item->setImage(menuIcon(look.icon, false));
             item->setRepresentedObject(QVariant::fromValue(running));
         }
     }

@@ -13,6 +13,7 @@
 #include "platform/core/FileNames.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/desktop/MimeApps.h"
 #include "platform/menu/Menu.h"
 #include "platform/window/Window.h"
 #include "shell/CollectionWindowsVisibility.h"
@@ -157,25 +158,31 @@ void AppDelegate::setUpBrowserOpenWithMenu(platform::Menu* mainMenu)
     if (!browserMenu || browserMenu == m_browserMenu)
         return;
     m_browserMenu = browserMenu;
-    // Filled when the Browser menu first opens: reading every desktop entry and the handlers'
-    // icons at start would hold the first window back.
+    m_browserOpenWithStamp.reset();
+    // Filled when the Browser menu first opens (reading every desktop entry and the handlers'
+    // icons at start would hold the first window back), and again at an opening after the
+    // handlers changed.
     connect(browserMenu, &platform::Menu::menuWillOpen, this, &AppDelegate::fillBrowserOpenWithMenu);
 }
 
 void AppDelegate::fillBrowserOpenWithMenu(platform::Menu* browserMenu)
 {
     platform::MenuItem* openWith = browserMenu->itemWithTag(shell::BrowserOpenWithMenuTag);
-    if (!openWith || openWith->submenu() || openWith->isHidden())
-        return; // filled already, or nothing opens web addresses
-    // The applications that open web addresses now; one installed later shows at the next start.
-    // The key browser window handles the choice (the responder chain, no target).
-    const QList<QUrl> handlers = Utility::shared().urlSchemeHandlers(QStringLiteral("http"));
-    if (handlers.isEmpty()) {
-        openWith->setHidden(true);
+    if (!openWith)
         return;
-    }
-    openWith->setSubmenu(Utility::shared().openWithMenu(
-        handlers, QStringLiteral("Open With"), QStringLiteral("handleURLWithSelectedApplication"), nullptr));
+    // Read again only when an entry or a mimeapps.list changed since the last opening (a few
+    // stat calls), so a browser installed or removed while Mavu runs shows at once.
+    QByteArray stamp = platform::MimeApps::sourcesStamp();
+    if (m_browserOpenWithStamp && *m_browserOpenWithStamp == stamp)
+        return;
+    m_browserOpenWithStamp = std::move(stamp);
+    // The key browser window handles the choice (the responder chain, no target); without any
+    // application that opens web addresses the item is hidden.
+    const QList<QUrl> handlers = Utility::shared().urlSchemeHandlers(QStringLiteral("http"));
+    openWith->setHidden(handlers.isEmpty());
+    openWith->setSubmenu(handlers.isEmpty() ? nullptr
+                                            : Utility::shared().openWithMenu(handlers, QStringLiteral("Open With"),
+                                                QStringLiteral("handleURLWithSelectedApplication"), nullptr));
 }
 
 bool AppDelegate::applicationShouldOpenUntitledFile()

@@ -9,6 +9,7 @@
 //   AppDelegate_Options.cpp    option actions, menu validation, the Zoom menu
 //   AppDelegate_HotKey.cpp     the global hot key and the recorder's callbacks
 //   AppDelegate_WebSearch.cpp  the web search window, made on first use and brought forward
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -176,6 +177,9 @@ private:
     std::function<bool()> m_activeProbe;
     QPointer<platform::Menu> m_zoomMenu;
     QPointer<platform::Menu> m_browserMenu;
+    // What the Browser menu's "Open With" was read from (MimeApps::sourcesStamp); none until
+    // the menu first opens.
+    std::optional<QByteArray> m_browserOpenWithStamp;
     QString m_hotKeyProblem;
     // web search window
     WebSearchWindowController* m_webSearch = nullptr;

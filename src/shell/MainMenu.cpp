@@ -140,7 +140,7 @@ void buildMainMenu(Menu* mainMenu)
     browser->addItem(QStringLiteral("Forward"), QStringLiteral("goForward"));
     browser->addItem(QStringLiteral("Reload Page"), QStringLiteral("reload"));
     // The page handed to another application that opens web addresses; the application
-    // delegate gives it their list when the Browser menu first opens.
+    // delegate gives it their list when the Browser menu opens (read again when it changed).
     browser->addItem(QStringLiteral("Open With"))->setTag(BrowserOpenWithMenuTag);
     browser->addItem(browser::makePredefinedSizeMenu());
     addTitleBarColorItems(browser);

@@ -16,12 +16,23 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/core/Application.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/core/Bundle.h"
+#include "platform/desktop/Workspace.h"
+#include "BuildInfo.h"
 #include "platform/dialog/Toasts.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/StatusItem.h"
 #include "shell/MainMenu.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <algorithm>
 
 using platform::Menu;
 using platform::MenuItem;
@@ -50,6 +61,19 @@ std::shared_ptr<platform::RunningApplication> running(const QString& name, platf
     app->activationPolicy = policy;
     app->identity.pid = 999999;
     return app;
+}
+
+// The mean difference of two pictures of one size, per channel (0 to 255).
+double meanDifference(const QImage& a, const QImage& b)
+{
+    qint64 sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q))
+                   + qAbs(qAlpha(p) - qAlpha(q));
+        }
+    return double(sum) / (4.0 * a.width() * a.height());
 }
 
 const QStringList Head{"New Browser", "Search the Web", "More", "-", "Show Mavu", "-", "[Running Applications]"};
@@ -182,6 +206,78 @@ private Q_SLOTS:
         testsupport::endEventLoopPass();
         QVERIFY(collectionpanels::statusBarItem());
         QVERIFY(describe(collectionpanels::statusBarMenu()).contains(QStringLiteral("[Tools]")));
+    }
+
+    // Mavu among the running applications reads as the running-applications view shows it: by
+    // its name and with its icon, installed (its entry, whose icon the theme may lack) or
+    // started from the build tree (no entry: the process bears the program file's name). The
+    // menu, as the tray shows it, is at least 220 pixels wide.
+    void mavuItselfShowsByItsNameAndIcon_data()
+    {
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("installed") << true;
+        QTest::newRow("from the build tree") << false;
+    }
+    void mavuItselfShowsByItsNameAndIcon()
+    {
+        QFETCH(bool, installed);
+        const qint64 self = QCoreApplication::applicationPid();
+        const QString entryPath = platform::Workspace::applicationFolders().first() + QStringLiteral("/io.brelmot.mavu.desktop");
+        const auto removeEntry = qScopeGuard([&] { QFile::remove(entryPath); });
+        if (installed) {
+            // The entry as the install writes it, naming this program.
+            QFile source(QStringLiteral(MAVU_SOURCE_RESOURCES "/desktop/io.brelmot.mavu.desktop"));
+            QVERIFY(source.open(QIODevice::ReadOnly));
+            QByteArray entry = source.readAll();
+            entry.replace("\nExec=mavu ", "\nExec=" + QFile::encodeName(QCoreApplication::applicationFilePath()) + ' ');
+            QDir().mkpath(QFileInfo(entryPath).path());
+            QFile written(entryPath);
+            QVERIFY(written.open(QIODevice::WriteOnly) && written.write(entry) == entry.size());
+            written.close();
+            // The list the program makes of the running applications.
+            vc->setRunningApps(std::nullopt);
+            vc->updateRunningAppsWithRefresh(false);
+            QTRY_VERIFY_WITH_TIMEOUT(vc->runningApps() && std::any_of(vc->runningApps()->begin(), vc->runningApps()->end(),
+                                                                      [&](const auto& app) { return app->processIdentifier() == self; }),
+                                     10000);
+        } else {
+            auto mavu = running(QFileInfo(QCoreApplication::applicationFilePath()).fileName(), platform::ActivationPolicy::Regular);
+            mavu->identity.pid = self;
+            mavu->executablePath = QCoreApplication::applicationFilePath();
+            vc->setRunningApps(ViewController::RunningApps{mavu});
+        }
+        show(QStringLiteral("Work"));
+        QVERIFY(vc->configureStatusBarItemMenu());
+
+        QMenu* tray = collectionpanels::statusBarItem()->qMenu();
+        QVERIFY(tray);
+        tray->popup(QPoint(0, 0));
+        QVERIFY(QTest::qWaitForWindowExposed(tray));
+        QVERIFY2(tray->width() >= 220, qPrintable(QString::number(tray->width())));
+        // The entries after "Running Applications" up to the next separator, as shown (without
+        // the marks of their underlined letters).
+        const auto shownText = [](const QAction* action) { return QString(action->text()).remove(QLatin1Char('&')); };
+        QStringList names;
+        QAction* mavu = nullptr;
+        const QList<QAction*> actions = tray->actions();
+        const auto title = std::find_if(actions.begin(), actions.end(), [&](QAction* a) {
+            return shownText(a) == QLatin1String("Running Applications");
+        });
+        QVERIFY(title != actions.end());
+        for (auto it = title + 1; it != actions.end() && !(*it)->isSeparator(); ++it) {
+            names << shownText(*it);
+            if (!mavu && names.constLast() == QLatin1String("Mavu"))
+                mavu = *it;
+        }
+        // (Other test programs of this build may run beside this one, and match the entry too.)
+        QVERIFY2(mavu, qPrintable(names.join(QLatin1Char(','))));
+        QVERIFY(!names.contains(QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
+        const QImage shown = mavu->icon().pixmap(26, 26).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage mavuIcon = platform::Bundle::main().image(QStringLiteral("MavuIcon")).toQImage(QSize(26, 26))
+                                    .convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(shown.size(), mavuIcon.size());
+        QVERIFY2(meanDifference(shown, mavuIcon) < 24, qPrintable(QString::number(meanDifference(shown, mavuIcon))));
+        tray->close();
     }
 
     // The grid changed after the menu was built: the item still launches the app it showed.

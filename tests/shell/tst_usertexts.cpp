@@ -1,8 +1,9 @@
-// What a person reads speaks of Linux: no menu, window, toast or alert text of the program carries
-// another platform's key signs (⌘ ⌥ ⇧ ⌃) or names a facility of that platform. The menus are
-// walked as the program shows them (the menu bar of a collection window, validated as when it
-// opens; an app's context menu; the tray menu; the site and size menus of a browser); windows by
-// their widgets; toasts and alerts by the texts the program builds them from.
+// What a person reads speaks of Linux: no menu, window, toast or alert text of the program, and
+// no line of README.md or of the help pages, carries another platform's key signs (⌘ ⌥ ⇧ ⌃) or
+// names a facility of that platform. The menus are walked as the program shows them (the menu
+// bar of a collection window, validated as when it opens; an app's context menu; the tray menu;
+// the site and size menus of a browser); windows by their widgets; toasts and alerts by the
+// texts the program builds them from; README and help line by line, in any letter case.
 #include "BuildInfo.h"
 #include "CollectionFixtures.h"
 #include "TestSupport.h"
@@ -58,11 +59,18 @@ bool isAgentString(const QString& text)
     return text.startsWith(QLatin1String("Mozilla/5.0"));
 }
 
-void check(const QString& where, const QString& text)
+// The same words in any letter case ("touch bar", "status-bar menu"), for prose.
+const QRegularExpression& foreignWordsInProse()
+{
+    static const QRegularExpression pattern(foreignWords().pattern(), QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+void check(const QString& where, const QString& text, const QRegularExpression& words = foreignWords())
 {
     if (text.isEmpty() || isAgentString(text))
         return;
-    const QRegularExpressionMatch match = foreignWords().match(text);
+    const QRegularExpressionMatch match = words.match(text);
     QVERIFY2(!match.hasMatch(), qPrintable(where + QStringLiteral(": \"") + text + QStringLiteral("\"")));
 }
 
@@ -225,6 +233,24 @@ private Q_SLOTS:
                 check(QDir(sources).relativeFilePath(path), literal);
         }
         QVERIFY(files > 100);
+    }
+
+    // What a person reads first (README.md) and the help pages the Help menu opens.
+    void theReadmeAndTheHelpPages()
+    {
+        const QString root = QStringLiteral(MAVU_SOURCE_RESOURCES "/..");
+        QStringList documents{ QStringLiteral("README.md") };
+        for (const QString& page : QDir(root + QStringLiteral("/resources/Help")).entryList({ QStringLiteral("*.md") }))
+            documents << QStringLiteral("resources/Help/") + page;
+        QVERIFY(documents.size() >= 4);
+        for (const QString& document : std::as_const(documents)) {
+            QFile file(root + QLatin1Char('/') + document);
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(document));
+            // A paragraph at a time, so words broken over two lines are found.
+            const QStringList paragraphs = QString::fromUtf8(file.readAll()).split(QStringLiteral("\n\n"));
+            for (QString paragraph : paragraphs)
+                check(document, paragraph.replace(QLatin1Char('\n'), QLatin1Char(' ')), foreignWordsInProse());
+        }
     }
 };
 

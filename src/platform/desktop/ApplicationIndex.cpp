@@ -1,5 +1,6 @@
 #include "platform/desktop/ApplicationIndex.h"
 
+#include "platform/desktop/ChangeStamp.h"
 #include "platform/desktop/Workspace.h"
 
 #include <QDir>
@@ -65,27 +66,6 @@ std::optional<EntryData> read(const QString& path)
     return result;
 }
 
-// The modification times of every folder below the applications folders: a new, removed or
-// renamed entry changes its folder's time.
-QByteArray folderStamp()
-{
-    QByteArray stamp;
-    const auto add = [&stamp](const QString& folder) {
-        struct stat st {};
-        if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
-            return;
-        stamp += QFile::encodeName(folder) + ':' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.'
-                 + QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ';';
-    };
-    for (const QString& folder : Workspace::applicationFolders()) {
-        add(folder);
-        QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            add(it.next());
-    }
-    return stamp;
-}
-
 std::shared_ptr<const ApplicationIndex::Snapshot> build()
 {
     auto snapshot = std::make_shared<ApplicationIndex::Snapshot>();
@@ -126,7 +106,7 @@ std::shared_ptr<const ApplicationIndex::Snapshot> ApplicationIndex::current()
     static QByteArray stamp;
     static std::shared_ptr<const Snapshot> cached;
     std::lock_guard lock(mutex);
-    QByteArray now = folderStamp();
+    QByteArray now = ChangeStamp::ofApplicationFolders();
     if (!cached || now != stamp) {
         cached = build();
         stamp = std::move(now);

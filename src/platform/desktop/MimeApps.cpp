@@ -1,5 +1,6 @@
 #include "platform/desktop/MimeApps.h"
 
+#include "platform/desktop/ChangeStamp.h"
 #include "platform/desktop/Workspace.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace platform::MimeApps {
 
@@ -128,7 +130,14 @@ QStringList listed(GKeyFile* file, const char* group, const QByteArray& type)
     return ids;
 }
 
-QList<ListedForType> readLists(const QByteArray& type)
+// A mimeapps.list that may be read, in the order of importance.
+struct ListFile {
+    QString path;
+    qsizetype reach = 0;
+    bool desktopSpecific = false;
+};
+
+QList<ListFile> listFiles()
 {
     struct Folder {
         QString path;
@@ -144,6 +153,18 @@ QList<ListedForType> readLists(const QByteArray& type)
     for (const QString& d : qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts))
         desktops << QString::fromUtf8(d.toUtf8().toLower()); // ASCII letters only
 
+    QList<ListFile> files;
+    for (const Folder& folder : std::as_const(folders)) {
+        for (const QString& desktop : std::as_const(desktops))
+            files.append(
+                { folder.path + QLatin1Char('/') + desktop + QStringLiteral("-mimeapps.list"), folder.reach, true });
+        files.append({ folder.path + QStringLiteral("/mimeapps.list"), folder.reach, false });
+    }
+    return files;
+}
+
+QList<ListedForType> readLists(const QByteArray& type)
+{
     QList<ListedForType> lists;
     auto read = [&](const QString& path, qsizetype reach, bool desktopSpecific) {
         if (!QFileInfo(path).isFile())
@@ -161,11 +182,8 @@ QList<ListedForType> readLists(const QByteArray& type)
         }
         g_key_file_free(file);
     };
-    for (const Folder& folder : std::as_const(folders)) {
-        for (const QString& desktop : std::as_const(desktops))
-            read(folder.path + QLatin1Char('/') + desktop + QStringLiteral("-mimeapps.list"), folder.reach, true);
-        read(folder.path + QStringLiteral("/mimeapps.list"), folder.reach, false);
-    }
+    for (const ListFile& file : listFiles())
+        read(file.path, file.reach, file.desktopSpecific);
     return lists;
 }
 
@@ -238,6 +256,22 @@ std::optional<DesktopEntry> defaultApplicationForType(const QString& mimeType)
     if (!found.defaultApp)
         return std::nullopt;
     return found.defaultApp->entry;
+}
+
+QByteArray sourcesStamp()
+{
+    QStringList lists;
+    for (const ListFile& file : listFiles())
+        lists << file.path;
+    bool recent = false;
+    QByteArray stamp = ChangeStamp::ofApplicationFolders(&recent) + '|' + ChangeStamp::ofPaths(lists, &recent);
+    if (recent) {
+        // A change within the file system's time step may follow unseen: no two such stamps
+        // are equal, so the handlers are read again until the times have settled.
+        static std::atomic<quint64> unsettled { 0 };
+        stamp += "|unsettled " + QByteArray::number(++unsettled);
+    }
+    return stamp;
 }
 
 QList<DesktopEntry> applicationsForType(const QString& mimeType)

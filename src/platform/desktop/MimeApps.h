@@ -29,6 +29,7 @@
 // which GIO's lookups by type rely on alone: an entry installed without regenerating that cache
 // (as users do in ~/.local/share/applications) would be missed, and a stale cache would name
 // entries that no longer handle the type.
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -41,5 +42,11 @@ namespace platform::MimeApps {
 // others in the handler order.
 QList<DesktopEntry> applicationsForType(const QString& mimeType);
 std::optional<DesktopEntry> defaultApplicationForType(const QString& mimeType);
+// Changes whenever an answer above may change: an entry added, removed or renamed in an
+// applications folder, or a mimeapps.list written, added or removed. A few stat calls, so a
+// menu can ask it each time it opens and read the handlers again only when it changed. For two
+// seconds after a change it differs at every call (a change within the file system's time step
+// would not show).
+QByteArray sourcesStamp();
 
 } // namespace platform::MimeApps

@@ -3,6 +3,7 @@
 #include "platform/core/Application.h"
 #include "platform/window/Responder.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace platform {
@@ -167,6 +168,15 @@ void Menu::setTitle(const QString& title)
         return;
     m_title = title;
     Q_EMIT titleChanged();
+}
+
+void Menu::setMinimumWidth(int width)
+{
+    width = std::max(width, 0);
+    if (m_minimumWidth == width)
+        return;
+    m_minimumWidth = width;
+    Q_EMIT minimumWidthChanged();
 }
 
 void Menu::setAutoenablesItems(bool autoenables)

@@ -142,6 +142,9 @@ public:
     void setTitle(const QString& title);
     bool autoenablesItems() const { return m_autoenables; }
     void setAutoenablesItems(bool autoenables);
+    // The least width the menu shows at, in pixels (0: as wide as its items).
+    int minimumWidth() const { return m_minimumWidth; }
+    void setMinimumWidth(int width);
     // The item whose submenu this is, and the menu holding that item.
     MenuItem* parentItem() const;
     Menu* supermenu() const;
@@ -192,6 +195,7 @@ Q_SIGNALS:
     void itemRemoved(int index);
     void itemChanged(platform::MenuItem* item);
     void titleChanged();
+    void minimumWidthChanged();
     void menuWillOpen(platform::Menu* menu);
     void menuDidClose(platform::Menu* menu);
 
@@ -200,6 +204,7 @@ private:
 
     QString m_title;
     bool m_autoenables = true;
+    int m_minimumWidth = 0;
     QList<MenuItem*> m_items;
 };
 

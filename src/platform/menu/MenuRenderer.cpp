@@ -69,6 +69,9 @@ MenuRenderer::MenuRenderer(Menu* menu, QWidget* container, QWidget* shortcutHost
             qmenu->setTitle(qtTitle(menu->title()));
             connect(menu, &Menu::titleChanged, qmenu, [qmenu, menu] { qmenu->setTitle(qtTitle(menu->title())); });
         }
+        qmenu->setMinimumWidth(menu->minimumWidth());
+        connect(
+            menu, &Menu::minimumWidthChanged, qmenu, [qmenu, menu] { qmenu->setMinimumWidth(menu->minimumWidth()); });
         connect(qmenu, &QMenu::aboutToShow, this, &MenuRenderer::aboutToShow);
         connect(qmenu, &QMenu::aboutToHide, this, &MenuRenderer::aboutToHide);
         qmenu->installEventFilter(this);
