@@ -60,7 +60,8 @@ void MiddleElidedLabel::moveToolTipOffTheLabel()
     if (!tip)
         return;
     const QRect label(mapToGlobal(QPoint(0, 0)), size());
-    QRect placed = tip->geometry();
+    // Moves place a window's frame, which may be wider than the tip itself.
+    QRect placed = tip->frameGeometry();
     if (!placed.intersects(label))
         return;
     constexpr int Gap = 2;

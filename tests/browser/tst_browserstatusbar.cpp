@@ -283,11 +283,12 @@ private Q_SLOTS:
             return tip != nullptr;
         }());
         const QRect labelOnScreen(label->mapToGlobal(QPoint(0, 0)), label->size());
-        QVERIFY2(!tip->geometry().intersects(labelOnScreen),
+        const QRect tipOnScreen = tip->frameGeometry();
+        QVERIFY2(!tipOnScreen.intersects(labelOnScreen),
                  qPrintable(QStringLiteral("tip %1,%2 %3x%4 over label %5,%6 %7x%8")
-                                .arg(tip->x()).arg(tip->y()).arg(tip->width()).arg(tip->height())
-                                .arg(labelOnScreen.x()).arg(labelOnScreen.y()).arg(labelOnScreen.width())
-                                .arg(labelOnScreen.height())));
+                                .arg(tipOnScreen.x()).arg(tipOnScreen.y()).arg(tipOnScreen.width())
+                                .arg(tipOnScreen.height()).arg(labelOnScreen.x()).arg(labelOnScreen.y())
+                                .arg(labelOnScreen.width()).arg(labelOnScreen.height())));
         tip->hide();
         close(browser);
     }
