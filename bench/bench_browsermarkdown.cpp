@@ -26,6 +26,7 @@
 #include "rendering/MarkdownPage.h"
 #include "rendering/MavuPlugin.h"
 #include "shell/AppDelegate.h"
+#include "support/ThreadTime.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,6 +40,8 @@
 #include <benchmark/benchmark.h>
 #include <ctime>
 #include <sched.h>
+#include <tuple>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -90,6 +93,8 @@ double epochMilliseconds()
 struct LongEvent {
     double startMs;
     double durationMs;
+    double threadMs; // the main thread's own processor time in it: on a busy machine the wall
+                     // clock also counts the time other processes had the processor
 };
 std::vector<LongEvent> g_longEvents;
 
@@ -103,10 +108,11 @@ public:
             return QApplication::notify(receiver, event);
         ++m_depth;
         const double start = epochMilliseconds();
+        const double threadStart = bench::threadMilliseconds();
         const bool result = QApplication::notify(receiver, event);
         const double duration = epochMilliseconds() - start;
         if (duration > 4)
-            g_longEvents.push_back({start, duration});
+            g_longEvents.push_back({start, duration, bench::threadMilliseconds() - threadStart});
         --m_depth;
         return result;
     }
@@ -115,13 +121,16 @@ private:
     int m_depth = 0;
 };
 
-// The longest main-thread event that ran between the two times.
-double longestEventBetween(double fromMs, double toMs)
+// The longest main-thread event that ran between the two times, on the wall clock and in the
+// thread's own processor time.
+std::pair<double, double> longestEventBetween(double fromMs, double toMs)
 {
-    double longest = 0;
+    std::pair<double, double> longest{0, 0};
     for (const LongEvent& event : g_longEvents)
-        if (event.startMs + event.durationMs > fromMs && event.startMs < toMs)
-            longest = std::max(longest, event.durationMs);
+        if (event.startMs + event.durationMs > fromMs && event.startMs < toMs) {
+            longest.first = std::max(longest.first, event.durationMs);
+            longest.second = std::max(longest.second, event.threadMs);
+        }
     return longest;
 }
 
@@ -162,6 +171,7 @@ struct Opened {
     double firstPaintMs = 0;   // from the request to the page's first contentful paint
     double wholePageMs = 0;    // from the request to the whole page parsed and laid out
     double longestBlockMs = 0; // the longest main-thread event from the first paint to the whole page
+    double longestBlockThreadMs = 0; // the same, in the main thread's own processor time
 };
 
 // Opens the document and waits until the whole page is laid out.
@@ -180,7 +190,8 @@ Opened openAndWait()
     waitForWholePage(page);
     const double whole = epochMilliseconds();
     opened.wholePageMs = whole - requested;
-    opened.longestBlockMs = painted > 0 ? longestEventBetween(painted, whole) : -1;
+    if (painted > 0)
+        std::tie(opened.longestBlockMs, opened.longestBlockThreadMs) = longestEventBetween(painted, whole);
     return opened;
 }
 
@@ -253,6 +264,7 @@ double median(std::vector<double> values)
 std::vector<double> g_programPaints;
 std::vector<double> g_peerPaints;
 double g_longestBlock = 0;
+double g_longestBlockThread = 0;
 
 void BM_OpenMarkdownDocument(benchmark::State& state)
 {
@@ -273,6 +285,7 @@ void BM_OpenMarkdownDocument(benchmark::State& state)
         g_programPaints.push_back(opened.firstPaintMs);
         g_peerPaints.push_back(peer);
         g_longestBlock = std::max(g_longestBlock, opened.longestBlockMs);
+        g_longestBlockThread = std::max(g_longestBlockThread, opened.longestBlockThreadMs);
         closeDocument(opened.document);
     }
     const double iterations = double(std::max<int64_t>(1, state.iterations()));
@@ -378,8 +391,9 @@ int main(int argc, char** argv)
     std::printf("First paint of the 1 MB Markdown page: program %.0f ms, bare web view %.0f ms (medians of %zu): "
                 "ratio %.2f (target at most 1.20)\n",
                 program, peer, g_programPaints.size(), peer > 0 ? program / peer : 0.0);
-    std::printf("Longest main-thread block while the rest of the page arrived: %.1f ms (target at most 16 ms)\n",
-                g_longestBlock);
+    std::printf("Longest main-thread block while the rest of the page arrived: %.1f ms on the wall clock, %.1f ms of "
+                "the thread's own processor time (target at most 16 ms)\n",
+                g_longestBlock, g_longestBlockThread);
     std::printf("Machine: %d cores used, load average %.1f before and %.1f after the runs (%ld processors online)\n",
                 cores, loadBefore, loadAfter, sysconf(_SC_NPROCESSORS_ONLN));
     return 0;
