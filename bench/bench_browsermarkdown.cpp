@@ -41,8 +41,8 @@
 #include <ctime>
 #include <sched.h>
 #include <tuple>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -112,7 +112,7 @@ public:
         const bool result = QApplication::notify(receiver, event);
         const double duration = epochMilliseconds() - start;
         if (duration > 4)
-            g_longEvents.push_back({start, duration, bench::threadMilliseconds() - threadStart});
+            g_longEvents.push_back({ start, duration, bench::threadMilliseconds() - threadStart });
         --m_depth;
         return result;
     }
@@ -125,7 +125,7 @@ private:
 // thread's own processor time.
 std::pair<double, double> longestEventBetween(double fromMs, double toMs)
 {
-    std::pair<double, double> longest{0, 0};
+    std::pair<double, double> longest { 0, 0 };
     for (const LongEvent& event : g_longEvents)
         if (event.startMs + event.durationMs > fromMs && event.startMs < toMs) {
             longest.first = std::max(longest.first, event.durationMs);
@@ -156,8 +156,9 @@ double pollScript(QWebEnginePage* page, const QString& script)
 // When the engine first painted text of the page, on the wall clock.
 double firstContentfulPaint(QWebEnginePage* page)
 {
-    return pollScript(page, QStringLiteral("(function () { var p = performance.getEntriesByName('first-contentful-paint')[0];"
-                                           " return p ? performance.timeOrigin + p.startTime : 0; })()"));
+    return pollScript(page,
+        QStringLiteral("(function () { var p = performance.getEntriesByName('first-contentful-paint')[0];"
+                       " return p ? performance.timeOrigin + p.startTime : 0; })()"));
 }
 
 // Waits until the last section's heading is there: the whole page has been written and laid out.
@@ -168,8 +169,8 @@ void waitForWholePage(QWebEnginePage* page)
 
 struct Opened {
     BrowserDocument* document = nullptr;
-    double firstPaintMs = 0;   // from the request to the page's first contentful paint
-    double wholePageMs = 0;    // from the request to the whole page parsed and laid out
+    double firstPaintMs = 0; // from the request to the page's first contentful paint
+    double wholePageMs = 0; // from the request to the whole page parsed and laid out
     double longestBlockMs = 0; // the longest main-thread event from the first paint to the whole page
     double longestBlockThreadMs = 0; // the same, in the main thread's own processor time
 };
@@ -195,9 +196,15 @@ Opened openAndWait()
     return opened;
 }
 
+struct PeerOpened {
+    double firstPaintMs = 0;
+    double longestBlockThreadMs = 0; // what the engine itself holds the main thread for
+};
+
 // The peer: a bare web view of its own loading the converted page from a file.
-double peerFirstPaint()
+PeerOpened peerFirstPaint()
 {
+    g_longEvents.clear();
     QWebEngineView view;
     view.resize(1100, 738);
     const double requested = epochMilliseconds();
@@ -208,8 +215,12 @@ double peerFirstPaint()
     waitFor([&] { return loaded; }, 60000);
     const double painted = firstContentfulPaint(view.page());
     waitForWholePage(view.page());
+    PeerOpened opened;
+    opened.firstPaintMs = painted > 0 ? painted - requested : -1;
+    if (painted > 0)
+        opened.longestBlockThreadMs = longestEventBetween(painted, epochMilliseconds()).second;
     view.close();
-    return painted > 0 ? painted - requested : -1;
+    return opened;
 }
 
 void closeDocument(BrowserDocument* document)
@@ -265,11 +276,12 @@ std::vector<double> g_programPaints;
 std::vector<double> g_peerPaints;
 double g_longestBlock = 0;
 double g_longestBlockThread = 0;
+double g_peerLongestBlockThread = 0;
 
 void BM_OpenMarkdownDocument(benchmark::State& state)
 {
     double whole = 0;
-    double peer = 0;
+    PeerOpened peer;
     double block = 0;
     for (auto _ : state) {
         // Each goes first in turn, so that neither always finds the engine freshly woken.
@@ -283,14 +295,15 @@ void BM_OpenMarkdownDocument(benchmark::State& state)
         whole += opened.wholePageMs;
         block = std::max(block, opened.longestBlockMs);
         g_programPaints.push_back(opened.firstPaintMs);
-        g_peerPaints.push_back(peer);
+        g_peerPaints.push_back(peer.firstPaintMs);
+        g_peerLongestBlockThread = std::max(g_peerLongestBlockThread, peer.longestBlockThreadMs);
         g_longestBlock = std::max(g_longestBlock, opened.longestBlockMs);
         g_longestBlockThread = std::max(g_longestBlockThread, opened.longestBlockThreadMs);
         closeDocument(opened.document);
     }
     const double iterations = double(std::max<int64_t>(1, state.iterations()));
     state.counters["whole_page_ms"] = whole / iterations;
-    state.counters["peer_ms"] = peer;
+    state.counters["peer_ms"] = peer.firstPaintMs;
     state.counters["longest_block_ms"] = block;
 }
 
@@ -365,7 +378,8 @@ int main(int argc, char** argv)
     file.close();
     // The same page the program makes of the document, for the peer.
     MavuPlugin plugin(QStringLiteral("markdown"));
-    const std::optional<QString> converted = rendering::renderMarkdownPage(text, QUrl::fromLocalFile(g_document), plugin);
+    const std::optional<QString> converted
+        = rendering::renderMarkdownPage(text, QUrl::fromLocalFile(g_document), plugin);
     g_convertedPage = folder.filePath(QStringLiteral("notes.html"));
     QFile page(g_convertedPage);
     if (!converted || !page.open(QIODevice::WriteOnly))
@@ -390,11 +404,11 @@ int main(int argc, char** argv)
     const double peer = median(g_peerPaints);
     std::printf("First paint of the 1 MB Markdown page: program %.0f ms, bare web view %.0f ms (medians of %zu): "
                 "ratio %.2f (target at most 1.20)\n",
-                program, peer, g_programPaints.size(), peer > 0 ? program / peer : 0.0);
+        program, peer, g_programPaints.size(), peer > 0 ? program / peer : 0.0);
     std::printf("Longest main-thread block while the rest of the page arrived: %.1f ms on the wall clock, %.1f ms of "
-                "the thread's own processor time (target at most 16 ms)\n",
-                g_longestBlock, g_longestBlockThread);
+                "the thread's own processor time (target at most 16 ms; the bare web view's own: %.1f ms)\n",
+        g_longestBlock, g_longestBlockThread, g_peerLongestBlockThread);
     std::printf("Machine: %d cores used, load average %.1f before and %.1f after the runs (%ld processors online)\n",
-                cores, loadBefore, loadAfter, sysconf(_SC_NPROCESSORS_ONLN));
+        cores, loadBefore, loadAfter, sysconf(_SC_NPROCESSORS_ONLN));
     return 0;
 }

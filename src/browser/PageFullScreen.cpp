@@ -23,7 +23,7 @@ PageFullScreen::PageFullScreen(WebBrowserViewController* controller)
 {
     WebBrowserWKWebView* view = controller->webView();
     connect(view->page(), &QWebEnginePage::fullScreenRequested, this,
-            [this](QWebEngineFullScreenRequest request) { answer(request); });
+        [this](QWebEngineFullScreenRequest request) { answer(request); });
 }
 
 void PageFullScreen::answer(QWebEngineFullScreenRequest& request)

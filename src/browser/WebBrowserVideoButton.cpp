@@ -34,7 +34,7 @@ void WebBrowserVideoButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     m_picture.draw(painter, QRectF(rect()), platform::CompositingOperation::SourceOver,
-                   m_hovered || isDown() ? HoveredOpacity : RestingOpacity);
+        m_hovered || isDown() ? HoveredOpacity : RestingOpacity);
 }
 
 void WebBrowserVideoButton::enterEvent(QEnterEvent* event)

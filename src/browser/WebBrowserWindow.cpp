@@ -1,5 +1,6 @@
 #include "browser/WebBrowserWindow.h"
 
+#include "browser/PageInjection.h"
 #include "browser/WebBrowserVideoButton.h"
 #include "browser/WebBrowserViewController.h"
 #include "browser/WebBrowserWKWebView.h"
@@ -11,7 +12,6 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/menu/Menu.h"
 #include "rendering/MavuPlugin.h"
-#include "browser/PageInjection.h"
 
 #include <QCloseEvent>
 

@@ -52,14 +52,15 @@ QString withLowerCaseSchemeAndHost(const QString& address)
         return normalised;
     const qsizetype authorityStart = colon + 3;
     qsizetype authorityEnd = normalised.size();
-    for (const QChar end : {u'/', u'?', u'#'}) {
+    for (const QChar end : { u'/', u'?', u'#' }) {
         const qsizetype found = normalised.indexOf(end, authorityStart);
         if (found >= 0 && found < authorityEnd)
             authorityEnd = found;
     }
     const qsizetype user = normalised.lastIndexOf(u'@', authorityEnd - 1);
     const qsizetype hostStart = user >= authorityStart ? user + 1 : authorityStart;
-    normalised.replace(hostStart, authorityEnd - hostStart, normalised.mid(hostStart, authorityEnd - hostStart).toLower());
+    normalised.replace(
+        hostStart, authorityEnd - hostStart, normalised.mid(hostStart, authorityEnd - hostStart).toLower());
     return normalised;
 }
 

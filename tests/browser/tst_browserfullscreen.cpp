@@ -21,14 +21,14 @@ using browsertesting::evaluate;
 using browsertesting::LoadTimeout;
 
 // A player whose button asks for full screen; the page notes how its promise settled.
-const QByteArray PlayerPage =
-    "<html><head><title>Player</title><style>body{margin:0} #go{display:block;width:300px;height:120px}</style>"
-    "</head><body><button id=\"go\">Full screen</button><script>"
-    "window.settled = 'pending';"
-    "document.getElementById('go').addEventListener('click', function () {"
-    "  document.documentElement.requestFullscreen().then(function () { window.settled = 'entered'; },"
-    "                                                   function () { window.settled = 'refused'; });"
-    "});</script></body></html>";
+const QByteArray PlayerPage
+    = "<html><head><title>Player</title><style>body{margin:0} #go{display:block;width:300px;height:120px}</style>"
+      "</head><body><button id=\"go\">Full screen</button><script>"
+      "window.settled = 'pending';"
+      "document.getElementById('go').addEventListener('click', function () {"
+      "  document.documentElement.requestFullscreen().then(function () { window.settled = 'entered'; },"
+      "                                                   function () { window.settled = 'refused'; });"
+      "});</script></body></html>";
 
 } // namespace
 
@@ -56,10 +56,7 @@ private Q_SLOTS:
         QVERIFY(browser::module());
     }
 
-    void cleanupTestCase()
-    {
-        browsertesting::closeAllDocuments(*delegate);
-    }
+    void cleanupTestCase() { browsertesting::closeAllDocuments(*delegate); }
 
     void aPageTakesTheScreenAndGivesItBack_data()
     {
@@ -73,7 +70,8 @@ private Q_SLOTS:
         QFETCH(bool, byEscape);
         QObject* document = delegate->openBrowserFor(server.url(QStringLiteral("/player")));
         WebBrowserViewController* browser = browsertesting::browserOf(document);
-        QVERIFY(browsertesting::waitForPage(browser, [](const QUrl& url) { return url.path() == QLatin1String("/player"); }));
+        QVERIFY(browsertesting::waitForPage(
+            browser, [](const QUrl& url) { return url.path() == QLatin1String("/player"); }));
         QVERIFY(browsertesting::waitForScript(browser, QStringLiteral("window.settled"), QStringLiteral("pending")));
         WebBrowserWindow* window = browser->theWindow();
         window->activateWindow();
@@ -90,7 +88,8 @@ private Q_SLOTS:
         // The page alone: no title bar, no status bar over it.
         QVERIFY(!window->isTitleVisible());
         QVERIFY(browser->statusBar()->isHidden());
-        QTRY_COMPARE_WITH_TIMEOUT(browser->webView()->size(), window->QWidget::screen()->geometry().size(), LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            browser->webView()->size(), window->QWidget::screen()->geometry().size(), LoadTimeout);
 
         if (byEscape)
             QTest::keyClick(browser->webView()->focusProxy(), Qt::Key_Escape);

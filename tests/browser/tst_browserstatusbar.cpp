@@ -12,8 +12,8 @@
 #include "browser/WebBrowserWindow.h"
 #include "browser/api/BrowserModule.h"
 #include "kit/Constants.h"
-#include "platform/core/UserDefaults.h"
 #include "model/DocController.h"
+#include "platform/core/UserDefaults.h"
 #include "shell/AppDelegate.h"
 
 #include <QApplication>
@@ -285,10 +285,15 @@ private Q_SLOTS:
         const QRect labelOnScreen(label->mapToGlobal(QPoint(0, 0)), label->size());
         const QRect tipOnScreen = tip->frameGeometry();
         QVERIFY2(!tipOnScreen.intersects(labelOnScreen),
-                 qPrintable(QStringLiteral("tip %1,%2 %3x%4 over label %5,%6 %7x%8")
-                                .arg(tipOnScreen.x()).arg(tipOnScreen.y()).arg(tipOnScreen.width())
-                                .arg(tipOnScreen.height()).arg(labelOnScreen.x()).arg(labelOnScreen.y())
-                                .arg(labelOnScreen.width()).arg(labelOnScreen.height())));
+            qPrintable(QStringLiteral("tip %1,%2 %3x%4 over label %5,%6 %7x%8")
+                           .arg(tipOnScreen.x())
+                           .arg(tipOnScreen.y())
+                           .arg(tipOnScreen.width())
+                           .arg(tipOnScreen.height())
+                           .arg(labelOnScreen.x())
+                           .arg(labelOnScreen.y())
+                           .arg(labelOnScreen.width())
+                           .arg(labelOnScreen.height())));
         tip->hide();
         close(browser);
     }

@@ -255,7 +255,7 @@ private Q_SLOTS:
                 for (int x = 0; x < pixels.width(); ++x) {
                     const QColor c = pixels.pixelColor(x, y);
                     const int distance = std::abs(c.red() - bar.red()) + std::abs(c.green() - bar.green())
-                                         + std::abs(c.blue() - bar.blue());
+                        + std::abs(c.blue() - bar.blue());
                     count += distance > 90 ? 1 : 0;
                 }
             return count;
@@ -269,12 +269,12 @@ private Q_SLOTS:
         };
         const QImage resting = buttonPixels();
         QVERIFY2(standingOut(resting) > resting.width() * resting.height() / 10,
-                 qPrintable(QStringLiteral("%1 pixels stand out").arg(standingOut(resting))));
+            qPrintable(QStringLiteral("%1 pixels stand out").arg(standingOut(resting))));
 
         // The pointer over it: still the picture, not a white square.
         QTest::mouseMove(button, button->rect().center());
         QEnterEvent enter(QPointF(button->rect().center()), QPointF(button->rect().center()),
-                          QPointF(button->mapToGlobal(button->rect().center())));
+            QPointF(button->mapToGlobal(button->rect().center())));
         QApplication::sendEvent(button, &enter);
         const QImage hovered = buttonPixels();
         QVERIFY(standingOut(hovered) > hovered.width() * hovered.height() / 10);

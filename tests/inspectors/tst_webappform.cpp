@@ -17,9 +17,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
-#include <QMimeData>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QtTest>
 
@@ -38,7 +38,8 @@ private Q_SLOTS:
         QTest::newRow("http") << "Wiki" << "http://wiki.example.org" << true;
         QTest::newRow("two characters") << "Ma" << "https://mail.example.org" << false;
         QTest::newRow("bare host") << "Mail" << "mail.example.org" << false;
-        QTest::newRow("capitals") << "Mail" << "HTTP://mail.example.org" << true;
+        QTest::newRow("capitals") << "Mail"
+                                  << "HTTP://mail.example.org" << true;
         QTest::newRow("no host") << "Mail" << "https:///inbox" << false;
         QTest::newRow("http-like scheme") << "Mail" << "httpx://mail.example.org" << false;
         QTest::newRow("javascript") << "Mail" << "javascript:alert(1)" << false;
@@ -130,7 +131,7 @@ private Q_SLOTS:
     // lower case, and is the same web app as the one already kept in lower case.
     void anAddressTypedInCapitals()
     {
-        testsupport::makeCategories(*vc, {"Work", "Home"});
+        testsupport::makeCategories(*vc, { "Work", "Home" });
         vc->setCurrentCategory(testsupport::categoryNamed(*vc, QStringLiteral("Work")));
         const auto typeIntoTheForm = [&](const QString& name, const QString& address) {
             WebAppEditorViewController form;
@@ -141,17 +142,17 @@ private Q_SLOTS:
             const bool enabled = form.createButton()->isEnabled();
             const QString message = form.addressMessage()->isHidden() ? QString() : form.addressMessage()->text();
             QTest::mouseClick(form.createButton(), Qt::LeftButton);
-            return std::pair{enabled, message};
+            return std::pair { enabled, message };
         };
         QCOMPARE(typeIntoTheForm(QStringLiteral("Mail"), QStringLiteral("HTTPS://Mail.Example.ORG/Inbox?Folder=A")),
-                 std::pair(true, QString()));
+            std::pair(true, QString()));
         Category* work = testsupport::categoryNamed(*vc, QStringLiteral("Work"));
         QCOMPARE(work->apps().count(), 1);
         QCOMPARE(work->apps().at(0)->path(), QStringLiteral("https://mail.example.org/Inbox?Folder=A"));
 
         vc->setCurrentCategory(testsupport::categoryNamed(*vc, QStringLiteral("Home")));
         QCOMPARE(typeIntoTheForm(QStringLiteral("Post"), QStringLiteral("Https://MAIL.example.org/Inbox?Folder=A")),
-                 std::pair(true, QString()));
+            std::pair(true, QString()));
         QCOMPARE(context->count(App::fetchRequest()), 1);
         QCOMPARE(testsupport::categoryNamed(*vc, QStringLiteral("Home"))->apps().count(), 1);
     }
