@@ -152,7 +152,7 @@ private Q_SLOTS:
         QTest::newRow("connection refused") << -102 << "The server refused the connection.";
         QTest::newRow("timed out") << -118 << "The connection to the server timed out.";
         QTest::newRow("expired certificate") << -201 << "The server's certificate has expired or is not valid yet.";
-        QTest::newRow("other certificate error") << -213 << "The server's certificate is not valid.";
+        QTest::newRow("other certificate error") << -214 << "The server's certificate is not valid.";
         QTest::newRow("refused port")
             << -312 << "Pages on port 25 are not opened: the port belongs to other services than the web.";
         QTest::newRow("proxy") << -111 << "The proxy server could not connect to the site.";
