@@ -95,6 +95,8 @@ struct LongEvent {
     double durationMs;
     double threadMs; // the main thread's own processor time in it: on a busy machine the wall
                      // clock also counts the time other processes had the processor
+    const char* receiver; // the class of the object the event went to, and the event's type:
+    int type;             // where to look first
 };
 std::vector<LongEvent> g_longEvents;
 
@@ -107,12 +109,16 @@ public:
         if (m_depth > 0)
             return QApplication::notify(receiver, event);
         ++m_depth;
+        // Taken before: the event may delete its receiver (the name itself is static).
+        const QEvent::Type type = event->type();
+        const char* className = receiver ? receiver->metaObject()->className() : "";
         const double start = epochMilliseconds();
         const double threadStart = bench::threadMilliseconds();
         const bool result = QApplication::notify(receiver, event);
         const double duration = epochMilliseconds() - start;
         if (duration > 4)
-            g_longEvents.push_back({ start, duration, bench::threadMilliseconds() - threadStart });
+            g_longEvents.push_back({ start, duration, bench::threadMilliseconds() - threadStart,
+                className, int(type) });
         --m_depth;
         return result;
     }
@@ -123,6 +129,9 @@ private:
 
 // The longest main-thread event that ran between the two times, on the wall clock and in the
 // thread's own processor time.
+QString g_longestBlockWhere; // the receiver and type of the program's longest block so far
+double g_longestBlockWhereMs = 0;
+
 std::pair<double, double> longestEventBetween(double fromMs, double toMs)
 {
     std::pair<double, double> longest { 0, 0 };
@@ -132,6 +141,16 @@ std::pair<double, double> longestEventBetween(double fromMs, double toMs)
             longest.second = std::max(longest.second, event.threadMs);
         }
     return longest;
+}
+
+// Notes where the longest of the program's blocks went.
+void noteLongestBlockWhere(double fromMs, double toMs)
+{
+    for (const LongEvent& event : g_longEvents)
+        if (event.startMs + event.durationMs > fromMs && event.startMs < toMs && event.threadMs > g_longestBlockWhereMs) {
+            g_longestBlockWhereMs = event.threadMs;
+            g_longestBlockWhere = QStringLiteral("%1, event type %2").arg(QLatin1String(event.receiver)).arg(event.type);
+        }
 }
 
 // Answers the value of `script` once it is not 0 (polled), or 0 after a minute.
@@ -191,8 +210,10 @@ Opened openAndWait()
     waitForWholePage(page);
     const double whole = epochMilliseconds();
     opened.wholePageMs = whole - requested;
-    if (painted > 0)
+    if (painted > 0) {
         std::tie(opened.longestBlockMs, opened.longestBlockThreadMs) = longestEventBetween(painted, whole);
+        noteLongestBlockWhere(painted, whole);
+    }
     return opened;
 }
 
@@ -408,6 +429,7 @@ int main(int argc, char** argv)
     std::printf("Longest main-thread block while the rest of the page arrived: %.1f ms on the wall clock, %.1f ms of "
                 "the thread's own processor time (target at most 16 ms; the bare web view's own: %.1f ms)\n",
         g_longestBlock, g_longestBlockThread, g_peerLongestBlockThread);
+    std::printf("The program's longest block went to: %s\n", qPrintable(g_longestBlockWhere));
     std::printf("Machine: %d cores used, load average %.1f before and %.1f after the runs (%ld processors online)\n",
         cores, loadBefore, loadAfter, sysconf(_SC_NPROCESSORS_ONLN));
     return 0;
