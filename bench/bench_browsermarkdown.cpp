@@ -95,8 +95,9 @@ struct LongEvent {
     double durationMs;
     double threadMs; // the main thread's own processor time in it: on a busy machine the wall
                      // clock also counts the time other processes had the processor
-    const char* receiver; // the class of the object the event went to, and the event's type:
-    int type;             // where to look first
+    // The class of the object the event went to, and the event's type: where to look first.
+    const char* receiver;
+    int type;
 };
 std::vector<LongEvent> g_longEvents;
 
@@ -117,8 +118,8 @@ public:
         const bool result = QApplication::notify(receiver, event);
         const double duration = epochMilliseconds() - start;
         if (duration > 4)
-            g_longEvents.push_back({ start, duration, bench::threadMilliseconds() - threadStart,
-                className, int(type) });
+            g_longEvents.push_back(
+                { start, duration, bench::threadMilliseconds() - threadStart, className, int(type) });
         --m_depth;
         return result;
     }
@@ -147,9 +148,11 @@ std::pair<double, double> longestEventBetween(double fromMs, double toMs)
 void noteLongestBlockWhere(double fromMs, double toMs)
 {
     for (const LongEvent& event : g_longEvents)
-        if (event.startMs + event.durationMs > fromMs && event.startMs < toMs && event.threadMs > g_longestBlockWhereMs) {
+        if (event.startMs + event.durationMs > fromMs && event.startMs < toMs
+            && event.threadMs > g_longestBlockWhereMs) {
             g_longestBlockWhereMs = event.threadMs;
-            g_longestBlockWhere = QStringLiteral("%1, event type %2").arg(QLatin1String(event.receiver)).arg(event.type);
+            g_longestBlockWhere
+                = QStringLiteral("%1, event type %2").arg(QLatin1String(event.receiver)).arg(event.type);
         }
 }
 
