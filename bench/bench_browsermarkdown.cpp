@@ -1,8 +1,19 @@
-// Opening a Markdown document of about 1 MB in a browser window, from the request to the first
-// painted page, once the web engine is warm. Target: 300 ms at most. The first painted page is
-// the engine's own first contentful paint of the converted page, on the wall clock; the time to
-// the whole page parsed and laid out is given beside it ("whole_page_ms"). The page faded in
-// over it starts 0.2 s after the conversion, whatever the engine's speed.
+// Opening a Markdown document of about 1 MB in a browser window, once the web engine is warm,
+// measured against a peer in the same run: a bare QWebEngineView painting the same converted
+// page from a file. A figure in milliseconds says more about the machine's load than about the
+// program (the same open took 255 ms on a quiet machine and 1178 ms on a busy one), so the figure
+// that counts is the ratio of the program's first paint to the peer's. Target: at most 1.2 times
+// the peer, on 2 cores (the benchmark keeps itself and the engine's processes on two cores:
+// MAVU_BENCH_CORES sets another number, 0 all of them). Each repetition opens both, in turns
+// first, and the medians give the ratio.
+//
+// The first paint is the engine's own first contentful paint, on the wall clock, from the
+// request; the time to the whole page parsed and laid out is given beside it ("whole_page_ms").
+// The rest of the page must arrive without holding the main thread more than 16 ms at a time:
+// "longest_block_ms" is the longest event of the program's main thread between its first paint
+// and the whole page. The load of the machine (the one-minute load average) before and after the
+// runs is printed with the ratio: the ratio wants a quiet machine too, though far less so than
+// a figure in milliseconds.
 //
 // The document's emoji need an emoji font (Noto Color Emoji): without one the engine looks for a
 // fallback font for every emoji anew and lays the page out ten times slower.
@@ -12,7 +23,10 @@
 #include "browser/BrowserDocument.h"
 #include "browser/WebBrowserViewController.h"
 #include "browser/WebBrowserWKWebView.h"
+#include "rendering/MarkdownPage.h"
+#include "rendering/MavuPlugin.h"
 #include "shell/AppDelegate.h"
+#include "support/ThreadTime.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,9 +34,16 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <ctime>
+#include <sched.h>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -41,6 +62,7 @@ bool waitFor(const std::function<bool()>& done, int milliseconds)
     return true;
 }
 QString g_document;
+QString g_convertedPage; // the document as the program converts it, for the peer
 int g_headings = 0;
 
 QString longDocument()
@@ -66,15 +88,83 @@ double epochMilliseconds()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// The main thread's events longer than a few milliseconds, with when they began on the wall
+// clock: the application object times each event it delivers at the top of the event loop.
+struct LongEvent {
+    double startMs;
+    double durationMs;
+    double threadMs; // the main thread's own processor time in it: on a busy machine the wall
+                     // clock also counts the time other processes had the processor
+    // The class of the object the event went to, and the event's type: where to look first.
+    const char* receiver;
+    int type;
+};
+std::vector<LongEvent> g_longEvents;
+
+class WatchedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (m_depth > 0)
+            return QApplication::notify(receiver, event);
+        ++m_depth;
+        // Taken before: the event may delete its receiver (the name itself is static).
+        const QEvent::Type type = event->type();
+        const char* className = receiver ? receiver->metaObject()->className() : "";
+        const double start = epochMilliseconds();
+        const double threadStart = bench::threadMilliseconds();
+        const bool result = QApplication::notify(receiver, event);
+        const double duration = epochMilliseconds() - start;
+        if (duration > 4)
+            g_longEvents.push_back(
+                { start, duration, bench::threadMilliseconds() - threadStart, className, int(type) });
+        --m_depth;
+        return result;
+    }
+
+private:
+    int m_depth = 0;
+};
+
+// The longest main-thread event that ran between the two times, on the wall clock and in the
+// thread's own processor time.
+QString g_longestBlockWhere; // the receiver and type of the program's longest block so far
+double g_longestBlockWhereMs = 0;
+
+std::pair<double, double> longestEventBetween(double fromMs, double toMs)
+{
+    std::pair<double, double> longest { 0, 0 };
+    for (const LongEvent& event : g_longEvents)
+        if (event.startMs + event.durationMs > fromMs && event.startMs < toMs) {
+            longest.first = std::max(longest.first, event.durationMs);
+            longest.second = std::max(longest.second, event.threadMs);
+        }
+    return longest;
+}
+
+// Notes where the longest of the program's blocks went.
+void noteLongestBlockWhere(double fromMs, double toMs)
+{
+    for (const LongEvent& event : g_longEvents)
+        if (event.startMs + event.durationMs > fromMs && event.startMs < toMs
+            && event.threadMs > g_longestBlockWhereMs) {
+            g_longestBlockWhereMs = event.threadMs;
+            g_longestBlockWhere
+                = QStringLiteral("%1, event type %2").arg(QLatin1String(event.receiver)).arg(event.type);
+        }
+}
+
 // Answers the value of `script` once it is not 0 (polled), or 0 after a minute.
-double pollScript(WebBrowserViewController* browser, const QString& script)
+double pollScript(QWebEnginePage* page, const QString& script)
 {
     double value = 0;
     QElapsedTimer timer;
     timer.start();
     while (value == 0 && timer.elapsed() < 60000) {
         bool answered = false;
-        browser->webView()->page()->runJavaScript(script, [&](const QVariant& v) {
+        page->runJavaScript(script, [&](const QVariant& v) {
             value = v.toDouble();
             answered = true;
         });
@@ -85,29 +175,75 @@ double pollScript(WebBrowserViewController* browser, const QString& script)
     return value;
 }
 
+// When the engine first painted text of the page, on the wall clock.
+double firstContentfulPaint(QWebEnginePage* page)
+{
+    return pollScript(page,
+        QStringLiteral("(function () { var p = performance.getEntriesByName('first-contentful-paint')[0];"
+                       " return p ? performance.timeOrigin + p.startTime : 0; })()"));
+}
+
+// Waits until the last section's heading is there: the whole page has been written and laid out.
+void waitForWholePage(QWebEnginePage* page)
+{
+    pollScript(page, QStringLiteral("document.querySelectorAll('h2').length >= %1 ? 1 : 0").arg(g_headings));
+}
+
 struct Opened {
     BrowserDocument* document = nullptr;
     double firstPaintMs = 0; // from the request to the page's first contentful paint
-    double wholePageMs = 0;  // from the request to the whole page parsed and laid out
+    double wholePageMs = 0; // from the request to the whole page parsed and laid out
+    double longestBlockMs = 0; // the longest main-thread event from the first paint to the whole page
+    double longestBlockThreadMs = 0; // the same, in the main thread's own processor time
 };
 
 // Opens the document and waits until the whole page is laid out.
 Opened openAndWait()
 {
     Opened opened;
+    g_longEvents.clear();
     const double requested = epochMilliseconds();
     opened.document = qobject_cast<BrowserDocument*>(g_delegate->openBrowserFor(QUrl::fromLocalFile(g_document)));
     WebBrowserViewController* browser = opened.document->browser();
     waitFor([&] { return browser->markdownConverted() && browser->loadingEnded()
                                  && browser->webView()->alphaValue() == 1.0; }, 60000);
-    // When the engine first painted text of the page, on the wall clock.
-    const double painted = pollScript(browser, QStringLiteral(
-        "(function () { var p = performance.getEntriesByName('first-contentful-paint')[0];"
-        " return p ? performance.timeOrigin + p.startTime : 0; })()"));
+    QWebEnginePage* page = browser->webView()->page();
+    const double painted = firstContentfulPaint(page);
     opened.firstPaintMs = painted > 0 ? painted - requested : -1;
-    // The last section's heading is there: the whole page has been written and laid out.
-    pollScript(browser, QStringLiteral("document.querySelectorAll('h2').length >= %1 ? 1 : 0").arg(g_headings));
-    opened.wholePageMs = epochMilliseconds() - requested;
+    waitForWholePage(page);
+    const double whole = epochMilliseconds();
+    opened.wholePageMs = whole - requested;
+    if (painted > 0) {
+        std::tie(opened.longestBlockMs, opened.longestBlockThreadMs) = longestEventBetween(painted, whole);
+        noteLongestBlockWhere(painted, whole);
+    }
+    return opened;
+}
+
+struct PeerOpened {
+    double firstPaintMs = 0;
+    double longestBlockThreadMs = 0; // what the engine itself holds the main thread for
+};
+
+// The peer: a bare web view of its own loading the converted page from a file.
+PeerOpened peerFirstPaint()
+{
+    g_longEvents.clear();
+    QWebEngineView view;
+    view.resize(1100, 738);
+    const double requested = epochMilliseconds();
+    view.load(QUrl::fromLocalFile(g_convertedPage));
+    view.show();
+    bool loaded = false;
+    QObject::connect(view.page(), &QWebEnginePage::loadFinished, &view, [&] { loaded = true; });
+    waitFor([&] { return loaded; }, 60000);
+    const double painted = firstContentfulPaint(view.page());
+    waitForWholePage(view.page());
+    PeerOpened opened;
+    opened.firstPaintMs = painted > 0 ? painted - requested : -1;
+    if (painted > 0)
+        opened.longestBlockThreadMs = longestEventBetween(painted, epochMilliseconds()).second;
+    view.close();
     return opened;
 }
 
@@ -151,22 +287,84 @@ qint64 pssOfTree(pid_t root)
     return total;
 }
 
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+std::vector<double> g_programPaints;
+std::vector<double> g_peerPaints;
+double g_longestBlock = 0;
+double g_longestBlockThread = 0;
+double g_peerLongestBlockThread = 0;
+
 void BM_OpenMarkdownDocument(benchmark::State& state)
 {
     double whole = 0;
+    PeerOpened peer;
+    double block = 0;
     for (auto _ : state) {
+        // Each goes first in turn, so that neither always finds the engine freshly woken.
+        const bool peerFirst = g_programPaints.size() % 2 == 1;
+        if (peerFirst)
+            peer = peerFirstPaint();
         const Opened opened = openAndWait();
+        if (!peerFirst)
+            peer = peerFirstPaint();
         state.SetIterationTime(opened.firstPaintMs / 1e3);
         whole += opened.wholePageMs;
+        block = std::max(block, opened.longestBlockMs);
+        g_programPaints.push_back(opened.firstPaintMs);
+        g_peerPaints.push_back(peer.firstPaintMs);
+        g_peerLongestBlockThread = std::max(g_peerLongestBlockThread, peer.longestBlockThreadMs);
+        g_longestBlock = std::max(g_longestBlock, opened.longestBlockMs);
+        g_longestBlockThread = std::max(g_longestBlockThread, opened.longestBlockThreadMs);
         closeDocument(opened.document);
     }
-    state.counters["whole_page_ms"] = whole / double(std::max<int64_t>(1, state.iterations()));
+    const double iterations = double(std::max<int64_t>(1, state.iterations()));
+    state.counters["whole_page_ms"] = whole / iterations;
+    state.counters["peer_ms"] = peer.firstPaintMs;
+    state.counters["longest_block_ms"] = block;
+}
+
+// The one-minute load average of the machine.
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return file.readAll().split(' ').value(0).toDouble();
+}
+
+// Keeps the process (and the engine's processes it starts, which inherit it) on `cores` of the
+// processors it may use; answers how many it runs on.
+int keepToCores(int cores)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+        return 0;
+    if (cores <= 0 || cores >= CPU_COUNT(&allowed))
+        return CPU_COUNT(&allowed);
+    cpu_set_t kept;
+    CPU_ZERO(&kept);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &kept);
+            ++taken;
+        }
+    return sched_setaffinity(0, sizeof(kept), &kept) == 0 ? taken : CPU_COUNT(&allowed);
 }
 
 } // namespace
 
-// One open per repetition: the median tells the usual open, the mean and deviation how much the
-// engine's process start-up varies from one open to the next.
+// One open of each per repetition: the median tells the usual open, the mean and deviation how
+// much the engine's process start-up varies from one open to the next.
 BENCHMARK(BM_OpenMarkdownDocument)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
@@ -176,6 +374,8 @@ BENCHMARK(BM_OpenMarkdownDocument)
 
 int main(int argc, char** argv)
 {
+    const QByteArray coresAsked = qgetenv("MAVU_BENCH_CORES");
+    const int cores = keepToCores(coresAsked.isEmpty() ? 2 : coresAsked.toInt());
     // A world of its own: nothing of the user's profile is read or written.
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
@@ -189,7 +389,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    WatchedApplication app(argc, argv);
     AppDelegate delegate;
     g_delegate = &delegate;
     QTemporaryDir folder;
@@ -197,18 +397,43 @@ int main(int argc, char** argv)
     QFile file(g_document);
     if (!file.open(QIODevice::WriteOnly))
         return 1;
-    file.write(longDocument().toUtf8());
+    const QString text = longDocument();
+    file.write(text.toUtf8());
     file.close();
+    // The same page the program makes of the document, for the peer.
+    MavuPlugin plugin(QStringLiteral("markdown"));
+    const std::optional<QString> converted
+        = rendering::renderMarkdownPage(text, QUrl::fromLocalFile(g_document), plugin);
+    g_convertedPage = folder.filePath(QStringLiteral("notes.html"));
+    QFile page(g_convertedPage);
+    if (!converted || !page.open(QIODevice::WriteOnly))
+        return 1;
+    page.write(converted->toUtf8());
+    page.close();
 
-    // Warm the engine up with a first window, and measure the memory with it open.
+    // Warm the engine up with a first window of each, and measure the memory with the program's open.
     const Opened warm = openAndWait();
     waitFor([] { return false; }, 1000);
     std::printf("Memory with one browser window open (PSS of the process and the web engine's processes): %.1f MB\n",
                 double(pssOfTree(getpid())) / 1024.0);
     closeDocument(warm.document);
+    peerFirstPaint();
 
+    const double loadBefore = loadAverage();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    const double loadAfter = loadAverage();
+    const double program = median(g_programPaints);
+    const double peer = median(g_peerPaints);
+    std::printf("First paint of the 1 MB Markdown page: program %.0f ms, bare web view %.0f ms (medians of %zu): "
+                "ratio %.2f (target at most 1.20)\n",
+        program, peer, g_programPaints.size(), peer > 0 ? program / peer : 0.0);
+    std::printf("Longest main-thread block while the rest of the page arrived: %.1f ms on the wall clock, %.1f ms of "
+                "the thread's own processor time (target at most 16 ms; the bare web view's own: %.1f ms)\n",
+        g_longestBlock, g_longestBlockThread, g_peerLongestBlockThread);
+    std::printf("The program's longest block went to: %s\n", qPrintable(g_longestBlockWhere));
+    std::printf("Machine: %d cores used, load average %.1f before and %.1f after the runs (%ld processors online)\n",
+        cores, loadBefore, loadAfter, sysconf(_SC_NPROCESSORS_ONLN));
     return 0;
 }

@@ -13,9 +13,10 @@ namespace browser {
 // a server's own error page (an HTTP status) and the engine's internal errors show nothing.
 bool showsErrorPage(QWebEngineLoadingInfo::ErrorDomain domain, int code);
 
-// A short sentence a person understands for the engine's network error `code` (the engine's
-// own texts are code names such as "net::ERR_NAME_NOT_RESOLVED").
-QString errorDescription(int code);
+// A short sentence a person understands, saying what failed, for the engine's network error
+// `code` (the engine's own texts are code names such as "net::ERR_NAME_NOT_RESOLVED"); every
+// code has one. `address` is the address that failed, for the sentences that name a part of it.
+QString errorDescription(int code, const QUrl& address = QUrl());
 
 // The script that writes the error page: the template with `description` in place of
 // "#DESCRIPTION#" and `address` in place of "#ADDRESS#" (both HTML-escaped), made ready for a

@@ -1,6 +1,7 @@
 #include "browser/WebBrowserViewController.h"
 
 #include "browser/DevToolsWindow.h"
+#include "browser/PageFullScreen.h"
 #include "browser/PageInjection.h"
 #include "browser/WebBrowserWKWebView.h"
 #include "browser/WebBrowserWindow.h"
@@ -196,6 +197,7 @@ void WebBrowserViewController::viewDidLoad()
     connect(web->page(), &QWebEnginePage::windowCloseRequested, this, [this] { webViewDidClose(m_webView->page()); });
     connect(web->page(), &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest& request) { loadPopupRequest(request.requestedUrl()); });
+    m_pageFullScreen = new PageFullScreen(this);
     m_statusBarBottom = -40;
 }
 

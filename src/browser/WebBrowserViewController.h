@@ -21,6 +21,7 @@
 //   WebBrowserViewController_Zoom.cpp            page and window zoom, their menu validation
 //   WebBrowserViewController_Menus.cpp           the website-actions menu, menu validation, the
 //                                                touch bar, toast settings, becoming key
+//   PageFullScreen.cpp                           a page's own full screen (a helper it keeps)
 #include "browser/NavigationPolicy.h"
 #include "browser/PageWriting.h"
 #include "browser/WebBrowserWindow.h"
@@ -38,6 +39,7 @@
 class App;
 class DevToolsWindow;
 class MavuPlugin;
+class PageFullScreen;
 class QColorDialog;
 class QLabel;
 struct TitlebarColorPending;
@@ -102,6 +104,8 @@ public:
     // Shows this browser's developer tools in their window (made on first use) and inspects the
     // element under the page's last context menu: the page menu's "Inspect".
     Q_INVOKABLE void inspectElement(QObject* sender = nullptr);
+    // The page's own full screen (a video player's full-screen button).
+    PageFullScreen* pageFullScreen() const { return m_pageFullScreen; }
     // The overlay of a sign-in pop-up, while one is open.
     QWebEngineView* authOverlay() const { return m_authOverlay; }
 
@@ -277,6 +281,7 @@ private:
     browser::NavigationPolicy m_policy;
     platform::LocalFileGuard* m_fileGuard = nullptr;
     QPointer<QWebEngineView> m_authOverlay;
+    PageFullScreen* m_pageFullScreen = nullptr;
     // --- Markdown pages
     QString m_pendingPage; // a long converted page, written once its empty page has loaded
     enum class EmptyPage { None, Loading, Ready }; // the empty page a long page is written into

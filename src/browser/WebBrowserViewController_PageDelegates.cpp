@@ -203,7 +203,7 @@ void WebBrowserViewController::didFailProvisionalNavigation(const QWebEngineLoad
     }
     if (!browser::showsErrorPage(info.errorDomain(), info.errorCode()))
         return;
-    showErrorPage(browser::errorDescription(info.errorCode()), info.url());
+    showErrorPage(browser::errorDescription(info.errorCode(), info.url()), info.url());
 }
 
 void WebBrowserViewController::showErrorPage(const QString& description, const QUrl& address)

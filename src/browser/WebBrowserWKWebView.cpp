@@ -139,7 +139,10 @@ void WebBrowserWKWebView::childEvent(QChildEvent* event)
 bool WebBrowserWKWebView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_keyParent)
-        return filterUnhandledKey(event) || QWebEngineView::eventFilter(watched, event);
+        return filterFullScreenEscape(event) || filterUnhandledKey(event)
+            || QWebEngineView::eventFilter(watched, event);
+    if (watched == focusProxy() && filterFullScreenEscape(event))
+        return true;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

@@ -34,6 +34,9 @@ public:
     // The person clicked or typed in the view within the last second.
     bool hasRecentUserGesture() const;
     void noteUserGesture() { m_lastGesture.start(); }
+    // The page shows in full screen (PageFullScreen.h): Escape asks it to leave.
+    bool showsFullScreen() const { return m_showsFullScreen; }
+    void setShowsFullScreen(bool shows) { m_showsFullScreen = shows; }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -46,6 +49,7 @@ protected:
 private:
     QPointer<WebBrowserViewController> m_delegate;
     QElapsedTimer m_lastGesture;
+    bool m_showsFullScreen = false;
 };
 
 class WebBrowserWKWebView : public QWebEngineView {
@@ -130,11 +134,15 @@ private:
     // --- move pad, keys and mouse
     bool filterPageInput(QObject* watched, QEvent* event);
     bool filterUnhandledKey(QEvent* event);
+    // Escape while the page shows in full screen: the page leaves full screen, and the key
+    // goes no further.
+    bool filterFullScreenEscape(QEvent* event);
     void trackLoading();
     WebBrowserPadView* m_padView = nullptr;
     bool m_leftMousePressed = false;
     bool m_rightMousePressed = false;
     bool m_capsLock = false;
+    bool m_escapeLeavingFullScreen = false; // its release is the page's no more
     bool m_loading = false;
     double m_estimatedProgress = 0;
     uint64_t m_padFade = 0;

@@ -15,6 +15,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <utility>
 
 namespace {
 
@@ -248,6 +249,31 @@ bool WebBrowserWKWebView::event(QEvent* event)
             m_padView->setParent(parentWidget());
     }
     return QWebEngineView::event(event);
+}
+
+bool WebBrowserWKWebView::filterFullScreenEscape(QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Escape)
+        return false;
+    if (type == QEvent::KeyRelease) {
+        const bool swallowed = std::exchange(m_escapeLeavingFullScreen, false);
+        if (swallowed)
+            key->accept();
+        return swallowed;
+    }
+    if (!m_page->showsFullScreen() && !(type == QEvent::KeyPress && m_escapeLeavingFullScreen))
+        return false;
+    key->accept();
+    if (type == QEvent::KeyPress && !key->isAutoRepeat() && m_page->showsFullScreen()) {
+        // As in any browser, the page cannot keep the key from ending its full screen.
+        m_escapeLeavingFullScreen = true;
+        m_page->triggerAction(QWebEnginePage::ExitFullScreen);
+    }
+    return true;
 }
 
 bool WebBrowserWKWebView::filterUnhandledKey(QEvent* event)

@@ -1,5 +1,7 @@
 #include "browser/WebBrowserWindow.h"
 
+#include "browser/PageInjection.h"
+#include "browser/WebBrowserVideoButton.h"
 #include "browser/WebBrowserViewController.h"
 #include "browser/WebBrowserWKWebView.h"
 #include "kit/Constants.h"
@@ -10,10 +12,8 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/menu/Menu.h"
 #include "rendering/MavuPlugin.h"
-#include "browser/PageInjection.h"
 
 #include <QCloseEvent>
-#include <QToolButton>
 
 namespace {
 
@@ -47,13 +47,11 @@ WebBrowserWindow::WebBrowserWindow(QWidget* parent)
 QAbstractButton* WebBrowserWindow::videoButton()
 {
     if (!m_videoButton) {
-        auto* button = new QToolButton(this);
-        button->setFixedSize(25, 22);
-        button->setAutoRaise(true);
+        auto* button = new WebBrowserVideoButton(this);
         button->setObjectName(QStringLiteral("VideoButton"));
         button->hide();
         // Plays the page's video in full screen: the action of the page the window shows.
-        connect(button, &QToolButton::clicked, this, [this, button] {
+        connect(button, &QAbstractButton::clicked, this, [this, button] {
             if (WebBrowserViewController* browser = browserViewController())
                 if (WebBrowserWKWebView* view = browser->webView())
                     view->playVideoFullscreen(button);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 
 EditorIconImageView::EditorIconImageView(QWidget* parent)
     : QLabel(parent)
@@ -91,12 +92,44 @@ void EditorIconImageView::dropEvent(QDropEvent* event)
 
 void EditorIconImageView::focusInEvent(QFocusEvent* event)
 {
-    setFrameStyle(QFrame::Box);
+    // A well with a hint has its own frame, drawn stronger while focused.
+    if (m_dropHint.isEmpty())
+        setFrameStyle(QFrame::Box);
     QLabel::focusInEvent(event);
+    update();
 }
 
 void EditorIconImageView::focusOutEvent(QFocusEvent* event)
 {
-    setFrameStyle(QFrame::NoFrame);
+    if (m_dropHint.isEmpty())
+        setFrameStyle(QFrame::NoFrame);
     QLabel::focusOutEvent(event);
+    update();
+}
+
+void EditorIconImageView::setDropHint(const QString& hint)
+{
+    m_dropHint = hint;
+    update();
+}
+
+void EditorIconImageView::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (m_dropHint.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor line = palette().color(QPalette::WindowText);
+    line.setAlphaF(hasFocus() ? 0.85f : 0.5f);
+    painter.setPen(QPen(line, hasFocus() ? 2.0 : 1.5, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 8, 8);
+    if (!m_image.isNull())
+        return;
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    painter.setFont(small);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect().adjusted(6, 6, -6, -6), Qt::AlignCenter | Qt::TextWordWrap, m_dropHint);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The app editor's icon well. It accepts a dropped or pasted picture, or a deletion, only after
-// it was clicked (while it has the focus); each change is reported by `imageChanged`.
+// it was clicked (while it has the focus); each change is reported by `imageChanged`. A well with
+// a drop hint (the web-app form's) shows that it is one: a dashed frame at all times, and the
+// hint inside while it holds no picture.
 #include "platform/graphics/Image.h"
 
 #include <QLabel>
@@ -15,6 +17,8 @@ public:
     bool isEditable() const { return hasFocus(); }
     // A picture from outside: the data is decoded; what cannot be decoded changes nothing.
     bool acceptImageData(const QByteArray& data);
+    QString dropHint() const { return m_dropHint; }
+    void setDropHint(const QString& hint);
 
 Q_SIGNALS:
     void imageChanged();
@@ -26,9 +30,11 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool acceptMimeData(const class QMimeData* data);
 
     platform::Image m_image;
+    QString m_dropHint;
 };

@@ -30,10 +30,41 @@ void WebAppEditorViewController::setViewcontroller(::ViewController* controller)
 bool WebAppEditorViewController::isWebAddress(const QString& text)
 {
     const QUrl url(text, QUrl::StrictMode);
-    const QString scheme = url.scheme();
-    return text.startsWith(QLatin1String("http")) && url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty();
+    const QString scheme = url.scheme().toLower();
+    return text.startsWith(QLatin1String("http"), Qt::CaseInsensitive) && url.isValid()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
 }
+
+namespace {
+
+// Schemes and host names know no case: "HTTPS://Example.com" is stored as "https://example.com".
+// The rest of the address (user, path, query) keeps its case.
+QString withLowerCaseSchemeAndHost(const QString& address)
+{
+    const qsizetype colon = address.indexOf(u':');
+    if (colon <= 0)
+        return address;
+    const QString scheme = address.left(colon).toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return address;
+    QString normalised = scheme + address.mid(colon);
+    if (!normalised.mid(colon).startsWith(QLatin1String("://")))
+        return normalised;
+    const qsizetype authorityStart = colon + 3;
+    qsizetype authorityEnd = normalised.size();
+    for (const QChar end : { u'/', u'?', u'#' }) {
+        const qsizetype found = normalised.indexOf(end, authorityStart);
+        if (found >= 0 && found < authorityEnd)
+            authorityEnd = found;
+    }
+    const qsizetype user = normalised.lastIndexOf(u'@', authorityEnd - 1);
+    const qsizetype hostStart = user >= authorityStart ? user + 1 : authorityStart;
+    normalised.replace(
+        hostStart, authorityEnd - hostStart, normalised.mid(hostStart, authorityEnd - hostStart).toLower());
+    return normalised;
+}
+
+} // namespace
 
 QString WebAppEditorViewController::cleanedAddress(const QString& typed)
 {
@@ -44,7 +75,7 @@ QString WebAppEditorViewController::cleanedAddress(const QString& typed)
         else
             cleaned += c;
     }
-    return cleaned;
+    return withLowerCaseSchemeAndHost(cleaned);
 }
 
 QString WebAppEditorViewController::addressProblem(const QString& typed)
@@ -54,7 +85,7 @@ QString WebAppEditorViewController::addressProblem(const QString& typed)
         return QString();
     const QUrl url(address, QUrl::StrictMode);
     const QString scheme = url.scheme();
-    if (!address.startsWith(QLatin1String("http"))
+    if (!address.startsWith(QLatin1String("http"), Qt::CaseInsensitive)
         || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return QStringLiteral("The address must begin with http:// or https://.");
     if (url.isValid() && url.host().isEmpty())
@@ -117,6 +148,8 @@ void WebAppEditorViewController::loadView()
     m_url->setObjectName(QStringLiteral("urlTextField"));
     m_url->setPlaceholderText(QStringLiteral("https://"));
     m_icon = new EditorIconImageView(root);
+    m_icon->setObjectName(QStringLiteral("iconImageView"));
+    m_icon->setDropHint(QStringLiteral("Drop a picture here"));
     form->addRow(QStringLiteral("Name:"), m_name);
     form->addRow(QStringLiteral("URL:"), m_url);
     m_addressMessage = new QLabel(root);

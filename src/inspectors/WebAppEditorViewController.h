@@ -19,10 +19,10 @@ public:
     ::ViewController* viewcontroller() const;
     void setViewcontroller(::ViewController* controller);
 
-    // The address a web app may have: http or https with a host.
+    // The address a web app may have: http or https (in any case) with a host.
     static bool isWebAddress(const QString& text);
     // The typed address as the web app gets it: blanks at the ends dropped, blanks inside
-    // percent-encoded.
+    // percent-encoded, scheme and host in lower case (in any case they are the same address).
     static QString cleanedAddress(const QString& typed);
     // Why a typed address makes no web app; empty when it does (or nothing is typed yet).
     static QString addressProblem(const QString& typed);

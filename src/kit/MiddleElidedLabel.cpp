@@ -1,8 +1,12 @@
 #include "kit/MiddleElidedLabel.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStyle>
 #include <QTextDocument>
+#include <QToolTip>
 
 MiddleElidedLabel::MiddleElidedLabel(QWidget* parent) : QLabel(parent)
 {
@@ -34,6 +38,39 @@ QSize MiddleElidedLabel::sizeHint() const
 QSize MiddleElidedLabel::minimumSizeHint() const
 {
     return {0, QLabel::minimumSizeHint().height()};
+}
+
+bool MiddleElidedLabel::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip || toolTip().isEmpty())
+        return QLabel::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    QToolTip::showText(help->globalPos(), toolTip(), this, rect());
+    moveToolTipOffTheLabel();
+    return true;
+}
+
+void MiddleElidedLabel::moveToolTipOffTheLabel()
+{
+    // Qt's tool tip is the one top-level widget of this name.
+    QWidget* tip = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->objectName() == QLatin1String("qtooltip_label"))
+            tip = widget;
+    if (!tip)
+        return;
+    const QRect label(mapToGlobal(QPoint(0, 0)), size());
+    // Moves place a window's frame, which may be wider than the tip itself.
+    QRect placed = tip->frameGeometry();
+    if (!placed.intersects(label))
+        return;
+    constexpr int Gap = 2;
+    const QScreen* screen = this->screen();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    placed.moveBottom(label.top() - Gap);
+    if (room.isValid() && placed.top() < room.top())
+        placed.moveTop(label.bottom() + 1 + Gap);
+    tip->move(placed.topLeft());
 }
 
 void MiddleElidedLabel::paintEvent(QPaintEvent*)

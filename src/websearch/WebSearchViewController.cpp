@@ -3,6 +3,7 @@
 #include "kit/Utility.h"
 #include "platform/core/Dispatch.h"
 #include "platform/menu/Menu.h"
+#include "platform/window/Appearance.h"
 #include "platform/window/Window.h"
 #include "websearch/WebSearch.h"
 #include "websearch/WebSearchTextField.h"
@@ -71,6 +72,13 @@ void WebSearchViewController::viewDidLoad()
     m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     m_completer->setCaseSensitivity(Qt::CaseInsensitive);
     m_completer->setWidget(m_search);
+    // The list opens under the dark window as a window of its own: it takes the window's look
+    // rather than the desktop's light one.
+    QAbstractItemView* list = m_completer->popup();
+    list->setObjectName(QStringLiteral("webSearchCompletions"));
+    QColor plate = WebSearchWindow::plateColor();
+    plate.setAlpha(255);
+    platform::setAppearance(list, platform::Appearance::Dark, plate);
     connect(m_completer, qOverload<const QString&>(&QCompleter::activated), m_search.data(),
             [this](const QString& text) { m_search->setText(text); });
 

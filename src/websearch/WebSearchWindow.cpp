@@ -44,7 +44,7 @@ void WebSearchWindow::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath plate;
     plate.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), CornerRadius, CornerRadius);
-    painter.fillPath(plate, QColor(30, 30, 32, 235));
+    painter.fillPath(plate, plateColor());
     painter.setPen(QPen(QColor::fromRgbF(0.95f, 0.95f, 0.95f, 0.9f), 1));
     painter.drawPath(plate);
 }

@@ -12,6 +12,8 @@ public:
     static constexpr int CornerRadius = 10;
 
     explicit WebSearchWindow(QWidget* parent = nullptr);
+    // The colour of the window's plate; its completion list takes the same dark look.
+    static QColor plateColor() { return QColor(30, 30, 32, 235); }
 
     bool canBecomeKeyWindow() const override { return true; }
     // The field gives up the focus, then the window goes.

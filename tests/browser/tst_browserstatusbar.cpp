@@ -12,11 +12,12 @@
 #include "browser/WebBrowserWindow.h"
 #include "browser/api/BrowserModule.h"
 #include "kit/Constants.h"
-#include "platform/core/UserDefaults.h"
 #include "model/DocController.h"
+#include "platform/core/UserDefaults.h"
 #include "shell/AppDelegate.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QtTest>
@@ -258,6 +259,42 @@ private Q_SLOTS:
         QVERIFY(!browser->mouseInsideStatusBar());
         clock.advance(1.0);
         QCOMPARE(browser->statusBarBottom(), -30.0);
+        close(browser);
+    }
+
+    // Resting the pointer on the address shows the whole address in a tool tip beside the label,
+    // never over it (the desktop's tool tips open just under the pointer).
+    void theAddressToolTipLeavesTheLabelReadable()
+    {
+        WebBrowserViewController* browser = open(QStringLiteral("/page"));
+        QVERIFY(waitForLoadedPage(browser, QStringLiteral("/page")));
+        QLabel* label = browser->urlLabel();
+        QTRY_COMPARE(label->toolTip(), server.url(QStringLiteral("/page")).toString());
+        QVERIFY(label->isVisible());
+        const QPoint near(label->width() / 4, 3);
+        QTest::mouseMove(label, near);
+        QHelpEvent help(QEvent::ToolTip, near, label->mapToGlobal(near));
+        QApplication::sendEvent(label, &help);
+        QWidget* tip = nullptr;
+        QTRY_VERIFY([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (widget->isVisible() && widget->objectName() == QLatin1String("qtooltip_label"))
+                    tip = widget;
+            return tip != nullptr;
+        }());
+        const QRect labelOnScreen(label->mapToGlobal(QPoint(0, 0)), label->size());
+        const QRect tipOnScreen = tip->frameGeometry();
+        QVERIFY2(!tipOnScreen.intersects(labelOnScreen),
+            qPrintable(QStringLiteral("tip %1,%2 %3x%4 over label %5,%6 %7x%8")
+                           .arg(tipOnScreen.x())
+                           .arg(tipOnScreen.y())
+                           .arg(tipOnScreen.width())
+                           .arg(tipOnScreen.height())
+                           .arg(labelOnScreen.x())
+                           .arg(labelOnScreen.y())
+                           .arg(labelOnScreen.width())
+                           .arg(labelOnScreen.height())));
+        tip->hide();
         close(browser);
     }
 

@@ -20,7 +20,10 @@
 #include "platform/window/TitleBar.h"
 #include "shell/AppDelegate.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QColorDialog>
+#include <QEnterEvent>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -211,6 +214,71 @@ private Q_SLOTS:
         QCOMPARE(shown(browser), browser::StartAndErrorPageTitleBarColor);
         // The light appearance stays.
         QVERIFY(browser->theWindow()->hasLightAppearance());
+        close(document);
+    }
+
+    // On a video site's page the title bar offers its video button, which shows its picture on
+    // a light title bar as on a dark one, and no blank square under the pointer.
+    void theVideoButtonShowsItsPicture_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("light title bar") << "F4F4F4FF";
+        QTest::newRow("dark title bar") << "202226FF";
+    }
+
+    void theVideoButtonShowsItsPicture()
+    {
+        QFETCH(QString, stored);
+        App* app = context->insertNew<App>();
+        app->setTitle(QStringLiteral("Channel"));
+        app->setPath(server.url(QStringLiteral("/channel"), QStringLiteral("www.twitch.tv.localhost")).toString());
+        app->setColor(stored);
+        QObject* document = browsertesting::openWebApp(*delegate, app);
+        WebBrowserViewController* browser = browserOf(document);
+        QVERIFY(waitForPage(browser, [](const QUrl& url) { return url.path() == QLatin1String("/channel"); }));
+        WebBrowserWindow* window = browser->theWindow();
+        QAbstractButton* button = window->videoButton();
+        QTRY_VERIFY(button->isVisible());
+        const QColor bar = shown(browser).toQColor();
+        QTRY_COMPARE(shown(browser).toQColor().rgb(), QColor(QStringLiteral("#") + stored.left(6)).rgb());
+
+        // The button's pixels as the title bar draws them: its picture stands out of the bar.
+        const auto buttonPixels = [&] {
+            const QImage shot = window->titleBar()->grab().toImage();
+            const qreal ratio = shot.devicePixelRatio();
+            const QRect area(button->mapTo(window->titleBar(), QPoint(0, 0)) * ratio, button->size() * ratio);
+            return shot.copy(area).convertToFormat(QImage::Format_RGB32);
+        };
+        const auto standingOut = [&](const QImage& pixels) {
+            int count = 0;
+            for (int y = 0; y < pixels.height(); ++y)
+                for (int x = 0; x < pixels.width(); ++x) {
+                    const QColor c = pixels.pixelColor(x, y);
+                    const int distance = std::abs(c.red() - bar.red()) + std::abs(c.green() - bar.green())
+                        + std::abs(c.blue() - bar.blue());
+                    count += distance > 90 ? 1 : 0;
+                }
+            return count;
+        };
+        const auto whiteShare = [](const QImage& pixels) {
+            int white = 0;
+            for (int y = 0; y < pixels.height(); ++y)
+                for (int x = 0; x < pixels.width(); ++x)
+                    white += qGray(pixels.pixel(x, y)) > 235 ? 1 : 0;
+            return double(white) / double(pixels.width() * pixels.height());
+        };
+        const QImage resting = buttonPixels();
+        QVERIFY2(standingOut(resting) > resting.width() * resting.height() / 10,
+            qPrintable(QStringLiteral("%1 pixels stand out").arg(standingOut(resting))));
+
+        // The pointer over it: still the picture, not a white square.
+        QTest::mouseMove(button, button->rect().center());
+        QEnterEvent enter(QPointF(button->rect().center()), QPointF(button->rect().center()),
+            QPointF(button->mapToGlobal(button->rect().center())));
+        QApplication::sendEvent(button, &enter);
+        const QImage hovered = buttonPixels();
+        QVERIFY(standingOut(hovered) > hovered.width() * hovered.height() / 10);
+        QVERIFY2(whiteShare(hovered) < 0.5, qPrintable(QString::number(whiteShare(hovered))));
         close(document);
     }
 };

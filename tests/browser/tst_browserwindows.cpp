@@ -384,6 +384,22 @@ private Q_SLOTS:
         close(document);
     }
 
+    // The engine refuses ports of other services (here the mail port) before it connects.
+    void errorPageForARefusedPort()
+    {
+        const QString address = QStringLiteral("http://127.0.0.1:25/inbox");
+        QObject* document = delegate->openBrowserFor(QUrl(address));
+        WebBrowserViewController* browser = browserOf(document);
+        QVERIFY(waitForScript(browser,
+            QStringLiteral("document.getElementById('description') ? "
+                           "document.getElementById('description').textContent : ''"),
+            QStringLiteral("Pages on port 25 are not opened: the port belongs to other services "
+                           "than the web.")));
+        QCOMPARE(
+            evaluate(browser, QStringLiteral("document.getElementById('address').textContent")), QVariant(address));
+        close(document);
+    }
+
     void noErrorPageForAStoppedLoad()
     {
         QObject* document = delegate->openBrowserFor(server.url(QStringLiteral("/hold")));

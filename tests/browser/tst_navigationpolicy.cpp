@@ -152,14 +152,32 @@ private Q_SLOTS:
         QTest::newRow("connection refused") << -102 << "The server refused the connection.";
         QTest::newRow("timed out") << -118 << "The connection to the server timed out.";
         QTest::newRow("expired certificate") << -201 << "The server's certificate has expired or is not valid yet.";
-        QTest::newRow("other certificate error") << -213 << "The server's certificate is not valid.";
-        QTest::newRow("unknown") << -9999 << "The page could not be loaded (error -9999).";
+        QTest::newRow("other certificate error") << -214 << "The server's certificate is not valid.";
+        QTest::newRow("refused port")
+            << -312 << "Pages on port 25 are not opened: the port belongs to other services than the web.";
+        QTest::newRow("proxy") << -111 << "The proxy server could not connect to the site.";
+        QTest::newRow("secure connection") << -150 << "The secure connection to the server failed.";
+        QTest::newRow("name resolution") << -810 << "The server's address could not be found.";
+        QTest::newRow("unknown") << -9999 << "The page could not be loaded.";
     }
     void errorDescriptions()
     {
         QFETCH(int, code);
         QFETCH(QString, text);
-        QCOMPARE(browser::errorDescription(code), text);
+        QCOMPARE(browser::errorDescription(code, QUrl(QStringLiteral("http://127.0.0.1:25/inbox"))), text);
+    }
+
+    // Whatever the engine reports, the page says in words what failed, not the engine's number.
+    void everyErrorOnThePageSaysWhatFailed()
+    {
+        for (int code = -1; code > -1000; --code) {
+            if (!browser::showsErrorPage(QWebEngineLoadingInfo::ConnectionErrorDomain, code))
+                continue;
+            const QString text = browser::errorDescription(code, QUrl(QStringLiteral("https://example.com/")));
+            QVERIFY2(text.size() > 10 && text.endsWith(u'.'), qPrintable(QString::number(code)));
+            QVERIFY2(!text.contains(QString::number(-code)) && !text.contains(QLatin1String("error")),
+                qPrintable(QStringLiteral("%1: %2").arg(code).arg(text)));
+        }
     }
 
     void longPagesAreWrittenRatherThanLoaded_data()

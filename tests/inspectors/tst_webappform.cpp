@@ -16,8 +16,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDragEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QtTest>
 
@@ -36,7 +38,8 @@ private Q_SLOTS:
         QTest::newRow("http") << "Wiki" << "http://wiki.example.org" << true;
         QTest::newRow("two characters") << "Ma" << "https://mail.example.org" << false;
         QTest::newRow("bare host") << "Mail" << "mail.example.org" << false;
-        QTest::newRow("capitals") << "Mail" << "HTTP://mail.example.org" << false;
+        QTest::newRow("capitals") << "Mail"
+                                  << "HTTP://mail.example.org" << true;
         QTest::newRow("no host") << "Mail" << "https:///inbox" << false;
         QTest::newRow("http-like scheme") << "Mail" << "httpx://mail.example.org" << false;
         QTest::newRow("javascript") << "Mail" << "javascript:alert(1)" << false;
@@ -63,7 +66,7 @@ private Q_SLOTS:
         if (made) {
             App* app = work->apps().at(0);
             QCOMPARE(app->title(), name);
-            QCOMPARE(app->path(), address);
+            QCOMPARE(app->path(), WebAppEditorViewController::cleanedAddress(address));
             QVERIFY(!app->icon().isEmpty()); // the default icon
         }
     }
@@ -124,6 +127,36 @@ private Q_SLOTS:
             QCOMPARE(work->apps().at(0)->path(), stored);
     }
 
+    // Schemes and host names know no case: an address typed in capitals is taken, stored in
+    // lower case, and is the same web app as the one already kept in lower case.
+    void anAddressTypedInCapitals()
+    {
+        testsupport::makeCategories(*vc, { "Work", "Home" });
+        vc->setCurrentCategory(testsupport::categoryNamed(*vc, QStringLiteral("Work")));
+        const auto typeIntoTheForm = [&](const QString& name, const QString& address) {
+            WebAppEditorViewController form;
+            form.setViewcontroller(vc.get());
+            form.view();
+            QTest::keyClicks(form.nameTextField(), name);
+            QTest::keyClicks(form.urlTextField(), address);
+            const bool enabled = form.createButton()->isEnabled();
+            const QString message = form.addressMessage()->isHidden() ? QString() : form.addressMessage()->text();
+            QTest::mouseClick(form.createButton(), Qt::LeftButton);
+            return std::pair { enabled, message };
+        };
+        QCOMPARE(typeIntoTheForm(QStringLiteral("Mail"), QStringLiteral("HTTPS://Mail.Example.ORG/Inbox?Folder=A")),
+            std::pair(true, QString()));
+        Category* work = testsupport::categoryNamed(*vc, QStringLiteral("Work"));
+        QCOMPARE(work->apps().count(), 1);
+        QCOMPARE(work->apps().at(0)->path(), QStringLiteral("https://mail.example.org/Inbox?Folder=A"));
+
+        vc->setCurrentCategory(testsupport::categoryNamed(*vc, QStringLiteral("Home")));
+        QCOMPARE(typeIntoTheForm(QStringLiteral("Post"), QStringLiteral("Https://MAIL.example.org/Inbox?Folder=A")),
+            std::pair(true, QString()));
+        QCOMPARE(context->count(App::fetchRequest()), 1);
+        QCOMPARE(testsupport::categoryNamed(*vc, QStringLiteral("Home"))->apps().count(), 1);
+    }
+
     void theMenuItemOpensTheFormInFrontOfTheCollection()
     {
         testsupport::CollectionWindowFixture collection(
@@ -147,6 +180,61 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTest::keyClick(form->nameTextField(), Qt::Key_Escape);
         QTRY_VERIFY(!shown || !shown->isVisible());
+    }
+
+    // The icon well says what it is for: a frame, and a hint while it holds no picture; a picture
+    // dropped on it takes the hint's place.
+    void theIconWellShowsItTakesADroppedPicture()
+    {
+        testsupport::CollectionWindowFixture collection(
+            [](platform::ManagedObjectContext& c) { c.insertNew<Category>()->setName(QStringLiteral("Work")); });
+        QVERIFY(collection.isOpen());
+        QVERIFY(collection.choose(QStringLiteral("App"), QStringLiteral("New Web App…")));
+        WebAppEditorViewController* form = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* window = qobject_cast<platform::Window*>(top);
+            if (window && window->isVisible() && !form)
+                form = qobject_cast<WebAppEditorViewController*>(window->contentViewController());
+        }
+        QVERIFY(form);
+        QWidget* well = form->iconImageView();
+        QTRY_VERIFY(well->isVisible());
+        const QColor background = well->palette().color(QPalette::Window);
+        const auto differs = [&](const QImage& image, const QRect& area) {
+            int count = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    count += std::abs(c.lightness() - background.lightness()) > 40 ? 1 : 0;
+                }
+            return count;
+        };
+        const QImage empty = well->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int w = empty.width();
+        const int h = empty.height();
+        // The frame along each edge.
+        QVERIFY(differs(empty, QRect(w / 4, 0, w / 2, 4)) > 0);
+        QVERIFY(differs(empty, QRect(w / 4, h - 4, w / 2, 4)) > 0);
+        QVERIFY(differs(empty, QRect(0, h / 4, 4, h / 2)) > 0);
+        QVERIFY(differs(empty, QRect(w - 4, h / 4, 4, h / 2)) > 0);
+        // The hint inside.
+        QVERIFY(differs(empty, QRect(8, 8, w - 16, h - 16)) > 20);
+
+        // A green picture dropped on it.
+        QMimeData picture;
+        QImage green(64, 64, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        picture.setImageData(green);
+        const QPoint middle = well->rect().center();
+        QDragEnterEvent enter(middle, Qt::CopyAction, &picture, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(well, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(middle), Qt::CopyAction, &picture, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(well, &drop);
+        QVERIFY(!form->iconImageView()->image().isNull());
+        const QImage filled = well->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(filled.pixelColor(filled.width() / 2, filled.height() / 2), QColor(Qt::green));
+        form->close(nullptr);
     }
 
     void theAddressIsCheckedAgainWhenMade()

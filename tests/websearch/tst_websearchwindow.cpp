@@ -195,6 +195,28 @@ private Q_SLOTS:
         QVERIFY(!vc()->isCompleting());
     }
 
+    // The completion list opens under the dark window in the same dark look, with light text.
+    void theCompletionListIsDarkLikeItsWindow()
+    {
+        showWindow();
+        QTest::keyClicks(field(), QStringLiteral("goo"));
+        QAbstractItemView* list = vc()->completer()->popup();
+        QVERIFY(list->isVisible());
+        const QImage shot = list->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                ++counts[shot.pixel(x, y)];
+        QRgb most = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(most))
+                most = it.key();
+        QVERIFY2(qGray(most) < 80, qPrintable(QColor(most).name()));
+        const QModelIndex first = list->model()->index(0, 0);
+        QVERIFY(list->palette().color(QPalette::Text).lightness() > 180);
+        QCOMPARE(first.data().toString(), QStringLiteral("google:"));
+    }
+
     void noCompletionJustAfterAKeyCommand()
     {
         showWindow();
