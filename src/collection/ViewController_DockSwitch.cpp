@@ -10,6 +10,7 @@
 #include "kit/PlatformExtensions.h"
 #include "kit/StyledView.h"
 #include "kit/Utility.h"
+#include "model/DockStripReservation.h"
 #include "model/Document.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
@@ -193,7 +194,10 @@ void ViewController::scrollingDockWithAdd(double add, bool animated)
         // Where a running glide ends counts, not a frame half way there.
         const platform::Rect frame = window->targetFrame();
         const std::optional<platform::Screen> screen = window->screen();
-        const platform::Rect visible = screen ? screen->visibleFrame() : fallbackVisibleFrame;
+        // A docked strip keeps its edge free for itself: it places itself in the free area it
+        // docked in, which its own strip is not taken out of.
+        const platform::Rect visible = DockStripReservation::visibleFrameWhileDocked(window).value_or(
+            screen ? screen->visibleFrame() : fallbackVisibleFrame);
         if (frame.height() > largestUnkeptHeight)
             platform::UserDefaults::standard().set(normalModeHeightKey, frame.height());
 

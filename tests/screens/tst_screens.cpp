@@ -26,6 +26,7 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/dialog/AlertDialog.h"
+#include "platform/document/VersionBrowser.h"
 #include "platform/preview/PreviewPanel.h"
 #include "platform/window/Animator.h"
 #include "shell/AppDelegate.h"
@@ -350,6 +351,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void window_data();
     void window();
+    void dockedStripKeepsItsEdgeFree();
 
 private:
     static const QList<WindowRow>& rows();
@@ -525,6 +527,22 @@ const QList<WindowRow>& ScreenCheck::rows()
          },
          [](ScreenCheck&) -> QWidget* { return visibleWindowOf<platform::PreviewPanel>(); }, collectionWindowOf,
          Keep::AboveOwner, "Calculator", closeWindow, {}},
+        // A save keeps a version of the collection's file, which the browser lists.
+        {"version browser",
+         [](ScreenCheck& s) {
+             s.showTools();
+             s.key(s.collectionWindow(), Qt::Key_S, Qt::ControlModifier);
+             s.chooseMenu(s.collectionWindow(), QStringLiteral("File"), QStringLiteral("Browse All Versions"));
+         },
+         [](ScreenCheck&) -> QWidget* { return visibleWindowOf<platform::VersionBrowser>(); }, collectionWindowOf,
+         Keep::FocusAndAboveOwner, "^Versions of Shelf",
+         [](ScreenCheck& s, QWidget* window) {
+             for (auto* button : window->findChildren<QPushButton*>())
+                 if (button->text() == QLatin1String("Done"))
+                     s.click(button);
+             s.settle(1.5); // the collection window floats again
+         },
+         {}},
         // --- alerts
         {"delete confirmation",
          [](ScreenCheck& s) {
@@ -788,6 +806,42 @@ void ScreenCheck::window()
         QVERIFY2(!shows, qPrintable(ruleName(fault.rule)));
     }
     QVERIFY2(broken.isEmpty(), qPrintable(QStringLiteral("\n  ") + broken.join(QStringLiteral("\n  "))));
+}
+
+// Docked at the bottom, the strip keeps its edge of the screen as a desktop's dock does: the work
+// area, where maximised windows go, ends above it. It still takes clicks and keys, through the
+// X server; restored, it gives the edge back.
+void ScreenCheck::dockedStripKeepsItsEdgeFree()
+{
+    showTools();
+    QWidget* window = collectionWindow();
+    const QRect before = m_desktop->workArea();
+    chooseMenu(window, QStringLiteral("Window"), QStringLiteral("Dock on Bottom"));
+    m_desktop->settle();
+    const QRect strip = m_desktop->frameRect(quint32(window->winId()));
+    QTRY_VERIFY2(m_desktop->workArea().bottom() < strip.top(),
+                 qPrintable(QStringLiteral("work area %1,%2 %3x%4 over the strip at %5")
+                                .arg(m_desktop->workArea().x()).arg(m_desktop->workArea().y())
+                                .arg(m_desktop->workArea().width()).arg(m_desktop->workArea().height()).arg(strip.top())));
+    QCOMPARE(m_desktop->workArea().top(), before.top());
+
+    // A click on an app selects it; the arrow key moves on to the next.
+    AppCollectionViewItem* first = nullptr;
+    for (auto* item : grid()->findChildren<AppCollectionViewItem*>())
+        if (item->isVisible() && (!first || item->x() < first->x()))
+            first = item;
+    QVERIFY(first);
+    QVERIFY(X11Desktop::click(first->mapToGlobal(first->iconRect().center())));
+    settle(0.5);
+    QTRY_COMPARE(grid()->selectionIndexPaths(), QList<int>{0});
+    QVERIFY(X11Desktop::key(QStringLiteral("Right")));
+    settle(0.5);
+    QTRY_COMPARE(grid()->selectionIndexPaths(), QList<int>{1});
+
+    chooseMenu(window, QStringLiteral("Window"), QStringLiteral("Restore Position"));
+    QTRY_COMPARE(m_desktop->workArea(), before);
+    key(window, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier); // back to the grid
+    settle(1);
 }
 
 std::unique_ptr<QObject> makeScreenCheck()

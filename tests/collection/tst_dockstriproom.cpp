@@ -1,0 +1,141 @@
+// The dock strip as a person meets it: switched on from the View menu, with the title turned off
+// or on, with the app editor opened under the row. The strip's height does not depend on the
+// title, the editor adds its own height and no more, and the row of icons keeps its room whatever
+// is open or hidden: its titles are not cut by the scroll bar or the editor.
+#include "CollectionWindowFixture.h"
+#include "TestMain.h"
+#include "TestSupport.h"
+#include "collection/ViewController.h"
+#include "grid/AppCollectionView.h"
+#include "grid/AppCollectionViewItem.h"
+#include "kit/Utility.h"
+#include "model/App.h"
+#include "model/Category.h"
+#include "model/MainWindow.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/window/Animator.h"
+
+#include <QScrollBar>
+#include <QSplitter>
+#include <QtTest>
+
+namespace {
+
+using testsupport::defaults;
+
+void fillWorkCategory(platform::ManagedObjectContext& c)
+{
+    auto* work = c.insertNew<Category>();
+    work->setName(QStringLiteral("Work"));
+    for (int i = 0; i < 30; ++i) {
+        App* app = c.insertNew<App>();
+        app->setTitle(QStringLiteral("App %1").arg(i));
+        app->setPath(QStringLiteral("/apps/app%1").arg(i));
+        work->apps().append(app);
+    }
+}
+
+} // namespace
+
+class TestDockStripRoom : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::VirtualClock> clock;
+
+    static void settle(testsupport::VirtualClock& clock)
+    {
+        clock.advance(1.5);
+        testsupport::endEventLoopPass();
+    }
+
+    // The row's first item lies wholly inside the grid's visible area, above its scroll bar.
+    static bool rowHasItsRoom(ViewController* vc)
+    {
+        AppCollectionView* grid = vc->appCollectionView();
+        grid->layoutIfNeeded();
+        return grid->numberOfItems() > 0 && grid->viewport()->height() >= grid->frameForItem(0).bottom();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        for (const char* key : {"ScrollingDock", "ShowTitle", "CollectionNormalModeHeight", "AppIconsSizeDocked"})
+            defaults().remove(QString::fromLatin1(key));
+        clock = std::make_unique<testsupport::VirtualClock>();
+        platform::Animator::setInstant(true);
+    }
+
+    void cleanup()
+    {
+        platform::Animator::setInstant(false);
+        clock.reset();
+    }
+
+    void theTitleDoesNotChangeTheStrip()
+    {
+        testsupport::CollectionWindowFixture collection(fillWorkCategory);
+        QVERIFY(collection.isOpen());
+        ViewController* vc = collection.viewController();
+        MainWindow* window = collection.window();
+        settle(*clock);
+
+        QVERIFY(collection.choose(QStringLiteral("View"), QStringLiteral("Enable Dock Mode")));
+        settle(*clock);
+        QVERIFY(Utility::shared().isDockMode());
+        const double withTitle = window->frame().height();
+        const int gridWithTitle = vc->appCollectionView()->height();
+        QVERIFY(rowHasItsRoom(vc));
+
+        QVERIFY(collection.choose(QStringLiteral("View"), QStringLiteral("Disable Dock Mode")));
+        settle(*clock);
+        QVERIFY(collection.choose(QStringLiteral("View"), QStringLiteral("Hide Title")));
+        settle(*clock);
+        QVERIFY(!vc->isTitleVisible());
+        QVERIFY(collection.choose(QStringLiteral("View"), QStringLiteral("Enable Dock Mode")));
+        settle(*clock);
+        QCOMPARE(window->frame().height(), withTitle);
+        QCOMPARE(vc->appCollectionView()->height(), gridWithTitle);
+        QVERIFY(rowHasItsRoom(vc));
+
+        // Shown again while in dock mode: the same strip.
+        QVERIFY(collection.choose(QStringLiteral("View"), QStringLiteral("Show Title")));
+        settle(*clock);
+        QCOMPARE(window->frame().height(), withTitle);
+        QCOMPARE(vc->appCollectionView()->height(), gridWithTitle);
+    }
+
+    void theEditorAddsItsHeightAndTheRowKeepsItsRoom()
+    {
+        testsupport::CollectionWindowFixture collection(fillWorkCategory);
+        QVERIFY(collection.isOpen());
+        ViewController* vc = collection.viewController();
+        MainWindow* window = collection.window();
+        settle(*clock);
+        QVERIFY(collection.choose(QStringLiteral("View"), QStringLiteral("Enable Dock Mode")));
+        settle(*clock);
+        const double strip = window->frame().height();
+        const int grid = vc->appCollectionView()->height();
+
+        AppCollectionViewItem* first = nullptr;
+        for (auto* item : vc->appCollectionView()->findChildren<AppCollectionViewItem*>())
+            if (item->isVisible() && (!first || item->x() < first->x()))
+                first = item;
+        QVERIFY(first);
+        QTest::mouseClick(first, Qt::LeftButton, Qt::NoModifier, first->iconRect().center());
+        QVERIFY(collection.choose(QStringLiteral("View"), QStringLiteral("Edit")));
+        settle(*clock);
+        QVERIFY(!vc->isSidebarCollapsed());
+        QCOMPARE(vc->sideBar()->height(), 140);
+        QCOMPARE(window->frame().height(), strip + 140);
+        QCOMPARE(vc->appCollectionView()->height(), grid);
+        QVERIFY(rowHasItsRoom(vc));
+
+        QVERIFY(collection.choose(QStringLiteral("View"), QStringLiteral("Close Editor")));
+        settle(*clock);
+        QCOMPARE(window->frame().height(), strip);
+        QCOMPARE(vc->appCollectionView()->height(), grid);
+    }
+};
+
+MAVU_WIDESCREEN_TEST_MAIN(TestDockStripRoom)
+#include "tst_dockstriproom.moc"
