@@ -111,8 +111,16 @@ BarsAroundGrid barsAroundGrid(ViewController& controller, platform::Window& wind
     QWidget* split = controller.splitView();
     if (!split || !window.isAncestorOf(split))
         return bars;
-    // Lay the window out now for the fonts and margins just set (a hidden window would wait).
+    // Lay the window out now for the fonts and margins just set (a hidden window would wait):
+    // the rows inside the content first (the category row's label has a new font), or the
+    // content would stack them at the heights of the mode before.
     QWidget* content = window.contentView();
+    if (content)
+        for (QWidget* row : content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (QLayout* inner = row->layout()) {
+                inner->invalidate();
+                inner->activate();
+            }
     for (QLayout* layout : {window.layout(), content ? content->layout() : nullptr}) {
         if (layout) {
             layout->invalidate();

@@ -8,10 +8,12 @@
 #include "collection/ViewController.h"
 #include "grid/AppCollectionView.h"
 #include "grid/AppCollectionViewItem.h"
+#include "kit/StyledView.h"
 #include "kit/Utility.h"
 #include "model/App.h"
 #include "model/Category.h"
 #include "model/MainWindow.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/window/Animator.h"
 
@@ -104,6 +106,26 @@ private Q_SLOTS:
         QCOMPARE(vc->appCollectionView()->height(), gridWithTitle);
     }
 
+    // The title turned off in an earlier run: the strip the program starts with is the same.
+    void theTitleOffAtStartDoesNotChangeTheStrip()
+    {
+        defaults().set(QStringLiteral("ScrollingDock"), true);
+        double heights[2] = {};
+        int grids[2] = {};
+        for (const bool shown : {true, false}) {
+            defaults().set(QStringLiteral("ShowTitle"), shown);
+            testsupport::CollectionWindowFixture collection(fillWorkCategory);
+            QVERIFY(collection.isOpen());
+            settle(*clock);
+            QCOMPARE(collection.viewController()->isTitleVisible(), shown);
+            heights[shown] = collection.window()->frame().height();
+            grids[shown] = collection.viewController()->appCollectionView()->height();
+            QVERIFY(rowHasItsRoom(collection.viewController()));
+        }
+        QCOMPARE(heights[false], heights[true]);
+        QCOMPARE(grids[false], grids[true]);
+    }
+
     void theEditorAddsItsHeightAndTheRowKeepsItsRoom()
     {
         testsupport::CollectionWindowFixture collection(fillWorkCategory);
@@ -116,13 +138,11 @@ private Q_SLOTS:
         const double strip = window->frame().height();
         const int grid = vc->appCollectionView()->height();
 
-        AppCollectionViewItem* first = nullptr;
-        for (auto* item : vc->appCollectionView()->findChildren<AppCollectionViewItem*>())
-            if (item->isVisible() && (!first || item->x() < first->x()))
-                first = item;
-        QVERIFY(first);
-        QTest::mouseClick(first, Qt::LeftButton, Qt::NoModifier, first->iconRect().center());
-        QVERIFY(collection.choose(QStringLiteral("View"), QStringLiteral("Edit")));
+        AppCollectionView* row = vc->appCollectionView();
+        QTest::mouseClick(row->viewport(), Qt::LeftButton, {}, row->frameForItem(0).center().toPoint() - row->contentOffset());
+        clock->advance(0.5);
+        QCOMPARE(row->selectionIndexPaths(), QList<int>{0});
+        QVERIFY(collection.choose(QStringLiteral("View"), QStringLiteral("Edit App 0")));
         settle(*clock);
         QVERIFY(!vc->isSidebarCollapsed());
         QCOMPARE(vc->sideBar()->height(), 140);

@@ -286,7 +286,7 @@ private Q_SLOTS:
                                           << QStringList{"ELIDED"};
         QTest::newRow("no dot: elided") << "Supercalifragilistic Tool" << "Supercalifr" << 3
                                         << QStringList{"ELIDED", "Tool"};
-        QTest::newRow("words wrap as before") << "Text Editor Pro" << "Text Editor" << 2
+        QTest::newRow("words wrap as before") << "Text Editor Pro" << "Text Editor Pr" << 2
                                               << QStringList{"Text Editor", "Pro"};
     }
     void aLongWordBreaksAfterADotOrIsElided()

@@ -24,12 +24,14 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/window/Window.h"
 #include "shell/AppDelegate.h"
+#include "shell/MainMenu.h"
 
 #include "AlertResponder.h"
 #include "MenuRoad.h"
 #include "TestSupport.h"
 #include "TestMain.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -428,11 +430,15 @@ private Q_SLOTS:
     {
         testsupport::VirtualClock clock;
         platform::Animator::setInstant(true);
+        shell::buildMainMenu(platform::Application::shared()->mainMenu());
         DocController controller;
         QTemporaryDir dir;
         Document* d = openShown(controller, makeCollection(dir, QStringLiteral("P.mavulibrary")));
         platform::Window* window = d->defaultWindow();
         window->setFrame(platform::Rect(20, 30, 600, 400));
+        // The offscreen platform activates nothing by itself.
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
         QVERIFY(testsupport::chooseInMenuBar(window, {QStringLiteral("App"), QStringLiteral("Tags")}));
         clock.advance(0.5);
         platform::Window* panel = nullptr;
@@ -443,6 +449,7 @@ private Q_SLOTS:
         const platform::Rect windowBefore = window->frame();
         const platform::Rect panelBefore = panel->frame();
 
+        window->makeKeyAndOrderFront(); // as the click through the window manager does
         QTest::mouseClick(d->centerTitleButton(), Qt::LeftButton);
         clock.advance(0.5);
         const platform::Rect windowAfter = window->frame();

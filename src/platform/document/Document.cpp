@@ -619,8 +619,10 @@ void Document::browseDocumentVersions(QObject*)
     m_versionBrowser = browser;
     connect(browser, &VersionBrowser::done, this, &Document::closeVersionBrowser);
     if (Window* owner = firstWindow()) {
-        // A panel of the window it serves: over its middle, kept above it, without a menu bar
-        // of its own; inside the screen's free area (setFrame fits it there).
+        // A panel of the window it serves: over its middle, kept above it (the window manager
+        // keeps a tool window above the one it is transient for), without a menu bar of its own;
+        // inside the screen's free area (setFrame fits it there).
+        browser->setWindowFlag(Qt::Tool, true);
         browser->setMenuBarVisible(false);
         browser->setParentWindow(owner);
         const Rect over = owner->targetFrame();
