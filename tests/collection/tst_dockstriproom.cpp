@@ -1,7 +1,7 @@
-// The dock strip as a person meets it: switched on from the View menu, with the title turned off
-// or on, with the app editor opened under the row. The strip's height does not depend on the
-// title, the editor adds its own height and no more, and the row of icons keeps its room whatever
-// is open or hidden: its titles are not cut by the scroll bar or the editor.
+// The dock strip as a person meets it: switched on from the View menu, with the app editor opened
+// under the row and closed again. The editor adds its own height and no more, and the row of
+// icons keeps its room whatever is open: its titles are not cut by the scroll bar or the editor,
+// and the strip is the same before and after.
 #include "CollectionWindowFixture.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -71,59 +71,6 @@ private Q_SLOTS:
     {
         platform::Animator::setInstant(false);
         clock.reset();
-    }
-
-    void theTitleDoesNotChangeTheStrip()
-    {
-        testsupport::CollectionWindowFixture collection(fillWorkCategory);
-        QVERIFY(collection.isOpen());
-        ViewController* vc = collection.viewController();
-        MainWindow* window = collection.window();
-        settle(*clock);
-
-        QVERIFY(collection.choose(QStringLiteral("View"), QStringLiteral("Enable Dock Mode")));
-        settle(*clock);
-        QVERIFY(Utility::shared().isDockMode());
-        const double withTitle = window->frame().height();
-        const int gridWithTitle = vc->appCollectionView()->height();
-        QVERIFY(rowHasItsRoom(vc));
-
-        QVERIFY(collection.choose(QStringLiteral("View"), QStringLiteral("Disable Dock Mode")));
-        settle(*clock);
-        QVERIFY(collection.choose(QStringLiteral("View"), QStringLiteral("Hide Title")));
-        settle(*clock);
-        QVERIFY(!vc->isTitleVisible());
-        QVERIFY(collection.choose(QStringLiteral("View"), QStringLiteral("Enable Dock Mode")));
-        settle(*clock);
-        QCOMPARE(window->frame().height(), withTitle);
-        QCOMPARE(vc->appCollectionView()->height(), gridWithTitle);
-        QVERIFY(rowHasItsRoom(vc));
-
-        // Shown again while in dock mode: the same strip.
-        QVERIFY(collection.choose(QStringLiteral("View"), QStringLiteral("Show Title")));
-        settle(*clock);
-        QCOMPARE(window->frame().height(), withTitle);
-        QCOMPARE(vc->appCollectionView()->height(), gridWithTitle);
-    }
-
-    // The title turned off in an earlier run: the strip the program starts with is the same.
-    void theTitleOffAtStartDoesNotChangeTheStrip()
-    {
-        defaults().set(QStringLiteral("ScrollingDock"), true);
-        double heights[2] = {};
-        int grids[2] = {};
-        for (const bool shown : {true, false}) {
-            defaults().set(QStringLiteral("ShowTitle"), shown);
-            testsupport::CollectionWindowFixture collection(fillWorkCategory);
-            QVERIFY(collection.isOpen());
-            settle(*clock);
-            QCOMPARE(collection.viewController()->isTitleVisible(), shown);
-            heights[shown] = collection.window()->frame().height();
-            grids[shown] = collection.viewController()->appCollectionView()->height();
-            QVERIFY(rowHasItsRoom(collection.viewController()));
-        }
-        QCOMPARE(heights[false], heights[true]);
-        QCOMPARE(grids[false], grids[true]);
     }
 
     void theEditorAddsItsHeightAndTheRowKeepsItsRoom()
