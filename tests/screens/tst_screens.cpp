@@ -600,10 +600,18 @@ const QList<WindowRow>& ScreenCheck::rows()
         {"version browser",
          [](ScreenCheck& s) {
              s.showTools();
-             s.key(s.collectionWindow(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
-             s.type(QApplication::focusWidget(), QStringLiteral("Kept"));
-             s.key(s.collectionWindow(), Qt::Key_Return);
-             s.key(s.collectionWindow(), Qt::Key_S, Qt::ControlModifier);
+             // The collection window in front of the browsers, with the focus: the hot key puts
+             // it away and brings it back.
+             for (int i = 0; i < 2 && !s.collectionWindow()->isActiveWindow(); ++i) {
+                 QVERIFY(X11Desktop::key(QStringLiteral("ctrl+alt+space")));
+                 s.settle(1);
+             }
+             QTRY_VERIFY(s.collectionWindow()->isVisible() && s.collectionWindow()->isActiveWindow());
+             s.chooseMenu(s.collectionWindow(), QStringLiteral("Edit"), QStringLiteral("New Category"));
+             auto* name = s.collectionWindow()->findChild<CategoryLabelTextField*>();
+             s.type(name, QStringLiteral("Kept"));
+             QTest::keyClick(name, Qt::Key_Return);
+             s.chooseMenu(s.collectionWindow(), QStringLiteral("File"), QStringLiteral("Save"));
              s.chooseMenu(s.collectionWindow(), QStringLiteral("File"), QStringLiteral("Browse All Versions"));
          },
          [](ScreenCheck&) -> QWidget* { return visibleWindowOf<platform::VersionBrowser>(); }, collectionWindowOf,
