@@ -612,6 +612,9 @@ const QList<WindowRow>& ScreenCheck::rows()
              s.type(name, QStringLiteral("Kept"));
              QTest::keyClick(name, Qt::Key_Return);
              s.chooseMenu(s.collectionWindow(), QStringLiteral("File"), QStringLiteral("Save"));
+             // The file is written on a worker; its version is kept once it has landed.
+             QTest::qWait(1000);
+             s.settle(2);
              s.chooseMenu(s.collectionWindow(), QStringLiteral("File"), QStringLiteral("Browse All Versions"));
          },
          [](ScreenCheck&) -> QWidget* { return visibleWindowOf<platform::VersionBrowser>(); }, collectionWindowOf,
