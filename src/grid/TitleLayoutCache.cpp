@@ -68,7 +68,8 @@ std::vector<QStaticText> TitleLayoutCache::layOut(const QString& title, const QF
                 while (wordEnd < title.size() && !title.at(wordEnd).isSpace())
                     ++wordEnd;
                 line.setNumColumns(int(wordEnd - start));
-                texts.append(metrics.elidedText(title.mid(start, wordEnd - start).trimmed(), Qt::ElideRight, lineWidth));
+                texts.append(
+                    metrics.elidedText(title.mid(start, wordEnd - start).trimmed(), Qt::ElideRight, lineWidth));
                 continue;
             }
         }

@@ -7,9 +7,12 @@
 #include <QGuiApplication>
 #include <QWindow>
 
-DockStripReservation::DockStripReservation(platform::Window* window, DocumentDocked edge,
-                                           const platform::Rect& visibleFrame)
-    : QObject(window), m_window(window), m_edge(edge), m_visibleFrame(visibleFrame)
+DockStripReservation::DockStripReservation(
+    platform::Window* window, DocumentDocked edge, const platform::Rect& visibleFrame)
+    : QObject(window)
+    , m_window(window)
+    , m_edge(edge)
+    , m_visibleFrame(visibleFrame)
 {
     window->installEventFilter(this);
 }
@@ -66,8 +69,9 @@ void DockStripReservation::apply()
     const qreal ratio = m_window->devicePixelRatioF();
     const QRect frame = m_window->frameGeometry();
     platform::ReservedEdge edge;
-    edge.edge = m_edge == DocumentDocked::bottom ? platform::ReservedEdge::Edge::Bottom : platform::ReservedEdge::Edge::Top;
+    edge.edge
+        = m_edge == DocumentDocked::bottom ? platform::ReservedEdge::Edge::Bottom : platform::ReservedEdge::Edge::Top;
     edge.area = QRect(QPoint(qRound(frame.x() * ratio), qRound(frame.y() * ratio)),
-                      QSize(qRound(frame.width() * ratio), qRound(frame.height() * ratio)));
+        QSize(qRound(frame.width() * ratio), qRound(frame.height() * ratio)));
     platform::WindowSystem::shared().setReservedEdge(m_window->winId(), edge);
 }

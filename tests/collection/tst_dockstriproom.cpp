@@ -61,7 +61,7 @@ class TestDockStripRoom : public QObject {
 private Q_SLOTS:
     void init()
     {
-        for (const char* key : {"ScrollingDock", "ShowTitle", "CollectionNormalModeHeight", "AppIconsSizeDocked"})
+        for (const char* key : { "ScrollingDock", "ShowTitle", "CollectionNormalModeHeight", "AppIconsSizeDocked" })
             defaults().remove(QString::fromLatin1(key));
         clock = std::make_unique<testsupport::VirtualClock>();
         platform::Animator::setInstant(true);
@@ -86,9 +86,10 @@ private Q_SLOTS:
         const int grid = vc->appCollectionView()->height();
 
         AppCollectionView* row = vc->appCollectionView();
-        QTest::mouseClick(row->viewport(), Qt::LeftButton, {}, row->frameForItem(0).center().toPoint() - row->contentOffset());
+        QTest::mouseClick(
+            row->viewport(), Qt::LeftButton, {}, row->frameForItem(0).center().toPoint() - row->contentOffset());
         clock->advance(0.5);
-        QCOMPARE(row->selectionIndexPaths(), QList<int>{0});
+        QCOMPARE(row->selectionIndexPaths(), QList<int> { 0 });
         QVERIFY(collection.choose(QStringLiteral("View"), QStringLiteral("Edit App 0")));
         settle(*clock);
         QVERIFY(!vc->isSidebarCollapsed());

@@ -627,7 +627,8 @@ void Document::browseDocumentVersions(QObject*)
         browser->setParentWindow(owner);
         const Rect over = owner->targetFrame();
         const Size size = browser->frame().size;
-        browser->setFrame(Rect(over.midX() - size.width / 2, over.midY() - size.height / 2, size.width, size.height), false);
+        browser->setFrame(
+            Rect(over.midX() - size.width / 2, over.midY() - size.height / 2, size.width, size.height), false);
     }
     browser->makeKeyAndOrderFront();
 }

@@ -267,10 +267,10 @@ bool X11WindowSystem::setReservedEdge(quint64 id, const std::optional<ReservedEd
         strut[11] = uint32_t(qMax(0, area.right()));
     }
     if (partial)
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, m_atoms->strutPartial, XCB_ATOM_CARDINAL, 32,
-                            12, strut);
-    const xcb_void_cookie_t cookie = xcb_change_property_checked(m_connection, XCB_PROP_MODE_REPLACE, window,
-                                                                 m_atoms->strut, XCB_ATOM_CARDINAL, 32, 4, strut);
+        xcb_change_property(
+            m_connection, XCB_PROP_MODE_REPLACE, window, m_atoms->strutPartial, XCB_ATOM_CARDINAL, 32, 12, strut);
+    const xcb_void_cookie_t cookie = xcb_change_property_checked(
+        m_connection, XCB_PROP_MODE_REPLACE, window, m_atoms->strut, XCB_ATOM_CARDINAL, 32, 4, strut);
     xcb_generic_error_t* error = xcb_request_check(m_connection, cookie);
     const bool ok = !error;
     std::free(error);
