@@ -231,18 +231,32 @@ void CategorySelectorViewController::reloadData()
     }
 }
 
-void CategorySelectorViewController::viewDidAppear()
+int CategorySelectorViewController::firstSpecialRow() const
 {
-    m_specialCategorySeparatorRow = -1;
     if (::ViewController* controller = vc(); controller && controller->categories()) {
         const QList<Category*>& list = *controller->categories();
-        for (int i = 0; i < list.size(); ++i) {
-            if (list.at(i) && list.at(i)->isSpecial()) {
-                m_specialCategorySeparatorRow = i;
-                break;
-            }
-        }
+        for (int i = 0; i < list.size(); ++i)
+            if (list.at(i) && list.at(i)->isSpecial())
+                return i;
     }
+    return -1;
+}
+
+int CategorySelectorViewController::listHeight() const
+{
+    // The rows beside the separator are taller: counted as they are, whether the list has
+    // appeared yet or not.
+    const int rows = numberOfRows();
+    const int separator = firstSpecialRow();
+    int height = rows * rowHeight;
+    if (separator >= 0)
+        height += (separator > 0 ? 2 : 1) * (separatorRowHeight - rowHeight);
+    return height;
+}
+
+void CategorySelectorViewController::viewDidAppear()
+{
+    m_specialCategorySeparatorRow = firstSpecialRow();
     view(); // the table exists
     reloadData();
     if (platform::Window* window = viewWindow()) {

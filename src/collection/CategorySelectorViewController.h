@@ -72,6 +72,8 @@ public:
     int numberOfRows() const;
     // 40 points for the first special category's row and the row above it, 35 for the others.
     int heightOfRow(int row) const;
+    // The height of all rows together.
+    int listHeight() const;
     // Fills a row's cell from its category.
     void configureCell(CategorySelectorTableCellView* cell, int row) const;
     bool shouldSelectRow(int) const { return true; }
@@ -87,6 +89,7 @@ protected:
 
 private:
     Category* categoryAt(int row) const;
+    int firstSpecialRow() const;
 
     QPointer<QObject> m_vc;
     int m_specialCategorySeparatorRow = -1;

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr double rowHeight = 35;
 constexpr double tallestList = 500;
 constexpr double listMargin = 40;
 constexpr double growDelay = 0.2;
@@ -49,9 +48,8 @@ platform::Rect CategorySelectorWindow::finalFrameSize() const
     auto* content = qobject_cast<CategorySelectorViewController*>(contentViewController());
     if (!content)
         return current;
-    ::ViewController* vc = content->vc();
-    const qsizetype count = vc && vc->categories() ? vc->categories()->size() : 0;
-    const double height = std::min(rowHeight * double(count), tallestList) + listMargin;
+    // Every row, the taller two around the separator too: six categories fit without a scroll bar.
+    const double height = std::min(double(content->listHeight()), tallestList) + listMargin;
     return platform::Rect(current.x(), current.y() + (current.height() - height) / 2, current.width(), height);
 }
 

@@ -10,6 +10,7 @@
 #include "kit/PlatformExtensions.h"
 #include "kit/StyledView.h"
 #include "kit/Utility.h"
+#include "model/DockStripReservation.h"
 #include "model/Document.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
@@ -110,8 +111,16 @@ BarsAroundGrid barsAroundGrid(ViewController& controller, platform::Window& wind
     QWidget* split = controller.splitView();
     if (!split || !window.isAncestorOf(split))
         return bars;
-    // Lay the window out now for the fonts and margins just set (a hidden window would wait).
+    // Lay the window out now for the fonts and margins just set (a hidden window would wait):
+    // the rows inside the content first (the category row's label has a new font), or the
+    // content would stack them at the heights of the mode before.
     QWidget* content = window.contentView();
+    if (content)
+        for (QWidget* row : content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (QLayout* inner = row->layout()) {
+                inner->invalidate();
+                inner->activate();
+            }
     for (QLayout* layout : {window.layout(), content ? content->layout() : nullptr}) {
         if (layout) {
             layout->invalidate();
@@ -193,7 +202,10 @@ void ViewController::scrollingDockWithAdd(double add, bool animated)
         // Where a running glide ends counts, not a frame half way there.
         const platform::Rect frame = window->targetFrame();
         const std::optional<platform::Screen> screen = window->screen();
-        const platform::Rect visible = screen ? screen->visibleFrame() : fallbackVisibleFrame;
+        // A docked strip keeps its edge free for itself: it places itself in the free area it
+        // docked in, which its own strip is not taken out of.
+        const platform::Rect visible = DockStripReservation::visibleFrameWhileDocked(window).value_or(
+            screen ? screen->visibleFrame() : fallbackVisibleFrame);
         if (frame.height() > largestUnkeptHeight)
             platform::UserDefaults::standard().set(normalModeHeightKey, frame.height());
 

@@ -12,14 +12,38 @@
 #include "platform/core/UserDefaults.h"
 
 #include <QAbstractButton>
+#include <QGridLayout>
 #include <QLabel>
 #include <QSplitter>
 
 #include "collection/CategoryLabelTextField.h"
 
 namespace {
+
 const QString showTitleKey = QStringLiteral("ShowTitle");
+
+// The side bar is lower in dock mode than the editor's rows at their usual spacing need: they
+// close up, so that the side bar keeps its height and the splitter takes nothing from the row
+// of icons above it. Nor does the divider, which cannot be dragged in dock mode.
+void fitEditorToSideBar(EditorViewController* controller, QSplitter* split, QWidget* bar, double height)
+{
+    const bool compact = Utility::shared().isDockMode();
+    if (split)
+        split->setHandleWidth(compact ? 0 : 4);
+    QWidget* editor = controller && controller->isViewLoaded() ? controller->view() : nullptr;
+    auto* rows = editor ? qobject_cast<QGridLayout*>(editor->layout()) : nullptr;
+    if (!rows)
+        return;
+    QMargins margins = rows->contentsMargins();
+    margins.setTop(compact ? 4 : 8);
+    margins.setBottom(compact ? 4 : 8);
+    rows->setContentsMargins(margins);
+    rows->setVerticalSpacing(compact ? 2 : -1);
+    if (bar)
+        bar->setMinimumHeight(compact ? qMin(int(height), editor->minimumSizeHint().height()) : 0);
 }
+
+} // namespace
 
 QWidget* ViewController::sideBar() const
 {
@@ -66,6 +90,7 @@ void ViewController::openSideBar()
         m_editorController->setManagedObjectContext(managedObjectContext());
         m_editorController->setApp(selectedApp());
     }
+    fitEditorToSideBar(m_editorController, m_splitView, bar, height);
     const int total = m_splitView->height();
     bar->show();
     m_splitView->setSizes({qMax(0, total - int(height)), int(height)});

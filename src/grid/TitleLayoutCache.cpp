@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QStringList>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 namespace {
@@ -40,16 +41,39 @@ std::vector<QStaticText> TitleLayoutCache::layOut(const QString& title, const QF
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, title);
     layout.beginLayout();
     QStringList texts;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(lineWidth);
+        const int start = line.textStart();
         if (texts.size() + 1 == maxLines) {
-            const QString rest = title.mid(line.textStart()).simplified();
+            const QString rest = title.mid(start).simplified();
             texts.append(metrics.elidedText(rest, Qt::ElideRight, lineWidth));
             break;
         }
-        texts.append(title.mid(line.textStart(), line.textLength()).trimmed());
+        const int end = start + line.textLength();
+        // A word wider than the line ("mail.example.com") is not cut anywhere: it breaks after
+        // its last dot that fits, or shows elided on its line.
+        if (end < title.size() && !title.at(end - 1).isSpace() && !title.at(end).isSpace()) {
+            breaks.setPosition(end);
+            if (!breaks.isAtBoundary()) {
+                const qsizetype dot = title.lastIndexOf(QLatin1Char('.'), end - 1);
+                if (dot > start) {
+                    line.setNumColumns(int(dot + 1 - start));
+                    texts.append(title.mid(start, dot + 1 - start).trimmed());
+                    continue;
+                }
+                qsizetype wordEnd = end;
+                while (wordEnd < title.size() && !title.at(wordEnd).isSpace())
+                    ++wordEnd;
+                line.setNumColumns(int(wordEnd - start));
+                texts.append(
+                    metrics.elidedText(title.mid(start, wordEnd - start).trimmed(), Qt::ElideRight, lineWidth));
+                continue;
+            }
+        }
+        texts.append(title.mid(start, line.textLength()).trimmed());
     }
     layout.endLayout();
     // Shaped once here, so painting (every frame of a scroll) only draws glyphs.

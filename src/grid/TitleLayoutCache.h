@@ -10,9 +10,9 @@
 
 class TitleLayoutCache {
 public:
-    // The lines of `title` wrapped at word boundaries (anywhere in a word longer than the
-    // width) into `lineWidth` pixels, at most `maxLines`, the last one elided when text remains;
-    // each line prepared for drawing with `font`.
+    // The lines of `title` wrapped at word boundaries into `lineWidth` pixels (a word longer
+    // than the width after a dot in it, else elided on its own line), at most `maxLines`, the
+    // last one elided when text remains; each line prepared for drawing with `font`.
     static std::vector<QStaticText> lines(const QString& title, const QFont& font, int lineWidth, int maxLines);
 
 private:

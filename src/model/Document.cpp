@@ -6,6 +6,7 @@
 #include "kit/StyledView.h"
 #include "kit/Utility.h"
 #include "model/CollectionModel.h"
+#include "model/DockStripReservation.h"
 #include "model/MainWindow.h"
 #include "model/MainWindowController.h"
 #include "model/MyUndoManager.h"
@@ -29,6 +30,7 @@
 
 #include <QFileInfo>
 #include <QPalette>
+#include <QWindow>
 
 using platform::Notification;
 using platform::NotificationCenter;
@@ -52,6 +54,30 @@ bool hasMethod(QObject* object, const char* signature)
 {
     return object && object->metaObject()->indexOfMethod(signature) >= 0;
 }
+
+// The visible panels kept above `owner` (the tags and information panels, a form), where they
+// stand now: they go along when the window is centred, as they stand beside it.
+struct PanelsAbove {
+    QList<QPointer<Window>> windows;
+    QList<platform::Point> origins;
+
+    explicit PanelsAbove(Window* owner)
+    {
+        if (platform::Application* app = platform::Application::existing())
+            for (Window* w : app->windows())
+                if (w != owner && w->isVisible() && w->windowHandle() && owner->windowHandle()
+                    && w->windowHandle()->transientParent() == owner->windowHandle()) {
+                    windows << w;
+                    origins << w->targetFrame().origin;
+                }
+    }
+    void moveBy(double dx, double dy) const
+    {
+        for (qsizetype i = 0; i < windows.size(); ++i)
+            if (windows.at(i))
+                windows.at(i)->setFrameOrigin(platform::Point{origins.at(i).x + dx, origins.at(i).y + dy});
+    }
+};
 
 } // namespace
 
@@ -255,16 +281,22 @@ void Document::centerWindowOnScreen(QObject*)
         return;
     if (centering.frameFirst)
         window->setFrame(*centering.frameFirst, true);
+    const PanelsAbove panels(window);
+    const platform::Point from = window->frame().origin;
     if (centering.usePlatformCenter) {
         window->center();
+        const platform::Point to = window->targetFrame().origin;
+        panels.moveBy(to.x - from.x, to.y - from.y);
         return;
     }
-    const platform::Point from = window->frame().origin;
     const platform::Point to = centering.origin;
     QPointer<Window> weak(window);
-    platform::Animator::run(window, 0.25, [weak, from, to](double t) {
-        if (weak)
-            weak->setFrameOrigin(platform::Point{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+    platform::Animator::run(window, 0.25, [weak, from, to, panels](double t) {
+        if (!weak)
+            return;
+        const double dx = (to.x - from.x) * t, dy = (to.y - from.y) * t;
+        weak->setFrameOrigin(platform::Point{from.x + dx, from.y + dy});
+        panels.moveBy(dx, dy);
     });
 }
 
@@ -316,6 +348,7 @@ void Document::dockWindow(DocumentDocked edge)
     relayOutDockStrip(); // a strip already in dock mode loses the menu bar's height
     makeDockeableWindow();
     window->setFrame(m_placement.dock(edge, *visible, window->targetFrame()), false);
+    DockStripReservation::reserve(window, edge, *visible);
     if (m_viewcontroller) {
         if (auto* label = qobject_cast<QWidget*>(m_viewcontroller->property("windowTitle").value<QObject*>()))
             label->setHidden(true);
@@ -339,8 +372,10 @@ void Document::restoreWindowPosition(QObject*)
     const std::optional<platform::Rect> saved = m_placement.restore();
     if (!saved)
         return;
-    if (m_defaultWindow)
+    if (m_defaultWindow) {
         m_defaultWindow->setFullscreenFlag(false);
+        DockStripReservation::release(m_defaultWindow);
+    }
     configureWindow();
     setDockedAppearance(false);
     if (m_defaultWindow)

@@ -69,6 +69,10 @@ void AppDelegate::scrollingDockUpdated(QObject* sender)
     if (qobject_cast<platform::MenuItem*>(sender) || qobject_cast<CenterTitleButton*>(sender) || isTouchBarButton(sender))
         toggleBool(QStringLiteral("ScrollingDock"), true);
     postPreferencesUpdated(PreferencesOptions::scrollingDock);
+    // Chosen while the collection windows are put away (from a browser window's View menu, the
+    // status-bar menu): they come back, so that the person sees what the choice did to them.
+    if (collectionWindowsHidden())
+        showCollectionWindows();
 }
 
 void AppDelegate::showNamesOptionUpdated(QObject* sender)

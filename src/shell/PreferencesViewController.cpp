@@ -277,6 +277,10 @@ void PreferencesViewController::dockToggled(bool on)
     if (AppDelegate* delegate = AppDelegate::shared())
         delegate->scrollingDockUpdated(m_dock);
     refreshControls(); // the icon size follows the layout
+    // The window it was opened from has just changed its size and place: the popover would hang
+    // where the gear button was.
+    if (QWidget* popover = view()->window(); popover && popover != view())
+        popover->close();
 }
 
 void PreferencesViewController::statusBarMenuToggled(bool on)

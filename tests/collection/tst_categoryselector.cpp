@@ -16,6 +16,7 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "TestMain.h"
 
+#include <QScrollBar>
 #include <QtTest>
 
 using Line = CategorySelectorTableCellView::Line;
@@ -208,6 +209,35 @@ private Q_SLOTS:
         CategorySelectorWindowController* second = openSelector();
         QVERIFY(second && second != first);
         QVERIFY(second->selectorWindow()->isVisible());
+    }
+
+    // The taller rows around the separator count too: six categories show whole, without a
+    // scroll bar, once the popup opened by a click on the category name has grown.
+    void sixCategoriesShowWithoutAScrollBar_data()
+    {
+        QTest::addColumn<QStringList>("categories");
+        QTest::newRow("classic and special") << QStringList{"A", "B", "C", "D", "@S", "@T"};
+        QTest::newRow("only special") << QStringList{"@P", "@Q", "@R", "@S", "@T", "@U"};
+        QTest::newRow("only classic") << QStringList{"A", "B", "C", "D", "E", "F"};
+    }
+    void sixCategoriesShowWithoutAScrollBar()
+    {
+        QFETCH(QStringList, categories);
+        testsupport::makeCategories(*vc, categories);
+        window->show();
+        QTest::mouseClick(vc->categoryLabel(), Qt::LeftButton);
+        testsupport::endEventLoopPass();
+        CategorySelectorWindowController* controller = vc->categorySelectorWindowController();
+        QVERIFY(controller);
+        clock->advance(0.5); // grown
+        QVERIFY(controller->selectorWindow()->resized());
+        CategorySelectorTableView* table = content(controller)->tableView();
+        QVERIFY(!table->verticalScrollBar()->isVisible());
+        int rows = 0;
+        for (int row = 0; row < table->rowCount(); ++row)
+            rows += table->rowHeight(row);
+        QVERIFY2(table->viewport()->height() >= rows, qPrintable(QStringLiteral("%1 < %2").arg(table->viewport()->height()).arg(rows)));
+        controller->selectorWindow()->orderOut(nullptr);
     }
 
     void labelClickOpensTheSelectorOfItsOwnWindow()

@@ -6,6 +6,7 @@
 #include "grid/AppCollectionView.h"
 #include "grid/AppCollectionViewItem.h"
 #include "grid/IconCache.h"
+#include "grid/TitleLayoutCache.h"
 #include "model/App.h"
 #include "model/CollectionModel.h"
 #include "platform/collectionview/CollectionViewDataSource.h"
@@ -265,6 +266,48 @@ private Q_SLOTS:
             QCOMPARE(item->titleHeight(), room);
         else
             QVERIFY(item->titleHeight() > oneLine);
+    }
+
+    // A word wider than the title's line (a web app named after its host) is never cut
+    // between two letters: it breaks after a dot, or shows elided.
+    void aLongWordBreaksAfterADotOrIsElided_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("fits"); // the line is as wide as this text, and a pixel more
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("host name") << "mail.example.com" << "mail.example.c" << 2
+                                   << QStringList{"mail.example.", "com"};
+        QTest::newRow("host name, narrow") << "mail.example.com" << "example.c" << 3
+                                           << QStringList{"mail.", "example.", "com"};
+        QTest::newRow("host name after a word") << "Open mail.example.com" << "mail.example.c" << 3
+                                                << QStringList{"Open", "mail.example.", "com"};
+        QTest::newRow("one line: elided") << "mail.example.com" << "mail.example.c" << 1
+                                          << QStringList{"ELIDED"};
+        QTest::newRow("no dot: elided") << "Supercalifragilistic Tool" << "Supercalifr" << 3
+                                        << QStringList{"ELIDED", "Tool"};
+        QTest::newRow("words wrap as before") << "Text Editor Pro" << "Text Editor Pr" << 2
+                                              << QStringList{"Text Editor", "Pro"};
+    }
+    void aLongWordBreaksAfterADotOrIsElided()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, fits);
+        QFETCH(int, maxLines);
+        QFETCH(QStringList, lines);
+        Grid grid({ newApp(title, QStringLiteral("/apps/a")) });
+        const QFont font = grid.view.titleFont(grid.item(0)->font(), 11);
+        const int width = QFontMetrics(font).horizontalAdvance(fits) + 1;
+        QStringList shown;
+        for (const QStaticText& line : TitleLayoutCache::lines(title, font, width, maxLines))
+            shown << line.text();
+        QCOMPARE(shown.size(), lines.size());
+        for (int i = 0; i < lines.size(); ++i) {
+            if (lines.at(i) == QLatin1String("ELIDED"))
+                QVERIFY2(shown.at(i).endsWith(QChar(0x2026)) && shown.at(i).size() > 1, qPrintable(shown.at(i)));
+            else
+                QCOMPARE(shown.at(i), lines.at(i));
+        }
     }
 
     // An item shown again for another app (a reload, a scroll) lays its title out anew, also

@@ -12,6 +12,7 @@
 #include "model/Document.h"
 #include "model/MainWindow.h"
 #include "platform/window/TitleBar.h"
+#include "platform/window/Animator.h"
 #include "kit/CenterTitleButton.h"
 #include "platform/core/Application.h"
 #include "platform/document/UndoManager.h"
@@ -23,11 +24,14 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/window/Window.h"
 #include "shell/AppDelegate.h"
+#include "shell/MainMenu.h"
 
 #include "AlertResponder.h"
+#include "MenuRoad.h"
 #include "TestSupport.h"
 #include "TestMain.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -418,6 +422,42 @@ private Q_SLOTS:
         QVERIFY(!d->isWindowCentered());
         d->centerWindowOnScreen(nullptr);
         QVERIFY(d->isWindowCentered());
+    }
+
+    // The centre button moves the window; the tags panel beside it goes along and stays off
+    // the window's title bar.
+    void panelsGoAlongWhenTheWindowIsCentred()
+    {
+        testsupport::VirtualClock clock;
+        platform::Animator::setInstant(true);
+        shell::buildMainMenu(platform::Application::shared()->mainMenu());
+        DocController controller;
+        QTemporaryDir dir;
+        Document* d = openShown(controller, makeCollection(dir, QStringLiteral("P.mavulibrary")));
+        platform::Window* window = d->defaultWindow();
+        window->setFrame(platform::Rect(20, 30, 600, 400));
+        // The offscreen platform activates nothing by itself.
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        QVERIFY(testsupport::chooseInMenuBar(window, {QStringLiteral("App"), QStringLiteral("Tags")}));
+        clock.advance(0.5);
+        platform::Window* panel = nullptr;
+        for (platform::Window* w : platform::Application::shared()->windows())
+            if (w != window && w->isVisible() && w->windowTitle() == QLatin1String("Tags"))
+                panel = w;
+        QVERIFY(panel);
+        const platform::Rect windowBefore = window->frame();
+        const platform::Rect panelBefore = panel->frame();
+
+        window->makeKeyAndOrderFront(); // as the click through the window manager does
+        QTest::mouseClick(d->centerTitleButton(), Qt::LeftButton);
+        clock.advance(0.5);
+        const platform::Rect windowAfter = window->frame();
+        QVERIFY(windowAfter.origin != windowBefore.origin);
+        QCOMPARE(panel->frame().x() - windowAfter.x(), panelBefore.x() - windowBefore.x());
+        QCOMPARE(panel->frame().maxY() - windowAfter.maxY(), panelBefore.maxY() - windowBefore.maxY());
+        panel->close();
+        platform::Animator::setInstant(false);
     }
 
     void theEditedIndicatorGoesOneSecondAfterASave()

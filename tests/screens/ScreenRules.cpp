@@ -366,7 +366,12 @@ QList<Finding> checkPlacement(X11Desktop& desktop, const Subject& subject)
         return findings;
     const bool managed = isManaged(window);
     const QRect frame = managed ? desktop.frameRect(window->winId()) : window->frameGeometry();
-    const QRect area = desktop.workArea().adjusted(0, 0, 0, subject.bottomOverhang);
+    // A strip docked at an edge keeps its part of the screen for itself: that part is its own.
+    QRect area = desktop.workArea();
+    if (managed)
+        if (const QRect own = desktop.reservedStrip(window->winId()); !own.isEmpty())
+            area = area.united(own);
+    area.adjust(0, 0, 0, subject.bottomOverhang);
     if (!area.contains(frame))
         findings << Finding{Rule::WorkArea,
                             QStringLiteral("frame %1 outside the work area %2").arg(rectText(frame), rectText(area))};

@@ -106,6 +106,28 @@ QRect X11Desktop::frameRect(quint32 window)
     return rect;
 }
 
+QRect X11Desktop::reservedStrip(quint32 window)
+{
+    QList<quint32> strut = cardinals(window, "_NET_WM_STRUT_PARTIAL", XCB_ATOM_CARDINAL);
+    if (strut.size() < 12) {
+        strut = cardinals(window, "_NET_WM_STRUT", XCB_ATOM_CARDINAL);
+        const int simple = int(strut.size());
+        strut.resize(12);
+        if (simple == 4) { // the whole width
+            strut[8] = strut[10] = 0;
+            strut[9] = strut[11] = 1u << 16;
+        }
+    }
+    Freed root(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_root), nullptr));
+    const int height = root ? root->height : 0;
+    // left, right, top, bottom, then the start and end of each
+    if (strut.value(2) > 0)
+        return QRect(QPoint(int(strut.at(8)), 0), QPoint(int(strut.at(9)), int(strut.at(2)) - 1));
+    if (strut.value(3) > 0)
+        return QRect(QPoint(int(strut.at(10)), height - int(strut.at(3))), QPoint(int(strut.at(11)), height - 1));
+    return {};
+}
+
 QString X11Desktop::title(quint32 window)
 {
     Freed reply(xcb_get_property_reply(

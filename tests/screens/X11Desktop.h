@@ -26,6 +26,9 @@ public:
     QRect workArea();
     // The window with its decorations, in root coordinates.
     QRect frameRect(quint32 window);
+    // The strip along the top or bottom screen edge the window keeps free for itself
+    // (_NET_WM_STRUT_PARTIAL, else _NET_WM_STRUT), in root coordinates; empty for none.
+    QRect reservedStrip(quint32 window);
     QString title(quint32 window);
     // The largest picture of the window's icon (_NET_WM_ICON); null without one.
     QImage icon(quint32 window);

@@ -26,6 +26,7 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/dialog/AlertDialog.h"
+#include "platform/document/VersionBrowser.h"
 #include "platform/preview/PreviewPanel.h"
 #include "platform/window/Animator.h"
 #include "shell/AppDelegate.h"
@@ -348,6 +349,7 @@ public:
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
+    void dockedStripKeepsItsEdgeFree();
     void window_data();
     void window();
 
@@ -591,6 +593,41 @@ const QList<WindowRow>& ScreenCheck::rows()
          frontBrowser, nothing, Keep::Focus, ".", leaveOpen, {}, false, 0, true},
         {"quit confirmation", [](ScreenCheck& s) { s.key(s.browserWindow(), Qt::Key_Q, Qt::ControlModifier); }, alert,
          frontBrowser, Keep::FocusAndAboveOwner, "^Mavu$", cancel, {}, true},
+        // Last: once the version browser has been open, the collection window's X window is no
+        // longer the one the window manager stacks (its level changed), and the rows after
+        // would not find it.
+        // A save after a change keeps a version of the collection's file, which the browser lists.
+        {"version browser",
+         [](ScreenCheck& s) {
+             s.showTools();
+             // The collection window in front of the browsers, with the focus: the hot key puts
+             // it away and brings it back.
+             for (int i = 0; i < 2 && !s.collectionWindow()->isActiveWindow(); ++i) {
+                 QVERIFY(X11Desktop::key(QStringLiteral("ctrl+alt+space")));
+                 s.settle(1);
+             }
+             QTRY_VERIFY(s.collectionWindow()->isVisible() && s.collectionWindow()->isActiveWindow());
+             s.chooseMenu(s.collectionWindow(), QStringLiteral("Edit"), QStringLiteral("New Category"));
+             auto* name = s.collectionWindow()->findChild<CategoryLabelTextField*>();
+             s.type(name, QStringLiteral("Kept"));
+             QTest::keyClick(name, Qt::Key_Return);
+             s.chooseMenu(s.collectionWindow(), QStringLiteral("File"), QStringLiteral("Save"));
+             // The file is written on a worker; its version is kept once it has landed.
+             QTest::qWait(1000);
+             s.settle(2);
+             s.chooseMenu(s.collectionWindow(), QStringLiteral("File"), QStringLiteral("Browse All Versions"));
+         },
+         [](ScreenCheck&) -> QWidget* { return visibleWindowOf<platform::VersionBrowser>(); }, collectionWindowOf,
+         Keep::FocusAndAboveOwner, "^Versions of Shelf",
+         [](ScreenCheck& s, QWidget* window) {
+             for (auto* button : window->findChildren<QPushButton*>())
+                 if (button->text() == QLatin1String("Done"))
+                     s.click(button);
+             s.settle(1.5); // the collection window floats again
+         },
+         {{Rule::Contrast, "the list's selected row keeps the platform's highlight colours (4.3:1)"},
+          {Rule::Stacking, "the collection window's X window is no longer the client the window manager stacks "
+                           "once it has left its floating level for the version browser"}}},
     };
     return table;
 }
@@ -788,6 +825,42 @@ void ScreenCheck::window()
         QVERIFY2(!shows, qPrintable(ruleName(fault.rule)));
     }
     QVERIFY2(broken.isEmpty(), qPrintable(QStringLiteral("\n  ") + broken.join(QStringLiteral("\n  "))));
+}
+
+// Docked at the bottom, the strip keeps its edge of the screen as a desktop's dock does: the work
+// area, where maximised windows go, ends above it. It still takes clicks and keys, through the
+// X server; restored, it gives the edge back.
+void ScreenCheck::dockedStripKeepsItsEdgeFree()
+{
+    showTools();
+    QWidget* window = collectionWindow();
+    const QRect before = m_desktop->workArea();
+    chooseMenu(window, QStringLiteral("Window"), QStringLiteral("Dock on Bottom"));
+    m_desktop->settle();
+    const QRect strip = m_desktop->frameRect(quint32(window->winId()));
+    QTRY_VERIFY2(m_desktop->workArea().bottom() < strip.top(),
+                 qPrintable(QStringLiteral("work area %1,%2 %3x%4 over the strip at %5")
+                                .arg(m_desktop->workArea().x()).arg(m_desktop->workArea().y())
+                                .arg(m_desktop->workArea().width()).arg(m_desktop->workArea().height()).arg(strip.top())));
+    QCOMPARE(m_desktop->workArea().top(), before.top());
+
+    // A click on an app selects it; the arrow key moves on to the next.
+    AppCollectionViewItem* first = nullptr;
+    for (auto* item : grid()->findChildren<AppCollectionViewItem*>())
+        if (item->isVisible() && (!first || item->x() < first->x()))
+            first = item;
+    QVERIFY(first);
+    QVERIFY(X11Desktop::click(first->mapToGlobal(first->iconRect().center())));
+    settle(0.5);
+    QTRY_COMPARE(grid()->selectionIndexPaths(), QList<int>{0});
+    QVERIFY(X11Desktop::key(QStringLiteral("Right")));
+    settle(0.5);
+    QTRY_COMPARE(grid()->selectionIndexPaths(), QList<int>{1});
+
+    chooseMenu(window, QStringLiteral("Window"), QStringLiteral("Restore Position"));
+    QTRY_COMPARE(m_desktop->workArea(), before);
+    key(window, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier); // back to the grid
+    settle(1);
 }
 
 std::unique_ptr<QObject> makeScreenCheck()

@@ -17,8 +17,10 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/window/Window.h"
 #include "shell/AppDelegate.h"
+#include "shell/MainMenu.h"
 
 #include "AlertResponder.h"
+#include "MenuRoad.h"
 #include "TestSupport.h"
 #include "TestMain.h"
 
@@ -288,6 +290,32 @@ private Q_SLOTS:
         clock.advance(1);
         QVERIFY(windows.at(0)->isVisible());
         Utility::shared().setBrowsingVersions(false);
+    }
+
+    // View > Enable Dock Mode chosen in a browser window, while the collection windows are put
+    // away behind it: the front collection window comes back in dock mode, for the person to see.
+    void dockModeChosenInABrowserShowsTheCollection()
+    {
+        testsupport::VirtualClock clock;
+        AppDelegate delegate;
+        shell::buildMainMenu(platform::Application::shared()->mainMenu());
+        QString error;
+        auto* d = qobject_cast<Document*>(delegate.documentController()->openUntitledDocumentAndDisplay(true, &error));
+        QVERIFY(d);
+        platform::Window* collection = d->defaultWindow();
+        delegate.hideCollectionWindows(); // as a browser coming up does
+        clock.advance(0.5);
+        QVERIFY(!collection->isVisible());
+        platform::Window browser; // the browser window in front, with the program's menu bar
+        browser.setTitle(QStringLiteral("Browser"));
+        browser.makeKeyAndOrderFront();
+        QVERIFY(testsupport::chooseInMenuBar(&browser, {QStringLiteral("View"), QStringLiteral("Enable Dock Mode")}));
+        clock.advance(1);
+        QVERIFY(Utility::shared().isDockMode());
+        QVERIFY(collection->isVisible());
+        QVERIFY(!delegate.collectionWindowsHidden());
+        QCOMPARE(platform::Application::shared()->keyWindow(), collection);
+        d->close();
     }
 
     void scrollingDockUpdated_data()

@@ -142,6 +142,31 @@ private Q_SLOTS:
         popover->close();
         document->close();
     }
+
+    // The window changes its size and place under the popover: the popover goes, as a person
+    // sees popovers go when the window they came from changes.
+    void switchingDockModeClosesIt()
+    {
+        testsupport::VirtualClock clock;
+        AppDelegate delegate;
+        auto* document = qobject_cast<Document*>(delegate.documentController()->openUntitledDocumentAndDisplay(true, nullptr));
+        QVERIFY(document);
+        auto* button = document->defaultWindow()->findChild<QAbstractButton*>(QStringLiteral("prefsButton"));
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QPointer<QWidget> popover;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("preferencesPopover") && w->isVisible())
+                popover = w;
+        QVERIFY(popover);
+        auto* dock = popover->findChild<QCheckBox*>(QStringLiteral("dockMode"));
+        QVERIFY(dock);
+        QTest::mouseClick(dock, Qt::LeftButton, Qt::NoModifier, QPoint(dock->width() / 2, dock->height() / 2));
+        QCOMPARE(defaults().object(QStringLiteral("ScrollingDock")), QVariant(true));
+        clock.advance(1.5);
+        QVERIFY(!popover || !popover->isVisible());
+        document->close();
+    }
 };
 
 MAVU_TEST_MAIN(TestPreferences)

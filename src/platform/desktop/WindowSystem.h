@@ -6,7 +6,10 @@
 //
 // Backends keep a connection of their own, so the functions may be called from any thread.
 #include <QList>
+#include <QRect>
 #include <QString>
+
+#include <optional>
 
 namespace platform {
 
@@ -16,6 +19,15 @@ struct WindowInfo {
     QString resourceName;     // WM_CLASS instance ("org.example.app")
     QString resourceClass;    // WM_CLASS class ("Org.example.App")
     QString title;
+};
+
+// A strip along the top or bottom edge of the screen that the window manager keeps free for a
+// window (a dock or panel): `area` is the window's frame in the root window's pixels; the strip
+// reaches from the screen's edge to the window's far side, across the window's width.
+struct ReservedEdge {
+    enum class Edge { Top, Bottom };
+    Edge edge = Edge::Top;
+    QRect area;
 };
 
 class WindowSystem {
@@ -36,6 +48,10 @@ public:
     // _NET_WM_STATE_SKIP_PAGER), or list it again; for a window not shown yet the request waits
     // on the window until it is. False when it could not be sent.
     virtual bool setSkipsTaskbarAndPager(quint64 id, bool skip) = 0;
+    // Asks that maximised windows and the desktop's work area leave the strip free
+    // (_NET_WM_STRUT_PARTIAL and _NET_WM_STRUT), or, with none, gives it back. False when the
+    // window manager keeps no strips free or the request could not be sent.
+    virtual bool setReservedEdge(quint64 id, const std::optional<ReservedEdge>& edge) = 0;
 };
 
 } // namespace platform

@@ -618,6 +618,18 @@ void Document::browseDocumentVersions(QObject*)
     auto* browser = new VersionBrowser(this);
     m_versionBrowser = browser;
     connect(browser, &VersionBrowser::done, this, &Document::closeVersionBrowser);
+    if (Window* owner = firstWindow()) {
+        // A panel of the window it serves: over its middle, kept above it (the window manager
+        // keeps a tool window above the one it is transient for), without a menu bar of its own;
+        // inside the screen's free area (setFrame fits it there).
+        browser->setWindowFlag(Qt::Tool, true);
+        browser->setMenuBarVisible(false);
+        browser->setParentWindow(owner);
+        const Rect over = owner->targetFrame();
+        const Size size = browser->frame().size;
+        browser->setFrame(
+            Rect(over.midX() - size.width / 2, over.midY() - size.height / 2, size.width, size.height), false);
+    }
     browser->makeKeyAndOrderFront();
 }
 

@@ -18,6 +18,9 @@ struct X11WindowSystem::Atoms {
     xcb_atom_t wmState = XCB_ATOM_NONE;
     xcb_atom_t skipTaskbar = XCB_ATOM_NONE;
     xcb_atom_t skipPager = XCB_ATOM_NONE;
+    xcb_atom_t supported = XCB_ATOM_NONE;
+    xcb_atom_t strut = XCB_ATOM_NONE;
+    xcb_atom_t strutPartial = XCB_ATOM_NONE;
 };
 
 namespace {
@@ -78,6 +81,9 @@ X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, quint32 root)
     m_atoms->wmState = internAtom(m_connection, "_NET_WM_STATE");
     m_atoms->skipTaskbar = internAtom(m_connection, "_NET_WM_STATE_SKIP_TASKBAR");
     m_atoms->skipPager = internAtom(m_connection, "_NET_WM_STATE_SKIP_PAGER");
+    m_atoms->supported = internAtom(m_connection, "_NET_SUPPORTED");
+    m_atoms->strut = internAtom(m_connection, "_NET_WM_STRUT");
+    m_atoms->strutPartial = internAtom(m_connection, "_NET_WM_STRUT_PARTIAL");
 }
 
 X11WindowSystem::~X11WindowSystem()
@@ -199,6 +205,72 @@ bool X11WindowSystem::setSkipsTaskbarAndPager(quint64 id, bool skip)
         cookie = xcb_change_property_checked(m_connection, XCB_PROP_MODE_REPLACE, window, m_atoms->wmState,
                                              XCB_ATOM_ATOM, 32, uint32_t(list.size()), list.data());
     }
+    xcb_generic_error_t* error = xcb_request_check(m_connection, cookie);
+    const bool ok = !error;
+    std::free(error);
+    return ok;
+}
+
+} // namespace platform
+
+namespace platform {
+
+bool X11WindowSystem::supports(quint32 atom)
+{
+    if (atom == XCB_ATOM_NONE)
+        return false;
+    const QByteArray list = propertyValue(
+        m_connection, xcb_get_property(m_connection, 0, m_root, m_atoms->supported, XCB_ATOM_ATOM, 0, 4096));
+    for (qsizetype at = 0; at + 4 <= list.size(); at += 4) {
+        xcb_atom_t listed = 0;
+        std::memcpy(&listed, list.constData() + at, 4);
+        if (listed == atom)
+            return true;
+    }
+    return false;
+}
+
+bool X11WindowSystem::setReservedEdge(quint64 id, const std::optional<ReservedEdge>& edge)
+{
+    std::lock_guard lock(m_mutex);
+    if (id == 0 || xcb_connection_has_error(m_connection))
+        return false;
+    const xcb_window_t window = xcb_window_t(id);
+    if (!edge) {
+        // Given back whatever the window manager says now: a strip it kept stays kept otherwise.
+        xcb_delete_property(m_connection, window, m_atoms->strutPartial);
+        const xcb_void_cookie_t cookie = xcb_delete_property_checked(m_connection, window, m_atoms->strut);
+        xcb_generic_error_t* error = xcb_request_check(m_connection, cookie);
+        const bool ok = !error;
+        std::free(error);
+        return ok;
+    }
+    const bool partial = supports(m_atoms->strutPartial);
+    if (!partial && !supports(m_atoms->strut))
+        return false;
+    const xcb_setup_t* setup = xcb_get_setup(m_connection);
+    int rootHeight = 0;
+    for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup); it.rem; xcb_screen_next(&it))
+        if (it.data->root == m_root)
+            rootHeight = it.data->height_in_pixels;
+    const QRect area = edge->area;
+    // left, right, top, bottom, then the start and end of each: left_start_y, left_end_y,
+    // right_start_y, right_end_y, top_start_x, top_end_x, bottom_start_x, bottom_end_x.
+    uint32_t strut[12] = {};
+    if (edge->edge == ReservedEdge::Edge::Top) {
+        strut[2] = uint32_t(qMax(0, area.y() + area.height()));
+        strut[8] = uint32_t(qMax(0, area.left()));
+        strut[9] = uint32_t(qMax(0, area.right()));
+    } else {
+        strut[3] = uint32_t(qMax(0, rootHeight - area.y()));
+        strut[10] = uint32_t(qMax(0, area.left()));
+        strut[11] = uint32_t(qMax(0, area.right()));
+    }
+    if (partial)
+        xcb_change_property(
+            m_connection, XCB_PROP_MODE_REPLACE, window, m_atoms->strutPartial, XCB_ATOM_CARDINAL, 32, 12, strut);
+    const xcb_void_cookie_t cookie = xcb_change_property_checked(
+        m_connection, XCB_PROP_MODE_REPLACE, window, m_atoms->strut, XCB_ATOM_CARDINAL, 32, 4, strut);
     xcb_generic_error_t* error = xcb_request_check(m_connection, cookie);
     const bool ok = !error;
     std::free(error);

@@ -1,7 +1,8 @@
 #pragma once
 // The window system on X11: the window manager's client list (_NET_CLIENT_LIST), each window's
 // WM_CLASS, _NET_WM_PID and title, and activation through a _NET_ACTIVE_WINDOW client message
-// (EWMH), and the task bar and pager states of a window. Uses an xcb connection of its own, so it works from any thread and whatever Qt
+// (EWMH), the task bar and pager states of a window, and the screen edges it keeps free
+// (struts). Uses an xcb connection of its own, so it works from any thread and whatever Qt
 // platform the program runs on.
 #include "platform/desktop/WindowSystem.h"
 
@@ -22,10 +23,13 @@ public:
     QList<WindowInfo> topLevelWindows() override;
     bool activateWindow(quint64 id) override;
     bool setSkipsTaskbarAndPager(quint64 id, bool skip) override;
+    bool setReservedEdge(quint64 id, const std::optional<ReservedEdge>& edge) override;
 
 private:
     struct Atoms;
     X11WindowSystem(xcb_connection_t* connection, quint32 root);
+    // Whether the window manager says it supports `atom` (_NET_SUPPORTED on the root window).
+    bool supports(quint32 atom);
 
     std::mutex m_mutex; // one request-reply round at a time keeps the replies in order
     xcb_connection_t* m_connection;
