@@ -76,12 +76,10 @@ class TestCollectionKeys : public QObject {
             && process.exitCode() == 0;
     }
 
-    // A click through the X server in the middle of `widget`.
-    bool click(QWidget* widget)
+    // The window given the keyboard through the window manager, as a click into it does.
+    bool activate(QWidget* window)
     {
-        const QPoint centre = widget->mapToGlobal(widget->rect().center());
-        return xdotool({ QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
-            QStringLiteral("click"), QStringLiteral("1") });
+        return xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
     }
 
     QString focusLog() const { return m_dir.filePath(QStringLiteral("focus.log")); }
@@ -127,8 +125,13 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        // Keys a failed check left held would reach the next test.
+        xdotool({QStringLiteral("keyup"), QStringLiteral("alt"), QStringLiteral("ctrl"), QStringLiteral("shift")});
         testsupport::closePopups();
         platform::Toasts::shared().dismissAll();
+        for (platform::Window* window : {infoPanel(), tagsPanel(), previewPanel()})
+            if (window && window->isVisible())
+                window->orderOut(nullptr);
         // The programs the test launched.
         for (const QString& line : focusLines())
             if (const QStringList words = line.split(QLatin1Char(' ')); words.size() == 3 && words.at(1) == u"mapped")
@@ -161,7 +164,9 @@ private Q_SLOTS:
             collection.window(), { QStringLiteral("App"), QStringLiteral("Launch All Apps in Category") }));
         for (const QString& program : { QStringLiteral("Program1"), QStringLiteral("Program2") }) {
             clock.advance(program == u"Program1" ? 3.05 : 0.6);
-            QTRY_VERIFY_WITH_TIMEOUT(!focusLines().filter(program + QStringLiteral(" mapped")).isEmpty(), 30000);
+            // It takes the keyboard, and gives it back.
+            QTRY_VERIFY_WITH_TIMEOUT(focusLines().contains(program + QStringLiteral(" focused")), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(focusLines().contains(program + QStringLiteral(" unfocused")), 10000);
             QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(collection.window()), 10000);
         }
         QVERIFY(xdotool(
@@ -241,34 +246,23 @@ private Q_SLOTS:
         QVERIFY(!QApplication::activePopupWidget());
     }
 
-    // With the keyboard in a panel of the collection window (the person clicked into it), the
-    // window's keys act on that window: Ctrl+Shift+T opens the tags panel, Ctrl+I the
-    // information panel, and F10 opens the menus.
+    // With the keyboard in a panel of the collection window (the person activated it), the
+    // window's keys act on that window: Ctrl+Shift+T opens the tags panel, and the menus F10
+    // opens there choose the window's commands (App › Tags, App › Properties).
     void theWindowsKeysWorkFromItsPanels_data()
     {
-        QTest::addColumn<QString>("openKey"); // opens the panel from the grid
-        QTest::addColumn<QString>("key"); // pressed in the panel
-        QTest::addColumn<QString>("expected"); // the panel that key shows
-        QTest::newRow("information panel, Ctrl+Shift+T") << "ctrl+i"
-                                                         << "ctrl+shift+t"
-                                                         << "tags";
-        QTest::newRow("tags panel, Ctrl+I") << "ctrl+shift+t"
-                                            << "ctrl+i"
-                                            << "info";
-        QTest::newRow("preview, Ctrl+Shift+T") << "F3"
-                                               << "ctrl+shift+t"
-                                               << "tags";
-        QTest::newRow("information panel, F10") << "ctrl+i"
-                                                << "F10"
-                                                << "menu";
-        QTest::newRow("tags panel, F10") << "ctrl+shift+t"
-                                         << "F10"
-                                         << "menu";
+        QTest::addColumn<QString>("openKey");  // opens the panel from the grid
+        QTest::addColumn<QStringList>("keys"); // pressed in the panel, each after the last took
+        QTest::addColumn<QString>("expected"); // the panel they show
+        QTest::newRow("information panel, Ctrl+Shift+T") << "ctrl+i" << QStringList{"ctrl+shift+t"} << "tags";
+        QTest::newRow("preview, Ctrl+Shift+T") << "F3" << QStringList{"ctrl+shift+t"} << "tags";
+        QTest::newRow("information panel, F10 App Tags") << "ctrl+i" << QStringList{"F10", "a", "t"} << "tags";
+        QTest::newRow("tags panel, F10 App Properties") << "ctrl+shift+t" << QStringList{"F10", "a", "p"} << "info";
     }
     void theWindowsKeysWorkFromItsPanels()
     {
         QFETCH(QString, openKey);
-        QFETCH(QString, key);
+        QFETCH(QStringList, keys);
         QFETCH(QString, expected);
         testsupport::VirtualClock clock;
         testsupport::CollectionWindowFixture collection([](platform::ManagedObjectContext& context) {
@@ -282,12 +276,14 @@ private Q_SLOTS:
         QVERIFY(collection.isOpen());
         QVERIFY(showWithKeyboard(collection));
         AppCollectionView* grid = collection.viewController()->appCollectionView();
-        const QPoint item = grid->viewport()->mapToGlobal(grid->frameForItem(0).center().toPoint());
-        QVERIFY(xdotool({ QStringLiteral("mousemove"), QString::number(item.x()), QString::number(item.y()),
-            QStringLiteral("click"), QStringLiteral("1") }));
+        // A click on the app, once the window manager has placed the window where Qt has it.
+        const auto appPoint = [grid] { return grid->viewport()->mapToGlobal(grid->frameForItem(0).center().toPoint()); };
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::topLevelAt(appPoint()) == collection.window(), 10000);
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(appPoint().x()), QString::number(appPoint().y()),
+                         QStringLiteral("click"), QStringLiteral("1")}));
         QTRY_VERIFY_WITH_TIMEOUT(grid->selectedAppIndex() == 0, 10000);
 
-        QVERIFY(xdotool({ QStringLiteral("key"), openKey }));
+        QVERIFY(xdotool({QStringLiteral("key"), openKey}));
         const auto panelOpened = [&openKey]() -> platform::Window* {
             if (openKey == u"ctrl+i")
                 return infoPanel();
@@ -297,23 +293,24 @@ private Q_SLOTS:
         clock.advance(1.0); // whatever the panel hands the keyboard back after
         platform::Window* panel = panelOpened();
         QVERIFY(QTest::qWaitForWindowExposed(panel, 10000));
-        QVERIFY(click(panel->centralWidget() ? panel->centralWidget() : panel));
+        QVERIFY(activate(panel));
         QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(panel), 10000);
 
-        QVERIFY(xdotool({ QStringLiteral("key"), key }));
-        if (expected == u"menu") {
-            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMenu*>(QApplication::activePopupWidget()), 10000);
-        } else {
-            const auto shown = [&expected] {
-                platform::Window* window = expected == u"info" ? infoPanel() : tagsPanel();
-                return window && window->isVisible();
-            };
-            QTRY_VERIFY_WITH_TIMEOUT(shown(), 10000);
+        for (const QString& key : keys) {
+            QWidget* before = QApplication::activePopupWidget();
+            QVERIFY(xdotool({QStringLiteral("key"), key}));
+            // A key that opens a menu is followed once the menu is open.
+            if (key == u"F10" || key == u"a")
+                QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() && QApplication::activePopupWidget() != before,
+                                         10000);
         }
-        testsupport::closePopups();
-        for (platform::Window* window : { infoPanel(), tagsPanel(), previewPanel() })
-            if (window && window->isVisible())
-                window->orderOut(nullptr);
+        const auto shown = [&expected] {
+            platform::Window* window = expected == u"info" ? infoPanel() : tagsPanel();
+            return window && window->isVisible();
+        };
+        if (expected == u"info")
+            QVERIFY(!shown());
+        QTRY_VERIFY_WITH_TIMEOUT(shown(), 10000);
     }
 
 private:

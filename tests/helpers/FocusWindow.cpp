@@ -1,7 +1,8 @@
 // A small X client for the tests of keys and focus, launched as a person's program would be: it
 // maps a window titled by its first argument and takes the keyboard focus as the window maps.
 // Each key it receives is written, as the line "<title> key <keycode> state <modifier mask>", and
-// its start as "<title> mapped <pid>", to the file named by
+// its start as "<title> mapped <pid>" and each change of its focus as "<title> focused" or
+// "<title> unfocused", to the file named by
 // MAVU_TEST_FOCUS_LOG (when set); so a test can tell whether a key reached it or the program
 // under test. It ends with its X server, or after two minutes.
 #include <chrono>
@@ -70,6 +71,14 @@ int main(int argc, char** argv)
                 xcb_flush(connection);
                 note(title + " mapped " + std::to_string(getpid()));
                 break;
+            case XCB_FOCUS_IN:
+            case XCB_FOCUS_OUT: {
+                // The keyboard given or taken, not lent to a grab for a moment.
+                const auto* focus = reinterpret_cast<xcb_focus_in_event_t*>(event);
+                if (focus->mode == XCB_NOTIFY_MODE_NORMAL && focus->detail != XCB_NOTIFY_DETAIL_POINTER)
+                    note(title + ((event->response_type & 0x7f) == XCB_FOCUS_IN ? " focused" : " unfocused"));
+                break;
+            }
             case XCB_KEY_PRESS: {
                 const auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
                 note(title + " key " + std::to_string(key->detail) + " state " + std::to_string(key->state));
