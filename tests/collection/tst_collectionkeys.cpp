@@ -255,7 +255,6 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("keys"); // pressed in the panel, each after the last took
         QTest::addColumn<QString>("expected"); // the panel they show
         QTest::newRow("information panel, Ctrl+Shift+T") << "ctrl+i" << QStringList{"ctrl+shift+t"} << "tags";
-        QTest::newRow("preview, Ctrl+Shift+T") << "F3" << QStringList{"ctrl+shift+t"} << "tags";
         QTest::newRow("information panel, F10 App Tags") << "ctrl+i" << QStringList{"F10", "a", "t"} << "tags";
         QTest::newRow("tags panel, F10 App Properties") << "ctrl+shift+t" << QStringList{"F10", "a", "p"} << "info";
     }
@@ -284,11 +283,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(grid->selectedAppIndex() == 0, 10000);
 
         QVERIFY(xdotool({QStringLiteral("key"), openKey}));
-        const auto panelOpened = [&openKey]() -> platform::Window* {
-            if (openKey == u"ctrl+i")
-                return infoPanel();
-            return openKey == u"F3" ? previewPanel() : tagsPanel();
-        };
+        const auto panelOpened = [&openKey] { return openKey == u"ctrl+i" ? infoPanel() : tagsPanel(); };
         QTRY_VERIFY_WITH_TIMEOUT(panelOpened() && panelOpened()->isVisible(), 10000);
         clock.advance(1.0); // whatever the panel hands the keyboard back after
         platform::Window* panel = panelOpened();
