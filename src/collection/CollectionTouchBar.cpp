@@ -13,7 +13,6 @@
 #include "platform/core/Application.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Dispatch.h"
-#include "platform/core/NotificationCenter.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -59,8 +58,8 @@ CollectionTouchBar::CollectionTouchBar(ViewController* vc)
     : QObject(vc)
     , m_vc(vc)
 {
-    platform::NotificationCenter::defaultCenter().addObserver(this, PreferencesUpdatedNotification(), nullptr,
-                                                              [this](const platform::Notification&) { syncSlider(); });
+    // The slider shows the step in use, whatever changed it (the zoom items set it directly).
+    connect(vc, &ViewController::userIconSizeDidChange, this, &CollectionTouchBar::syncSlider);
 }
 
 platform::TouchBar* CollectionTouchBar::makeTouchBar()

@@ -166,8 +166,9 @@ public:
     // The badge of web apps in the grid ("LabelWebApp"), read on first use.
     platform::Image httpLabelImage();
     void setHttpLabelImage(const platform::Image& image) { m_httpLabelImage = image; }
+    // The grid's icon-size step; assigning announces `userIconSizeDidChange` when it changes.
     int userIconSize() const { return m_userIconSize; }
-    void setUserIconSize(int step) { m_userIconSize = step; }
+    void setUserIconSize(int step);
     bool initialized() const { return m_initialized; }
     void setInitialized(bool on) { m_initialized = on; }
     bool renamingCategory() const { return m_renamingCategory; }
@@ -234,9 +235,9 @@ public:
     // beginning with "@" searches tag names only, one beginning with "#" searches by rating
     // (0 to 5; anything else is refused with a toast); a tag's name searched by `byTag` is taken
     // as it is. The first search enters search mode.
-    // A search that finds nothing, or a typed search that finds as many apps as the one before,
-    // leaves grid and label as they are and stops further typed searching until the typed
-    // text is cleared.
+    // A search that finds nothing leaves grid and label as they are and stops further typed
+    // searching until the typed text is cleared. A typed search that finds the very apps the one
+    // before showed leaves the grid as it is, and the next letter searches again.
     void performSearch(const QString& text, SearchMode mode);
     // Enters search mode: side bar closed, grid searching without animations, category menus
     // rebuilt, the label "Search" with the search icon.
@@ -641,6 +642,8 @@ Q_SIGNALS:
     void collectionViewReloadRequested();
     // The touch bar's apps scrubber is to reload its data.
     void touchBarScrubberReloadRequested();
+    // The icon-size step changed, whatever changed it (zoom, preferences, the slider).
+    void userIconSizeDidChange(int step);
     // The side-bar editor, when open, is to read its app again.
     void editorRefreshRequested();
 

@@ -5,6 +5,7 @@
 #include "collection/ViewController.h"
 
 #include "browser/api/BrowserModule.h"
+#include "collection/LaunchStopKey.h"
 #include "grid/AppCollectionView.h"
 #include "kit/PlatformExtensions.h"
 #include "kit/Utility.h"
@@ -15,6 +16,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/desktop/Launcher.h"
 #include "platform/dialog/Toasts.h"
 #include "platform/document/Document.h"
@@ -25,6 +27,7 @@
 #include "shell/AppDelegate.h"
 
 #include <QFileInfo>
+#include <utility>
 
 namespace {
 
@@ -36,6 +39,10 @@ constexpr double CategoryLaunchPause = 0.6;
 // The delay between a launch and the hiding of the collection windows.
 constexpr double AutoHideDelay = 0.4;
 constexpr double BrowserShowDelay = 0.5;
+
+// How long after a launch in the background the launched program's first window may still take
+// the keyboard from the collection window, which then takes it back.
+constexpr double RegainFrontTime = 5.0;
 
 AppDelegate* appDelegate()
 {
@@ -80,6 +87,33 @@ std::optional<bool> openWebApp(App* app)
     return true;
 }
 
+// A program launched in the background starts behind the collection window. Many programs take
+// the keyboard as their first window maps, whatever the launch asked (startup notification is
+// theirs to honour): the first time the program loses the keyboard after such a launch, the
+// collection window takes it back. Later losses are the person's doing and stay.
+void keepInFrontAfterBackgroundLaunch(ViewController* controller)
+{
+    static QPointer<ViewController> kept;
+    static double until = 0;
+    static QPointer<QObject> observer;
+    kept = controller;
+    until = platform::Clock::now() + RegainFrontTime;
+    if (observer)
+        return;
+    platform::Application* application = platform::Application::shared();
+    observer = new QObject(application);
+    platform::NotificationCenter::defaultCenter().addObserver(
+        observer, platform::Application::DidResignActiveNotification, application, [](const platform::Notification&) {
+            const QPointer<ViewController> controller = std::exchange(kept, nullptr);
+            if (!controller || platform::Clock::now() > until)
+                return;
+            platform::Dispatch::mainAsync([window = QPointer<MainWindow>(controller->theWindow())] {
+                if (window && window->isVisible())
+                    window->makeKeyAndOrderFront();
+            });
+        });
+}
+
 // One run of a whole-category launch. The apps are kept by object ID, so an app deleted
 // meanwhile is skipped instead of launched from a stale pointer.
 struct CategoryLaunch {
@@ -92,6 +126,7 @@ struct CategoryLaunch {
 
 void finishCategoryLaunch(const std::shared_ptr<CategoryLaunch>& run, bool stopped)
 {
+    launchstopkey::release();
     if (stopped) {
         // Told also when the window has gone meanwhile.
         platform::Alert alert = Utility::shared().alert(
@@ -197,8 +232,10 @@ bool ViewController::launchApp(App* app, const QList<QUrl>& files, bool autoHide
     }
 
     // Launched in the background, the app starts behind our windows.
-    if (background)
+    if (background) {
         platform::Application::shared()->activate();
+        keepInFrontAfterBackgroundLaunch(this);
+    }
     platform::Dispatch::mainAsync([self, launched] {
         if (!self)
             return;
@@ -253,6 +290,7 @@ void ViewController::launchAllAppsInCategory(QObject* sender)
 
     m_launchInProgress = true;
     m_abortLaunch = false;
+    launchstopkey::hold();
     platform::Toasts::shared().send(
         QStringLiteral("Launch all Apps in category %1!\nPress Ctrl+Shift+K to Stop \u270B.").arg(category->name()),
         QStringLiteral("Launch All Apps"), platform::ToastIcon(platform::ToastIcon::Completed));

@@ -55,7 +55,7 @@ void ViewController::setIconsSizeWithRefreshDock(bool refreshDock)
     const QVariant names = defaults.object(QStringLiteral("ShowNames"));
     const auto showNames = names.metaType().id() == QMetaType::Bool ? std::optional<bool>(names.toBool()) : std::nullopt;
     const gridlayout::IconSize size = gridlayout::iconSizeFor(step, showNames);
-    m_userIconSize = size.step;
+    setUserIconSize(size.step);
     m_flowLayout.setItemSize(size.itemSize);
     if (m_appCollectionView) {
         m_appCollectionView->setAppIconFontSize(size.fontSize);
@@ -66,6 +66,14 @@ void ViewController::setIconsSizeWithRefreshDock(bool refreshDock)
     configureFlowLayoutWithDockMode(dock);
     if (dock && refreshDock)
         scrollingDockWithAdd(0, true);
+}
+
+void ViewController::setUserIconSize(int step)
+{
+    if (step == m_userIconSize)
+        return;
+    m_userIconSize = step;
+    Q_EMIT userIconSizeDidChange(step);
 }
 
 void ViewController::configureFlowLayoutWithDockMode(bool dock)

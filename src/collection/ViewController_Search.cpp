@@ -104,8 +104,10 @@ void ViewController::performSearch(const QString& text, SearchMode mode)
 
     const int n = int(found->size());
     if (n > 0) {
-        if (typed && n == m_searchLastCount) {
-            m_searchNoResult = true;
+        // The same apps as the letter before found, in the same order: the grid stays as it is.
+        // Later letters search all the same, since one may still narrow what this one did not
+        // ("@ta" and "@tag" find every tagged app, "@tag12" a few of them).
+        if (typed && n == m_searchLastCount && m_apps && m_apps->toList() == *found) {
             blinkIndicatorWithSuccess(true);
         } else {
             if (m_categoryLabel)
@@ -151,7 +153,7 @@ void ViewController::searchAddString(const QString& string)
     setSearch(m_search + string);
     const qsizetype n = m_search.size();
     const QChar first = n > 0 ? m_search.front() : QChar();
-    // After a search without result (or without change) the text grows but is not searched.
+    // After a search without result the text grows but is not searched.
     // Its clearing waits for a pause all the same: a timer kept from the last searched letter
     // would clear the text between two letters typed in one go (an earlier "xyz" finding
     // nothing, then "mar" typed at once, would show "R").

@@ -175,6 +175,7 @@ protected:
     void cancelOperation() override;
     bool insertText(const QString& text) override;
     void flagsChanged(Qt::KeyboardModifiers modifiers) override;
+    void chordPressed(Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

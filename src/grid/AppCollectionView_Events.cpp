@@ -16,6 +16,7 @@
 #include "platform/window/Window.h"
 #include "shell/AppDelegate.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -144,9 +145,24 @@ void AppCollectionView::flagsChanged(Qt::KeyboardModifiers modifiers)
     }
 }
 
+// Alt with a letter opens a menu of the bar (or chooses a shortcut): Alt was not held alone,
+// so edit mode neither starts nor stays. The menu takes the key release, so the grid would
+// otherwise hear of Alt let go only once the menu has closed.
+void AppCollectionView::chordPressed(Qt::KeyboardModifiers modifiers)
+{
+    if (!(modifiers & Qt::AltModifier))
+        return;
+    dismissDeleteInfoMessage();
+    if (m_editModeTimer)
+        m_editModeTimer->stop();
+    setEditMode(false);
+    setCompletelyRemove(false);
+}
+
 void AppCollectionView::activateEditMode()
 {
-    if (!isInKeyWindow())
+    // A menu open over the window has the keyboard: Alt is the menu's now.
+    if (!isInKeyWindow() || QApplication::activePopupWidget())
         return;
     setEditMode(true);
     QString title;

@@ -419,20 +419,30 @@ private Q_SLOTS:
         QCOMPARE(shownTitles(), (QStringList{"Finder", "Findus", "Blue Finder", "Safari Finder"}));
     }
 
-    void unchangedCountStopsTypedSearching()
+    // "@ta" and "@tag" find the same tagged apps: the second letter spares redrawing the grid,
+    // and the letters after it narrow the search all the same.
+    void anUnchangedCountStillSearchesTheNextLetters()
     {
-        type(QStringLiteral("find"));
+        undo->disableUndoRegistration();
+        addApp({"One", "/one", {"tag1/0"}, 0, 0, true, "Tools", 8, 8});
+        addApp({"Twelve", "/twelve", {"tag12/0"}, 0, 0, true, "Tools", 9, 9});
+        addApp({"Two", "/two", {"tag2/0"}, 0, 0, true, "Tools", 10, 10});
+        undo->enableUndoRegistration();
+        AppCollectionView* grid = vc->appCollectionView();
+        QTest::keyClicks(grid, QStringLiteral("@ta"));
+        QCOMPARE(shownTitles().size(), 3);
         QSignalSpy changes(vc.get(), &ViewController::appsDidChange);
         const int green = vc->indicatorBlinks(true);
-        type(QStringLiteral("e")); // "finde": the same two apps
-        QVERIFY(vc->searchNoResult());
+        QTest::keyClicks(grid, QStringLiteral("g")); // "@tag": the same three apps
         QCOMPARE(vc->indicatorBlinks(true), green + 1);
-        QCOMPARE(label(), QStringLiteral("Search \u2014 2 Apps"));
-        type(QStringLiteral("x")); // shown, not searched
-        QCOMPARE(vc->search(), QStringLiteral("findex"));
-        QCOMPARE(vc->searchLabel()->state(), 1);
         QCOMPARE(changes.size(), 0);
-        QCOMPARE(shownTitles(), (QStringList{"Finder", "Safari Finder"}));
+        QTest::keyClicks(grid, QStringLiteral("1"));
+        QCOMPARE(shownTitles(), (QStringList{"One", "Twelve"}));
+        QTest::keyClicks(grid, QStringLiteral("2"));
+        QCOMPARE(vc->search(), QStringLiteral("@tag12"));
+        QCOMPARE(vc->searchLabel()->state(), 1);
+        QCOMPARE(shownTitles(), (QStringList{"Twelve"}));
+        QCOMPARE(label(), QStringLiteral("Search \u2014 1 Apps"));
     }
 
     void afterNoResultLettersAreShownNotSearched()

@@ -1,9 +1,11 @@
 // The collection window's touch bar: its identifiers, the bar's composition and the items the
 // person may choose, every item's kind and label, the filters strip's geometry, the two
-// scrubbers' items, sizes and touches, and the icon-size slider that writes only a new step.
+// scrubbers' items, sizes and touches, and the icon-size slider that writes only a new step and
+// follows the zoom items.
 #include "CollectionFixtures.h"
 #include "CollectionWindowFixture.h"
 #include "ControllerTest.h"
+#include "MenuRoad.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "collection/CollectionTouchBar.h"
@@ -340,6 +342,41 @@ private Q_SLOTS:
         QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->width() + 50, knob.y()));
         QCOMPARE(platform::UserDefaults::standard().object(QStringLiteral("AppIconsSize")).toInt(), 3);
         QCOMPARE(announced, 1);
+        QVERIFY(collection.choose(QStringLiteral("View"), QStringLiteral("Hide Toolbar")));
+    }
+
+    // With the slider in the shown toolbar, View › Zoom › Zoom In, Zoom Out and Actual Size move
+    // its knob to the step the grid now uses.
+    void theSliderFollowsTheZoomItems()
+    {
+        testsupport::CollectionWindowFixture collection(
+            [](platform::ManagedObjectContext& c) { c.insertNew<Category>()->setName(QStringLiteral("Work")); });
+        QVERIFY(collection.isOpen());
+        ViewController* own = collection.viewController();
+        QTimer::singleShot(0, [] {
+            QDialog* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* list = dialog ? dialog->findChild<QListWidget*>() : nullptr;
+            for (int i = 0; list && i < list->count(); ++i)
+                if (list->item(i)->text() == QLatin1String("Icons Size"))
+                    list->item(i)->setCheckState(Qt::Checked);
+            if (auto* buttons = dialog ? dialog->findChild<QDialogButtonBox*>() : nullptr)
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        QVERIFY(collection.choose(QStringLiteral("View"), QStringLiteral("Customize Toolbar…")));
+        QVERIFY(collection.choose(QStringLiteral("View"), QStringLiteral("Show Toolbar")));
+        QSlider* slider = own->touchBarStrip() ? own->touchBarStrip()->findChild<QSlider*>() : nullptr;
+        QVERIFY(slider && slider->isVisible());
+        // The knob of step s stands at s (step 0 at the slider's left end).
+        const auto knobStep = [slider] { return slider->value() / platform::SliderTouchBarItem::Scale; };
+        QCOMPARE(knobStep(), 2);
+        const std::pair<const char*, int> steps[] = {
+            {"Zoom In", 3}, {"Zoom Out", 2}, {"Zoom Out", 1}, {"Zoom Out", 0}, {"Actual Size", 2}, {"Zoom In", 3}};
+        for (const auto& [title, step] : steps) {
+            QVERIFY(testsupport::chooseInMenuBar(collection.window(), {QStringLiteral("View"), QStringLiteral("Zoom"),
+                                                                       QString::fromUtf8(title)}));
+            QCOMPARE(own->appCollectionView()->appIconSize(), step);
+            QCOMPARE(knobStep(), step);
+        }
         QVERIFY(collection.choose(QStringLiteral("View"), QStringLiteral("Hide Toolbar")));
     }
 

@@ -1,5 +1,6 @@
 // main() of every test executable: runs the test class named by the first argument (the rest
 // go to QtTest), or every registered class when no class is named.
+#include "OwnDisplay.h"
 #include "TestMain.h"
 #include "TestPaths.h"
 
@@ -13,8 +14,10 @@ namespace testsupport {
 namespace {
 struct TestClass {
     std::function<std::unique_ptr<QObject>()> make;
-    bool wideScreen = false;
+    TestScreen screen = TestScreen::Offscreen;
 };
+
+bool ownDesktop = false;
 
 std::map<std::string, TestClass>& registry()
 {
@@ -23,10 +26,15 @@ std::map<std::string, TestClass>& registry()
 }
 } // namespace
 
-bool registerTestClass(const char* name, std::function<std::unique_ptr<QObject>()> make, bool wideScreen)
+bool registerTestClass(const char* name, std::function<std::unique_ptr<QObject>()> make, TestScreen screen)
 {
-    registry().emplace(name, TestClass{std::move(make), wideScreen});
+    registry().emplace(name, TestClass{std::move(make), screen});
     return true;
+}
+
+bool runsOnOwnDesktop()
+{
+    return ownDesktop;
 }
 } // namespace testsupport
 
@@ -36,28 +44,37 @@ int main(int argc, char** argv)
     const bool named = argc > 1 && argv[1][0] != '-';
     const auto found = named ? classes.find(argv[1]) : classes.end();
     // The screen is chosen before the application connects to the platform.
-    if (found != classes.end() && found->second.wideScreen && qgetenv("QT_QPA_PLATFORM") == "offscreen")
+    const testsupport::TestScreen screen = found != classes.end() ? found->second.screen : testsupport::TestScreen::Offscreen;
+    if (screen == testsupport::TestScreen::WideOffscreen && qgetenv("QT_QPA_PLATFORM") == "offscreen")
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=" MAVU_TEST_FIXTURES "/screens/wide.json"));
+    if (screen == testsupport::TestScreen::OwnDesktop)
+        testsupport::ownDesktop = testsupport::startOwnDisplay(QSize(1440, 900));
 
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        app.setAttribute(Qt::AA_Use96Dpi, true);
 
-    if (named) {
-        if (found == classes.end()) {
-            std::fprintf(stderr, "no test class named %s\n", argv[1]);
-            return 2;
+        if (named) {
+            if (found == classes.end()) {
+                std::fprintf(stderr, "no test class named %s\n", argv[1]);
+                return 2;
+            }
+            // QtTest sees the program name followed by the remaining arguments.
+            std::vector<char*> args{argv[0]};
+            for (int i = 2; i < argc; ++i)
+                args.push_back(argv[i]);
+            std::unique_ptr<QObject> test = found->second.make();
+            status = QTest::qExec(test.get(), int(args.size()), args.data());
+        } else {
+            for (auto& [name, testClass] : classes) {
+                std::unique_ptr<QObject> test = testClass.make();
+                status += QTest::qExec(test.get(), argc, argv);
+            }
         }
-        // QtTest sees the program name followed by the remaining arguments.
-        std::vector<char*> args{argv[0]};
-        for (int i = 2; i < argc; ++i)
-            args.push_back(argv[i]);
-        std::unique_ptr<QObject> test = found->second.make();
-        return QTest::qExec(test.get(), int(args.size()), args.data());
     }
-    int failures = 0;
-    for (auto& [name, testClass] : classes) {
-        std::unique_ptr<QObject> test = testClass.make();
-        failures += QTest::qExec(test.get(), argc, argv);
-    }
-    return failures;
+    // The servers end after the application object has let go of them.
+    if (testsupport::ownDesktop)
+        testsupport::stopOwnDisplay();
+    return status;
 }

@@ -40,6 +40,8 @@ CollectionView::CollectionView(QWidget* parent)
     verticalScrollBar()->setSingleStep(scrollStep);
     m_modifierWatcher = new ModifierWatcher(this);
     connect(m_modifierWatcher, &ModifierWatcher::changed, this, [this](Qt::KeyboardModifiers held) { flagsChanged(held); });
+    connect(m_modifierWatcher, &ModifierWatcher::chordPressed, this,
+        [this](Qt::KeyboardModifiers held) { chordPressed(held); });
 }
 
 CollectionView::~CollectionView()

@@ -168,6 +168,9 @@ protected:
     // The modifier keys held changed while the view had the keyboard (Shift, Control, Alt,
     // Meta and AltGr as Qt::GroupSwitchModifier). Does nothing by default.
     virtual void flagsChanged(Qt::KeyboardModifiers modifiers);
+    // Another key was pressed with `modifiers` held (Alt and a menu's letter), also one that a
+    // shortcut then takes. Does nothing by default.
+    virtual void chordPressed(Qt::KeyboardModifiers modifiers);
 
     // Drag destination hooks; subclasses call the base and return its answer.
     virtual DragOperation draggingEntered(const DraggingInfo& info);

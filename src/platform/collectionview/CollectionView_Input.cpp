@@ -285,6 +285,11 @@ void CollectionView::flagsChanged(Qt::KeyboardModifiers modifiers)
     Q_UNUSED(modifiers)
 }
 
+void CollectionView::chordPressed(Qt::KeyboardModifiers modifiers)
+{
+    Q_UNUSED(modifiers)
+}
+
 void CollectionView::keyPressEvent(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;

@@ -113,7 +113,7 @@ QList<QObject*> Application::responderChain() const
         if (object && !chain.contains(object))
             chain.append(object);
     };
-    if (Window* window = m_keyWindow) {
+    const auto addWindow = [&add](Window* window) {
         for (QWidget* widget = window->firstResponder(); widget && widget != window; widget = widget->parentWidget()) {
             add(widget);
             add(responder::viewController(widget));
@@ -122,6 +122,13 @@ QList<QObject*> Application::responderChain() const
         add(window);
         add(window->windowController());
         add(window->document());
+    };
+    if (Window* window = m_keyWindow) {
+        addWindow(window);
+        // A panel with the keyboard serves a window (the one it is kept above): that window's
+        // commands work from the panel, acting on that window.
+        if (Window* served = window->servedWindow())
+            addWindow(served);
     }
     add(const_cast<Application*>(this));
     add(m_delegate);

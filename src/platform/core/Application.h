@@ -78,7 +78,8 @@ public:
     // The object that would handle `action`: `target` when it has the action, otherwise (with
     // no target) the first responder in the chain that has it; null when none.
     QObject* targetForAction(const QString& action, QObject* target = nullptr) const;
-    // The chain that an action without target travels, starting at the key window.
+    // The chain that an action without target travels, starting at the key window; from a panel
+    // it goes on through the window the panel serves (Window::servedWindow).
     QList<QObject*> responderChain() const;
 
     // --- bookkeeping called by Window

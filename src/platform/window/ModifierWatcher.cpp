@@ -37,11 +37,17 @@ Qt::KeyboardModifiers ModifierWatcher::modifierOfKey(int key)
 bool ModifierWatcher::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers own = modifierOfKey(key->key());
-        if (!own || key->isAutoRepeat())
+        if (!own && event->type() != QEvent::KeyRelease && (key->modifiers() & watchedModifiers) && key->key()
+            && key->key() != Qt::Key_unknown) {
+            Q_EMIT chordPressed(key->modifiers() & watchedModifiers);
+            break;
+        }
+        if (!own || key->isAutoRepeat() || event->type() == QEvent::ShortcutOverride)
             break;
         Qt::KeyboardModifiers held = key->modifiers() & watchedModifiers;
         if (event->type() == QEvent::KeyPress)

@@ -8,7 +8,9 @@
 // reports the modifiers as they were before the key; auto-repeat of a held key changes nothing.
 // When the widget loses the keyboard the set is forgotten (a release would not reach it), which
 // reads as all keys let go; but a popup opened over it (a context menu) keeps the set while it
-// is shown, and the set is asked of the system when the keyboard comes back. Main thread only.
+// is shown, and the set is asked of the system when the keyboard comes back. Another key pressed
+// while modifiers are held (Alt and a menu's letter, Ctrl and a shortcut) is told apart as a
+// chord: the modifiers were not held alone. Main thread only.
 #include <QObject>
 
 class QWidget;
@@ -29,6 +31,10 @@ public:
 
 Q_SIGNALS:
     void changed(Qt::KeyboardModifiers modifiers);
+    // A key that is no modifier was pressed with `modifiers` held; seen before any shortcut
+    // takes the key (a mnemonic opening its menu), so it comes also for keys the widget never
+    // receives.
+    void chordPressed(Qt::KeyboardModifiers modifiers);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -279,6 +279,21 @@ void Window::remap(const std::function<void()>& change, bool refocus)
     }
 }
 
+Window* Window::servedWindow() const
+{
+    if (auto* parent = qobject_cast<Window*>(m_parentWindow.data()))
+        return parent;
+    const QWindow* handle = windowHandle();
+    const QWindow* transientParent = handle ? handle->transientParent() : nullptr;
+    Application* app = Application::existing();
+    if (!transientParent || !app)
+        return nullptr;
+    for (Window* window : app->windows())
+        if (window != this && window->windowHandle() == transientParent)
+            return window;
+    return nullptr;
+}
+
 void Window::setParentWindow(QWidget* parent)
 {
     QWidget* front = parent ? parent->window() : nullptr;

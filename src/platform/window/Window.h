@@ -124,6 +124,9 @@ public:
     // and it takes that window's level. The windows stay independent otherwise: neither owns,
     // hides or closes the other. None: no window it is kept above.
     void setParentWindow(QWidget* parent);
+    // The window of ours this one serves: its parent window, or the window it is transient for;
+    // none for a window on its own.
+    Window* servedWindow() const;
     Q_INVOKABLE void makeKeyAndOrderFront(QObject* sender = nullptr);
     Q_INVOKABLE void orderFront(QObject* sender = nullptr);
     Q_INVOKABLE void orderBack(QObject* sender = nullptr);

@@ -33,7 +33,7 @@ pid_t spawn(const std::vector<std::string>& argv, int stdoutFd, bool systemData 
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent)
         _exit(127);
-    const int null = open("/dev/null", O_RDWR);
+    const int null = ::open("/dev/null", O_RDWR);
     dup2(null, 0);
     dup2(stdoutFd >= 0 ? stdoutFd : null, 1);
     dup2(null, 2);
