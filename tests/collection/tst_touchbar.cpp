@@ -19,6 +19,7 @@
 #include "kit/Utility.h"
 #include "model/App.h"
 #include "model/Category.h"
+#include "model/MainWindow.h"
 #include "model/MyUndoManager.h"
 #include "model/Tag.h"
 #include "platform/core/NotificationCenter.h"

@@ -1,5 +1,6 @@
 // A collection window's icon sizes from the stored steps, the zoom actions and the theme.
 #include "TestSupport.h"
+#include "collection/CategoryLabelTextField.h"
 #include "collection/ViewController.h"
 #include "grid/AppCollectionView.h"
 #include "inspectors/EditorViewController.h"
