@@ -100,13 +100,16 @@ void CategorySelectorWindow::hideEvent(QHideEvent* event)
 
 void CategorySelectorWindow::paintEvent(QPaintEvent*)
 {
-    // The translucent material with a white rim, inside rounded corners.
+    // The translucent material, light or dark like the collection window it serves (its
+    // palette), with a white rim, inside rounded corners.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = QRectF(rect()).adjusted(1, 1, -1, -1);
     QPainterPath outline;
     outline.addRoundedRect(bounds, CornerRadius, CornerRadius);
-    painter.fillPath(outline, QColor(238, 238, 238, 235));
+    QColor material = palette().color(QPalette::Window);
+    material.setAlpha(235);
+    painter.fillPath(outline, material);
     painter.setPen(QPen(Qt::white, 2));
     painter.drawPath(outline);
 }

@@ -8,6 +8,7 @@
 #include "inspectors/TagsTokenField.h"
 #include "kit/ColorExtensions.h"
 #include "kit/ImageExtensions.h"
+#include "kit/ReadableColors.h"
 #include "kit/TextExtensions.h"
 #include "kit/Utility.h"
 #include "model/App.h"
@@ -232,8 +233,10 @@ void EditorViewController::configureViewWithDarkTheme(bool dark)
     // Both reset buttons show the refresh arrow in a tint of the theme.
     const platform::Image refresh = platform::Bundle::main().image(QStringLiteral("TouchBarReload"));
     if (!refresh.isNull()) {
-        m_resetButtonImage = kit::imageWithTintColor(
-            refresh.withTemplate(true), dark ? kit::lighterBy(theme, 0.95) : kit::darkerBy(theme, 0.3));
+        // The theme's tint, taken further from the background where it would not show (3:1).
+        const platform::Color tint = kit::readableOn(dark ? kit::lighterBy(theme, 0.95) : kit::darkerBy(theme, 0.3), 1.0,
+                                                     background, 3.3);
+        m_resetButtonImage = kit::imageWithTintColor(refresh.withTemplate(true), tint);
         for (QPushButton* button : { m_resetName, m_resetIcon })
             button->setIcon(m_resetButtonImage.toIcon());
     }
