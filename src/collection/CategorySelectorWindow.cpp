@@ -7,7 +7,9 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/window/Animator.h"
 
+#include <QEvent>
 #include <QPainter>
+#include <QTableWidget>
 #include <QPainterPath>
 #include <algorithm>
 
@@ -112,6 +114,16 @@ void CategorySelectorWindow::paintEvent(QPaintEvent*)
     painter.fillPath(outline, material);
     painter.setPen(QPen(Qt::white, 2));
     painter.drawPath(outline);
+}
+
+void CategorySelectorWindow::changeEvent(QEvent* event)
+{
+    platform::Window::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange)
+        return;
+    const QString text = palette().color(QPalette::WindowText).name();
+    for (auto* list : findChildren<QTableWidget*>())
+        list->setStyleSheet(QStringLiteral("QTableWidget { background: transparent; } QLabel { color: %1; }").arg(text));
 }
 
 // --- the controller

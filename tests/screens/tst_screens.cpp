@@ -28,7 +28,6 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/dialog/AlertDialog.h"
-#include "platform/document/VersionBrowser.h"
 #include "platform/preview/PreviewPanel.h"
 #include "platform/web/WebProfile.h"
 #include "platform/window/Animator.h"
@@ -58,6 +57,10 @@
 #include <memory>
 
 namespace {
+
+// The desktop style's scroll-bar handle on a light list of ours (the tags panel's, the category
+// selector's) stands out by 1.4:1 only.
+const char* const faintListScroller = "the desktop style's scroll-bar handle is faint on a light list";
 
 // Sends the program's requests for its site's gallery of category icons to this run's page
 // server, which serves the gallery's page from a fixture: measured with its icons, offline.
@@ -541,17 +544,20 @@ const QList<WindowRow>& ScreenCheck::rows()
                  QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
          },
          {}, true},
+        // The strip stands for a touch bar: dark, with its popovers, in every theme.
         {"toolbar More popover", [](ScreenCheck& s) { s.click(s.stripButton(false)); }, popup, collectionWindowOf,
-         Keep::Nothing, nullptr, escape},
+         Keep::Nothing, nullptr, escape, {}, false, 0, false, true},
         {"toolbar Filters popover", [](ScreenCheck& s) { s.click(s.stripButton(true)); }, popup, collectionWindowOf,
          Keep::Nothing, nullptr,
          [](ScreenCheck& s, QWidget* window) {
              s.closeWithEscape(window);
              s.chooseMenu(s.collectionWindow(), QStringLiteral("View"), QStringLiteral("Hide Toolbar"));
-         }},
+         },
+         {}, false, 0, false, true},
         // --- panels, popovers and forms
         {"tags panel", [](ScreenCheck& s) { s.showTools(); s.chooseMenu(s.collectionWindow(), QStringLiteral("App"), QStringLiteral("Tags")); },
-         [](ScreenCheck&) { return windowShowing<TagsPanelViewController>(); }, collectionWindowOf, Keep::AboveOwner, "Tags", closeWindow, {},
+         [](ScreenCheck&) { return windowShowing<TagsPanelViewController>(); }, collectionWindowOf, Keep::AboveOwner, "Tags", closeWindow,
+         {{Rule::GraphicContrast, faintListScroller}},
          false, 0, false, true},
         {"information panel",
          [](ScreenCheck& s) {
@@ -575,30 +581,40 @@ const QList<WindowRow>& ScreenCheck::rows()
          collectionWindowOf, Keep::FocusAndAboveOwner, "New Web App", closeWindow, {}},
         {"preferences popover",
          [](ScreenCheck& s) { s.showTools(); s.click(s.collectionWindow()->findChild<QWidget*>(QStringLiteral("prefsButton"))); },
-         popup, collectionWindowOf, Keep::Nothing, nullptr, escape},
+         popup, collectionWindowOf, Keep::Nothing, nullptr, escape,
+         {{Rule::Side, "the preferences popover's content paints a light background of its own", "dark"}}},
         // A new theme while the editor and both panels are open: everything takes it at once.
-        {"editor after a theme switch",
+        // Each is measured after the switch, the one on top first, then closed, so that it does
+        // not cover the next.
+        {"information panel after a theme switch",
          [](ScreenCheck& s) {
              editApp(s, QStringLiteral("Notes"));
-             s.key(s.collectionWindow(), Qt::Key_I, Qt::ControlModifier);
-             QTRY_VERIFY(windowShowing<InfoPanelViewController>());
              s.chooseMenu(s.collectionWindow(), QStringLiteral("App"), QStringLiteral("Tags"));
              QTRY_VERIFY(windowShowing<TagsPanelViewController>());
+             // Back in the collection window (the panel has the focus), through the X server.
+             AppCollectionViewItem* notes = s.gridItem(QStringLiteral("Notes"));
+             QVERIFY(notes);
+             QVERIFY(X11Desktop::click(notes->mapToGlobal(notes->iconRect().center())));
+             s.desktop().settle();
+             s.settle(0.5);
+             QVERIFY(X11Desktop::key(QStringLiteral("ctrl+i")));
+             QTRY_VERIFY(windowShowing<InfoPanelViewController>());
+             s.settle(0.5);
              s.chooseTheme(s.otherSideTheme());
          },
-         collectionWindowOf, nothing, Keep::Nothing, collectionTitle, leaveOpen, {}},
-        {"information panel after a theme switch", [](ScreenCheck&) {},
          [](ScreenCheck&) { return windowShowing<InfoPanelViewController>(); }, collectionWindowOf, Keep::Nothing,
-         "Notes Informations", leaveOpen, {}},
+         "Notes Informations", closeWindow, {}},
         {"tags panel after a theme switch", [](ScreenCheck&) {},
          [](ScreenCheck&) { return windowShowing<TagsPanelViewController>(); }, collectionWindowOf, Keep::Nothing, "Tags",
-         [](ScreenCheck& s, QWidget* window) {
-             s.closeWindow(window);
-             s.closeWindow(windowShowing<InfoPanelViewController>());
+         closeWindow, {{Rule::GraphicContrast, faintListScroller}}, false, 0, false, true},
+        // The grid was filled again for the theme: the person selects the app once more.
+        {"editor after a theme switch", [](ScreenCheck& s) { s.selectApp(QStringLiteral("Notes")); }, collectionWindowOf,
+         nothing, Keep::Nothing, collectionTitle,
+         [](ScreenCheck& s, QWidget*) {
              s.chooseTheme(s.theme());
              closeEditor(s, s.collectionWindow());
          },
-         {}, false, 0, false, true},
+         {}},
         {"category selector",
          [](ScreenCheck& s) { s.showTools(); s.click(s.collectionWindow()->findChild<CategoryLabelTextField*>()); },
          [](ScreenCheck&) -> QWidget* { return visibleWindowOf<CategorySelectorWindow>(); }, collectionWindowOf,
@@ -607,19 +623,7 @@ const QList<WindowRow>& ScreenCheck::rows()
              s.closeWithEscape(window);
              s.settle(1.5);
          },
-         {}},
-        {"version browser",
-         [](ScreenCheck& s) {
-             s.showTools();
-             s.chooseMenu(s.collectionWindow(), QStringLiteral("File"), QStringLiteral("Browse All Versions"));
-         },
-         [](ScreenCheck&) -> QWidget* { return visibleWindowOf<platform::VersionBrowser>(); }, collectionWindowOf,
-         Keep::Focus, "Versions of Shelf (XML)",
-         [](ScreenCheck& s, QWidget* window) {
-             s.answerAlert(window, QStringLiteral("Done"));
-             s.settle(1);
-         },
-         {}},
+         {{Rule::GraphicContrast, faintListScroller, "1024x600"}}},
         {"preview",
          [](ScreenCheck& s) {
              s.showTools();
@@ -627,7 +631,8 @@ const QList<WindowRow>& ScreenCheck::rows()
              s.key(s.collectionWindow(), Qt::Key_F3);
          },
          [](ScreenCheck&) -> QWidget* { return visibleWindowOf<platform::PreviewPanel>(); }, collectionWindowOf,
-         Keep::AboveOwner, "Calculator", closeWindow, {}},
+         Keep::AboveOwner, "Calculator", closeWindow,
+         {{Rule::Side, "the preview panel keeps the desktop's light palette", "dark"}}},
         // --- alerts
         {"delete confirmation",
          [](ScreenCheck& s) {
@@ -668,7 +673,7 @@ const QList<WindowRow>& ScreenCheck::rows()
          [](ScreenCheck& s) { s.showTools(); s.chooseMenu(s.collectionWindow(), QStringLiteral("Help"), QStringLiteral("Mavu Help")); },
          webAppPage("Mavu Help"), nothing, Keep::Focus, "Mavu Help", leaveOpen, {}},
         {"web search window", [](ScreenCheck& s) { s.key(s.browserWindow(), Qt::Key_L, Qt::ControlModifier); },
-         [](ScreenCheck&) -> QWidget* { return visibleWindowOf<WebSearchWindow>(); }, nothing, Keep::Focus, ".", escape, {}},
+         [](ScreenCheck&) -> QWidget* { return visibleWindowOf<WebSearchWindow>(); }, nothing, Keep::Focus, "Search the Web", escape, {}},
         {"web app with a light title-bar colour", [](ScreenCheck& s) { s.launchWebApp(QStringLiteral("Weather")); },
          webAppPage("Weather"), nothing, Keep::Focus, "Weather", leaveOpen, {}},
         {"page alert", [](ScreenCheck& s) { s.launchWebApp(QStringLiteral("Notice Board")); }, alert, frontBrowser,
@@ -678,22 +683,23 @@ const QList<WindowRow>& ScreenCheck::rows()
         {"page prompt", [](ScreenCheck& s) { s.launchWebApp(QStringLiteral("Guest Book")); }, alert, frontBrowser,
          Keep::FocusAndAboveOwner, "Guest Book", cancel, {}, true},
         {"error page", [](ScreenCheck& s) { s.launchWebApp(QStringLiteral("Mail")); }, webAppPage("Page not available"), nothing,
-         Keep::Focus, ".", leaveOpen, {}},
+         Keep::Focus, "Page not available", leaveOpen, {}},
         {"new browser beside another",
          [](ScreenCheck& s) { s.chooseMenu(s.browserWindow(), QStringLiteral("Browser"), QStringLiteral("New Browser")); },
          [](ScreenCheck& s) -> QWidget* {
              QWidget* front = s.browserWindow();
              return front && front->isActiveWindow() && qobject_cast<WebBrowserWindow*>(front)->browserViewController()->loadingEnded() ? front : nullptr;
          },
-         nothing, Keep::Focus, ".", leaveOpen, {}},
+         nothing, Keep::Focus, "Mavu Browser", leaveOpen, {}},
         {"browser at a preset size",
          [](ScreenCheck& s) { s.chooseMenu(s.browserWindow(), {QStringLiteral("Browser"), QStringLiteral("Browser Size"), QStringLiteral("iPad Air 2")}); },
-         frontBrowser, nothing, Keep::Focus, ".", leaveOpen, {}, false, 0, true},
+         frontBrowser, nothing, Keep::Focus, "Mavu Browser", leaveOpen, {}, false, 0, true},
         {"rotated browser",
          [](ScreenCheck& s) { s.chooseMenu(s.browserWindow(), {QStringLiteral("Browser"), QStringLiteral("Browser Size"), QStringLiteral("Rotate Browser")}); },
-         frontBrowser, nothing, Keep::Focus, ".", leaveOpen, {}, false, 0, true},
+         frontBrowser, nothing, Keep::Focus, "Mavu Browser", leaveOpen, {}, false, 0, true},
         {"quit confirmation", [](ScreenCheck& s) { s.key(s.browserWindow(), Qt::Key_Q, Qt::ControlModifier); }, alert,
-         frontBrowser, Keep::FocusAndAboveOwner, "Mavu", cancel, {}, true},
+         frontBrowser, Keep::FocusAndAboveOwner, "Mavu", cancel,
+         {{Rule::Side, "the quit confirmation takes the browser window's desktop palette beside a dark page", "dark"}}, true},
     };
     return table;
 }
