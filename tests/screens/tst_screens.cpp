@@ -623,7 +623,7 @@ const QList<WindowRow>& ScreenCheck::rows()
              s.closeWithEscape(window);
              s.settle(1.5);
          },
-         {{Rule::GraphicContrast, faintListScroller, "1024x600"}}},
+         {{Rule::GraphicContrast, faintListScroller}}},
         {"preview",
          [](ScreenCheck& s) {
              s.showTools();
@@ -699,7 +699,8 @@ const QList<WindowRow>& ScreenCheck::rows()
          frontBrowser, nothing, Keep::Focus, "Mavu Browser", leaveOpen, {}, false, 0, true},
         {"quit confirmation", [](ScreenCheck& s) { s.key(s.browserWindow(), Qt::Key_Q, Qt::ControlModifier); }, alert,
          frontBrowser, Keep::FocusAndAboveOwner, "Mavu", cancel,
-         {{Rule::Side, "the quit confirmation takes the browser window's desktop palette beside a dark page", "dark"}}, true},
+         // It asks for the whole program, not for the page of the browser in front: no side.
+         {}, true, 0, false, true},
     };
     return table;
 }
