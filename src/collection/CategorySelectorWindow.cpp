@@ -7,7 +7,9 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/window/Animator.h"
 
+#include <QEvent>
 #include <QPainter>
+#include <QTableWidget>
 #include <QPainterPath>
 #include <algorithm>
 
@@ -98,15 +100,28 @@ void CategorySelectorWindow::hideEvent(QHideEvent* event)
 
 void CategorySelectorWindow::paintEvent(QPaintEvent*)
 {
-    // The translucent material with a white rim, inside rounded corners.
+    // The translucent material, light or dark like the collection window it serves (its
+    // palette), with a white rim, inside rounded corners.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = QRectF(rect()).adjusted(1, 1, -1, -1);
     QPainterPath outline;
     outline.addRoundedRect(bounds, CornerRadius, CornerRadius);
-    painter.fillPath(outline, QColor(238, 238, 238, 235));
+    QColor material = palette().color(QPalette::Window);
+    material.setAlpha(235);
+    painter.fillPath(outline, material);
     painter.setPen(QPen(Qt::white, 2));
     painter.drawPath(outline);
+}
+
+void CategorySelectorWindow::changeEvent(QEvent* event)
+{
+    platform::Window::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange)
+        return;
+    const QString text = palette().color(QPalette::WindowText).name();
+    for (auto* list : findChildren<QTableWidget*>())
+        list->setStyleSheet(QStringLiteral("QTableWidget { background: transparent; } QLabel { color: %1; }").arg(text));
 }
 
 // --- the controller

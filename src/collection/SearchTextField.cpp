@@ -35,6 +35,11 @@ void SearchTextField::setShownFont(const QFont& font)
     setFont(font);
 }
 
+void SearchTextField::setTextColor(const QColor& color)
+{
+    setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(color.name(QColor::HexArgb)));
+}
+
 void SearchTextField::setState(int state)
 {
     m_state = state;

@@ -19,6 +19,9 @@ public:
     // a font of its own costs a font engine, which a window that is never searched never needs.
     void setShownFont(const QFont& font);
 
+    // The text's colour, the theme's (a style sheet draws the field: its palette is not read).
+    void setTextColor(const QColor& color);
+
     int state() const { return m_state; }
     // Takes the state and redraws the bar at once.
     void setState(int state);

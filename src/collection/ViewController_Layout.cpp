@@ -3,12 +3,14 @@
 
 #include "collection/CategoryLabelTextField.h"
 #include "collection/GridLayout.h"
+#include "collection/SearchTextField.h"
 #include "grid/AppCollectionView.h"
 #include "inspectors/EditorViewController.h"
 #include "kit/ColorExtensions.h"
 #include "kit/FittingImageLabel.h"
 #include "kit/ImageExtensions.h"
 #include "kit/PlatformExtensions.h"
+#include "kit/ReadableColors.h"
 #include "kit/StyledView.h"
 #include "kit/TemplateImageView.h"
 #include "kit/Utility.h"
@@ -20,8 +22,11 @@
 #include "platform/window/Window.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QStyle>
 #include <QSplitter>
 
 namespace {
@@ -43,6 +48,28 @@ void setTextColor(QWidget* widget, const platform::Color& color)
     palette.setColor(QPalette::WindowText, color.toQColor());
     palette.setColor(QPalette::Text, color.toQColor());
     widget->setPalette(palette);
+}
+
+// The grid's scroll bars: a handle that shows (3:1) on the window's theme, without a groove of
+// their own, at the width the desktop style gives them.
+void setScrollBarColors(QAbstractScrollArea* area, const platform::Color& text, const platform::Color& theme)
+{
+    if (!area)
+        return;
+    const QColor handle = kit::readableOn(text.blended(0.5, theme), 1.0, theme, 3.3).toQColor();
+    const int extent = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QString sheet = QStringLiteral(
+        "QScrollBar { background: transparent; border: none; margin: 0; }"
+        "QScrollBar:vertical { width: %1px; } QScrollBar:horizontal { height: %1px; }"
+        "QScrollBar::handle { background: %2; border-radius: 4px; }"
+        "QScrollBar::handle:vertical { min-height: 30px; margin: 2px 3px; }"
+        "QScrollBar::handle:horizontal { min-width: 30px; margin: 3px 2px; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+                              .arg(extent)
+                              .arg(handle.name());
+    area->verticalScrollBar()->setStyleSheet(sheet);
+    area->horizontalScrollBar()->setStyleSheet(sheet);
 }
 
 } // namespace
@@ -137,8 +164,14 @@ void ViewController::appThemeUpdated()
                             themeColor.toQColor());
     utility.resetThemeTextColor();
     const platform::Color text = utility.themeTextColor();
-    setTextColor(m_windowTitle, text);
-    setTextColor(m_categoryLabel.data(), text);
+    // The titles are drawn translucent: where the theme's own text colour would then read too
+    // faintly on the theme (Beige, Blue, Gray), it is taken further from the background.
+    const double readable = 4.6;
+    setTextColor(m_windowTitle, kit::readableOn(text, windowTitleAlphaValue(), themeColor, readable));
+    setTextColor(m_categoryLabel.data(), kit::readableOn(text, categoryLabelAlphaValue(), themeColor, readable));
+    // The typed search text is drawn on the window's background as well.
+    if (m_searchLabel)
+        m_searchLabel->setTextColor(text.toQColor());
     if (m_categoryIcon)
         m_categoryIcon->setTintColor(text);
     if (m_prefsButton && !prefsImage.isNull())
@@ -150,7 +183,9 @@ void ViewController::appThemeUpdated()
 
     setAlpha(m_windowTitle, windowTitleAlphaValue());
     setAlpha(m_categoryLabel.data(), categoryLabelAlphaValue());
-    setAlpha(m_prefsButton, dark ? 0.25 : 0.5);
+    // The button is a picture without text: as faint as the theme has it where it still shows
+    // (3:1), more opaque where it would not.
+    setAlpha(m_prefsButton, kit::opacityToReach(text, dark ? 0.25 : 0.5, themeColor, 3.3));
 
     if (m_bottomBar) {
         m_bottomBar->setBackgroundColor(dark ? kit::lighterBy(themeColor, 0.08) : kit::darkerBy(themeColor, 0.05));
@@ -158,6 +193,7 @@ void ViewController::appThemeUpdated()
         m_bottomBar->setBorderTopColor(dark ? kit::lighterBy(themeColor, 0.3) : kit::lighterBy(themeColor, 0.1));
         m_bottomBar->update();
     }
+    setScrollBarColors(m_appCollectionView, text, themeColor);
     if (m_splitView)
         m_splitView->setProperty("dividerColor", kit::darkerBy(themeColor, 0.1).toQColor());
     if (platform::Window* window = viewWindow())

@@ -13,6 +13,7 @@
 #include "inspectors/TagsPanelViewController.h"
 #include "inspectors/WebAppEditorViewController.h"
 #include "kit/Utility.h"
+#include "platform/window/Appearance.h"
 #include "platform/window/Storyboard.h"
 
 using namespace collectionsegues;
@@ -81,6 +82,7 @@ void ViewController::prepareForSegue(platform::Segue& segue, QObject* sender)
             m_categorySelectorWindowController->deleteLater();
         m_categorySelectorWindowController = selector;
         if (selector) {
+            platform::followAppearanceOf(selector->window(), view());
             if (auto* content = qobject_cast<CategorySelectorViewController*>(selector->contentViewController()))
                 content->setVc(this);
         }

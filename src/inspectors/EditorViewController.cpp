@@ -8,6 +8,7 @@
 #include "inspectors/TagsTokenField.h"
 #include "kit/ColorExtensions.h"
 #include "kit/ImageExtensions.h"
+#include "kit/ReadableColors.h"
 #include "kit/TextExtensions.h"
 #include "kit/Utility.h"
 #include "model/App.h"
@@ -19,6 +20,7 @@
 #include "platform/store/SortDescriptor.h"
 #include "platform/window/Animator.h"
 
+#include <QApplication>
 #include <QCollator>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -214,26 +216,31 @@ void EditorViewController::configureViewWithDarkTheme(bool dark)
     const platform::Color theme = Utility::shared().currentThemeColor().first;
     const platform::Color background = dark ? kit::lighterBy(theme, 0.1) : kit::darkerBy(theme, 0.1);
     const platform::Color area = dark ? kit::darkerBy(theme, 0.3) : kit::lighterBy(theme, 0.1);
-    QPalette palette = m_root->palette();
+    // From the window's palette of now: the root's own would keep every colour of the theme
+    // before (buttons, fields) once set.
+    QPalette palette = m_root->parentWidget() ? m_root->parentWidget()->palette() : QApplication::palette();
     palette.setColor(QPalette::Window, background.toQColor());
     const QColor text = dark ? QColor(Qt::white) : QColor(Qt::black);
     palette.setColor(QPalette::WindowText, text);
     palette.setColor(QPalette::Text, text);
     m_root->setPalette(palette);
     m_root->setAutoFillBackground(true);
-    // Under the enclosing view's style sheet the field does not inherit the palette: given.
-    QPalette tokens = m_tokenField->palette();
+    // Under the enclosing view's style sheet the field does not inherit the palette: given, after
+    // the style sheet (setting a sheet polishes the field again, with the palette it had before).
+    m_tokenFieldEnclosedView->setStyleSheet(
+        QStringLiteral("#tokenFieldEnclosedView { border: 1px solid %1; }").arg(area.toQColor().name(QColor::HexArgb)));
+    QPalette tokens = palette;
     tokens.setColor(QPalette::WindowText, text);
     tokens.setColor(QPalette::Text, text);
     m_tokenField->setPalette(tokens);
-    m_tokenFieldEnclosedView->setStyleSheet(
-        QStringLiteral("#tokenFieldEnclosedView { border: 1px solid %1; }").arg(area.toQColor().name(QColor::HexArgb)));
     m_tokenField->setAreaColor(area.toQColor());
     // Both reset buttons show the refresh arrow in a tint of the theme.
     const platform::Image refresh = platform::Bundle::main().image(QStringLiteral("TouchBarReload"));
     if (!refresh.isNull()) {
-        m_resetButtonImage = kit::imageWithTintColor(
-            refresh.withTemplate(true), dark ? kit::lighterBy(theme, 0.95) : kit::darkerBy(theme, 0.3));
+        // The theme's tint, taken further from the background where it would not show (3:1).
+        const platform::Color tint = kit::readableOn(dark ? kit::lighterBy(theme, 0.95) : kit::darkerBy(theme, 0.3), 1.0,
+                                                     background, 3.3);
+        m_resetButtonImage = kit::imageWithTintColor(refresh.withTemplate(true), tint);
         for (QPushButton* button : { m_resetName, m_resetIcon })
             button->setIcon(m_resetButtonImage.toIcon());
     }

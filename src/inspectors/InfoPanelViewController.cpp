@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -249,16 +250,24 @@ void InfoPanelViewController::loadView()
     auto* collection = new QWidget;
     auto* lists = new QVBoxLayout(collection);
     m_tagsLabel = new QLabel(collection);
-    m_tagsTokenField = new platform::TokenField(collection);
+    // A long tag list scrolls in the room the tab has, so every tag can be reached.
+    auto* tagsScroller = new QScrollArea(collection);
+    tagsScroller->setObjectName(QStringLiteral("tagsScroller"));
+    tagsScroller->setFrameShape(QFrame::NoFrame);
+    tagsScroller->setWidgetResizable(true);
+    tagsScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tagsScroller->viewport()->setAutoFillBackground(false);
+    m_tagsTokenField = new platform::TokenField;
     m_tagsTokenField->setEditable(false);
+    tagsScroller->setWidget(m_tagsTokenField);
+    m_tagsTokenField->setAutoFillBackground(false);
     m_categoriesLabel = new QLabel(collection);
     m_categoriesTextField = new QLabel(collection);
     m_categoriesTextField->setTextFormat(Qt::PlainText);
     lists->addWidget(m_tagsLabel);
-    lists->addWidget(m_tagsTokenField);
+    lists->addWidget(tagsScroller, 1);
     lists->addWidget(m_categoriesLabel);
     lists->addWidget(m_categoriesTextField);
-    lists->addStretch();
     m_tabs->addTab(collection, QStringLiteral("Collection"));
     column->addWidget(m_tabs, 1);
 

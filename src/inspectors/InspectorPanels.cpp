@@ -9,6 +9,7 @@
 #include "inspectors/WebAppEditorViewController.h"
 #include "inspectors/WebAppFormWindowController.h"
 #include "kit/Utility.h"
+#include "platform/window/Appearance.h"
 #include "platform/window/Window.h"
 
 #include <QCoreApplication>
@@ -63,6 +64,7 @@ void InspectorPanels::showInfoPanel(ViewController* owner)
     panel->setApp(owner->selectedApp());
     panel->updateAppInfos();
     keepAboveOwner(controller->window(), owner->view());
+    platform::followAppearanceOf(controller->window(), owner->view());
     controller->showWindow(owner);
 }
 
@@ -75,6 +77,7 @@ void InspectorPanels::presentWebAppForm(ViewController* owner, WebAppEditorViewC
     controller->setContentViewController(form);
     if (owner->view())
         controller->setOwnerWindow(owner->view()->window());
+    platform::followAppearanceOf(controller->window(), owner->view());
     // Made for one use: gone once closed.
     QObject::connect(controller, &platform::WindowController::windowWillClose, controller, &QObject::deleteLater);
     controller->showWindow(owner);

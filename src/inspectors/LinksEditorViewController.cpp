@@ -5,6 +5,7 @@
 #include "model/App.h"
 #include "platform/desktop/UrlOpening.h"
 #include "platform/document/UndoManager.h"
+#include "platform/window/Appearance.h"
 #include "platform/window/PopupPlacement.h"
 
 #include <QHBoxLayout>
@@ -113,6 +114,7 @@ void LinksEditorViewController::showPopover(QWidget* anchor)
     QWidget* content = view();
     auto* popover = new QWidget(anchor ? anchor->window() : nullptr, Qt::Popup);
     popover->setAttribute(Qt::WA_DeleteOnClose);
+    platform::followAppearanceOf(popover, anchor);
     (new QVBoxLayout(popover))->addWidget(content);
     setParent(popover);
     popover->adjustSize();

@@ -5,11 +5,13 @@
 #include "kit/Utility.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/graphics/Color.h"
+#include "platform/window/Appearance.h"
 #include "platform/window/PopupPlacement.h"
 #include "platform/window/Storyboard.h"
 #include "shell/AppDelegate.h"
 #include "shell/HotKeyRecorder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -49,6 +51,8 @@ void showAsPopover(QObject* controller, QWidget* view, QWidget* anchor)
     auto* popup = new Popover(controller);
     popup->setAttribute(Qt::WA_DeleteOnClose);
     popup->setObjectName(QStringLiteral("preferencesPopover"));
+    // Light or dark like the collection window it was opened from.
+    platform::followAppearanceOf(popup, anchor ? anchor : QApplication::activeWindow());
     auto* layout = new QVBoxLayout(popup);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);

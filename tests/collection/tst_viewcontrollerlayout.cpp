@@ -6,6 +6,7 @@
 #include "inspectors/EditorViewController.h"
 #include "kit/ColorExtensions.h"
 #include "kit/Constants.h"
+#include "kit/ReadableColors.h"
 #include "kit/StyledView.h"
 #include "kit/Utility.h"
 #include "platform/window/Animator.h"
@@ -123,7 +124,11 @@ private Q_SLOTS:
         const platform::Color colour = ThemeColors().at(theme);
         QCOMPARE(platform::alphaValue(shown.windowTitle()), dark ? 0.6 : 0.9);
         QCOMPARE(platform::alphaValue(shown.categoryLabel()), dark ? 0.6 : 0.9);
-        QCOMPARE(platform::alphaValue(shown.prefsButton()), dark ? 0.25 : 0.5);
+        // The preferences button, a picture without text, is as faint as the theme has it, or
+        // more opaque where it would not show (3:1) on the theme's background.
+        const double buttonAlpha = platform::alphaValue(shown.prefsButton());
+        QVERIFY(buttonAlpha >= (dark ? 0.25 : 0.5) - 1e-9);
+        QVERIFY(kit::contrastRatio(kit::composited(Utility::shared().themeTextColor(), buttonAlpha, colour), colour) >= 3.0);
         // Translucent by their own painting: an opacity effect would paint them offscreen and
         // lay out every menu of the window on its first paint.
         for (QWidget* widget : {static_cast<QWidget*>(shown.windowTitle()), static_cast<QWidget*>(shown.categoryLabel()),

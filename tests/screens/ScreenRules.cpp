@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTest>
@@ -30,6 +31,7 @@
 namespace {
 
 constexpr double MinimumContrast = 4.5;
+constexpr double MinimumGraphicContrast = 3.0;
 
 QString describe(const QWidget* widget)
 {
@@ -283,6 +285,8 @@ QString ruleName(Rule rule)
     case Rule::WorkArea: return QStringLiteral("work area");
     case Rule::NotOnAnother: return QStringLiteral("placement");
     case Rule::Contrast: return QStringLiteral("contrast");
+    case Rule::GraphicContrast: return QStringLiteral("contrast of a control without text");
+    case Rule::Side: return QStringLiteral("side");
     case Rule::Overlap: return QStringLiteral("overlap");
     case Rule::Clipping: return QStringLiteral("clipping");
     case Rule::Title: return QStringLiteral("title");
@@ -480,6 +484,126 @@ QList<Finding> checkContrast(const QImage& screen, const Subject& subject)
     return findings;
 }
 
+QRgb mostFrequentColour(const QImage& screen, const QRect& area, const QRect& except)
+{
+    QHash<QRgb, int> counts;
+    const QRect rect = area & screen.rect();
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (!except.contains(x, y))
+                ++counts[screen.pixel(x, y) | 0xff000000];
+    QRgb colour = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            colour = it.key();
+        }
+    return colour;
+}
+
+bool isDark(QRgb colour)
+{
+    return contrastRatio(colour, qRgb(255, 255, 255)) > contrastRatio(colour, qRgb(0, 0, 0));
+}
+
+namespace {
+
+// The handle of a scroll bar, in the bar's own coordinates, as its style draws it.
+QRect scrollHandle(QScrollBar* bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar->orientation();
+    if (bar->orientation() == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+}
+
+bool isPictureButton(const QAbstractButton* button)
+{
+    if (button->icon().isNull())
+        return false;
+    if (const auto* tool = qobject_cast<const QToolButton*>(button); tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+        return true;
+    return QString(button->text()).remove(QLatin1Char('&')).trimmed().isEmpty();
+}
+
+} // namespace
+
+QList<Finding> checkGraphics(const QImage& screen, const Subject& subject)
+{
+    QList<Finding> findings;
+    QWidget* window = subject.window;
+    if (!window)
+        return findings;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget->window() != window || !isShown(widget))
+            continue;
+        bool ignored = false;
+        for (const QPointer<QWidget>& skip : subject.ignoredTexts)
+            ignored = ignored || (skip && (skip == widget || skip->isAncestorOf(widget)));
+        if (ignored)
+            continue;
+        const QRect shown = clippedGlobalRect(widget);
+        if (auto* button = qobject_cast<QAbstractButton*>(widget); button && isPictureButton(button)) {
+            if (shown != globalRect(widget) || shown.width() < 6 || shown.height() < 6)
+                continue; // partly out of sight: what shows of it is not the whole picture
+            // The picture against what is behind it: the most frequent colour of the button.
+            const double ratio = textContrast(screen, shown);
+            if (ratio < MinimumGraphicContrast)
+                findings << Finding{Rule::GraphicContrast, QStringLiteral("%1 at %2: %3:1")
+                                                               .arg(describe(button), rectText(shown))
+                                                               .arg(ratio, 0, 'f', 2)};
+        } else if (auto* bar = qobject_cast<QScrollBar*>(widget); bar && bar->maximum() > bar->minimum()) {
+            const QRect handle = toGlobal(bar, scrollHandle(bar)) & shown;
+            if (handle.width() < 4 || handle.height() < 4)
+                continue;
+            const QRgb behind = mostFrequentColour(screen, shown, handle);
+            const QRgb drawn = mostFrequentColour(screen, handle.adjusted(1, 1, -1, -1));
+            // Its outline counts too: the strongest pixels of the handle against what is behind.
+            QHash<QRgb, int> counts;
+            double strongest = contrastRatio(drawn, behind);
+            for (int y = handle.top(); y <= handle.bottom(); ++y)
+                for (int x = handle.left(); x <= handle.right(); ++x)
+                    if (++counts[screen.pixel(x, y) | 0xff000000] == 3) // a run, not a stray pixel
+                        strongest = qMax(strongest, contrastRatio(screen.pixel(x, y) | 0xff000000, behind));
+            if (strongest < MinimumGraphicContrast)
+                findings << Finding{Rule::GraphicContrast, QStringLiteral("the handle of %1 at %2: %3:1 against #%4")
+                                                               .arg(describe(bar), rectText(handle))
+                                                               .arg(strongest, 0, 'f', 2)
+                                                               .arg(behind & 0xffffff, 6, 16, QLatin1Char('0'))};
+        }
+    }
+    return findings;
+}
+
+QList<Finding> checkSide(const QImage& screen, const Subject& subject)
+{
+    QWidget* window = subject.window;
+    QWidget* owner = subject.owner;
+    if (!window || !owner || subject.ownColours)
+        return {};
+    const QRect mine = window->frameGeometry() & screen.rect();
+    const QRgb panel = mostFrequentColour(screen, window->geometry());
+    const QRgb served = mostFrequentColour(screen, owner->geometry(), mine);
+    if (isDark(panel) == isDark(served))
+        return {};
+    return {{Rule::Side, QStringLiteral("a %1 window (#%2) beside the %3 %4 (#%5) it serves")
+                             .arg(isDark(panel) ? QStringLiteral("dark") : QStringLiteral("light"))
+                             .arg(panel & 0xffffff, 6, 16, QLatin1Char('0'))
+                             .arg(isDark(served) ? QStringLiteral("dark") : QStringLiteral("light"), describe(owner))
+                             .arg(served & 0xffffff, 6, 16, QLatin1Char('0'))}};
+}
+
 QList<Finding> checkLayout(const Subject& subject)
 {
     QList<Finding> findings;
@@ -508,6 +632,17 @@ QList<Finding> checkLayout(const Subject& subject)
                                                     .arg(describe(a), shortText(a->property("text").toString()),
                                                          rectText(shown), rectText(full),
                                                          windowRect.contains(full) ? QString() : QStringLiteral(" (outside its window)"))};
+        // A token field lays its tokens out in rows: each shows whole, or it can be scrolled to.
+        if (auto* tokens = qobject_cast<platform::TokenField*>(a)) {
+            int hidden = 0;
+            for (auto* token : tokens->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+                if (!token->isHidden() && !tokens->rect().contains(token->geometry()))
+                    ++hidden;
+            if (hidden > 0)
+                findings << Finding{Rule::Clipping, QStringLiteral("%1: %2 of its tokens lie outside it, out of reach")
+                                                        .arg(describe(a))
+                                                        .arg(hidden)};
+        }
         const QString cut = cutText(a);
         if (!cut.isEmpty())
             findings << Finding{Rule::Clipping, QStringLiteral("%1 \"%2\" text cut off: %3")

@@ -14,7 +14,7 @@
 
 class X11Desktop;
 
-enum class Rule { Stacking, Focus, WorkArea, NotOnAnother, Contrast, Overlap, Clipping, Title, Icon };
+enum class Rule { Stacking, Focus, WorkArea, NotOnAnother, Contrast, GraphicContrast, Side, Overlap, Clipping, Title, Icon };
 QString ruleName(Rule rule);
 
 struct Finding {
@@ -32,6 +32,7 @@ struct Subject {
     int bottomOverhang = 0;       // how far it may hang below the work area by design
     bool mayCoverAnother = false; // resized by the person's command, not newly placed
     QRegularExpression title;  // the title it must carry (managed windows)
+    bool ownColours = false;   // a panel with colours of its own: not on the side of its owner
     QList<QPointer<QWidget>> ignoredTexts; // page content and other text that is not ours
 };
 
@@ -52,6 +53,11 @@ QList<QWidget*> visibleWindows();
 QList<Finding> checkStacking(X11Desktop& desktop, const Subject& subject);
 QList<Finding> checkPlacement(X11Desktop& desktop, const Subject& subject);
 QList<Finding> checkContrast(const QImage& screen, const Subject& subject);
+// Controls drawn as pictures without text (icon buttons, scroll-bar handles) stand out from
+// what is behind them by 3:1.
+QList<Finding> checkGraphics(const QImage& screen, const Subject& subject);
+// A panel, form or alert lies on the same side, dark or light, as the window it serves.
+QList<Finding> checkSide(const QImage& screen, const Subject& subject);
 QList<Finding> checkLayout(const Subject& subject);
 // `programIcon`: the picture the window's icon must show.
 QList<Finding> checkTitleAndIcon(X11Desktop& desktop, const Subject& subject, const QImage& programIcon);
@@ -63,5 +69,9 @@ QList<TextArea> visibleTexts(QWidget* window);
 double textContrast(const QImage& screen, const QRect& area);
 // WCAG relative luminance contrast of two colours.
 double contrastRatio(QRgb a, QRgb b);
+// The most frequent colour of `area` in `screen`, leaving out `except`.
+QRgb mostFrequentColour(const QImage& screen, const QRect& area, const QRect& except = QRect());
+// Whether a colour lies on the dark side (white reads better on it than black).
+bool isDark(QRgb colour);
 
 } // namespace screenrules

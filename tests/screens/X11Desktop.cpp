@@ -255,15 +255,36 @@ void X11Desktop::showDesktopPanel(int height)
     const uint32_t strut[12] = {0, 0, uint32_t(height), 0, 0, 0, 0, 0, 0, uint32_t(screen->width_in_pixels) - 1, 0, 0};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, strut);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4, strut);
+    // Its place is the panel's own (a user-given position and size): a window manager that
+    // places new windows would put it anywhere else.
+    uint32_t hints[18] = {};
+    hints[0] = 1 | 2 | 4 | 8; // USPosition, USSize, PPosition, PSize
+    hints[3] = screen->width_in_pixels;
+    hints[4] = uint32_t(height);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
     xcb_map_window(c, panel);
     xcb_flush(c);
+    m_panel = panel;
     QElapsedTimer timer;
     timer.start();
     while (workArea().top() < height && timer.elapsed() < 5000)
         QTest::qWait(10);
+    // Mapped where the window manager chose after all: moved to the top edge.
+    if (frameRect(panel).topLeft() != QPoint(0, 0)) {
+        const uint32_t origin[] = {0, 0};
+        xcb_configure_window(c, panel, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, origin);
+        xcb_flush(c);
+        while (frameRect(panel).topLeft() != QPoint(0, 0) && timer.elapsed() < 5000)
+            QTest::qWait(10);
+    }
     // Qt learns the new work area from an event of its own; the program must see it from the start.
     while (QGuiApplication::primaryScreen()->availableGeometry().top() < height && timer.elapsed() < 5000)
         QTest::qWait(10);
+}
+
+QRect X11Desktop::desktopPanel()
+{
+    return m_panel ? frameRect(m_panel) : QRect();
 }
 
 void X11Desktop::closeOtherProgram()

@@ -45,6 +45,8 @@ public:
     // A desktop panel along the top edge (a dock window reserving its strip), as desktops have:
     // the work area begins below it.
     void showDesktopPanel(int height);
+    // Where the desktop panel lies, in root coordinates (empty without one).
+    QRect desktopPanel();
 
     // Another program's window (a client of its own), shown and given the focus.
     quint32 showOtherProgram(const QRect& rect, const QString& title);
@@ -64,4 +66,5 @@ private:
     xcb_connection_t* m_other = nullptr; // the other program's own connection
     xcb_connection_t* m_panelConnection = nullptr;
     quint32 m_otherWindow = 0;
+    quint32 m_panel = 0;
 };

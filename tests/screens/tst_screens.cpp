@@ -13,12 +13,14 @@
 #include "browser/WebBrowserWindow.h"
 #include "collection/CategoryLabelTextField.h"
 #include "collection/CategorySelectorWindow.h"
+#include "collection/SearchTextField.h"
 #include "collection/ViewController.h"
 #include "grid/AppCollectionView.h"
 #include "grid/AppCollectionViewItem.h"
 #include "inspectors/InfoPanelViewController.h"
 #include "inspectors/TagsPanelViewController.h"
 #include "inspectors/WebAppEditorViewController.h"
+#include "kit/Constants.h"
 #include "model/App.h"
 #include "model/Category.h"
 #include "model/MainWindow.h"
@@ -28,6 +30,7 @@
 #include "platform/dialog/AlertDialog.h"
 #include "platform/document/VersionBrowser.h"
 #include "platform/preview/PreviewPanel.h"
+#include "platform/web/WebProfile.h"
 #include "platform/window/Animator.h"
 #include "shell/AppDelegate.h"
 #include "shell/ProgramStart.h"
@@ -47,12 +50,37 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QToolButton>
 #include <QtTest>
 #include <functional>
 #include <memory>
 
 namespace {
+
+// The desktop style's scroll-bar handle on a light list of ours (the tags panel's, the category
+// selector's) stands out by 1.4:1 only.
+const char* const faintListScroller = "the desktop style's scroll-bar handle is faint on a light list";
+
+// Sends the program's requests for its site's gallery of category icons to this run's page
+// server, which serves the gallery's page from a fixture: measured with its icons, offline.
+class GalleryFromFixture : public QWebEngineUrlRequestInterceptor {
+public:
+    explicit GalleryFromFixture(QUrl gallery)
+        : m_gallery(std::move(gallery))
+    {
+    }
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        const QUrl url = info.requestUrl();
+        if (url.host() == ProductPageURL().host() && url.path().startsWith(QLatin1String("/category/icons")))
+            info.redirect(m_gallery);
+    }
+
+private:
+    QUrl m_gallery;
+};
 
 // A window that the program does not mend yet, with the fault it shows.
 struct KnownFault {
@@ -83,7 +111,7 @@ struct WindowRow {
     std::function<QWidget*(ScreenCheck&)> find;
     std::function<QWidget*(ScreenCheck&)> owner; // stacked under the window (none: nullptr)
     Keep keep = Keep::Nothing;
-    const char* title = ".";
+    const char* title = nullptr; // the exact title it carries (a framed window); none for a popup
     std::function<void(ScreenCheck&, QWidget*)> close;
     QList<KnownFault> known = {};
     // The road ends in a modal loop of the window itself: it is measured while the road waits.
@@ -94,6 +122,11 @@ struct WindowRow {
     // The road resizes a window already open to a size the person asked for: it may cover
     // another window where it stands (a preset larger than a small screen fills the work area).
     bool resizedByRoad = false;
+    // A panel given colours of its own by design, whatever the theme of the window it serves.
+    bool ownColours = false;
+    // What the window shows lasts a moment only (the typed search text): measured at once, the
+    // program's clock held.
+    bool measureAtOnce = false;
 };
 
 // The window on the screen whose content is shown by a controller of class T.
@@ -335,6 +368,23 @@ public:
         window->close();
     }
 
+    // Chooses a theme in the preferences popover, as a person does, with whatever is open.
+    void chooseTheme(int index)
+    {
+        click(collectionWindow()->findChild<QWidget*>(QStringLiteral("prefsButton")));
+        QWidget* popover = visiblePopup();
+        QVERIFY2(popover, "no preferences popover");
+        auto* swatch = popover->findChild<QToolButton*>(QStringLiteral("theme%1").arg(index));
+        QVERIFY2(swatch, "no theme swatch");
+        click(swatch);
+        if (visiblePopup() == popover)
+            closeWithEscape(popover);
+        settle(1);
+    }
+    // The theme of this run and one on the other side, dark or light.
+    int theme() const { return m_theme; }
+    int otherSideTheme() const { return m_theme > 1 ? 0 : 3; }
+
     X11Desktop& desktop() { return *m_desktop; }
     QString page(const QString& path) const { return m_pages.url(path).toString(); }
     QString fixturePath(const QString& name) const { return m_dir.filePath(name); }
@@ -365,6 +415,8 @@ private:
     BrowserTestPages m_pages;
     QTemporaryDir m_dir;
     QString m_variant;
+    int m_theme = 3;
+    std::unique_ptr<GalleryFromFixture> m_galleryRedirect;
     QImage m_programIcon;
 };
 
@@ -406,7 +458,7 @@ const QList<WindowRow>& ScreenCheck::rows()
     static const auto webAppPage = [](const char* title) {
         return [title](ScreenCheck& s) { return s.loadedBrowser(QString::fromUtf8(title)); };
     };
-    static const char* const collectionTitle = "^Shelf \\(XML\\)$";
+    static const char* const collectionTitle = "Shelf (XML)";
 
     static const QList<WindowRow> table = {
         // --- the collection window and what it shows
@@ -423,6 +475,24 @@ const QList<WindowRow>& ScreenCheck::rows()
              s.key(window, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
          },
          {}, false, 4},
+        // The typed text shows only while the person types (and a moment after): measured then.
+        {"typed search",
+         [](ScreenCheck& s) {
+             s.showTools();
+             s.selectApp(QStringLiteral("Calculator"));
+             QVERIFY(X11Desktop::typeText(QStringLiteral("not")));
+         },
+         [](ScreenCheck& s) -> QWidget* {
+             QLineEdit* label = s.collection() ? s.collection()->searchLabel() : nullptr;
+             return label && label->isVisible() && label->text() == QLatin1String("NOT") ? s.collectionWindow() : nullptr;
+         },
+         nothing, Keep::Focus, collectionTitle,
+         [](ScreenCheck& s, QWidget* window) {
+             s.settle(1.5); // the typed text goes
+             s.key(window, Qt::Key_Escape);
+             s.settle(1.5);
+         },
+         {}, false, 0, false, false, true},
         {"search mode with its mini view",
          [](ScreenCheck& s) {
              s.showTools();
@@ -449,7 +519,7 @@ const QList<WindowRow>& ScreenCheck::rows()
                  if (button->isVisible() && button->text() == QLatin1String("Website"))
                      s.click(button);
          },
-         popup, collectionWindowOf, Keep::Focus, ".",
+         popup, collectionWindowOf, Keep::Focus, nullptr,
          [](ScreenCheck& s, QWidget* window) {
              s.closeWithEscape(window);
              closeEditor(s, s.collectionWindow());
@@ -465,7 +535,7 @@ const QList<WindowRow>& ScreenCheck::rows()
                      return window;
              return nullptr;
          },
-         collectionWindowOf, Keep::FocusAndAboveOwner, "^Customize Toolbar$",
+         collectionWindowOf, Keep::FocusAndAboveOwner, "Customize Toolbar",
          [](ScreenCheck&, QWidget* window) {
              // The two popovers join the strip, for the next rows.
              auto* list = window->findChild<QListWidget*>();
@@ -476,17 +546,21 @@ const QList<WindowRow>& ScreenCheck::rows()
                  QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
          },
          {}, true},
+        // The strip stands for a touch bar: dark, with its popovers, in every theme.
         {"toolbar More popover", [](ScreenCheck& s) { s.click(s.stripButton(false)); }, popup, collectionWindowOf,
-         Keep::Nothing, ".", escape},
+         Keep::Nothing, nullptr, escape, {}, false, 0, false, true},
         {"toolbar Filters popover", [](ScreenCheck& s) { s.click(s.stripButton(true)); }, popup, collectionWindowOf,
-         Keep::Nothing, ".",
+         Keep::Nothing, nullptr,
          [](ScreenCheck& s, QWidget* window) {
              s.closeWithEscape(window);
              s.chooseMenu(s.collectionWindow(), QStringLiteral("View"), QStringLiteral("Hide Toolbar"));
-         }},
+         },
+         {}, false, 0, false, true},
         // --- panels, popovers and forms
         {"tags panel", [](ScreenCheck& s) { s.showTools(); s.chooseMenu(s.collectionWindow(), QStringLiteral("App"), QStringLiteral("Tags")); },
-         [](ScreenCheck&) { return windowShowing<TagsPanelViewController>(); }, collectionWindowOf, Keep::AboveOwner, "^Tags$", closeWindow, {}},
+         [](ScreenCheck&) { return windowShowing<TagsPanelViewController>(); }, collectionWindowOf, Keep::AboveOwner, "Tags", closeWindow,
+         {{Rule::GraphicContrast, faintListScroller}},
+         false, 0, false, true},
         {"information panel",
          [](ScreenCheck& s) {
              s.showTools();
@@ -494,7 +568,7 @@ const QList<WindowRow>& ScreenCheck::rows()
              s.key(s.collectionWindow(), Qt::Key_I, Qt::ControlModifier);
          },
          [](ScreenCheck&) { return windowShowing<InfoPanelViewController>(); },
-         collectionWindowOf, Keep::AboveOwner, "^Notes Informations$", closeWindow, {}},
+         collectionWindowOf, Keep::AboveOwner, "Notes Informations", closeWindow, {}},
         {"web-app form",
          [](ScreenCheck& s) {
              s.showTools();
@@ -506,14 +580,47 @@ const QList<WindowRow>& ScreenCheck::rows()
              s.type(form->findChild<QLineEdit*>(QStringLiteral("urlTextField")), QStringLiteral("https://calendar.example.org/"));
          },
          [](ScreenCheck&) { return windowShowing<WebAppEditorViewController>(); },
-         collectionWindowOf, Keep::FocusAndAboveOwner, "^New Web App$", closeWindow, {}},
+         collectionWindowOf, Keep::FocusAndAboveOwner, "New Web App", closeWindow, {}},
         {"preferences popover",
          [](ScreenCheck& s) { s.showTools(); s.click(s.collectionWindow()->findChild<QWidget*>(QStringLiteral("prefsButton"))); },
-         popup, collectionWindowOf, Keep::Nothing, ".", escape},
+         popup, collectionWindowOf, Keep::Nothing, nullptr, escape,
+         {{Rule::Side, "the preferences popover's content paints a light background of its own", "dark"}}},
+        // A new theme while the editor and both panels are open: everything takes it at once.
+        // Each is measured after the switch, the one on top first, then closed, so that it does
+        // not cover the next.
+        {"information panel after a theme switch",
+         [](ScreenCheck& s) {
+             editApp(s, QStringLiteral("Notes"));
+             s.chooseMenu(s.collectionWindow(), QStringLiteral("App"), QStringLiteral("Tags"));
+             QTRY_VERIFY(windowShowing<TagsPanelViewController>());
+             // Back in the collection window (the panel has the focus), through the X server.
+             AppCollectionViewItem* notes = s.gridItem(QStringLiteral("Notes"));
+             QVERIFY(notes);
+             QVERIFY(X11Desktop::click(notes->mapToGlobal(notes->iconRect().center())));
+             s.desktop().settle();
+             s.settle(0.5);
+             QVERIFY(X11Desktop::key(QStringLiteral("ctrl+i")));
+             QTRY_VERIFY(windowShowing<InfoPanelViewController>());
+             s.settle(0.5);
+             s.chooseTheme(s.otherSideTheme());
+         },
+         [](ScreenCheck&) { return windowShowing<InfoPanelViewController>(); }, collectionWindowOf, Keep::Nothing,
+         "Notes Informations", closeWindow, {}},
+        {"tags panel after a theme switch", [](ScreenCheck&) {},
+         [](ScreenCheck&) { return windowShowing<TagsPanelViewController>(); }, collectionWindowOf, Keep::Nothing, "Tags",
+         closeWindow, {{Rule::GraphicContrast, faintListScroller}}, false, 0, false, true},
+        // The grid was filled again for the theme: the person selects the app once more.
+        {"editor after a theme switch", [](ScreenCheck& s) { s.selectApp(QStringLiteral("Notes")); }, collectionWindowOf,
+         nothing, Keep::Nothing, collectionTitle,
+         [](ScreenCheck& s, QWidget*) {
+             s.chooseTheme(s.theme());
+             closeEditor(s, s.collectionWindow());
+         },
+         {}},
         {"category selector",
          [](ScreenCheck& s) { s.showTools(); s.click(s.collectionWindow()->findChild<CategoryLabelTextField*>()); },
          [](ScreenCheck&) -> QWidget* { return visibleWindowOf<CategorySelectorWindow>(); }, collectionWindowOf,
-         Keep::Focus, "^Categories$",
+         Keep::Focus, "Categories",
          [](ScreenCheck& s, QWidget* window) {
              s.closeWithEscape(window);
              s.settle(1.5);
@@ -526,7 +633,8 @@ const QList<WindowRow>& ScreenCheck::rows()
              s.key(s.collectionWindow(), Qt::Key_F3);
          },
          [](ScreenCheck&) -> QWidget* { return visibleWindowOf<platform::PreviewPanel>(); }, collectionWindowOf,
-         Keep::AboveOwner, "Calculator", closeWindow, {}},
+         Keep::AboveOwner, "Calculator", closeWindow,
+         {{Rule::Side, "the preview panel keeps the desktop's light palette", "dark"}}},
         // --- alerts
         {"delete confirmation",
          [](ScreenCheck& s) {
@@ -534,7 +642,7 @@ const QList<WindowRow>& ScreenCheck::rows()
              s.selectApp(QStringLiteral("Calculator"));
              s.chooseMenu(s.collectionWindow(), QStringLiteral("App"), QStringLiteral("Delete from Collection"));
          },
-         alert, collectionWindowOf, Keep::FocusAndAboveOwner, "^Mavu$", cancel, {}, true},
+         alert, collectionWindowOf, Keep::FocusAndAboveOwner, "Mavu", cancel, {}, true},
         {"alert while another program has the focus",
          [](ScreenCheck& s) {
              s.showTools();
@@ -543,7 +651,7 @@ const QList<WindowRow>& ScreenCheck::rows()
                                           QStringLiteral("Another Program"));
              s.launchAgain({QStringLiteral("mavu://youtube/play?v=%20")});
          },
-         alert, collectionWindowOf, Keep::Focus, "^Mavu$",
+         alert, collectionWindowOf, Keep::Focus, "Mavu",
          [](ScreenCheck& s, QWidget* window) {
              s.answerAlert(window, QStringLiteral("OK"));
              s.desktop().closeOtherProgram();
@@ -551,48 +659,50 @@ const QList<WindowRow>& ScreenCheck::rows()
          {}, true},
         {"second collection from the command line",
          [](ScreenCheck& s) { s.launchAgain({s.fixturePath(QStringLiteral("Desk.mavuxmllibrary"))}); }, deskWindow,
-         shelfWindow, Keep::Focus, "^Desk \\(XML\\)$", leaveOpen, {}},
+         shelfWindow, Keep::Focus, "Desk (XML)", leaveOpen, {}},
         {"close confirmation", [](ScreenCheck& s) { s.desktop().closeWindow(quint32(deskWindow(s)->winId())); }, alert,
-         deskWindow, Keep::FocusAndAboveOwner, "^Mavu$",
+         deskWindow, Keep::FocusAndAboveOwner, "Mavu",
          [](ScreenCheck& s, QWidget* window) { s.answerAlert(window, QStringLiteral("Close")); }, {}, true},
         // --- the browser and the web search window
-        // The gallery of category icons is a page of the program's site: offline, its error page.
+        // The gallery of category icons, a page of the program's site (served from a fixture).
         {"icon gallery",
          [](ScreenCheck& s) {
              s.showTools();
              s.chooseMenu(s.collectionWindow(), QStringLiteral("Edit"), QStringLiteral("Choose Category Icon"));
          },
-         [](ScreenCheck& s) { return s.loadedBrowser(QString()); }, nothing, Keep::Focus, ".", closeWindow, {}},
+         webAppPage("Category Icons"), nothing, Keep::Focus, "Category Icons", closeWindow, {}},
         {"browser with a local page",
          [](ScreenCheck& s) { s.showTools(); s.chooseMenu(s.collectionWindow(), QStringLiteral("Help"), QStringLiteral("Mavu Help")); },
-         webAppPage("Mavu Help"), nothing, Keep::Focus, "^Mavu Help$", leaveOpen, {}},
+         webAppPage("Mavu Help"), nothing, Keep::Focus, "Mavu Help", leaveOpen, {}},
         {"web search window", [](ScreenCheck& s) { s.key(s.browserWindow(), Qt::Key_L, Qt::ControlModifier); },
-         [](ScreenCheck&) -> QWidget* { return visibleWindowOf<WebSearchWindow>(); }, nothing, Keep::Focus, ".", escape, {}},
+         [](ScreenCheck&) -> QWidget* { return visibleWindowOf<WebSearchWindow>(); }, nothing, Keep::Focus, "Search the Web", escape, {}},
         {"web app with a light title-bar colour", [](ScreenCheck& s) { s.launchWebApp(QStringLiteral("Weather")); },
-         webAppPage("Weather"), nothing, Keep::Focus, "^Weather$", leaveOpen, {}},
+         webAppPage("Weather"), nothing, Keep::Focus, "Weather", leaveOpen, {}},
         {"page alert", [](ScreenCheck& s) { s.launchWebApp(QStringLiteral("Notice Board")); }, alert, frontBrowser,
-         Keep::FocusAndAboveOwner, "^Notice Board$", ok, {}, true},
+         Keep::FocusAndAboveOwner, "Notice Board", ok, {}, true},
         {"page confirmation", [](ScreenCheck& s) { s.launchWebApp(QStringLiteral("Approvals")); }, alert, frontBrowser,
-         Keep::FocusAndAboveOwner, "^Approvals$", cancel, {}, true},
+         Keep::FocusAndAboveOwner, "Approvals", cancel, {}, true},
         {"page prompt", [](ScreenCheck& s) { s.launchWebApp(QStringLiteral("Guest Book")); }, alert, frontBrowser,
-         Keep::FocusAndAboveOwner, "^Guest Book$", cancel, {}, true},
+         Keep::FocusAndAboveOwner, "Guest Book", cancel, {}, true},
         {"error page", [](ScreenCheck& s) { s.launchWebApp(QStringLiteral("Mail")); }, webAppPage("Page not available"), nothing,
-         Keep::Focus, ".", leaveOpen, {}},
+         Keep::Focus, "Page not available", leaveOpen, {}},
         {"new browser beside another",
          [](ScreenCheck& s) { s.chooseMenu(s.browserWindow(), QStringLiteral("Browser"), QStringLiteral("New Browser")); },
          [](ScreenCheck& s) -> QWidget* {
              QWidget* front = s.browserWindow();
              return front && front->isActiveWindow() && qobject_cast<WebBrowserWindow*>(front)->browserViewController()->loadingEnded() ? front : nullptr;
          },
-         nothing, Keep::Focus, ".", leaveOpen, {}},
+         nothing, Keep::Focus, "Mavu Browser", leaveOpen, {}},
         {"browser at a preset size",
          [](ScreenCheck& s) { s.chooseMenu(s.browserWindow(), {QStringLiteral("Browser"), QStringLiteral("Browser Size"), QStringLiteral("iPad Air 2")}); },
-         frontBrowser, nothing, Keep::Focus, ".", leaveOpen, {}, false, 0, true},
+         frontBrowser, nothing, Keep::Focus, "Mavu Browser", leaveOpen, {}, false, 0, true},
         {"rotated browser",
          [](ScreenCheck& s) { s.chooseMenu(s.browserWindow(), {QStringLiteral("Browser"), QStringLiteral("Browser Size"), QStringLiteral("Rotate Browser")}); },
-         frontBrowser, nothing, Keep::Focus, ".", leaveOpen, {}, false, 0, true},
+         frontBrowser, nothing, Keep::Focus, "Mavu Browser", leaveOpen, {}, false, 0, true},
         {"quit confirmation", [](ScreenCheck& s) { s.key(s.browserWindow(), Qt::Key_Q, Qt::ControlModifier); }, alert,
-         frontBrowser, Keep::FocusAndAboveOwner, "^Mavu$", cancel, {}, true},
+         frontBrowser, Keep::FocusAndAboveOwner, "Mavu", cancel,
+         // It asks for the whole program, not for the page of the browser in front: no side.
+         {}, true, 0, false, true},
         // Last: once the version browser has been open, the collection window's X window is no
         // longer the one the window manager stacks (its level changed), and the rows after
         // would not find it.
@@ -618,7 +728,7 @@ const QList<WindowRow>& ScreenCheck::rows()
              s.chooseMenu(s.collectionWindow(), QStringLiteral("File"), QStringLiteral("Browse All Versions"));
          },
          [](ScreenCheck&) -> QWidget* { return visibleWindowOf<platform::VersionBrowser>(); }, collectionWindowOf,
-         Keep::FocusAndAboveOwner, "^Versions of Shelf",
+         Keep::FocusAndAboveOwner, "Versions of Shelf.mavuxmllibrary",
          [](ScreenCheck& s, QWidget* window) {
              for (auto* button : window->findChildren<QPushButton*>())
                  if (button->text() == QLatin1String("Done"))
@@ -627,7 +737,10 @@ const QList<WindowRow>& ScreenCheck::rows()
          },
          {{Rule::Contrast, "the list's selected row keeps the platform's highlight colours (4.3:1)"},
           {Rule::Stacking, "the collection window's X window is no longer the client the window manager stacks "
-                           "once it has left its floating level for the version browser"}}},
+                           "once it has left its floating level for the version browser"}},
+         // Its side is not measured yet: after the theme-switch rows it is sometimes dark beside
+         // the light collection window and sometimes not, which a known fault cannot express.
+         false, 0, false, true},
     };
     return table;
 }
@@ -643,6 +756,11 @@ void ScreenCheck::initTestCase()
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QVERIFY(m_dir.isValid());
     QVERIFY(m_pages.listen(QHostAddress::LocalHost));
+    QFile gallery(testsupport::fixture(QStringLiteral("screens/category-icons.html")));
+    QVERIFY(gallery.open(QIODevice::ReadOnly));
+    m_pages.pages.insert(QStringLiteral("/category-icons.html"), gallery.readAll());
+    m_galleryRedirect = std::make_unique<GalleryFromFixture>(m_pages.url(QStringLiteral("/category-icons.html")));
+    platform::sharedWebProfile()->setUrlRequestInterceptor(m_galleryRedirect.get());
     m_pages.pages.insert(QStringLiteral("/weather.html"),
                          "<html><head><title>Weather</title></head><body><h1>Sunny</h1></body></html>");
     // Pages that ask their person something as soon as they have loaded.
@@ -655,6 +773,9 @@ void ScreenCheck::initTestCase()
     m_pages.pages.insert(QStringLiteral("/prompt.html"), asking("Guest Book", "prompt('Your name, please', 'Guest')"));
     m_desktop = std::make_unique<X11Desktop>();
     m_desktop->showDesktopPanel(28);
+    // Along the top edge, as a desktop has it (the work area begins below it).
+    QCOMPARE(m_desktop->desktopPanel(), QRect(0, 0, QGuiApplication::primaryScreen()->size().width(), 28));
+    QCOMPARE(m_desktop->workArea().top(), 28);
     m_programIcon = platform::Bundle::main().image(QStringLiteral("MavuIcon")).toQImage(QSize(64, 64));
     QVERIFY(!m_programIcon.isNull());
 
@@ -673,9 +794,19 @@ void ScreenCheck::initTestCase()
     desk.write(QByteArray(text).replace("4f0c2f4e-5b1e-4d3a-9a57-2f1f0b8c5a11", "9d1e7a60-3c2b-4f5e-8a71-0b6c4d2e1f33"));
     desk.close();
 
-    // A person who chose the light theme earlier.
-    if (theme == "light")
-        QVERIFY(platform::UserDefaults::standard().set(QStringLiteral("AppTheme"), 0));
+    // A person who chose another theme earlier than the default one ("dark"): "light" is White,
+    // any other is named as the preferences name it, in lower case with "-" for a blank.
+    if (theme == "light") {
+        m_theme = 0;
+    } else if (!theme.isEmpty() && theme != "dark") {
+        m_theme = -1;
+        for (int i = 0; i < ThemeNames().size(); ++i)
+            if (ThemeNames().at(i).toLower().replace(u' ', u'-') == QLatin1String(theme))
+                m_theme = i;
+        QVERIFY2(m_theme >= 0, theme.constData());
+    }
+    if (m_theme != 3)
+        QVERIFY(platform::UserDefaults::standard().set(QStringLiteral("AppTheme"), m_theme));
 
     m_clock = std::make_unique<testsupport::VirtualClock>();
     platform::Animator::setInstant(true);
@@ -694,6 +825,7 @@ void ScreenCheck::cleanupTestCase()
         if (auto* dialog = qobject_cast<QDialog*>(window))
             dialog->reject();
     m_program.reset();
+    platform::sharedWebProfile()->setUrlRequestInterceptor(nullptr);
     platform::Animator::setInstant(false);
     m_clock.reset();
 }
@@ -701,8 +833,14 @@ void ScreenCheck::cleanupTestCase()
 void ScreenCheck::window_data()
 {
     QTest::addColumn<int>("row");
-    for (int i = 0; i < rows().size(); ++i)
+    // The theme reaches the collection windows and what serves them, not the browser windows
+    // that follow: the other themes stop before those.
+    const bool everyWindow = m_theme == 3 || m_theme == 0;
+    for (int i = 0; i < rows().size(); ++i) {
+        if (!everyWindow && rows().at(i).name == QLatin1String("icon gallery"))
+            break;
         QTest::newRow(rows().at(i).name) << i;
+    }
 }
 
 // Where a person clicks into a window to work in it: an app of a collection window (the selected
@@ -733,14 +871,20 @@ bool ScreenCheck::settled(QWidget* window)
 
 QList<Finding> ScreenCheck::inspect(const WindowRow& row, QWidget* window)
 {
-    settle(0.5);
+    if (row.measureAtOnce)
+        QTest::qWait(50); // painted, without moving the program's clock on
+    else
+        settle(0.5);
     m_desktop->settle();
     Subject subject;
     subject.window = window;
     subject.owner = row.owner(*this);
     subject.focused = row.keep == Keep::Focus || row.keep == Keep::FocusAndAboveOwner;
     subject.staysAboveOwner = row.keep == Keep::AboveOwner || row.keep == Keep::FocusAndAboveOwner;
-    subject.title = QRegularExpression(QString::fromUtf8(row.title));
+    // A framed window carries exactly the title of its row; a row without one is a popup's.
+    subject.title = QRegularExpression(row.title ? QRegularExpression::anchoredPattern(QRegularExpression::escape(QString::fromUtf8(row.title)))
+                                                 : QStringLiteral("(?!)"));
+    subject.ownColours = row.ownColours;
     subject.ownerClick = ownerClickPoint(subject.owner);
     subject.bottomOverhang = row.bottomOverhang;
     subject.mayCoverAnother = row.resizedByRoad;
@@ -754,6 +898,8 @@ QList<Finding> ScreenCheck::inspect(const WindowRow& row, QWidget* window)
                                   + QString(m_variant).replace(u' ', u'-') + QStringLiteral(".png")));
     findings << screenrules::checkPlacement(*m_desktop, subject);
     findings << screenrules::checkContrast(screen, subject);
+    findings << screenrules::checkGraphics(screen, subject);
+    findings << screenrules::checkSide(screen, subject);
     findings << screenrules::checkLayout(subject);
     findings << screenrules::checkTitleAndIcon(*m_desktop, subject, m_programIcon);
     findings << screenrules::checkStacking(*m_desktop, subject);

@@ -1,6 +1,7 @@
 #include "platform/dialog/AlertDialog.h"
 
 #include "platform/dialog/Alert.h"
+#include "platform/window/Appearance.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -60,6 +61,9 @@ AlertDialog::AlertDialog(const Alert& alert, QWidget* parent)
     , m_cancelCode(alert.cancelReturnCode())
 {
     setObjectName(QStringLiteral("AlertDialog"));
+    // Light or dark like the window it asks for.
+    if (parent)
+        followAppearanceOf(this, parent);
     setWindowTitle(alert.windowTitle().isEmpty() ? QApplication::applicationDisplayName() : alert.windowTitle());
 
     auto* outer = new QVBoxLayout(this);

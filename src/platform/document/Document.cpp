@@ -10,6 +10,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/document/UndoManager.h"
 #include "platform/document/VersionBrowser.h"
+#include "platform/window/Appearance.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowController.h"
 
@@ -617,6 +618,7 @@ void Document::browseDocumentVersions(QObject*)
                                              firstWindow() ? static_cast<QObject*>(firstWindow()) : this);
     auto* browser = new VersionBrowser(this);
     m_versionBrowser = browser;
+    followAppearanceOf(browser, firstWindow());
     connect(browser, &VersionBrowser::done, this, &Document::closeVersionBrowser);
     if (Window* owner = firstWindow()) {
         // A panel of the window it serves: over its middle, kept above it (the window manager

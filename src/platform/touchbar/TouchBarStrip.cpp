@@ -1,5 +1,6 @@
 #include "platform/touchbar/TouchBarStrip.h"
 
+#include "platform/window/Appearance.h"
 #include "platform/touchbar/TouchBar.h"
 
 #include <QDialog>
@@ -193,6 +194,7 @@ void runTouchBarCustomization(TouchBar* bar, QWidget* parent)
         return;
     QDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("Customize Toolbar"));
+    followAppearanceOf(&dialog, parent);
     auto* column = new QVBoxLayout(&dialog);
     auto* list = new QListWidget(&dialog);
     const QStringList shown = bar->itemIdentifiers();

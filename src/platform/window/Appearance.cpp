@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QEvent>
+#include <QPointer>
 #include <QPalette>
 #include <QWidget>
 #include <algorithm>
@@ -48,6 +50,42 @@ QColor textColourOf(Appearance appearance)
         return lightText;
     return desktopTextIsLight() ? darkText : QApplication::palette().color(QPalette::Active, QPalette::WindowText);
 }
+
+// Copies the palette of the owner's window to the follower whenever the owner's one changes.
+class AppearanceFollower : public QObject {
+public:
+    AppearanceFollower(QWidget* follower, QWidget* ownerWindow)
+        : QObject(follower)
+        , m_follower(follower)
+        , m_owner(ownerWindow)
+    {
+        setObjectName(QStringLiteral("appearanceFollower"));
+        ownerWindow->installEventFilter(this);
+        follow();
+    }
+    ~AppearanceFollower() override
+    {
+        if (m_owner)
+            m_owner->removeEventFilter(this);
+    }
+    void follow()
+    {
+        if (m_follower && m_owner)
+            m_follower->setPalette(m_owner->palette());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_owner && event->type() == QEvent::PaletteChange)
+            follow();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_follower;
+    QPointer<QWidget> m_owner;
+};
 
 } // namespace
 
@@ -124,6 +162,22 @@ void setAppearance(QWidget* window, Appearance appearance, const QColor& backgro
 {
     if (window)
         window->setPalette(paletteFor(appearance, background));
+}
+
+void followAppearanceOf(QWidget* window, QWidget* owner)
+{
+    if (!window)
+        return;
+    QWidget* ownerWindow = owner ? owner->window() : nullptr;
+    // Its follower is found by name (a plain object: no meta type of its own).
+    QObject* current = window->findChild<QObject*>(QStringLiteral("appearanceFollower"), Qt::FindDirectChildrenOnly);
+    if (ownerWindow == window)
+        ownerWindow = nullptr;
+    delete current;
+    if (ownerWindow)
+        new AppearanceFollower(window, ownerWindow);
+    else
+        window->setPalette(QPalette());
 }
 
 } // namespace platform

@@ -18,6 +18,11 @@ QPalette paletteFor(Appearance appearance, const QColor& background);
 Appearance readableAppearanceOn(const QColor& background);
 void setAppearance(QWidget* window, Appearance appearance, const QColor& background);
 
+// A panel, form or alert takes the look of the window it serves (`owner`'s window): its palette
+// now, and again whenever that window's palette changes (a new theme while both are open). A
+// second call binds it to another owner; none gives it back the desktop's palette.
+void followAppearanceOf(QWidget* window, QWidget* owner);
+
 // Selected text must read on its selection (4.5:1): where the desktop's highlight is too close to
 // its highlighted text (Fusion's blue under white text is 3.7:1), the highlight is darkened, or
 // lightened under dark text, keeping its hue. For one palette, and for the application's.
