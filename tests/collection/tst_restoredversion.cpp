@@ -114,6 +114,11 @@ private Q_SLOTS:
         // Two saved states: {Games, Work}, then {Games, Music, Work}.
         newCategory(collection, QStringLiteral("Games"));
         QVERIFY(collection.choose(QStringLiteral("File"), QStringLiteral("Save")));
+        // A version copies the file as it is when its turn comes: the first is copied before
+        // the next change is saved, as a person's pause between the two gives it time to.
+        QVERIFY(QTest::qWaitFor([&] { return !collection.document()->isSavingInBackground(); }, 20000));
+        testsupport::endEventLoopPass();
+        platform::VersionSnapshots::waitForDone();
         newCategory(collection, QStringLiteral("Music"));
         QVERIFY(collection.choose(QStringLiteral("File"), QStringLiteral("Save")));
         QCOMPARE(shownCategories(vc), (QStringList{"Games", "Music", "Work"}));
@@ -127,6 +132,7 @@ private Q_SLOTS:
         clickBackInto(collection);
         QVERIFY(collection.choose(QStringLiteral("App"), QStringLiteral("Properties")));
         QVERIFY(QTest::qWaitFor([&] { return !collection.document()->isSavingInBackground(); }, 20000));
+        testsupport::endEventLoopPass();
         platform::VersionSnapshots::waitForDone();
 
         // The version browser lists them newest first; the older one is restored.
