@@ -46,6 +46,24 @@ namespace sys = platform::TouchBarItemIdentifier;
 class TestTouchBar : public testsupport::ControllerTest {
     Q_OBJECT
 
+    // View › Customize Toolbar… with the icon-size slider ticked (the dialog is modal: ticked
+    // and confirmed from inside it), then View › Show Toolbar.
+    static void showToolbarWithTheSlider(testsupport::CollectionWindowFixture& collection)
+    {
+        QTimer::singleShot(0, [] {
+            QDialog* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* list = dialog ? dialog->findChild<QListWidget*>() : nullptr;
+            for (int i = 0; list && i < list->count(); ++i)
+                if (list->item(i)->text() == QLatin1String("Icons Size"))
+                    list->item(i)->setCheckState(Qt::Checked);
+            if (auto* buttons = dialog ? dialog->findChild<QDialogButtonBox*>() : nullptr)
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        QVERIFY(collection.choose(QStringLiteral("View"), QStringLiteral("Customize Toolbar…")));
+        QVERIFY(collection.choose(QStringLiteral("View"), QStringLiteral("Show Toolbar")));
+    }
+
+
     CollectionTouchBar* bar() { return vc->touchBarController(); }
     platform::TouchBarItem* item(const QString& identifier)
     {
@@ -313,18 +331,7 @@ private Q_SLOTS:
         QObject observer;
         platform::NotificationCenter::defaultCenter().addObserver(
             &observer, PreferencesUpdatedNotification(), nullptr, [&](const platform::Notification&) { ++announced; });
-        // The customisation dialog is modal: the slider is ticked and OK pressed from inside it.
-        QTimer::singleShot(0, [] {
-            QDialog* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            auto* list = dialog ? dialog->findChild<QListWidget*>() : nullptr;
-            for (int i = 0; list && i < list->count(); ++i)
-                if (list->item(i)->text() == QLatin1String("Icons Size"))
-                    list->item(i)->setCheckState(Qt::Checked);
-            if (auto* buttons = dialog ? dialog->findChild<QDialogButtonBox*>() : nullptr)
-                QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-        });
-        QVERIFY(collection.choose(QStringLiteral("View"), QStringLiteral("Customize Toolbar…")));
-        QVERIFY(collection.choose(QStringLiteral("View"), QStringLiteral("Show Toolbar")));
+        showToolbarWithTheSlider(collection);
         platform::TouchBarStrip* strip = own->touchBarStrip();
         QVERIFY(strip && strip->isVisible());
         QSlider* slider = strip->findChild<QSlider*>();
@@ -354,17 +361,7 @@ private Q_SLOTS:
             [](platform::ManagedObjectContext& c) { c.insertNew<Category>()->setName(QStringLiteral("Work")); });
         QVERIFY(collection.isOpen());
         ViewController* own = collection.viewController();
-        QTimer::singleShot(0, [] {
-            QDialog* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            auto* list = dialog ? dialog->findChild<QListWidget*>() : nullptr;
-            for (int i = 0; list && i < list->count(); ++i)
-                if (list->item(i)->text() == QLatin1String("Icons Size"))
-                    list->item(i)->setCheckState(Qt::Checked);
-            if (auto* buttons = dialog ? dialog->findChild<QDialogButtonBox*>() : nullptr)
-                QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-        });
-        QVERIFY(collection.choose(QStringLiteral("View"), QStringLiteral("Customize Toolbar…")));
-        QVERIFY(collection.choose(QStringLiteral("View"), QStringLiteral("Show Toolbar")));
+        showToolbarWithTheSlider(collection);
         QSlider* slider = own->touchBarStrip() ? own->touchBarStrip()->findChild<QSlider*>() : nullptr;
         QVERIFY(slider && slider->isVisible());
         // The knob of step s stands at s (step 0 at the slider's left end).

@@ -25,6 +25,17 @@
 
 class TestWebAppForm : public testsupport::ControllerTest {
     Q_OBJECT
+
+    // The form on the screen, once App › New Web App… has opened it.
+    static WebAppEditorViewController* shownForm()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<platform::Window*>(top); window && window->isVisible())
+                if (auto* form = qobject_cast<WebAppEditorViewController*>(window->contentViewController()))
+                    return form;
+        return nullptr;
+    }
+
 private Q_SLOTS:
     void init() { makeController(); }
     void cleanup() { releaseController(); }
@@ -163,12 +174,7 @@ private Q_SLOTS:
             [](platform::ManagedObjectContext& c) { c.insertNew<Category>()->setName(QStringLiteral("Work")); });
         QVERIFY(collection.isOpen());
         QVERIFY(collection.choose(QStringLiteral("App"), QStringLiteral("New Web App…")));
-        WebAppEditorViewController* form = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* window = qobject_cast<platform::Window*>(top);
-            if (window && window->isVisible() && !form)
-                form = qobject_cast<WebAppEditorViewController*>(window->contentViewController());
-        }
+        WebAppEditorViewController* form = shownForm();
         QVERIFY(form);
         platform::Window* window = form->viewWindow();
         // The collection window floats above other windows; the form stays in front of it.
@@ -190,12 +196,7 @@ private Q_SLOTS:
             [](platform::ManagedObjectContext& c) { c.insertNew<Category>()->setName(QStringLiteral("Work")); });
         QVERIFY(collection.isOpen());
         QVERIFY(collection.choose(QStringLiteral("App"), QStringLiteral("New Web App…")));
-        WebAppEditorViewController* form = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* window = qobject_cast<platform::Window*>(top);
-            if (window && window->isVisible() && !form)
-                form = qobject_cast<WebAppEditorViewController*>(window->contentViewController());
-        }
+        WebAppEditorViewController* form = shownForm();
         QVERIFY(form);
         QWidget* well = form->iconImageView();
         QTRY_VERIFY(well->isVisible());
