@@ -11,6 +11,7 @@
 #include "kit/ImageExtensions.h"
 #include "kit/PlatformExtensions.h"
 #include "kit/ReadableColors.h"
+#include "kit/ReadableScrollBars.h"
 #include "kit/StyledView.h"
 #include "kit/TemplateImageView.h"
 #include "kit/Utility.h"
@@ -48,28 +49,6 @@ void setTextColor(QWidget* widget, const platform::Color& color)
     palette.setColor(QPalette::WindowText, color.toQColor());
     palette.setColor(QPalette::Text, color.toQColor());
     widget->setPalette(palette);
-}
-
-// The grid's scroll bars: a handle that shows (3:1) on the window's theme, without a groove of
-// their own, at the width the desktop style gives them.
-void setScrollBarColors(QAbstractScrollArea* area, const platform::Color& text, const platform::Color& theme)
-{
-    if (!area)
-        return;
-    const QColor handle = kit::readableOn(text.blended(0.5, theme), 1.0, theme, 3.3).toQColor();
-    const int extent = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const QString sheet = QStringLiteral(
-        "QScrollBar { background: transparent; border: none; margin: 0; }"
-        "QScrollBar:vertical { width: %1px; } QScrollBar:horizontal { height: %1px; }"
-        "QScrollBar::handle { background: %2; border-radius: 4px; }"
-        "QScrollBar::handle:vertical { min-height: 30px; margin: 2px 3px; }"
-        "QScrollBar::handle:horizontal { min-width: 30px; margin: 3px 2px; }"
-        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"
-        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
-                              .arg(extent)
-                              .arg(handle.name());
-    area->verticalScrollBar()->setStyleSheet(sheet);
-    area->horizontalScrollBar()->setStyleSheet(sheet);
 }
 
 } // namespace
@@ -193,7 +172,8 @@ void ViewController::appThemeUpdated()
         m_bottomBar->setBorderTopColor(dark ? kit::lighterBy(themeColor, 0.3) : kit::lighterBy(themeColor, 0.1));
         m_bottomBar->update();
     }
-    setScrollBarColors(m_appCollectionView, text, themeColor);
+    // The grid's scroll bars show on the window's theme.
+    kit::setReadableScrollBars(m_appCollectionView, text.blended(0.5, themeColor), themeColor);
     if (m_splitView)
         m_splitView->setProperty("dividerColor", kit::darkerBy(themeColor, 0.1).toQColor());
     if (platform::Window* window = viewWindow())

@@ -11,6 +11,7 @@
 #include "model/MainWindow.h"
 #include "platform/core/Dispatch.h"
 #include "platform/preview/PreviewPanel.h"
+#include "platform/window/Appearance.h"
 #include "platform/text/UrlText.h"
 
 #include <QCoreApplication>
@@ -111,6 +112,8 @@ void ViewController::showQuickLookPreview(QObject* sender)
     // A window of the collection window's own: window managers keep it above that window,
     // which takes the keyboard back below.
     if (MainWindow* window = theWindow()) {
+        // Light or dark like the window it previews for.
+        platform::followAppearanceOf(panel, window);
         panel->winId();
         window->winId();
         panel->windowHandle()->setTransientParent(window->windowHandle());

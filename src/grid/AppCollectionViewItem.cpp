@@ -6,6 +6,7 @@
 #include "grid/AppCollectionViewItemMenu.h"
 #include "grid/IconCache.h"
 #include "grid/TitleLayoutCache.h"
+#include "kit/ReadableColors.h"
 #include "kit/Utility.h"
 #include "model/App.h"
 #include "platform/core/Bundle.h"
@@ -139,7 +140,7 @@ AppCollectionViewItem::AppCollectionViewItem(QWidget* parent)
             m_deleteAction();
     });
     connect(&IconCache::shared(), &IconCache::iconReady, this, &AppCollectionViewItem::iconReady);
-    m_titleColor = Utility::shared().themeTextColor().toQColor();
+    m_titleColor = themeTitleColor();
 }
 
 AppCollectionViewItem::~AppCollectionViewItem()
@@ -227,7 +228,7 @@ void AppCollectionViewItem::setTitleColor(const QColor& color)
 
 void AppCollectionViewItem::updateView()
 {
-    const QColor theme = Utility::shared().themeTextColor().toQColor();
+    const QColor theme = themeTitleColor();
     if (m_titleColor != theme)
         setTitleColor(theme);
     if (isSelected())
@@ -251,10 +252,24 @@ void AppCollectionViewItem::setHighlightState(platform::HighlightState state)
     applyHighlightColors();
 }
 
+namespace {
+
+const QColor selectionBackground = QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.15f);
+
+} // namespace
+
+QColor AppCollectionViewItem::themeTitleColor()
+{
+    Utility& utility = Utility::shared();
+    const platform::Color text = utility.themeTextColor();
+    const platform::Color selected = kit::composited(platform::Color::fromQColor(selectionBackground), 1.0,
+                                                     utility.currentThemeColor().first);
+    return kit::readableOn(text, 1.0, selected, 4.6).toQColor();
+}
+
 void AppCollectionViewItem::applyHighlightColors()
 {
     using platform::HighlightState;
-    const QColor selectionBackground = QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.15f);
     const QColor selectionBorder = QColor::fromRgbF(0.6f, 0.6f, 0.6f, 0.15f);
     switch (highlightState()) {
     case HighlightState::ForSelection:

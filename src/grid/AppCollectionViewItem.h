@@ -88,6 +88,9 @@ public:
 
     // The title's colour (the theme's text colour unless set otherwise).
     QColor titleColor() const { return m_titleColor; }
+    // The theme's text colour, taken as far from the theme as the title needs to read (4.5:1)
+    // also on a selected item's background.
+    static QColor themeTitleColor();
     void setTitleColor(const QColor& color);
     // The colours of the item's rounded background and border for its selection and highlight.
     QColor layerBackgroundColor() const { return m_layerBackground; }

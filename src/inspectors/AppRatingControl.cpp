@@ -2,6 +2,9 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
 
 AppRatingControl::AppRatingControl(QWidget* parent)
     : QWidget(parent)
@@ -16,13 +19,56 @@ void AppRatingControl::setIntValue(int value)
     update();
 }
 
+QString AppRatingControl::starText(int star) const
+{
+    return star < m_value ? QStringLiteral("\u2605") : QStringLiteral("\u2606");
+}
+
+QRect AppRatingControl::starRect(int star)
+{
+    return QRect(star * 18, 0, 18, 18);
+}
+
+namespace {
+
+// A five-pointed star, point up, inside `cell`.
+QPainterPath starShape(const QRectF& cell)
+{
+    const QPointF centre = cell.center();
+    const double outer = cell.width() * 0.42;
+    const double inner = outer * 0.42;
+    QPolygonF points;
+    for (int i = 0; i < 10; ++i) {
+        const double angle = -M_PI / 2 + i * M_PI / 5;
+        const double radius = i % 2 == 0 ? outer : inner;
+        points << centre + QPointF(std::cos(angle) * radius, std::sin(angle) * radius);
+    }
+    QPainterPath path;
+    path.addPolygon(points);
+    path.closeSubpath();
+    return path;
+}
+
+} // namespace
+
 void AppRatingControl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setPen(isEnabled() ? palette().color(QPalette::WindowText) : palette().color(QPalette::Disabled, QPalette::WindowText));
-    for (int star = 0; star < maximum; ++star)
-        painter.drawText(QRect(star * 18, 0, 18, 18), Qt::AlignCenter,
-                         star < m_value ? QStringLiteral("\u2605") : QStringLiteral("\u2606"));
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor color = isEnabled() ? palette().color(QPalette::WindowText) : palette().color(QPalette::Disabled, QPalette::WindowText);
+    // Drawn as shapes rather than the font's star characters: the font's empty star has strokes
+    // thinner than a pixel, too faint to read on most themes. An empty star keeps an outline two
+    // pixels wide.
+    for (int star = 0; star < maximum; ++star) {
+        const QPainterPath shape = starShape(QRectF(starRect(star)).adjusted(1.5, 1.5, -1.5, -1.5));
+        if (star < m_value) {
+            painter.fillPath(shape, color);
+        } else {
+            painter.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(shape);
+        }
+    }
 }
 
 void AppRatingControl::mousePressEvent(QMouseEvent* event)

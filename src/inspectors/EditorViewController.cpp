@@ -197,7 +197,7 @@ void EditorViewController::fillControls()
     const QString path = app->path().isEmpty() ? QStringLiteral("-") : app->path();
     m_path->setText(path);
     m_path->setToolTip(path);
-    platform::setAlphaValue(m_path, 0.6); // the path is a detail: faded
+    platform::setAlphaValue(m_path, m_pathAlpha);
     const platform::Image icon = platform::Image::fromData(app->icon());
     m_icon->setImage(icon.isNull() ? platform::Bundle::main().image(QStringLiteral("DefaultAppIcon")) : icon);
     m_added->setText(app->datecreated().isValid() ? kit::formattedDateString(app->datecreated()) : QString());
@@ -225,6 +225,10 @@ void EditorViewController::configureViewWithDarkTheme(bool dark)
     palette.setColor(QPalette::Text, text);
     m_root->setPalette(palette);
     m_root->setAutoFillBackground(true);
+    // The faded path still reads (4.5:1) on the theme's background.
+    m_pathAlpha = kit::opacityToReach(platform::Color::fromQColor(text), 0.6, background, 4.6);
+    if (!m_path->text().isEmpty())
+        platform::setAlphaValue(m_path, m_pathAlpha);
     // Under the enclosing view's style sheet the field does not inherit the palette: given, after
     // the style sheet (setting a sheet polishes the field again, with the palette it had before).
     m_tokenFieldEnclosedView->setStyleSheet(

@@ -121,6 +121,7 @@ private:
     QPointer<App> m_app;
     int m_configureCount = 0;
     std::optional<bool> m_darkTheme;
+    double m_pathAlpha = 0.6; // the path is a detail: faded, as far as it still reads
     bool m_finishing = false;
     bool m_followPending = false;
     std::optional<platform::NotificationCenter::Token> m_contextObserver;

@@ -17,6 +17,25 @@ QRectF TagColorButton::spotRect(const QRectF& frame)
     return frame.adjusted(2, 2, -2, -2);
 }
 
+QString TagColorButton::shownText() const
+{
+    return m_tag == 0 && m_hasAction ? QStringLiteral("X") : QString();
+}
+
+QFont TagColorButton::textFont() const
+{
+    QFont font = this->font();
+    font.setBold(true);
+    font.setPixelSize(qMax(1, height() / 2));
+    return font;
+}
+
+QRect TagColorButton::textRect() const
+{
+    const QString text = shownText();
+    return text.isEmpty() ? QRect() : QFontMetrics(textFont()).boundingRect(rect(), Qt::AlignCenter, text);
+}
+
 void TagColorButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -29,14 +48,11 @@ void TagColorButton::paintEvent(QPaintEvent*)
         // A faint light ring (white 0.5 at alpha 0.2) outlines the translucent no-colour spot.
         painter.setPen(QPen(QColor(128, 128, 128, 51), 1));
         painter.drawPath(oval);
-        if (m_hasAction) {
+        if (!shownText().isEmpty()) {
             painter.save();
-            QFont font = painter.font();
-            font.setBold(true);
-            font.setPixelSize(qMax(1, int(frame.height() / 2)));
-            painter.setFont(font);
+            painter.setFont(textFont());
             painter.setPen(Qt::white);
-            painter.drawText(frame, Qt::AlignCenter, QStringLiteral("X"));
+            painter.drawText(rect(), Qt::AlignCenter, shownText());
             painter.restore();
         }
     }

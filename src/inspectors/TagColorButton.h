@@ -23,11 +23,16 @@ public:
 
     // The circle drawn inside `frame`: inset by 2 points on every side.
     static QRectF spotRect(const QRectF& frame);
+    // The text the spot shows (the clear spot's "X" when it acts; else none) and where.
+    QString shownText() const;
+    QRect textRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QFont textFont() const;
+
     platform::Color m_color;
     int m_tag = 0;
     bool m_hasAction = false;

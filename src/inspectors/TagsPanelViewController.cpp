@@ -7,6 +7,8 @@
 #include "inspectors/TagsTableCellView.h"
 #include "inspectors/TagsTableView.h"
 #include "kit/Constants.h"
+#include "kit/ReadableColors.h"
+#include "kit/ReadableScrollBars.h"
 #include "kit/Utility.h"
 #include "platform/window/Appearance.h"
 #include "model/Document.h"
@@ -394,6 +396,12 @@ void TagsPanelViewController::viewDidLoad()
         palette.setColor(QPalette::WindowText, text);
         m_subtitle->setPalette(palette);
         m_subtitle->setText(subtitle());
+    }
+    // The list's scroll bars show on its dark ground (the desktop style draws a light bar).
+    if (m_table) {
+        const platform::Color panel = platform::Color::fromQColor(PanelColor);
+        kit::setReadableScrollBars(m_table, platform::Color::white(0.6),
+                                   kit::composited(platform::Color::blackColor(), 0.2, panel));
     }
     observeContext();
 }

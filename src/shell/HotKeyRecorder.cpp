@@ -105,6 +105,12 @@ QRect HotKeyRecorder::clearButtonRect() const
     return QRect(width() - side - 6, 4, side, side);
 }
 
+QRect HotKeyRecorder::textRect() const
+{
+    const QRect room = rect().adjusted(8, 0, -clearButtonRect().width() - 10, 0);
+    return QFontMetrics(font()).boundingRect(room, Qt::AlignCenter, displayText()) & room;
+}
+
 void HotKeyRecorder::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -115,8 +121,9 @@ void HotKeyRecorder::paintEvent(QPaintEvent*)
     painter.fillPath(path, m_recording ? m_tint.lighter(190) : m_background);
     painter.setPen(QPen(m_recording ? m_tint : m_border, m_borderWidth));
     painter.drawPath(path);
-    painter.setPen(m_combo || m_recording ? QColor(40, 40, 40) : QColor(150, 150, 150));
-    painter.drawText(rect().adjusted(8, 0, -clearButtonRect().width() - 10, 0), Qt::AlignCenter, displayText());
+    // The hint without a combination is dimmed, yet still read (4.5:1 on the white field).
+    painter.setPen(m_combo || m_recording ? QColor(40, 40, 40) : QColor(110, 110, 110));
+    painter.drawText(textRect(), Qt::AlignCenter, displayText());
     if (m_combo && !m_recording) {
         const QRectF cross = QRectF(clearButtonRect()).adjusted(3, 3, -3, -3);
         painter.setPen(QPen(m_tint, 1.5));

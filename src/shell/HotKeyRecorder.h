@@ -24,8 +24,9 @@ public:
     void setKeyCombo(const std::optional<platform::KeyCombo>& combo);
     void setDelegate(AppDelegate* delegate) { m_delegate = delegate; }
     bool isRecording() const { return m_recording; }
-    // What the control shows now.
+    // What the control shows now, and where it draws it.
     QString displayText() const;
+    QRect textRect() const;
 
     static bool isAcceptable(const platform::KeyCombo& combo);
 

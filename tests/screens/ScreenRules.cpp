@@ -2,8 +2,12 @@
 
 #include "X11Desktop.h"
 #include "grid/AppCollectionViewItem.h"
+#include "inspectors/AppRatingControl.h"
+#include "inspectors/TagColorButton.h"
+#include "PageScript.h"
 #include "platform/collectionview/CollectionViewItem.h"
 #include "platform/controls/TokenField.h"
+#include "shell/HotKeyRecorder.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -25,6 +29,7 @@
 #include <QStyleOption>
 #include <QTest>
 #include <QToolButton>
+#include <QWebEngineView>
 #include <algorithm>
 #include <cmath>
 
@@ -209,6 +214,25 @@ void addGridItem(QList<TextArea>& out, AppCollectionViewItem* item)
     const QRect icon = item->iconRect();
     const QRect title(2, icon.bottom() + 2, item->width() - 4, item->titleHeight() + 2);
     out << TextArea{item, toGlobal(item, title & item->rect()), item->shownTitle()};
+}
+
+// Our own controls that paint their text themselves say where they draw it.
+void addHotKeyField(QList<TextArea>& out, HotKeyRecorder* field)
+{
+    if (!field->displayText().isEmpty())
+        out << TextArea{field, toGlobal(field, field->textRect()), field->displayText()};
+}
+
+void addTagColorSpot(QList<TextArea>& out, TagColorButton* spot)
+{
+    if (!spot->shownText().isEmpty())
+        out << TextArea{spot, toGlobal(spot, spot->textRect()), spot->shownText()};
+}
+
+void addRating(QList<TextArea>& out, AppRatingControl* rating)
+{
+    for (int star = 0; star < AppRatingControl::maximum; ++star)
+        out << TextArea{rating, toGlobal(rating, AppRatingControl::starRect(star)), rating->starText(star)};
 }
 
 bool isControl(const QWidget* widget)
@@ -413,11 +437,62 @@ QList<TextArea> visibleTexts(QWidget* window)
             addMenuBar(out, bar);
         else if (auto* item = qobject_cast<AppCollectionViewItem*>(widget))
             addGridItem(out, item);
+        else if (auto* field = qobject_cast<HotKeyRecorder*>(widget))
+            addHotKeyField(out, field);
+        else if (auto* spot = qobject_cast<TagColorButton*>(widget))
+            addTagColorSpot(out, spot);
+        else if (auto* rating = qobject_cast<AppRatingControl*>(widget))
+            addRating(out, rating);
     }
     // Only what is really visible of each.
     for (TextArea& area : out)
         area.rect &= clippedGlobalRect(area.widget);
     out.removeIf([](const TextArea& area) { return area.rect.width() < 3 || area.rect.height() < 3; });
+    return out;
+}
+
+QList<TextArea> pageTexts(QWidget* window)
+{
+    // Each line of every text the page shows in its viewport, in the page's own pixels.
+    static const QString script = QStringLiteral(R"(
+        (() => {
+            const lines = [];
+            const walker = document.createTreeWalker(document.body || document.documentElement, NodeFilter.SHOW_TEXT);
+            for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+                const text = node.textContent.trim();
+                const element = node.parentElement;
+                if (!text || !element)
+                    continue;
+                const style = getComputedStyle(element);
+                if (style.visibility !== 'visible' || style.display === 'none' || Number(style.opacity) < 0.1)
+                    continue;
+                const range = document.createRange();
+                range.selectNodeContents(node);
+                for (const r of range.getClientRects())
+                    if (r.width >= 3 && r.height >= 6 && r.bottom > 0 && r.right > 0
+                        && r.top < innerHeight && r.left < innerWidth)
+                        lines.push([r.left, r.top, r.width, r.height, text]);
+            }
+            return lines;
+        })()
+    )");
+    QList<TextArea> out;
+    for (QWebEngineView* view : window->findChildren<QWebEngineView*>()) {
+        if (!isShown(view) || !view->page())
+            continue;
+        const double zoom = view->zoomFactor();
+        const QVariantList lines = testsupport::evaluateInPage(view->page(), script, 5000).toList();
+        for (const QVariant& line : lines) {
+            const QVariantList l = line.toList();
+            if (l.size() != 5)
+                continue;
+            const QRectF rect(l.at(0).toDouble() * zoom, l.at(1).toDouble() * zoom, l.at(2).toDouble() * zoom,
+                              l.at(3).toDouble() * zoom);
+            const QRect shown = toGlobal(view, rect.toAlignedRect()) & clippedGlobalRect(view);
+            if (shown.width() >= 3 && shown.height() >= 6)
+                out << TextArea{view, shown, l.at(4).toString()};
+        }
+    }
     return out;
 }
 
@@ -467,13 +542,10 @@ QList<Finding> checkContrast(const QImage& screen, const Subject& subject)
     QList<Finding> findings;
     if (!subject.window)
         return findings;
-    for (const TextArea& area : visibleTexts(subject.window)) {
-        bool ignored = false;
-        for (const QPointer<QWidget>& skip : subject.ignoredTexts)
-            ignored = ignored || (skip && (skip == area.widget || skip->isAncestorOf(area.widget)));
+    for (const TextArea& area : visibleTexts(subject.window) + subject.pageTexts) {
         // A title scrolled almost wholly out of sight (under a strip, past a view's edge) shows
         // no stroke to read.
-        if (ignored || area.rect.height() < 6)
+        if (area.rect.height() < 6)
             continue;
         const double ratio = textContrast(screen, area.rect);
         if (ratio < MinimumContrast)
@@ -547,11 +619,6 @@ QList<Finding> checkGraphics(const QImage& screen, const Subject& subject)
         return findings;
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         if (widget->window() != window || !isShown(widget))
-            continue;
-        bool ignored = false;
-        for (const QPointer<QWidget>& skip : subject.ignoredTexts)
-            ignored = ignored || (skip && (skip == widget || skip->isAncestorOf(widget)));
-        if (ignored)
             continue;
         const QRect shown = clippedGlobalRect(widget);
         if (auto* button = qobject_cast<QAbstractButton*>(widget); button && isPictureButton(button)) {

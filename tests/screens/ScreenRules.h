@@ -22,6 +22,13 @@ struct Finding {
     QString what;
 };
 
+// A visible text of a window and where it is drawn, in screen coordinates.
+struct TextArea {
+    QPointer<QWidget> widget;
+    QRect rect;
+    QString text;
+};
+
 // The window under check and what it belongs to.
 struct Subject {
     QPointer<QWidget> window;
@@ -33,17 +40,15 @@ struct Subject {
     bool mayCoverAnother = false; // resized by the person's command, not newly placed
     QRegularExpression title;  // the title it must carry (managed windows)
     bool ownColours = false;   // a panel with colours of its own: not on the side of its owner
-    QList<QPointer<QWidget>> ignoredTexts; // page content and other text that is not ours
-};
-
-// A visible text of a window and where it is drawn, in screen coordinates.
-struct TextArea {
-    QPointer<QWidget> widget;
-    QRect rect;
-    QString text;
+    QList<TextArea> pageTexts; // the texts of a page of our own in its web view (pageTexts)
 };
 
 namespace screenrules {
+
+// The texts of the pages the window's web views show, line by line: for a page of our own (the
+// start page, the help, the error page), whose readability is ours to keep. Asks each page
+// (waits for its answer).
+QList<TextArea> pageTexts(QWidget* window);
 
 // True for windows the window manager frames (not popups, tool tips or menus).
 bool isManaged(const QWidget* window);

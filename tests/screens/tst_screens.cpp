@@ -24,6 +24,7 @@
 #include "model/App.h"
 #include "model/Category.h"
 #include "model/MainWindow.h"
+#include "platform/controls/TokenField.h"
 #include "platform/core/Application.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/UserDefaults.h"
@@ -48,6 +49,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineProfile>
@@ -58,10 +61,6 @@
 #include <memory>
 
 namespace {
-
-// The desktop style's scroll-bar handle on a light list of ours (the tags panel's, the category
-// selector's) stands out by 1.4:1 only.
-const char* const faintListScroller = "the desktop style's scroll-bar handle is faint on a light list";
 
 // Sends the program's requests for its site's gallery of category icons to this run's page
 // server, which serves the gallery's page from a fixture: measured with its icons, offline.
@@ -82,11 +81,10 @@ private:
     QUrl m_gallery;
 };
 
-// A window that the program does not mend yet, with the fault it shows.
+// A fault of a window that another change mends, with what it shows.
 struct KnownFault {
     Rule rule;
     const char* reason;
-    const char* onlyOn = nullptr; // the runs that show it ("1024x600", "light"), all when none
 };
 
 // What the window keeps once it is up, beyond lying above its owner.
@@ -113,7 +111,6 @@ struct WindowRow {
     Keep keep = Keep::Nothing;
     const char* title = nullptr; // the exact title it carries (a framed window); none for a popup
     std::function<void(ScreenCheck&, QWidget*)> close;
-    QList<KnownFault> known = {};
     // The road ends in a modal loop of the window itself: it is measured while the road waits.
     bool modalRoad = false;
     // How far the window hangs below the work area by design (a strip docked at the bottom
@@ -127,6 +124,11 @@ struct WindowRow {
     // What the window shows lasts a moment only (the typed search text): measured at once, the
     // program's clock held.
     bool measureAtOnce = false;
+    // Its web view shows a page of our own (the start page, the help, the error page): the
+    // page's texts are measured too.
+    bool ownPage = false;
+    // A fault another change mends, expected until it lands.
+    QList<KnownFault> known = {};
 };
 
 // The window on the screen whose content is shown by a controller of class T.
@@ -400,6 +402,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void dockedStripKeepsItsEdgeFree();
+    void informationPanelScrollsToTheLastTag();
     void window_data();
     void window();
 
@@ -463,18 +466,17 @@ const QList<WindowRow>& ScreenCheck::rows()
     static const QList<WindowRow> table = {
         // --- the collection window and what it shows
         {"collection window", [](ScreenCheck& s) { s.showTools(); }, collectionWindowOf, nothing, Keep::Focus,
-         collectionTitle, leaveOpen, {}},
+         collectionTitle, leaveOpen},
         {"dock mode", [](ScreenCheck& s) { s.key(s.collectionWindow(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier); },
          collectionWindowOf, nothing, Keep::Nothing, collectionTitle,
-         [](ScreenCheck& s, QWidget* window) { s.key(window, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier); }, {}},
+         [](ScreenCheck& s, QWidget* window) { s.key(window, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier); }},
         {"docked at the bottom",
          [](ScreenCheck& s) { s.chooseMenu(s.collectionWindow(), QStringLiteral("Window"), QStringLiteral("Dock on Bottom")); },
          collectionWindowOf, nothing, Keep::Nothing, collectionTitle,
          [](ScreenCheck& s, QWidget* window) {
              s.chooseMenu(window, QStringLiteral("Window"), QStringLiteral("Restore Position"));
              s.key(window, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-         },
-         {}, false, 4},
+         }, false, 4},
         // The typed text shows only while the person types (and a moment after): measured then.
         {"typed search",
          [](ScreenCheck& s) {
@@ -491,8 +493,7 @@ const QList<WindowRow>& ScreenCheck::rows()
              s.settle(1.5); // the typed text goes
              s.key(window, Qt::Key_Escape);
              s.settle(1.5);
-         },
-         {}, false, 0, false, false, true},
+         }, false, 0, false, false, true},
         {"search mode with its mini view",
          [](ScreenCheck& s) {
              s.showTools();
@@ -504,14 +505,13 @@ const QList<WindowRow>& ScreenCheck::rows()
              s.key(window, Qt::Key_F, Qt::ControlModifier);
              s.key(window, Qt::Key_Escape);
              s.settle(1.5); // a second Esc at once would put the windows away
-         },
-         {}},
+         }},
         {"running applications", [](ScreenCheck& s) { s.chooseCategory(QStringLiteral("Running Applications")); },
-         collectionWindowOf, nothing, Keep::Nothing, collectionTitle, [](ScreenCheck& s, QWidget*) { s.showTools(); }, {}},
+         collectionWindowOf, nothing, Keep::Nothing, collectionTitle, [](ScreenCheck& s, QWidget*) { s.showTools(); }},
         {"side-bar editor with many tags", [](ScreenCheck& s) { editApp(s, QStringLiteral("Notes")); }, collectionWindowOf,
-         nothing, Keep::Nothing, collectionTitle, closeEditor, {}},
+         nothing, Keep::Nothing, collectionTitle, closeEditor},
         {"side-bar editor of a web app", [](ScreenCheck& s) { editApp(s, QStringLiteral("Weather")); }, collectionWindowOf,
-         nothing, Keep::Nothing, collectionTitle, closeEditor, {}},
+         nothing, Keep::Nothing, collectionTitle, closeEditor},
         {"links popover",
          [](ScreenCheck& s) {
              editApp(s, QStringLiteral("Text Editor"));
@@ -526,7 +526,7 @@ const QList<WindowRow>& ScreenCheck::rows()
          }},
         {"toolbar strip",
          [](ScreenCheck& s) { s.chooseMenu(s.collectionWindow(), QStringLiteral("View"), QStringLiteral("Show Toolbar")); },
-         collectionWindowOf, nothing, Keep::Nothing, collectionTitle, leaveOpen, {}},
+         collectionWindowOf, nothing, Keep::Nothing, collectionTitle, leaveOpen},
         {"toolbar customisation",
          [](ScreenCheck& s) { s.chooseMenu(s.collectionWindow(), QStringLiteral("View"), QStringLiteral("Customize Toolbar")); },
          [](ScreenCheck& s) -> QWidget* {
@@ -544,22 +544,19 @@ const QList<WindowRow>& ScreenCheck::rows()
                      list->item(i)->setCheckState(Qt::Checked);
              if (auto* buttons = window->findChild<QDialogButtonBox*>())
                  QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-         },
-         {}, true},
+         }, true},
         // The strip stands for a touch bar: dark, with its popovers, in every theme.
         {"toolbar More popover", [](ScreenCheck& s) { s.click(s.stripButton(false)); }, popup, collectionWindowOf,
-         Keep::Nothing, nullptr, escape, {}, false, 0, false, true},
+         Keep::Nothing, nullptr, escape, false, 0, false, true},
         {"toolbar Filters popover", [](ScreenCheck& s) { s.click(s.stripButton(true)); }, popup, collectionWindowOf,
          Keep::Nothing, nullptr,
          [](ScreenCheck& s, QWidget* window) {
              s.closeWithEscape(window);
              s.chooseMenu(s.collectionWindow(), QStringLiteral("View"), QStringLiteral("Hide Toolbar"));
-         },
-         {}, false, 0, false, true},
+         }, false, 0, false, true},
         // --- panels, popovers and forms
         {"tags panel", [](ScreenCheck& s) { s.showTools(); s.chooseMenu(s.collectionWindow(), QStringLiteral("App"), QStringLiteral("Tags")); },
          [](ScreenCheck&) { return windowShowing<TagsPanelViewController>(); }, collectionWindowOf, Keep::AboveOwner, "Tags", closeWindow,
-         {{Rule::GraphicContrast, faintListScroller}},
          false, 0, false, true},
         {"information panel",
          [](ScreenCheck& s) {
@@ -568,7 +565,7 @@ const QList<WindowRow>& ScreenCheck::rows()
              s.key(s.collectionWindow(), Qt::Key_I, Qt::ControlModifier);
          },
          [](ScreenCheck&) { return windowShowing<InfoPanelViewController>(); },
-         collectionWindowOf, Keep::AboveOwner, "Notes Informations", closeWindow, {}},
+         collectionWindowOf, Keep::AboveOwner, "Notes Informations", closeWindow},
         {"web-app form",
          [](ScreenCheck& s) {
              s.showTools();
@@ -580,11 +577,11 @@ const QList<WindowRow>& ScreenCheck::rows()
              s.type(form->findChild<QLineEdit*>(QStringLiteral("urlTextField")), QStringLiteral("https://calendar.example.org/"));
          },
          [](ScreenCheck&) { return windowShowing<WebAppEditorViewController>(); },
-         collectionWindowOf, Keep::FocusAndAboveOwner, "New Web App", closeWindow, {}},
+         collectionWindowOf, Keep::FocusAndAboveOwner, "New Web App", closeWindow},
+        // The preferences are light in every theme, as they are designed.
         {"preferences popover",
          [](ScreenCheck& s) { s.showTools(); s.click(s.collectionWindow()->findChild<QWidget*>(QStringLiteral("prefsButton"))); },
-         popup, collectionWindowOf, Keep::Nothing, nullptr, escape,
-         {{Rule::Side, "the preferences popover's content paints a light background of its own", "dark"}}},
+         popup, collectionWindowOf, Keep::Nothing, nullptr, escape, false, 0, false, true},
         // A new theme while the editor and both panels are open: everything takes it at once.
         // Each is measured after the switch, the one on top first, then closed, so that it does
         // not cover the next.
@@ -605,18 +602,17 @@ const QList<WindowRow>& ScreenCheck::rows()
              s.chooseTheme(s.otherSideTheme());
          },
          [](ScreenCheck&) { return windowShowing<InfoPanelViewController>(); }, collectionWindowOf, Keep::Nothing,
-         "Notes Informations", closeWindow, {}},
+         "Notes Informations", closeWindow},
         {"tags panel after a theme switch", [](ScreenCheck&) {},
          [](ScreenCheck&) { return windowShowing<TagsPanelViewController>(); }, collectionWindowOf, Keep::Nothing, "Tags",
-         closeWindow, {{Rule::GraphicContrast, faintListScroller}}, false, 0, false, true},
+         closeWindow, false, 0, false, true},
         // The grid was filled again for the theme: the person selects the app once more.
         {"editor after a theme switch", [](ScreenCheck& s) { s.selectApp(QStringLiteral("Notes")); }, collectionWindowOf,
          nothing, Keep::Nothing, collectionTitle,
          [](ScreenCheck& s, QWidget*) {
              s.chooseTheme(s.theme());
              closeEditor(s, s.collectionWindow());
-         },
-         {}},
+         }},
         {"category selector",
          [](ScreenCheck& s) { s.showTools(); s.click(s.collectionWindow()->findChild<CategoryLabelTextField*>()); },
          [](ScreenCheck&) -> QWidget* { return visibleWindowOf<CategorySelectorWindow>(); }, collectionWindowOf,
@@ -624,8 +620,7 @@ const QList<WindowRow>& ScreenCheck::rows()
          [](ScreenCheck& s, QWidget* window) {
              s.closeWithEscape(window);
              s.settle(1.5);
-         },
-         {}},
+         }},
         {"preview",
          [](ScreenCheck& s) {
              s.showTools();
@@ -633,8 +628,7 @@ const QList<WindowRow>& ScreenCheck::rows()
              s.key(s.collectionWindow(), Qt::Key_F3);
          },
          [](ScreenCheck&) -> QWidget* { return visibleWindowOf<platform::PreviewPanel>(); }, collectionWindowOf,
-         Keep::AboveOwner, "Calculator", closeWindow,
-         {{Rule::Side, "the preview panel keeps the desktop's light palette", "dark"}}},
+         Keep::AboveOwner, "Calculator", closeWindow},
         // --- alerts
         {"delete confirmation",
          [](ScreenCheck& s) {
@@ -642,7 +636,7 @@ const QList<WindowRow>& ScreenCheck::rows()
              s.selectApp(QStringLiteral("Calculator"));
              s.chooseMenu(s.collectionWindow(), QStringLiteral("App"), QStringLiteral("Delete from Collection"));
          },
-         alert, collectionWindowOf, Keep::FocusAndAboveOwner, "Mavu", cancel, {}, true},
+         alert, collectionWindowOf, Keep::FocusAndAboveOwner, "Mavu", cancel, true},
         {"alert while another program has the focus",
          [](ScreenCheck& s) {
              s.showTools();
@@ -655,14 +649,13 @@ const QList<WindowRow>& ScreenCheck::rows()
          [](ScreenCheck& s, QWidget* window) {
              s.answerAlert(window, QStringLiteral("OK"));
              s.desktop().closeOtherProgram();
-         },
-         {}, true},
+         }, true},
         {"second collection from the command line",
          [](ScreenCheck& s) { s.launchAgain({s.fixturePath(QStringLiteral("Desk.mavuxmllibrary"))}); }, deskWindow,
-         shelfWindow, Keep::Focus, "Desk (XML)", leaveOpen, {}},
+         shelfWindow, Keep::Focus, "Desk (XML)", leaveOpen},
         {"close confirmation", [](ScreenCheck& s) { s.desktop().closeWindow(quint32(deskWindow(s)->winId())); }, alert,
          deskWindow, Keep::FocusAndAboveOwner, "Mavu",
-         [](ScreenCheck& s, QWidget* window) { s.answerAlert(window, QStringLiteral("Close")); }, {}, true},
+         [](ScreenCheck& s, QWidget* window) { s.answerAlert(window, QStringLiteral("Close")); }, true},
         // --- the browser and the web search window
         // The gallery of category icons, a page of the program's site (served from a fixture).
         {"icon gallery",
@@ -670,39 +663,39 @@ const QList<WindowRow>& ScreenCheck::rows()
              s.showTools();
              s.chooseMenu(s.collectionWindow(), QStringLiteral("Edit"), QStringLiteral("Choose Category Icon"));
          },
-         webAppPage("Category Icons"), nothing, Keep::Focus, "Category Icons", closeWindow, {}},
+         webAppPage("Category Icons"), nothing, Keep::Focus, "Category Icons", closeWindow},
         {"browser with a local page",
          [](ScreenCheck& s) { s.showTools(); s.chooseMenu(s.collectionWindow(), QStringLiteral("Help"), QStringLiteral("Mavu Help")); },
-         webAppPage("Mavu Help"), nothing, Keep::Focus, "Mavu Help", leaveOpen, {}},
+         webAppPage("Mavu Help"), nothing, Keep::Focus, "Mavu Help", leaveOpen, false, 0, false, false, false, true},
         {"web search window", [](ScreenCheck& s) { s.key(s.browserWindow(), Qt::Key_L, Qt::ControlModifier); },
-         [](ScreenCheck&) -> QWidget* { return visibleWindowOf<WebSearchWindow>(); }, nothing, Keep::Focus, "Search the Web", escape, {}},
+         [](ScreenCheck&) -> QWidget* { return visibleWindowOf<WebSearchWindow>(); }, nothing, Keep::Focus, "Search the Web", escape},
         {"web app with a light title-bar colour", [](ScreenCheck& s) { s.launchWebApp(QStringLiteral("Weather")); },
-         webAppPage("Weather"), nothing, Keep::Focus, "Weather", leaveOpen, {}},
+         webAppPage("Weather"), nothing, Keep::Focus, "Weather", leaveOpen},
         {"page alert", [](ScreenCheck& s) { s.launchWebApp(QStringLiteral("Notice Board")); }, alert, frontBrowser,
-         Keep::FocusAndAboveOwner, "Notice Board", ok, {}, true},
+         Keep::FocusAndAboveOwner, "Notice Board", ok, true},
         {"page confirmation", [](ScreenCheck& s) { s.launchWebApp(QStringLiteral("Approvals")); }, alert, frontBrowser,
-         Keep::FocusAndAboveOwner, "Approvals", cancel, {}, true},
+         Keep::FocusAndAboveOwner, "Approvals", cancel, true},
         {"page prompt", [](ScreenCheck& s) { s.launchWebApp(QStringLiteral("Guest Book")); }, alert, frontBrowser,
-         Keep::FocusAndAboveOwner, "Guest Book", cancel, {}, true},
+         Keep::FocusAndAboveOwner, "Guest Book", cancel, true},
         {"error page", [](ScreenCheck& s) { s.launchWebApp(QStringLiteral("Mail")); }, webAppPage("Page not available"), nothing,
-         Keep::Focus, "Page not available", leaveOpen, {}},
+         Keep::Focus, "Page not available", leaveOpen, false, 0, false, false, false, true},
         {"new browser beside another",
          [](ScreenCheck& s) { s.chooseMenu(s.browserWindow(), QStringLiteral("Browser"), QStringLiteral("New Browser")); },
          [](ScreenCheck& s) -> QWidget* {
              QWidget* front = s.browserWindow();
              return front && front->isActiveWindow() && qobject_cast<WebBrowserWindow*>(front)->browserViewController()->loadingEnded() ? front : nullptr;
          },
-         nothing, Keep::Focus, "Mavu Browser", leaveOpen, {}},
+         nothing, Keep::Focus, "Mavu Browser", leaveOpen, false, 0, false, false, false, true},
         {"browser at a preset size",
          [](ScreenCheck& s) { s.chooseMenu(s.browserWindow(), {QStringLiteral("Browser"), QStringLiteral("Browser Size"), QStringLiteral("iPad Air 2")}); },
-         frontBrowser, nothing, Keep::Focus, "Mavu Browser", leaveOpen, {}, false, 0, true},
+         frontBrowser, nothing, Keep::Focus, "Mavu Browser", leaveOpen, false, 0, true, false, false, true},
         {"rotated browser",
          [](ScreenCheck& s) { s.chooseMenu(s.browserWindow(), {QStringLiteral("Browser"), QStringLiteral("Browser Size"), QStringLiteral("Rotate Browser")}); },
-         frontBrowser, nothing, Keep::Focus, "Mavu Browser", leaveOpen, {}, false, 0, true},
+         frontBrowser, nothing, Keep::Focus, "Mavu Browser", leaveOpen, false, 0, true, false, false, true},
         {"quit confirmation", [](ScreenCheck& s) { s.key(s.browserWindow(), Qt::Key_Q, Qt::ControlModifier); }, alert,
          frontBrowser, Keep::FocusAndAboveOwner, "Mavu", cancel,
          // It asks for the whole program, not for the page of the browser in front: no side.
-         {}, true, 0, false, true},
+         true, 0, false, true},
         // Last: once the version browser has been open, the collection window's X window is no
         // longer the one the window manager stacks (its level changed), and the rows after
         // would not find it.
@@ -735,12 +728,9 @@ const QList<WindowRow>& ScreenCheck::rows()
                      s.click(button);
              s.settle(1.5); // the collection window floats again
          },
-         {{Rule::Contrast, "the list's selected row keeps the platform's highlight colours (4.3:1)"},
-          {Rule::Stacking, "the collection window's X window is no longer the client the window manager stacks "
-                           "once it has left its floating level for the version browser"}},
-         // Its side is not measured yet: after the theme-switch rows it is sometimes dark beside
-         // the light collection window and sometimes not, which a known fault cannot express.
-         false, 0, false, true},
+         false, 0, false, false, false, false,
+         {{Rule::Stacking, "the collection window's X window is no longer the client the window manager stacks "
+                           "once it has left its floating level for the version browser"}}},
     };
     return table;
 }
@@ -888,6 +878,8 @@ QList<Finding> ScreenCheck::inspect(const WindowRow& row, QWidget* window)
     subject.ownerClick = ownerClickPoint(subject.owner);
     subject.bottomOverhang = row.bottomOverhang;
     subject.mayCoverAnother = row.resizedByRoad;
+    if (row.ownPage)
+        subject.pageTexts = screenrules::pageTexts(window);
     QList<Finding> findings;
     // What is on the screen now, before anything is clicked.
     QGuiApplication::sync();
@@ -954,10 +946,7 @@ void ScreenCheck::window()
 
     // A fault another change mends is expected until it lands; every other finding fails the row,
     // all of them named at once.
-    QList<KnownFault> known;
-    for (const KnownFault& fault : entry.known)
-        if (!fault.onlyOn || m_variant.contains(QLatin1String(fault.onlyOn)))
-            known << fault;
+    const QList<KnownFault>& known = entry.known;
     QStringList broken;
     for (const Finding& finding : findings) {
         if (std::none_of(known.cbegin(), known.cend(), [&](const KnownFault& fault) { return fault.rule == finding.rule; }))
@@ -1007,6 +996,116 @@ void ScreenCheck::dockedStripKeepsItsEdgeFree()
     QTRY_COMPARE(m_desktop->workArea(), before);
     key(window, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier); // back to the grid
     settle(1);
+}
+
+namespace {
+
+// A collection of one app with many tags, for the information panel's tag list.
+QByteArray collectionWithManyTags(int tags)
+{
+    QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<mavu-collection version=\"1\" uuid=\"6b7c1d2e-0f3a-4e5b-9c8d-7a6f5e4d3c2b\">\n"
+                      " <entity name=\"App\" last-number=\"1\"/>\n <entity name=\"Category\" last-number=\"1\"/>\n"
+                      " <entity name=\"Tag\" last-number=\"" + QByteArray::number(tags) + "\"/>\n"
+                      " <object entity=\"App\" number=\"1\">\n"
+                      "  <attribute name=\"available\">true</attribute>\n"
+                      "  <attribute name=\"path\">/usr/bin/true</attribute>\n"
+                      "  <attribute name=\"title\">Scrapbook</attribute>\n"
+                      "  <relationship name=\"tags\">";
+    for (int i = 1; i <= tags; ++i)
+        text += QByteArray::number(i) + (i < tags ? " " : "");
+    text += "</relationship>\n </object>\n <object entity=\"Category\" number=\"1\">\n"
+            "  <attribute name=\"name\">Everything</attribute>\n  <attribute name=\"special\">false</attribute>\n"
+            "  <relationship name=\"apps\">1</relationship>\n </object>\n";
+    for (int i = 1; i <= tags; ++i)
+        text += " <object entity=\"Tag\" number=\"" + QByteArray::number(i) + "\">\n  <attribute name=\"color\">"
+            + QByteArray::number(i % 8) + "</attribute>\n  <attribute name=\"name\">topic " + QByteArray::number(i)
+            + "</attribute>\n </object>\n";
+    return text + "</mavu-collection>\n";
+}
+
+// What of `widget` its ancestors leave in sight, in screen coordinates.
+QRect visiblePart(const QWidget* widget)
+{
+    QRect rect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    for (const QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        rect &= QRect(parent->mapToGlobal(QPoint(0, 0)), parent->size());
+        if (parent->isWindow())
+            break;
+    }
+    return rect;
+}
+
+} // namespace
+
+// The information panel of an app with more tags than its Collection tab has room for: the
+// person turns the mouse wheel over the list and sees the last tag.
+void ScreenCheck::informationPanelScrollsToTheLastTag()
+{
+    if (m_theme != 3)
+        QSKIP("the tag list's room does not depend on the theme: measured in the default one");
+    QFile file(m_dir.filePath(QStringLiteral("Scrapbook.mavuxmllibrary")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(collectionWithManyTags(120));
+    file.close();
+    launchAgain({file.fileName()});
+    QPointer<QWidget> window;
+    QPointer<QWidget> panel;
+    // Whatever the outcome, the rows after begin in the first collection window, with the focus:
+    // the hot key puts the windows away and brings them back.
+    const auto putAway = qScopeGuard([&] {
+        closeWindow(panel);
+        // Closing the collection asks first: the person closes it.
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] { answerAlert(visibleAlert(), QStringLiteral("Close")); });
+        answer.start(100);
+        closeWindow(window);
+        answer.stop();
+        showCollection();
+        for (int i = 0; i < 4 && !collectionWindow()->isActiveWindow(); ++i) {
+            X11Desktop::key(QStringLiteral("ctrl+alt+space"));
+            settle(1);
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT((window = collectionWindowNamed(QStringLiteral("Scrapbook"))) && window->isActiveWindow(), 15000);
+    settle(1);
+    m_desktop->settle();
+    AppCollectionViewItem* app = nullptr;
+    QTRY_VERIFY((app = window->findChild<AppCollectionViewItem*>()) && app->isVisible());
+    QVERIFY(X11Desktop::click(app->mapToGlobal(app->iconRect().center())));
+    settle(0.5);
+    QVERIFY(X11Desktop::key(QStringLiteral("ctrl+i")));
+    QTRY_VERIFY((panel = windowShowing<InfoPanelViewController>()) && settled(panel));
+    m_desktop->settle();
+    auto* tabs = panel->findChild<QTabWidget*>();
+    QVERIFY(tabs);
+    QVERIFY(X11Desktop::click(tabs->tabBar()->mapToGlobal(tabs->tabBar()->tabRect(1).center())));
+    settle(0.5);
+    QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("Collection"));
+    auto* field = tabs->currentWidget()->findChild<platform::TokenField*>();
+    QVERIFY(field);
+    QLabel* last = nullptr;
+    for (auto* token : field->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (!token->isHidden()
+            && (!last || token->y() > last->y() || (token->y() == last->y() && token->x() > last->x())))
+            last = token;
+    QVERIFY(last);
+    QVERIFY2(!visiblePart(field).contains(QRect(last->mapToGlobal(QPoint(0, 0)), last->size())),
+             "the tag list fits: it needs more tags to show what scrolling does");
+    // The wheel over the list, through the X server.
+    const QRect list = visiblePart(field);
+    QProcess wheel;
+    wheel.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(list.center().x()),
+                                            QString::number(list.center().y()), QStringLiteral("click"),
+                                            QStringLiteral("--repeat"), QStringLiteral("30"), QStringLiteral("--delay"),
+                                            QStringLiteral("30"), QStringLiteral("5")});
+    QVERIFY(wheel.waitForFinished(10000) && wheel.exitCode() == 0);
+    settle(0.5);
+    const QRect lastShown(last->mapToGlobal(QPoint(0, 0)), last->size());
+    QVERIFY2(visiblePart(last) == lastShown,
+             qPrintable(QStringLiteral("the last tag \"%1\" stays out of sight: %2,%3 %4x%5 of the list's %6,%7 %8x%9")
+                            .arg(last->text()).arg(lastShown.x()).arg(lastShown.y()).arg(lastShown.width())
+                            .arg(lastShown.height()).arg(list.x()).arg(list.y()).arg(list.width()).arg(list.height())));
 }
 
 std::unique_ptr<QObject> makeScreenCheck()

@@ -108,6 +108,12 @@ QPalette paletteFor(Appearance appearance, const QColor& background)
     }
     const QColor text = lightText;
     const QColor dimmed(0x8a, 0x8a, 0x90);
+    // Buttons and tab panes are drawn lighter than the window; the style lightens the button
+    // colour a little more for its gradients. On a mid-grey window (Gray) the usual step would
+    // leave light text below 4.5:1 there: the step shrinks until the text still reads.
+    int buttonStep = 130;
+    while (buttonStep > 100 && contrast(text, background.lighter(buttonStep).lighter(140)) < 4.6)
+        buttonStep -= 5;
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::WindowText, text);
         palette.setColor(group, QPalette::Text, text);
@@ -116,7 +122,7 @@ QPalette paletteFor(Appearance appearance, const QColor& background)
         palette.setColor(group, QPalette::PlaceholderText, dimmed);
         palette.setColor(group, QPalette::Base, background.darker(130));
         palette.setColor(group, QPalette::AlternateBase, background.darker(115));
-        palette.setColor(group, QPalette::Button, background.lighter(130));
+        palette.setColor(group, QPalette::Button, background.lighter(buttonStep));
         palette.setColor(group, QPalette::Light, background.lighter(160));
         palette.setColor(group, QPalette::Midlight, background.lighter(140));
         palette.setColor(group, QPalette::Mid, background.lighter(115));
