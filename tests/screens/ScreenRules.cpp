@@ -386,6 +386,25 @@ QList<Finding> checkStacking(X11Desktop& desktop, const Subject& subject)
     return findings;
 }
 
+QList<Finding> checkUncovered(X11Desktop& desktop, const Subject& subject)
+{
+    QWidget* window = subject.window;
+    if (!window || !isManaged(window))
+        return {};
+    const QList<quint32> order = desktop.stacking();
+    const qsizetype mine = order.indexOf(quint32(window->winId()));
+    if (mine < 0)
+        return {};
+    const QRect frame = desktop.frameRect(window->winId());
+    for (qsizetype i = mine + 1; i < order.size(); ++i) {
+        const QRect other = desktop.frameRect(order.at(i));
+        const QRect covered = frame & other;
+        if (covered.width() > 2 && covered.height() > 2)
+            return {{Rule::Stacking, QStringLiteral("covered at %1 by \"%2\"").arg(rectText(covered), desktop.title(order.at(i)))}};
+    }
+    return {};
+}
+
 QList<Finding> checkPlacement(X11Desktop& desktop, const Subject& subject)
 {
     QList<Finding> findings;

@@ -56,6 +56,9 @@ bool isManaged(const QWidget* window);
 QList<QWidget*> visibleWindows();
 
 QList<Finding> checkStacking(X11Desktop& desktop, const Subject& subject);
+// A framed window that another window covers in part: what the screen shows there is not its
+// own, so its pixels are not measured (the finding is one of stacking).
+QList<Finding> checkUncovered(X11Desktop& desktop, const Subject& subject);
 QList<Finding> checkPlacement(X11Desktop& desktop, const Subject& subject);
 QList<Finding> checkContrast(const QImage& screen, const Subject& subject);
 // Controls drawn as pictures without text (icon buttons, scroll-bar handles) stand out from

@@ -889,9 +889,14 @@ QList<Finding> ScreenCheck::inspect(const WindowRow& row, QWidget* window)
                         .filePath(QString::fromLatin1(row.name).replace(u' ', u'-') + QLatin1Char('-')
                                   + QString(m_variant).replace(u' ', u'-') + QStringLiteral(".png")));
     findings << screenrules::checkPlacement(*m_desktop, subject);
-    findings << screenrules::checkContrast(screen, subject);
-    findings << screenrules::checkGraphics(screen, subject);
-    findings << screenrules::checkSide(screen, subject);
+    // Its pixels are measured where the screen shows the window itself.
+    const QList<Finding> covered = screenrules::checkUncovered(*m_desktop, subject);
+    findings << covered;
+    if (covered.isEmpty()) {
+        findings << screenrules::checkContrast(screen, subject);
+        findings << screenrules::checkGraphics(screen, subject);
+        findings << screenrules::checkSide(screen, subject);
+    }
     findings << screenrules::checkLayout(subject);
     findings << screenrules::checkTitleAndIcon(*m_desktop, subject, m_programIcon);
     findings << screenrules::checkStacking(*m_desktop, subject);
