@@ -1029,10 +1029,10 @@ QByteArray collectionWithManyTags(int tags)
     return text + "</mavu-collection>\n";
 }
 
-// What of `widget` its ancestors leave in sight, in screen coordinates.
+// What of `widget` its ancestors and the screen leave in sight, in screen coordinates.
 QRect visiblePart(const QWidget* widget)
 {
-    QRect rect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    QRect rect = QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()) & QGuiApplication::primaryScreen()->geometry();
     for (const QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
         rect &= QRect(parent->mapToGlobal(QPoint(0, 0)), parent->size());
         if (parent->isWindow())
@@ -1051,7 +1051,7 @@ void ScreenCheck::informationPanelScrollsToTheLastTag()
         QSKIP("the tag list's room does not depend on the theme: measured in the default one");
     QFile file(m_dir.filePath(QStringLiteral("Scrapbook.mavuxmllibrary")));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(collectionWithManyTags(120));
+    file.write(collectionWithManyTags(300));
     file.close();
     launchAgain({file.fileName()});
     QPointer<QWidget> window;
@@ -1059,13 +1059,20 @@ void ScreenCheck::informationPanelScrollsToTheLastTag()
     // Whatever the outcome, the rows after begin in the first collection window, with the focus:
     // the hot key puts the windows away and brings them back.
     const auto putAway = qScopeGuard([&] {
-        closeWindow(panel);
         // Closing the collection asks first: the person closes it.
         QTimer answer;
-        connect(&answer, &QTimer::timeout, this, [&] { answerAlert(visibleAlert(), QStringLiteral("Close")); });
+        connect(&answer, &QTimer::timeout, this, [&] {
+            if (platform::AlertDialog* alert = visibleAlert())
+                answerAlert(alert, QStringLiteral("Close"));
+        });
         answer.start(100);
-        closeWindow(window);
+        if (panel)
+            panel->close();
+        if (window)
+            m_desktop->closeWindow(quint32(window->winId()));
+        QTest::qWaitFor([&] { return !collectionWindowNamed(QStringLiteral("Scrapbook")); }, 10000);
         answer.stop();
+        settle(0.6);
         showCollection();
         for (int i = 0; i < 4 && !collectionWindow()->isActiveWindow(); ++i) {
             X11Desktop::key(QStringLiteral("ctrl+alt+space"));
@@ -1102,7 +1109,7 @@ void ScreenCheck::informationPanelScrollsToTheLastTag()
     QProcess wheel;
     wheel.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(list.center().x()),
                                             QString::number(list.center().y()), QStringLiteral("click"),
-                                            QStringLiteral("--repeat"), QStringLiteral("30"), QStringLiteral("--delay"),
+                                            QStringLiteral("--repeat"), QStringLiteral("60"), QStringLiteral("--delay"),
                                             QStringLiteral("30"), QStringLiteral("5")});
     QVERIFY(wheel.waitForFinished(10000) && wheel.exitCode() == 0);
     settle(0.5);
