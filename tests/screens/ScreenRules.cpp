@@ -446,6 +446,8 @@ QList<TextArea> visibleTexts(QWidget* window)
             continue;
         if (auto* label = qobject_cast<QLabel*>(widget))
             addLabel(out, label);
+        else if (auto* spot = qobject_cast<TagColorButton*>(widget))
+            addTagColorSpot(out, spot);
         else if (auto* button = qobject_cast<QAbstractButton*>(widget))
             addButton(out, button);
         else if (auto* edit = qobject_cast<QLineEdit*>(widget))
@@ -458,8 +460,6 @@ QList<TextArea> visibleTexts(QWidget* window)
             addGridItem(out, item);
         else if (auto* field = qobject_cast<HotKeyRecorder*>(widget))
             addHotKeyField(out, field);
-        else if (auto* spot = qobject_cast<TagColorButton*>(widget))
-            addTagColorSpot(out, spot);
         else if (auto* rating = qobject_cast<AppRatingControl*>(widget))
             addRating(out, rating);
     }
