@@ -29,7 +29,9 @@ double contrast(const QColor& a, const QColor& b)
 QColor readableHighlight(QColor highlight, const QColor& text)
 {
     const bool lightText = relativeLuminance(text) > 0.5;
-    for (int step = 0; step < 30 && contrast(highlight, text) < 4.5; ++step)
+    // 5:1 for the colour itself: the desktop style draws a selection as a gradient a little
+    // lighter at its top, which must still reach 4.5:1.
+    for (int step = 0; step < 30 && contrast(highlight, text) < 5.0; ++step)
         highlight = lightText ? highlight.darker(108) : highlight.lighter(108);
     return highlight;
 }
