@@ -23,11 +23,8 @@
 #include "platform/window/Window.h"
 
 #include <QAbstractButton>
-#include <QAbstractScrollArea>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollBar>
-#include <QStyle>
 #include <QSplitter>
 
 namespace {

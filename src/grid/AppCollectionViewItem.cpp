@@ -262,8 +262,8 @@ QColor AppCollectionViewItem::themeTitleColor()
 {
     Utility& utility = Utility::shared();
     const platform::Color text = utility.themeTextColor();
-    const platform::Color selected = kit::composited(platform::Color::fromQColor(selectionBackground), 1.0,
-                                                     utility.currentThemeColor().first);
+    const platform::Color selected
+        = kit::composited(platform::Color::fromQColor(selectionBackground), 1.0, utility.currentThemeColor().first);
     return kit::readableOn(text, 1.0, selected, 4.6).toQColor();
 }
 

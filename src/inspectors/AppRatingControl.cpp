@@ -55,7 +55,8 @@ void AppRatingControl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor color = isEnabled() ? palette().color(QPalette::WindowText) : palette().color(QPalette::Disabled, QPalette::WindowText);
+    const QColor color = isEnabled() ? palette().color(QPalette::WindowText)
+                                     : palette().color(QPalette::Disabled, QPalette::WindowText);
     // Drawn as shapes rather than the font's star characters: the font's empty star has strokes
     // thinner than a pixel, too faint to read on most themes. An empty star keeps an outline two
     // pixels wide.

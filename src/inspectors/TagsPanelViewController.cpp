@@ -400,8 +400,8 @@ void TagsPanelViewController::viewDidLoad()
     // The list's scroll bars show on its dark ground (the desktop style draws a light bar).
     if (m_table) {
         const platform::Color panel = platform::Color::fromQColor(PanelColor);
-        kit::setReadableScrollBars(m_table, platform::Color::white(0.6),
-                                   kit::composited(platform::Color::blackColor(), 0.2, panel));
+        kit::setReadableScrollBars(
+            m_table, platform::Color::white(0.6), kit::composited(platform::Color::blackColor(), 0.2, panel));
     }
     observeContext();
 }
