@@ -883,7 +883,18 @@ QList<Finding> ScreenCheck::inspect(const WindowRow& row, QWidget* window)
     QList<Finding> findings;
     // What is on the screen now, before anything is clicked.
     QGuiApplication::sync();
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    // A page of ours fades in once it has loaded: its texts are measured once they show (a text
+    // that never shows is measured all the same, after a few seconds).
+    const auto pageShows = [&] {
+        return std::all_of(subject.pageTexts.cbegin(), subject.pageTexts.cend(),
+                           [&](const TextArea& area) { return screenrules::textContrast(screen, area.rect) > 1.05; });
+    };
+    for (int i = 0; i < 30 && !pageShows(); ++i) {
+        QTest::qWait(100);
+        settle(0.1);
+        screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    }
     if (qEnvironmentVariableIsSet("MAVU_SCREEN_SHOTS"))
         screen.save(QDir(qEnvironmentVariable("MAVU_SCREEN_SHOTS"))
                         .filePath(QString::fromLatin1(row.name).replace(u' ', u'-') + QLatin1Char('-')
