@@ -69,7 +69,6 @@ public:
     void release(App* app, QSize pixelSize);
 
     qint64 byteLimit() const { return m_cache.maxCost(); }
-    void setByteLimit(qint64 bytes) { m_cache.setMaxCost(bytes); }
     qint64 byteCount() const { return m_cache.totalCost(); }
     int count() const { return int(m_cache.count()); }
     bool contains(App* app, QSize pixelSize) const;

@@ -98,18 +98,6 @@ bool ManagedObject::setValue(const QString& key, const QVariant& value)
     return setAttributeValue(m_entity->attributeIndex(key), value);
 }
 
-MutableSet ManagedObject::mutableSetValue(const QString& key) const
-{
-    const int r = m_entity->relationshipIndex(key);
-    return r < 0 ? MutableSet() : MutableSet(const_cast<ManagedObject*>(this), r);
-}
-
-MutableOrderedSet ManagedObject::mutableOrderedSetValue(const QString& key) const
-{
-    const int r = m_entity->relationshipIndex(key);
-    return r < 0 ? MutableOrderedSet() : MutableOrderedSet(const_cast<ManagedObject*>(this), r);
-}
-
 qint32 ManagedObject::intAt(int index) const
 {
     const QVariant v = attributeValue(index);

@@ -1029,11 +1029,7 @@ void StoreAccess::linkLoaded(ManagedObject* a, int relationship, ManagedObject* 
 
 qint64 StoreAccess::number(const ManagedObject* o) { return o->m_number; }
 int StoreAccess::entityIndex(const ManagedObject* o) { return o->m_entityIndex; }
-uint32_t StoreAccess::changedAttributes(const ManagedObject* o) { return o->m_changedAttributes; }
-uint32_t StoreAccess::changedRelationships(const ManagedObject* o) { return o->m_changedRelationships; }
-bool StoreAccess::isPersisted(const ManagedObject* o) { return o->m_persisted; }
 const QVariant& StoreAccess::rawValue(const ManagedObject* o, int index) { return o->m_values.at(index); }
-bool StoreAccess::isFault(const ManagedObject* o, int index) { return !o->isAttributeLoaded(index); }
 
 ObjectSnapshot StoreAccess::snapshot(const ManagedObject* o, bool resolveFaults)
 {
@@ -1088,13 +1084,6 @@ void PreparedSave::performWrite()
         m_state = State::Written;
     }
     m_written.notify_all();
-}
-
-QVariant StoreAccess::valueForWriting(const ManagedObject* o, int index)
-{
-    if (o->isAttributeLoaded(index))
-        return o->m_values.at(index);
-    return o->m_context->loadLazy(o, index);
 }
 
 } // namespace platform

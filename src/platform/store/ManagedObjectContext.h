@@ -248,7 +248,6 @@ private:
     StoreChanges collectChanges() const;
     ObjectSnapshot snapshotOf(const ManagedObject* o, bool everything, bool resolveFaults) const;
     void announceSave(const StoreChanges& changes);
-    bool loadAllLazyValues(StoreError* error);
     void resetGraph();
 
     std::shared_ptr<const ManagedObjectModel> m_model;
@@ -313,14 +312,8 @@ struct StoreAccess {
     static void linkLoaded(ManagedObject* a, int relationship, ManagedObject* b, int inverse);
     static qint64 number(const ManagedObject* o);
     static int entityIndex(const ManagedObject* o);
-    static uint32_t changedAttributes(const ManagedObject* o);
-    static uint32_t changedRelationships(const ManagedObject* o);
-    static bool isPersisted(const ManagedObject* o);
     // The stored form of a value without loading it (for copying lazy data unread).
     static const QVariant& rawValue(const ManagedObject* o, int index);
-    static bool isFault(const ManagedObject* o, int index);
-    // The value, read from the file when still lazy, without keeping it in memory.
-    static QVariant valueForWriting(const ManagedObject* o, int index);
     // Everything of the object, as a new row writes it; `resolveFaults` reads values still in
     // the file (without keeping them), else their stored form stays.
     static ObjectSnapshot snapshot(const ManagedObject* o, bool resolveFaults);
