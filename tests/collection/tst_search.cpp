@@ -174,7 +174,7 @@ class TestSearch : public testsupport::ControllerTest {
     QString barShown() const
     {
         SearchTextField* field = vc->searchLabel();
-        if (!field->isVisible())
+        if (field->isHidden())
             return QStringLiteral("none");
         return barColourName(field->grab().toImage());
     }
