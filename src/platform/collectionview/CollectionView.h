@@ -113,7 +113,6 @@ public:
     void setContentOffset(const QPoint& offset);
     QRectF visibleContentRect() const;
     QRectF frameForItem(int index) const;
-    QSizeF contentSize() const;
 
     // Items shown now.
     CollectionViewItem* itemAtIndex(int index) const;

@@ -1029,7 +1029,6 @@ void StoreAccess::linkLoaded(ManagedObject* a, int relationship, ManagedObject* 
 
 qint64 StoreAccess::number(const ManagedObject* o) { return o->m_number; }
 int StoreAccess::entityIndex(const ManagedObject* o) { return o->m_entityIndex; }
-const QVariant& StoreAccess::rawValue(const ManagedObject* o, int index) { return o->m_values.at(index); }
 
 ObjectSnapshot StoreAccess::snapshot(const ManagedObject* o, bool resolveFaults)
 {

@@ -312,8 +312,6 @@ struct StoreAccess {
     static void linkLoaded(ManagedObject* a, int relationship, ManagedObject* b, int inverse);
     static qint64 number(const ManagedObject* o);
     static int entityIndex(const ManagedObject* o);
-    // The stored form of a value without loading it (for copying lazy data unread).
-    static const QVariant& rawValue(const ManagedObject* o, int index);
     // Everything of the object, as a new row writes it; `resolveFaults` reads values still in
     // the file (without keeping them), else their stored form stays.
     static ObjectSnapshot snapshot(const ManagedObject* o, bool resolveFaults);
