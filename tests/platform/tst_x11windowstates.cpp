@@ -1,6 +1,8 @@
-// A window's task-bar and pager states on X11, under a real window manager (Xvfb and openbox of
-// the test's own; skipped when they are missing): a window asked to be left out before it is
-// shown is shown that way, and a shown window leaves and rejoins task bars and pagers.
+// A window's task-bar, pager and "above" states on X11, under a real window manager (Xvfb and
+// openbox of the test's own; skipped when they are missing): a window asked to be left out before
+// it is shown is shown that way, and a shown window leaves and rejoins task bars and pagers; a
+// window kept above is so from its first showing, and a shown one leaves the above layer and
+// comes back to it, staying the window the window manager manages.
 #include "TestMain.h"
 #include "X11Connection.h"
 #include "X11TestServer.h"
@@ -90,6 +92,27 @@ private Q_SLOTS:
         QVERIFY(system->setSkipsTaskbarAndPager(window, false));
         QTRY_COMPARE(skipped(window), 0);
         QVERIFY(!system->setSkipsTaskbarAndPager(0, true)); // no window
+        xcb_destroy_window(m_connection, window);
+        xcb_flush(m_connection);
+    }
+
+    void aWindowKeptAboveGoesBetweenTheLayersAsTheSameWindow()
+    {
+        std::unique_ptr<X11WindowSystem> system = X11WindowSystem::connect();
+        QVERIFY(system);
+        const xcb_window_t window = makeWindow();
+        const auto above = [&] { return atomList(window, "_NET_WM_STATE").contains(atom("_NET_WM_STATE_ABOVE")); };
+        QVERIFY(system->setKeptAbove(window, true));
+        xcb_map_window(m_connection, window);
+        xcb_flush(m_connection);
+        QTRY_VERIFY(managed(window));
+        QTRY_VERIFY(above());
+        QVERIFY(system->setKeptAbove(window, false));
+        QTRY_VERIFY(!above());
+        QVERIFY(system->setKeptAbove(window, true));
+        QTRY_VERIFY(above());
+        QVERIFY(managed(window));
+        QVERIFY(!system->setKeptAbove(0, true)); // no window
         xcb_destroy_window(m_connection, window);
         xcb_flush(m_connection);
     }

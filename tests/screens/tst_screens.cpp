@@ -703,10 +703,9 @@ const QList<WindowRow>& ScreenCheck::rows()
          frontBrowser, Keep::FocusAndAboveOwner, "Mavu", cancel,
          // It asks for the whole program, not for the page of the browser in front: no side.
          {}, true, 0, false, true},
-        // Last: once the version browser has been open, the collection window's X window is no
-        // longer the one the window manager stacks (its level changed), and the rows after
-        // would not find it.
         // A save after a change keeps a version of the collection's file, which the browser lists.
+        // The collection window leaves its floating level for the browser and keeps its X window,
+        // its place among the browsers in front of it and the focus: the browser stays above it.
         {"version browser",
          [](ScreenCheck& s) {
              s.showTools();
@@ -735,9 +734,7 @@ const QList<WindowRow>& ScreenCheck::rows()
                      s.click(button);
              s.settle(1.5); // the collection window floats again
          },
-         {{Rule::Contrast, "the list's selected row keeps the platform's highlight colours (4.3:1)"},
-          {Rule::Stacking, "the collection window's X window is no longer the client the window manager stacks "
-                           "once it has left its floating level for the version browser"}},
+         {},
          // Its side is not measured yet: after the theme-switch rows it is sometimes dark beside
          // the light collection window and sometimes not, which a known fault cannot express.
          false, 0, false, true},
