@@ -1,7 +1,6 @@
 #include "platform/graphics/ShrinkImage.h"
 
 #include <QPainter>
-
 #include <algorithm>
 
 namespace platform {
@@ -26,7 +25,7 @@ QImage halved(const QImage& source)
         for (int x = 0; x < width; ++x) {
             const int left = std::min(2 * x, lastX);
             const int right = std::min(2 * x + 1, lastX);
-            const quint32 pixels[4] = {upper[left], upper[right], lower[left], lower[right]};
+            const quint32 pixels[4] = { upper[left], upper[right], lower[left], lower[right] };
             // Two channels at a time, 16 bits apart: four sums of 8-bit values fit.
             quint32 evenChannels = 0x00020002; // rounds to nearest
             quint32 oddChannels = 0x00020002;
