@@ -27,6 +27,7 @@ QVariant ManagedObject::attributeValue(int index) const
         ManagedObject* self = const_cast<ManagedObject*>(this);
         self->m_values.set(index, m_context->loadLazy(this, index));
         self->m_faults &= ~(1u << index);
+        m_context->noteLazyValueRead(self);
     }
     return m_values.at(index);
 }

@@ -255,7 +255,22 @@ private:
     QPointer<UndoManager> m_undoManager;
     std::unique_ptr<PersistentStore> m_store;
     std::shared_ptr<PreparedSave> m_saveUnderWay;
-    QList<ObjectSnapshot> m_spareSnapshots; // room for the copies of a store saved whole
+
+    // For a store written whole: what its next save writes of each object, by entity and slot
+    // (an entry without object for one deleted or not saved yet). A save shares it with its
+    // writer and first brings up to date only the entries of the objects changed since the last
+    // one, so the window does not wait while every object of a large collection is copied. The
+    // values are shared with the objects until either side changes.
+    QList<QList<ObjectSnapshot>> m_wholeGraph;
+    bool m_keepsWholeGraph = false;
+    // Objects whose lazy values were read while a save was writing: their entries still hold
+    // the stored form (the same content), brought up to date at the next save.
+    std::vector<ManagedObject*> m_readSinceWholeGraph;
+    void takeWholeGraph();
+    void updateWholeGraphEntry(ManagedObject* o);
+    void updateWholeGraph();
+    // An object's lazy value was read: its entry lets go of the stored form.
+    void noteLazyValueRead(ManagedObject* o);
 
     std::vector<std::unique_ptr<ManagedObject>> m_owned;
     std::vector<std::vector<ManagedObject*>> m_byEntity;      // every object, in number order
