@@ -3,8 +3,10 @@
 // support/MainThreadWatch.h), from the autosave of one edit until the save and the snapshot it
 // writes (a version) are done, for a ~63 MB SQLite and a ~68 MB XML collection. The autosave is
 // the one the program starts when its window loses the focus. A frame is 16 ms; the goal is at
-// most 8 ms. The collections are made at run time in a temporary folder, and versions go to a
-// temporary state folder.
+// most 8 ms. Beside it, "idle_worst_block_ms": the worst block of an event loop with nothing to
+// do, run right after each autosave for as long as it took (support/IdleLoopProbe.h), the
+// machine's own share of the figure. The collections are made at run time in a temporary
+// folder, and versions go to a temporary state folder.
 #include "model/App.h"
 #include "model/CollectionModel.h"
 #include "model/DocController.h"
@@ -13,6 +15,7 @@
 #include "platform/core/Memory.h"
 #include "platform/document/VersionSnapshots.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "support/IdleLoopProbe.h"
 #include "support/MainThreadWatch.h"
 
 #include <QCoreApplication>
@@ -86,8 +89,9 @@ Fixture& fixture()
 }
 
 // Runs the event loop from the autosave until the save and its snapshot are done; answers the
-// longest hold of the main thread meanwhile, and the time until the save was on disk.
-double longestHoldDuringAutosave(Document* document, double* saveSeconds)
+// longest hold of the main thread meanwhile, the time until the save was on disk and the time
+// until the snapshot was done too.
+double longestHoldDuringAutosave(Document* document, double* saveSeconds, double* allSeconds)
 {
     QEventLoop loop;
     bool saved = false;
@@ -113,6 +117,7 @@ double longestHoldDuringAutosave(Document* document, double* saveSeconds)
     poke.start();
     if (!(saved && VersionSnapshots::pendingCount() == 0))
         loop.exec();
+    *allSeconds = platform::Clock::now() - start;
     benchsupport::setAfterEachEvent({});
     return benchsupport::longestEventSeconds();
 }
@@ -131,6 +136,7 @@ void autosave(benchmark::State& state, const Collection& collection)
 {
     DocController controller;
     double worst = 0;
+    double idleWorst = 0;
     double saveTotal = 0;
     int edit = 0;
     int versionsWritten = 0;
@@ -147,10 +153,12 @@ void autosave(benchmark::State& state, const Collection& collection)
         apps->first()->setTitle(QStringLiteral("Edited %1").arg(++edit));
         document->updateChangeCount(ChangeType::Done);
         double save = 0;
-        const double longest = longestHoldDuringAutosave(document, &save);
+        double all = 0;
+        const double longest = longestHoldDuringAutosave(document, &save, &all);
         saveTotal += save;
         worst = std::max(worst, longest);
         state.SetIterationTime(longest);
+        idleWorst = std::max(idleWorst, bench::idleLoopWorstBlockMs(all * 1000));
         versionsWritten += int(document->versions().size());
         document->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -159,6 +167,7 @@ void autosave(benchmark::State& state, const Collection& collection)
         state.SkipWithError("an autosave wrote no version");
     state.counters["file_MB"] = double(collection.bytes) / 1e6;
     state.counters["worst_block_ms"] = worst * 1000;
+    state.counters["idle_worst_block_ms"] = idleWorst;
     // How long the save itself took until it was on disk (now off the main thread).
     state.counters["save_ms"] = saveTotal * 1000 / double(std::max<qint64>(state.iterations(), 1));
     VersionSnapshots::waitForDone();
@@ -167,28 +176,7 @@ void autosave(benchmark::State& state, const Collection& collection)
 void BM_AutosaveWithSnapshot63MB(benchmark::State& state) { autosave(state, fixture().sqlite); }
 void BM_AutosaveXml68MB(benchmark::State& state) { autosave(state, fixture().xml); }
 
-// The machine's own noise, to read the figures above against: the longest of many events that
-// do nothing, over 400 ms (other programs taking the processor in the middle of one).
-void BM_IdleLoopForComparison(benchmark::State& state)
-{
-    for (auto _ : state) {
-        QEventLoop loop;
-        QTimer ticker;
-        ticker.setInterval(0);
-        const double start = platform::Clock::now();
-        QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
-            if (platform::Clock::now() - start > 0.4)
-                loop.quit();
-        });
-        benchsupport::resetLongestEvent();
-        ticker.start();
-        loop.exec();
-        state.SetIterationTime(benchsupport::longestEventSeconds());
-    }
-}
-
 } // namespace
 
-BENCHMARK(BM_IdleLoopForComparison)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_AutosaveWithSnapshot63MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_AutosaveXml68MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

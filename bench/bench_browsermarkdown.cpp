@@ -11,9 +11,11 @@
 // request; the time to the whole page parsed and laid out is given beside it ("whole_page_ms").
 // The rest of the page must arrive without holding the main thread more than 16 ms at a time:
 // "longest_block_ms" is the longest event of the program's main thread between its first paint
-// and the whole page. The load of the machine (the one-minute load average) before and after the
-// runs is printed with the ratio: the ratio wants a quiet machine too, though far less so than
-// a figure in milliseconds.
+// and the whole page, beside "idle_worst_block_ms", the worst block of an event loop with nothing
+// to do run for as long once the window is closed (the machine's own share,
+// support/IdleLoopProbe.h). The load of the machine (the one-minute load average) before and
+// after the runs is printed with the ratio: the ratio wants a quiet machine too, though far less
+// so than a figure in milliseconds.
 //
 // The document's emoji need an emoji font (Noto Color Emoji): without one the engine looks for a
 // fallback font for every emoji anew and lays the page out ten times slower.
@@ -26,6 +28,7 @@
 #include "rendering/MarkdownPage.h"
 #include "rendering/MavuPlugin.h"
 #include "shell/AppDelegate.h"
+#include "support/IdleLoopProbe.h"
 #include "support/ThreadTime.h"
 
 #include <QApplication>
@@ -301,6 +304,7 @@ std::vector<double> g_peerPaints;
 double g_longestBlock = 0;
 double g_longestBlockThread = 0;
 double g_peerLongestBlockThread = 0;
+double g_idleWorstBlock = 0;
 
 void BM_OpenMarkdownDocument(benchmark::State& state)
 {
@@ -324,11 +328,15 @@ void BM_OpenMarkdownDocument(benchmark::State& state)
         g_longestBlock = std::max(g_longestBlock, opened.longestBlockMs);
         g_longestBlockThread = std::max(g_longestBlockThread, opened.longestBlockThreadMs);
         closeDocument(opened.document);
+        // As long as the program's blocks were counted, once its window is closed.
+        g_idleWorstBlock
+            = std::max(g_idleWorstBlock, bench::idleLoopWorstBlockMs(opened.wholePageMs - opened.firstPaintMs));
     }
     const double iterations = double(std::max<int64_t>(1, state.iterations()));
     state.counters["whole_page_ms"] = whole / iterations;
     state.counters["peer_ms"] = peer.firstPaintMs;
     state.counters["longest_block_ms"] = block;
+    state.counters["idle_worst_block_ms"] = g_idleWorstBlock;
 }
 
 // The one-minute load average of the machine.
@@ -430,8 +438,9 @@ int main(int argc, char** argv)
                 "ratio %.2f (target at most 1.20)\n",
         program, peer, g_programPaints.size(), peer > 0 ? program / peer : 0.0);
     std::printf("Longest main-thread block while the rest of the page arrived: %.1f ms on the wall clock, %.1f ms of "
-                "the thread's own processor time (target at most 16 ms; the bare web view's own: %.1f ms)\n",
-        g_longestBlock, g_longestBlockThread, g_peerLongestBlockThread);
+                "the thread's own processor time (target at most 16 ms; the bare web view's own: %.1f ms; an idle "
+                "event loop's over as long: %.1f ms)\n",
+        g_longestBlock, g_longestBlockThread, g_peerLongestBlockThread, g_idleWorstBlock);
     std::printf("The program's longest block went to: %s\n", qPrintable(g_longestBlockWhere));
     std::printf("Machine: %d cores used, load average %.1f before and %.1f after the runs (%ld processors online)\n",
         cores, loadBefore, loadAfter, sysconf(_SC_NPROCESSORS_ONLN));

@@ -6,14 +6,15 @@
 //     a Qt program waits for before its first window;
 //   - the program with an empty collection (one category, no apps);
 //   - the program with a collection of 10,000 apps with 256 x 256 PNG icons in one category.
-// The three are started in turn, round after round (the order turning each round), so a busy
-// machine weighs on all alike; each start ends once it has painted (the program quits as it
-// does when the session ends). A first round warms the file cache and leaves each kind the
-// settings a first start writes; the counted starts are a person's daily ones, each kind in the
-// home its earlier starts left (with MAVU_COLDSTART_FIRST every start is a first start, in a
-// throw-away home of its own). Figures: the median and the
-// lowest wall time per kind, the median processor time (user and system) up to the paint, and
-// the ratio of the medians to the peer's; with the load average before and after.
+// Each is started two ways: a person's daily start, in the home its earlier starts left (a first
+// round warms the file cache and leaves each kind the settings, caches and decoded icons a
+// first start writes), and a very first start, in a new home of its own every time (no
+// settings, no decoded icons on disk yet). All six are started in turn, round after round (the
+// order turning each round), so a busy machine weighs on all alike; each start ends once it has
+// painted (the program quits as it does when the session ends). Figures, for daily and first
+// starts side by side: the median and the lowest wall time per kind, the median processor time
+// (user and system) up to the paint, and the ratio of the medians to the peer's started the same
+// way in the same run; with the load average before and after.
 //
 // The program is build/mavu beside this benchmark, or MAVU_BINARY; the peer is coldstart_peer
 // beside this benchmark, or MAVU_PEER_BINARY. With MAVU_COMPARE_BINARY, another build of the
@@ -267,69 +268,90 @@ int main(int argc, char** argv)
         QString name;
         QString binary;
         QStringList arguments;
+        bool first = false; // a first start, in a new home each time
         std::vector<double> seconds, cpu;
     };
-    std::vector<Kind> kinds = {{QStringLiteral("bare Qt label"), peer, {}, {}, {}},
-                               {QStringLiteral("Mavu, empty collection"), mavu, {empty}, {}, {}},
-                               {QStringLiteral("Mavu, 10,000 apps with icons"), mavu, {full}, {}, {}}};
-    const QString other = qEnvironmentVariable("MAVU_COMPARE_BINARY");
-    if (!other.isEmpty()) {
-        kinds.push_back({QStringLiteral("compared, empty collection"), other, {empty}, {}, {}});
-        kinds.push_back({QStringLiteral("compared, 10,000 apps"), other, {full}, {}, {}});
+    std::vector<Kind> kinds;
+    // A person's daily start finds the settings and caches an earlier start left; a first start
+    // is in a home of its own.
+    for (const bool first : { false, true }) {
+        kinds.push_back({ QStringLiteral("bare Qt label"), peer, {}, first, {}, {} });
+        kinds.push_back({ QStringLiteral("Mavu, empty collection"), mavu, { empty }, first, {}, {} });
+        kinds.push_back({ QStringLiteral("Mavu, 10,000 apps with icons"), mavu, { full }, first, {}, {} });
     }
-    // A person's daily start finds the settings an earlier start left; with MAVU_COLDSTART_FIRST
-    // every start is a first one, in a home of its own.
-    const bool firstStarts = !qEnvironmentVariableIsEmpty("MAVU_COLDSTART_FIRST");
-    auto homeOf = [&kinds, firstStarts](const Kind& kind, int round) {
+    const QString other = qEnvironmentVariable("MAVU_COMPARE_BINARY");
+    if (!other.isEmpty())
+        for (const bool first : { false, true }) {
+            kinds.push_back({ QStringLiteral("compared, empty collection"), other, { empty }, first, {}, {} });
+            kinds.push_back({ QStringLiteral("compared, 10,000 apps"), other, { full }, first, {}, {} });
+        }
+    auto homeOf = [&kinds](const Kind& kind, int round) {
         const auto index = &kind - kinds.data();
-        return firstStarts ? QStringLiteral("kind%1-round%2").arg(index).arg(round + 1) : QStringLiteral("kind%1").arg(index);
+        return kind.first ? QStringLiteral("kind%1-round%2").arg(index).arg(round + 1)
+                          : QStringLiteral("kind%1").arg(index);
     };
     const QString loadBefore = loadAverage();
     for (Kind& kind : kinds)
-        bench.run(kind.binary, kind.arguments, homeOf(kind, -1)); // the file cache and the settings of a first start
+        bench.run(kind.binary, kind.arguments, homeOf(kind, -1)); // the file cache, and what a first start leaves
     for (int round = 0; round < rounds; ++round) {
         for (size_t i = 0; i < kinds.size(); ++i) {
             Kind& kind = kinds[(i + size_t(round)) % kinds.size()];
             const Start start = bench.run(kind.binary, kind.arguments, homeOf(kind, round));
             if (start.seconds < 0) {
-                out << "bench_coldstart: " << kind.name << " painted no window: " << start.failure << '\n';
+                out << "bench_coldstart: " << kind.name << (kind.first ? " (first start)" : "")
+                    << " painted no window: " << start.failure << '\n';
                 return 1;
             }
             kind.seconds.push_back(start.seconds * 1000);
             kind.cpu.push_back(start.cpu * 1000);
         }
     }
-    const double peerMedian = median(kinds.front().seconds);
-    out << "bench_coldstart: exec to the first window painted with its own icons, " << rounds
-        << " interleaved rounds, " << usableCores() << " usable cores, "
-        << (firstStarts ? "first starts (a new home each)" : "later starts (the home an earlier start left)") << '\n';
+    // The peer started daily and first: the kinds at 0 and 3.
+    const auto peerMedian = [&kinds](bool first) { return median(kinds[first ? 3 : 0].seconds); };
+    out << "bench_coldstart: exec to the first window painted with its own icons, " << rounds << " interleaved rounds, "
+        << usableCores()
+        << " usable cores; daily starts (the home an earlier start "
+           "left) and first starts (a new home each)\n";
     out << "load average before " << loadBefore << ", after " << loadAverage() << '\n';
-    out << QStringLiteral("%1 %2 %3 %4 %5\n")
+    out << QStringLiteral("%1 %2 %3 %4 %5 | %6 %7 %8 %9\n")
                .arg(QStringLiteral("kind"), -30)
-               .arg(QStringLiteral("median ms"), 10)
-               .arg(QStringLiteral("min ms"), 8)
-               .arg(QStringLiteral("cpu ms"), 8)
+               .arg(QStringLiteral("daily ms"), 9)
+               .arg(QStringLiteral("min"), 7)
+               .arg(QStringLiteral("cpu"), 7)
+               .arg(QStringLiteral("x peer"), 7)
+               .arg(QStringLiteral("first ms"), 9)
+               .arg(QStringLiteral("min"), 7)
+               .arg(QStringLiteral("cpu"), 7)
                .arg(QStringLiteral("x peer"), 7);
-    for (const Kind& kind : kinds) {
+    const auto columns = [&](const Kind& kind) {
         const double m = median(kind.seconds);
-        out << QStringLiteral("%1 %2 %3 %4 %5\n")
-                   .arg(kind.name, -30)
-                   .arg(m, 10, 'f', 1)
-                   .arg(*std::min_element(kind.seconds.begin(), kind.seconds.end()), 8, 'f', 1)
-                   .arg(median(kind.cpu), 8, 'f', 1)
-                   .arg(m / peerMedian, 7, 'f', 2);
+        return QStringLiteral("%1 %2 %3 %4")
+            .arg(m, 9, 'f', 1)
+            .arg(*std::min_element(kind.seconds.begin(), kind.seconds.end()), 7, 'f', 1)
+            .arg(median(kind.cpu), 7, 'f', 1)
+            .arg(m / peerMedian(kind.first), 7, 'f', 2);
+    };
+    for (const Kind& daily : kinds) {
+        if (daily.first)
+            continue;
+        const auto first = std::find_if(
+            kinds.begin(), kinds.end(), [&daily](const Kind& k) { return k.first && k.name == daily.name; });
+        out << QStringLiteral("%1 %2 | %3\n").arg(daily.name, -30).arg(columns(daily), columns(*first));
     }
     // Two builds differ by a millisecond or two where single starts vary by ten: their starts
     // of the same round are compared, and the mean of those differences given with its 95 %
     // interval (normal approximation). An interval that holds zero shows no difference.
     if (!other.isEmpty()) {
-        // The kinds are the peer, this build's two collections, then the compared build's.
-        for (size_t own : {size_t(1), size_t(2)}) {
-            const Kind& mine = kinds[own];
-            const Kind& theirs = kinds[own + 2];
+        for (const Kind& mine : kinds) {
+            if (mine.binary != mavu)
+                continue;
+            const QString collection = mine.arguments.value(0);
+            const auto theirs = std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) {
+                return k.binary == other && k.first == mine.first && k.arguments.value(0) == collection;
+            });
             std::vector<double> differences;
-            for (size_t r = 0; r < mine.seconds.size() && r < theirs.seconds.size(); ++r)
-                differences.push_back(mine.seconds[r] - theirs.seconds[r]);
+            for (size_t r = 0; r < mine.seconds.size() && r < theirs->seconds.size(); ++r)
+                differences.push_back(mine.seconds[r] - theirs->seconds[r]);
             const auto n = double(differences.size());
             if (n < 2)
                 continue;
@@ -340,8 +362,9 @@ int main(int argc, char** argv)
             for (double d : differences)
                 variance += (d - mean) * (d - mean) / (n - 1);
             const double half = 1.96 * std::sqrt(variance / n);
-            out << QStringLiteral("%1: this build minus the compared one, same rounds: %2 ms (95 % interval %3 to %4)\n")
-                       .arg(mine.name)
+            out << QStringLiteral(
+                "%1, %2: this build minus the compared one, same rounds: %3 ms (95 % interval %4 to %5)\n")
+                       .arg(mine.name, mine.first ? QStringLiteral("first starts") : QStringLiteral("daily starts"))
                        .arg(mean, 0, 'f', 2)
                        .arg(mean - half, 0, 'f', 2)
                        .arg(mean + half, 0, 'f', 2);

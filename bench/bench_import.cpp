@@ -4,8 +4,10 @@
 // (the Desktop Entry form for an icon outside the theme), so the icon work the import does for
 // each distinct picture is measured 200 times, not once: the time from the call until the
 // collection is free again, and the longest time the main thread was held at a time meanwhile
-// (the longest event, on the program's clock; see support/MainThreadWatch.h). Goals: the whole
-// import within a second on two cores, no hold longer than a frame (16 ms).
+// (the longest event, on the program's clock; see support/MainThreadWatch.h), beside the worst
+// block of an event loop with nothing to do run for as long right after (the machine's own
+// share, support/IdleLoopProbe.h). Goals: the whole import within a second on two cores, no
+// hold longer than a frame (16 ms).
 #include "collection/ViewController.h"
 #include "model/App.h"
 #include "model/Category.h"
@@ -17,15 +19,15 @@
 #include "platform/dialog/Toasts.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "support/BenchIcon.h"
+#include "support/IdleLoopProbe.h"
 #include "support/MainThreadWatch.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -63,6 +65,7 @@ void BM_ImportApplications(benchmark::State& state)
     QTemporaryDir dir;
     const QList<QUrl> urls = makeEntries(dir, count);
     double longestHold = 0;
+    double idleWorst = 0;
     for (auto _ : state) {
         state.PauseTiming();
         platform::ManagedObjectContext context(CollectionModel::shared());
@@ -91,16 +94,19 @@ void BM_ImportApplications(benchmark::State& state)
         vc.importApps(urls, -1);
         benchsupport::noteMainThreadWork(platform::Clock::now() - start); // the call itself
         loop.exec();
+        const double took = platform::Clock::now() - start;
         benchsupport::setAfterEachEvent({});
         longestHold = std::max(longestHold, benchsupport::longestEventSeconds());
 
         state.PauseTiming();
+        idleWorst = std::max(idleWorst, bench::idleLoopWorstBlockMs(took * 1000));
         if (category->apps().count() != count)
             state.SkipWithError("not every application was imported");
         platform::Toasts::shared().dismissAll();
         state.ResumeTiming();
     }
     state.counters["longest_main_thread_block_ms"] = longestHold * 1000;
+    state.counters["idle_worst_block_ms"] = idleWorst;
 }
 
 } // namespace

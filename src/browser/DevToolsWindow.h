@@ -16,7 +16,6 @@ public:
     explicit DevToolsWindow(QWebEnginePage* inspected);
     ~DevToolsWindow() override;
 
-    QWebEngineView* toolsView() const { return m_view; }
     // Inspects the element at the point of the page's last context menu.
     void inspectElement();
 

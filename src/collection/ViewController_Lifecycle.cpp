@@ -277,11 +277,16 @@ void ViewController::viewWillAppear()
         scrollingDockWithAdd(0, true);
         appThemeUpdated();
         // The categories and the apps only fill the window: they are fetched while the window
-        // manager frames it.
+        // manager frames it, and the grid is laid out at once, so that the icons of its first
+        // screen decode beside the rest of the start (on a first start, with no pictures kept
+        // from an earlier run, their decoding would otherwise hold back the first paint).
         if (platform::Window* window = viewWindow())
             window->fillWhileShowing([self = QPointer<ViewController>(this)] {
-                if (self)
-                    self->fetchCategories();
+                if (!self)
+                    return;
+                self->fetchCategories();
+                if (AppCollectionView* grid = self->appCollectionView())
+                    grid->layoutIfNeeded();
             });
         else
             fetchCategories();

@@ -80,21 +80,16 @@ public:
 
     bool available() const { return m_available; }
     void setAvailable(bool available);
-    double contentAlpha() const { return m_contentAlpha; }
     void setContentAlpha(double alpha);
     // The opacity the icon and the title are drawn with now.
     double iconOpacity() const;
     double titleOpacity() const;
 
-    // The title's colour (the theme's text colour unless set otherwise).
-    QColor titleColor() const { return m_titleColor; }
     // The theme's text colour, taken as far from the theme as the title needs to read (4.5:1)
     // also on a selected item's background.
     static QColor themeTitleColor();
+    // The title's colour (the theme's text colour unless set otherwise).
     void setTitleColor(const QColor& color);
-    // The colours of the item's rounded background and border for its selection and highlight.
-    QColor layerBackgroundColor() const { return m_layerBackground; }
-    QColor layerBorderColor() const { return m_layerBorder; }
 
     void setSelected(bool selected) override;
     void setHighlightState(platform::HighlightState state) override;
@@ -109,9 +104,8 @@ public:
     void launchAnimation();
     // The launch animation is playing (its icon is drawn above the window's content).
     bool isLaunching() const { return m_launchOverlay; }
-    // The icon's scale and opacity from a running animation (1 and 1 otherwise).
+    // The icon's scale from a running animation (1 otherwise).
     double iconAnimationScale() const { return m_animScale; }
-    double iconAnimationOpacity() const { return m_animOpacity; }
 
     // Applies the theme's text colour and clears an unselected item's colours.
     void updateView();

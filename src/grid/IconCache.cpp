@@ -16,8 +16,9 @@ namespace {
 // The cost of remembering that an app has no usable icon.
 constexpr qint64 absentIconCost = 64;
 
-// The picture kept on disk for the data at that size, else decoded (and kept).
-QImage decodeFittedKeeping(IconDiskCache* disk, const QByteArray& data, QSize pixels)
+// The picture kept on disk for the data at that size, else decoded; `*digestToKeep` is then the
+// data's digest, for keeping the picture once it has been delivered.
+QImage findOrDecodeFitted(IconDiskCache* disk, const QByteArray& data, QSize pixels, QByteArray* digestToKeep)
 {
     if (!disk)
         return platform::Image::decodeFitted(data, pixels);
@@ -25,7 +26,7 @@ QImage decodeFittedKeeping(IconDiskCache* disk, const QByteArray& data, QSize pi
     QImage image = disk->find(digest, pixels);
     if (image.isNull()) {
         image = platform::Image::decodeFitted(data, pixels);
-        disk->store(digest, pixels, image);
+        *digestToKeep = digest;
     }
     return image;
 }
@@ -49,17 +50,24 @@ IconCache::IconCache(qint64 byteLimit, QObject* parent)
     // Two threads: decoding keeps up with scrolling without taking the machine.
     m_pool.setMaxThreadCount(2);
     m_pool.setObjectName(QStringLiteral("IconDecoding"));
+    // One thread keeps the decoded pictures on disk, after they have reached their items: on a
+    // first start each file written (and synced) there would otherwise hold back the first
+    // window's icons.
+    m_keeping.setMaxThreadCount(1);
+    m_keeping.setObjectName(QStringLiteral("IconKeeping"));
 }
 
 IconCache::~IconCache()
 {
     watchPaints(false);
     m_pool.waitForDone();
+    m_keeping.waitForDone();
 }
 
 void IconCache::keepDecodedIconsIn(const QString& directory)
 {
     m_pool.waitForDone();
+    m_keeping.waitForDone();
     m_disk = directory.isEmpty() ? nullptr : std::make_unique<IconDiskCache>(directory);
 }
 
@@ -205,21 +213,26 @@ void IconCache::pump()
         watchPaints(true);
         m_pool.start([this, data, key, pixels, dpr, disk = m_disk.get()] {
             QImage image;
+            QByteArray digestToKeep;
             bool skipped = false;
             {
                 QMutexLocker lock(&m_doneLock);
                 skipped = m_withdrawn.remove(key);
             }
             if (!skipped) {
-                image = decodeFittedKeeping(disk, data, pixels);
+                image = findOrDecodeFitted(disk, data, pixels, &digestToKeep);
                 image.setDevicePixelRatio(dpr);
             }
-            QMutexLocker lock(&m_doneLock);
-            m_done.push_back(Decoded{ key, std::move(image), skipped });
-            if (!m_deliveryPosted) {
-                m_deliveryPosted = true;
-                QMetaObject::invokeMethod(this, &IconCache::deliver, Qt::QueuedConnection);
+            {
+                QMutexLocker lock(&m_doneLock);
+                m_done.push_back(Decoded { key, image, skipped });
+                if (!m_deliveryPosted) {
+                    m_deliveryPosted = true;
+                    QMetaObject::invokeMethod(this, &IconCache::deliver, Qt::QueuedConnection);
+                }
             }
+            if (!digestToKeep.isEmpty())
+                m_keeping.start([disk, digestToKeep, pixels, image] { disk->store(digestToKeep, pixels, image); });
         });
     }
 }
@@ -316,6 +329,7 @@ void IconCache::waitForDecoding()
         m_pool.waitForDone();
         deliver();
     }
+    m_keeping.waitForDone();
 }
 
 void IconCache::watchContext(App* app)

@@ -15,7 +15,8 @@
 // window showing for the first time draws the icons decoded meanwhile in its first paint.
 //
 // The program also keeps the decoded icons on disk (`keepDecodedIconsIn`, an `IconDiskCache`):
-// a decode of data decoded at that size in an earlier run reads the kept picture instead.
+// a decode of data decoded at that size in an earlier run reads the kept picture instead. A
+// picture is written there after it has reached its items, on a thread of its own.
 //
 // Entries belong to the app's object and context: they are dropped when the app changes and
 // when its context goes away, so an edited icon is decoded afresh.
@@ -69,7 +70,6 @@ public:
     void release(App* app, QSize pixelSize);
 
     qint64 byteLimit() const { return m_cache.maxCost(); }
-    void setByteLimit(qint64 bytes) { m_cache.setMaxCost(bytes); }
     qint64 byteCount() const { return m_cache.totalCost(); }
     int count() const { return int(m_cache.count()); }
     bool contains(App* app, QSize pixelSize) const;
@@ -80,7 +80,8 @@ public:
     // Forgets every icon and every request (the pictures kept on disk stay).
     void clear();
 
-    // Finishes every asked-for decode now and delivers the results (tests and benchmarks).
+    // Finishes every asked-for decode now, delivers the results and keeps them on disk (tests
+    // and benchmarks).
     void waitForDecoding();
 
 Q_SIGNALS:
@@ -154,8 +155,9 @@ private:
     // For icon data: an entry of the cache that holds its picture (gone entries are pruned when met).
     QHash<ContentKey, Key> m_holderOfContent;
     QHash<const void*, QMetaObject::Connection> m_watchedContexts;
-    std::unique_ptr<IconDiskCache> m_disk; // used by the decoding threads
+    std::unique_ptr<IconDiskCache> m_disk; // used by the decoding and keeping threads
     QThreadPool m_pool;
+    QThreadPool m_keeping; // writes the decoded pictures to m_disk
     QMutex m_doneLock;
     std::vector<Decoded> m_done; // filled by the pool, emptied on the main thread
     QSet<Key> m_withdrawn; // decodes handed out whose requests were all withdrawn since

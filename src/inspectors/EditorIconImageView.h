@@ -17,7 +17,6 @@ public:
     bool isEditable() const { return hasFocus(); }
     // A picture from outside: the data is decoded; what cannot be decoded changes nothing.
     bool acceptImageData(const QByteArray& data);
-    QString dropHint() const { return m_dropHint; }
     void setDropHint(const QString& hint);
 
 Q_SIGNALS:

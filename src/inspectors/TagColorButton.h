@@ -18,7 +18,6 @@ public:
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
     // Whether a click does something: the clear spot shows its "X" only then.
-    bool hasAction() const { return m_hasAction; }
     void setHasAction(bool on) { m_hasAction = on; }
 
     // The circle drawn inside `frame`: inset by 2 points on every side.

@@ -22,13 +22,6 @@ CenterTitleButton::CenterTitleButton(QWidget* parent)
 
 CenterTitleButton::~CenterTitleButton() = default;
 
-void CenterTitleButton::setCell(std::unique_ptr<CenterTitleButtonCell> cell)
-{
-    if (cell)
-        m_cell = std::move(cell);
-    update();
-}
-
 bool CenterTitleButton::event(QEvent* event)
 {
     switch (event->type()) {

@@ -30,9 +30,6 @@ public:
     void setAlternateAction(const QString& action) { m_alternateAction = action; }
 
     CenterTitleButtonCell* cell() const { return m_cell.get(); }
-    // Installs another cell (the button owns it).
-    void setCell(std::unique_ptr<CenterTitleButtonCell> cell);
-
     // The area that lights it up ends 15 points right of its left edge: it is 15 points wide
     // in the title bar unless its owner sizes it otherwise.
     QSize sizeHint() const override { return QSize(15, 15); }

@@ -82,7 +82,6 @@ public:
     bool collectionWindowsHidden() const;
     // Help > About Mavu: the About panel, floating above the collection windows.
     Q_INVOKABLE void orderFrontStandardAboutPanel(QObject* sender);
-    CollectionWindowsVisibility& windowsVisibility() const { return *m_visibility; }
     // True while a browser or the web search window is being brought up.
     bool isIntroducingBrowser() const { return m_introducingBrowser; }
     void setIntroducingBrowser(bool on) { m_introducingBrowser = on; }

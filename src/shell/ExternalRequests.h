@@ -40,7 +40,6 @@ public:
     // A later launch with links only brings nothing else forward.
     void handleLaunch(const QStringList& arguments, bool later);
 
-    UrlSchemeHandler& urlHandler() { return m_urls; }
     ServicesProvider& services() { return m_services; }
     // The bus side of the Services; none when nothing was published.
     ServicesAdaptor* servicesAdaptor() const { return m_servicesAdaptor; }

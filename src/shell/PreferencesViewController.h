@@ -26,12 +26,10 @@ public:
     HotKeyRecorder* recordView() const { return m_recordView; }
     StyledView* enclosingStackView() const { return m_enclosingStackView; }
     QList<QAbstractButton*> themeButtons() const { return m_themeButtons; }
-    QSlider* iconSizeSlider() const { return m_iconSize; }
     QCheckBox* namesSwitch() const { return m_names; }
     QCheckBox* dockSwitch() const { return m_dock; }
     QCheckBox* statusBarMenuSwitch() const { return m_statusBarMenu; }
     // The line under the hot-key row saying why the key does nothing (hidden while it works).
-    QLabel* hotKeyProblemLabel() const { return m_hotKeyProblem; }
 
     // Reads the settings into the controls.
     void refreshControls();

@@ -6,9 +6,10 @@
 #include "grid/IconDiskCache.h"
 #include "kit/Constants.h"
 #include "model/CollectionModel.h"
-#include "model/Document.h"
 #include "model/DocController.h"
+#include "model/Document.h"
 #include "platform/core/Application.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/TerminationSignals.h"
 #include "platform/core/UserDefaults.h"
@@ -19,8 +20,8 @@
 #include "shell/ExternalRequests.h"
 #include "shell/MainMenu.h"
 
-#include <QFontDatabase>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QUrl>
 
@@ -99,6 +100,11 @@ ProgramStart::Outcome ProgramStart::start(const QStringList& launchURLs, const Q
         }
     }
     platform::installTerminationSignalHandlers();
+    // Once the program begins to end, a later launch runs on its own: handed over now, its files
+    // would go to a process that ends without opening them.
+    platform::NotificationCenter::defaultCenter().addObserver(&instance,
+        platform::Application::WillTerminateNotification, app,
+        [&instance](const platform::Notification&) { instance.release(); });
 
     // Files open as collections; links and the Services go to the shell's handlers.
     m_outside = std::make_unique<ExternalRequests>(delegate, &instance);

@@ -22,7 +22,6 @@ public:
     // waiting requests go on after the current event-loop pass.
     int runAlert(platform::Alert alert);
 
-    bool isAlertOpen() const { return m_alertOpen; }
     int waitingCount() const { return int(m_waiting.size()); }
 
 private:

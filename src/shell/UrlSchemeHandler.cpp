@@ -171,26 +171,29 @@ void UrlSchemeHandler::setCategoryIcon(const QString&, const platform::Image& im
 
 void UrlSchemeHandler::handleYouTubeURL(const SchemeLink& link, const QString& action, bool fullscreen)
 {
-    if (!m_host.browsers)
-        return;
-    if (action == QLatin1String("close")) {
-        m_host.browsers->closeAutoBrowser();
-        return;
-    }
-    if (!link.videoReference) {
-        m_host.browsers->openVideoURL(youTubeVideoAddress(youTubeSiteURL, action, std::nullopt), false, false);
-        return;
-    }
-    const std::optional<QString> id = youTubeVideoID(*link.videoReference);
-    if (!id) {
-        m_gate.runAlert(Utility::shared().alert(QStringLiteral("Youtube Video ID not found!"), youTubeUsage(),
-                                                platform::AlertStyle::Critical, {QStringLiteral("OK")}));
-        return;
-    }
-    m_host.browsers->openVideoURL(youTubeVideoAddress(youTubeSiteURL, action, id), fullscreen, false);
+    openVideo(
+        link, action, fullscreen, [](const QString& v) { return youTubeVideoID(v); },
+        [this, &action](const std::optional<QString>& id) { return youTubeVideoAddress(youTubeSiteURL, action, id); },
+        [this] {
+            m_gate.runAlert(Utility::shared().alert(QStringLiteral("Youtube Video ID not found!"), youTubeUsage(),
+                                                    platform::AlertStyle::Critical, {QStringLiteral("OK")}));
+        });
 }
 
 void UrlSchemeHandler::handleVimeoURL(const SchemeLink& link, const QString& action, bool fullscreen)
+{
+    openVideo(
+        link, action, fullscreen, [this](const QString& v) { return vimeoVideoID(v, vimeoSiteURL.host()); },
+        [this, &action](const std::optional<QString>& id) {
+            return vimeoVideoAddress(vimeoSiteURL, vimeoPlayerURL, action, id);
+        },
+        {});
+}
+
+void UrlSchemeHandler::openVideo(const SchemeLink& link, const QString& action, bool fullscreen,
+                                 const std::function<std::optional<QString>(const QString&)>& videoID,
+                                 const std::function<QUrl(const std::optional<QString>&)>& address,
+                                 const std::function<void()>& noVideoID)
 {
     if (!m_host.browsers)
         return;
@@ -199,16 +202,19 @@ void UrlSchemeHandler::handleVimeoURL(const SchemeLink& link, const QString& act
         return;
     }
     if (!link.videoReference) {
-        m_host.browsers->openVideoURL(vimeoVideoAddress(vimeoSiteURL, vimeoPlayerURL, action, std::nullopt), false,
-                                      false);
+        m_host.browsers->openVideoURL(address(std::nullopt), false, false);
         return;
     }
-    const std::optional<QString> id = vimeoVideoID(*link.videoReference, vimeoSiteURL.host());
-    if (!id)
+    const std::optional<QString> id = videoID(*link.videoReference);
+    if (!id) {
+        if (noVideoID)
+            noVideoID();
         return;
-    const QUrl address = vimeoVideoAddress(vimeoSiteURL, vimeoPlayerURL, action, id);
-    if (address.isValid())
-        m_host.browsers->openVideoURL(address, fullscreen, false);
+    }
+    // An address that does not parse is dropped without a word.
+    const QUrl found = address(id);
+    if (found.isValid())
+        m_host.browsers->openVideoURL(found, fullscreen, false);
 }
 
 } // namespace shell

@@ -20,6 +20,8 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <functional>
+#include <optional>
 
 namespace shell {
 
@@ -46,6 +48,12 @@ private:
     void handleCategoryIconURL(const QString& action, const QString& value);
     void handleYouTubeURL(const SchemeLink& link, const QString& action, bool fullscreen);
     void handleVimeoURL(const SchemeLink& link, const QString& action, bool fullscreen);
+    // What both video sites do with a link: "close" closes the windows opened for videos, a link
+    // without "v" opens the site's page for the action, one with "v" the video found in it
+    // (`videoID`), in full screen when asked; `noVideoID` tells a "v" that names no video.
+    void openVideo(const SchemeLink& link, const QString& action, bool fullscreen,
+        const std::function<std::optional<QString>(const QString&)>& videoID,
+        const std::function<QUrl(const std::optional<QString>&)>& address, const std::function<void()>& noVideoID);
     void addWebApp(const QString& title, const QString& url, const QStringList& tags, const platform::Image& icon);
     void setCategoryIcon(const QString& name, const platform::Image& image);
 

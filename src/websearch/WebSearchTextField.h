@@ -15,7 +15,6 @@ public:
     // While it refuses, the field does not take the focus (neither by click nor by the program).
     bool refusesFirstResponder() const { return m_refuses; }
     void setRefusesFirstResponder(bool refuses);
-    QAction* recentsAction() const { return m_recents; }
 
 Q_SIGNALS:
     void cancelRequested();

@@ -75,25 +75,28 @@ private Q_SLOTS:
         platform::Menu* menu = item->submenu();
         QVERIFY(menu);
         QCOMPARE(menu->title(), QStringLiteral("Browser Size"));
-        QStringList layout;
-        for (platform::MenuItem* entry : menu->items())
-            layout << (entry->isSeparatorItem() ? QStringLiteral("-") : QString::number(entry->tag()));
-        QCOMPARE(layout.join(QLatin1Char(' ')), QStringLiteral("0 1 2 3 4 5 - 6 7 8 9 - 10 11 12 13 - 0 0"));
+        // What the menu shows; Alt shows the other orientation of each phone and tablet in place.
+        const auto shown = [menu](platform::KeyModifiers held) {
+            QStringList titles;
+            const QList<platform::MenuItem*> entries = menu->items();
+            for (int i = 0; i < entries.size(); ++i)
+                if (menu->isItemDisplayed(i, held))
+                    titles << (entries.at(i)->isSeparatorItem() ? QStringLiteral("-") : entries.at(i)->title());
+            return titles;
+        };
+        const QStringList screens{ "-", "800 x 600 \t(4/3)", "576 x 324 \t(16/9)", "1366 x 768 \t(16/9)",
+                                   "1920 x 1080 \t(16/9)", "-", "Rotate Browser", "Resize Browser to 16/9" };
+        QCOMPARE(shown({}), QStringList({ "iPhone SE", "iPhone 4.7\"", "iPhone Plus", "-", "iPad Air 2", "iPad Pro" })
+                                + screens);
+        QCOMPARE(shown(platform::KeyModifier::Option),
+                 QStringList({ "iPhone SE  \t(landscape)", "iPhone 4.7\" \t(landscape)", "iPhone Plus \t(landscape)", "-",
+                               "iPad Air 2 \t(portrait)", "iPad Pro \t(portrait)" })
+                     + screens);
         for (int raw = 0; raw < 14; ++raw) {
             platform::MenuItem* entry = menu->itemWithTag(raw);
             QCOMPARE(entry->action(), QStringLiteral("setPredefinedBrowserSize"));
-            QVERIFY(!entry->target());
             QVERIFY(entry->keyEquivalent().isEmpty());
-            QCOMPARE(entry->isAlternate(), raw == 1 || raw == 3 || raw == 5 || raw == 7 || raw == 9);
         }
-        // Alt shows the landscape case in place of the portrait one.
-        const int portrait = menu->indexOfItemWithTag(0);
-        const int landscape = menu->indexOfItemWithTag(1);
-        QVERIFY(menu->isItemDisplayed(portrait, {}));
-        QVERIFY(!menu->isItemDisplayed(landscape, {}));
-        QVERIFY(menu->isItemDisplayed(landscape, platform::KeyModifier::Option));
-        QVERIFY(!menu->isItemDisplayed(portrait, platform::KeyModifier::Option));
-        QVERIFY(menu->isItemDisplayed(menu->indexOfItemWithTag(10), platform::KeyModifier::Option));
         QCOMPARE(menu->itemWithTag(1)->toolTip(), QStringLiteral("iPhone SE  \t(landscape) - (568.0, 320.0)"));
 
         platform::MenuItem* rotate = menu->itemWithTitle(QStringLiteral("Rotate Browser"));

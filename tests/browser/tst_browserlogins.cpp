@@ -7,6 +7,7 @@
 #include "BuildInfo.h"
 #include "ProgramSession.h"
 #include "TestMain.h"
+#include "X11TestServer.h"
 #include "platform/core/Folders.h"
 
 #include <QFileInfo>
@@ -16,7 +17,7 @@
 #include <csignal>
 
 using testsupport::ProgramRun;
-using testsupport::XSession;
+using testsupport::X11TestServer;
 
 namespace {
 
@@ -37,7 +38,7 @@ fetch('/found?' + encodeURIComponent(found)).then(() => {
 class TestBrowserLogins : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<XSession> m_session;
+    std::unique_ptr<X11TestServer> m_session;
     QString m_xdotool;
 
     bool xdotool(const QStringList& arguments) const
@@ -56,7 +57,7 @@ private Q_SLOTS:
         m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
         if (m_xdotool.isEmpty())
             QSKIP("xdotool is needed (scripts/install-deps installs it).");
-        m_session = std::make_unique<XSession>();
+        m_session = std::make_unique<X11TestServer>();
         if (!m_session->isRunning())
             QSKIP(qPrintable(m_session->problem()));
     }

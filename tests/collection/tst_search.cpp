@@ -58,6 +58,17 @@ struct FixtureEntry {
     int modifiedDay;
 };
 
+// The colour of the bar along the bottom edge of a search label's picture, by name.
+QString barColourName(const QImage& shown)
+{
+    const QColor bar = shown.pixelColor(shown.width() / 2, shown.height() - 1);
+    if (bar.alpha() > 128 && bar.green() > 200 && bar.red() < 200 && bar.blue() < 80)
+        return QStringLiteral("green");
+    if (bar.alpha() > 128 && bar.red() > 200 && bar.green() < 140 && bar.blue() < 80)
+        return QStringLiteral("red");
+    return QStringLiteral("none");
+}
+
 QStringList toastTexts()
 {
     QStringList lines;
@@ -157,6 +168,16 @@ class TestSearch : public testsupport::ControllerTest {
     }
 
     QString label() const { return vc->categoryLabel()->text(); }
+
+    // What the bar under the typed text shows: "green" while a typed search goes on, "red" when
+    // it found nothing, "none" without a typed search (or without the text shown at all).
+    QString barShown() const
+    {
+        SearchTextField* field = vc->searchLabel();
+        if (field->isHidden())
+            return QStringLiteral("none");
+        return barColourName(field->grab().toImage());
+    }
     bool searching() const { return vc->appCollectionView()->isSearching(); }
 
     void type(const QString& text)
@@ -336,7 +357,7 @@ private Q_SLOTS:
         QVERIFY(searching());
         QCOMPARE(label(), QStringLiteral("Search"));
         QCOMPARE(shownTitles(), before);
-        QCOMPARE(vc->searchLabel()->state(), -1);
+        QCOMPARE(barShown(), QStringLiteral("red"));
         QCOMPARE(vc->indicatorBlinks(false), 1);
     }
 
@@ -395,7 +416,7 @@ private Q_SLOTS:
         type(QStringLiteral("fi"));
         QCOMPARE(vc->search(), QStringLiteral("fi"));
         QCOMPARE(vc->searchLabel()->text(), QStringLiteral("FI"));
-        QCOMPARE(vc->searchLabel()->state(), 1);
+        QCOMPARE(barShown(), QStringLiteral("green"));
         QVERIFY(!searching());
         QCOMPARE(changes.size(), 0);
         type(QStringLiteral("n"));
@@ -440,7 +461,7 @@ private Q_SLOTS:
         QCOMPARE(shownTitles(), (QStringList{"One", "Twelve"}));
         QTest::keyClicks(grid, QStringLiteral("2"));
         QCOMPARE(vc->search(), QStringLiteral("@tag12"));
-        QCOMPARE(vc->searchLabel()->state(), 1);
+        QCOMPARE(barShown(), QStringLiteral("green"));
         QCOMPARE(shownTitles(), (QStringList{"Twelve"}));
         QCOMPARE(label(), QStringLiteral("Search \u2014 1 Apps"));
     }
@@ -450,11 +471,11 @@ private Q_SLOTS:
         type(QStringLiteral("zzz"));
         type(QStringLiteral("q"));
         QCOMPARE(vc->search(), QStringLiteral("zzzq"));
-        QCOMPARE(vc->searchLabel()->state(), -1);
+        QCOMPARE(barShown(), QStringLiteral("red"));
         // The timer of the last searching keystroke still clears the text.
         clock->advance(0.81);
         QCOMPARE(vc->search(), QString());
-        QCOMPARE(vc->searchLabel()->state(), 0);
+        QCOMPARE(barShown(), QStringLiteral("none"));
         type(QStringLiteral("fin"));
         QCOMPARE(shownTitles().size(), 3);
     }
@@ -549,7 +570,7 @@ private Q_SLOTS:
         QVERIFY(vc->appCollectionView()->canAnimate());
         QCOMPARE(vc->search(), QString());
         QVERIFY(!vc->searchLabel()->isVisible());
-        QCOMPARE(vc->searchLabel()->state(), 0);
+        QCOMPARE(barShown(), QStringLiteral("none"));
         QCOMPARE(vc->searchCurrentMode(), SearchMode::none);
         QCOMPARE(vc->searchLastCount(), -1);
         QCOMPARE(label(), tools->name());
@@ -623,37 +644,35 @@ private Q_SLOTS:
         QVERIFY(folders.contains(QStringLiteral("/var/lib/snapd/desktop/applications")));
     }
 
-    void searchLabelBarColours_data()
+    // The bar shows as soon as the state is set, without another change of the text, along the
+    // bottom edge and short of the sides; the text stays clear of it.
+    void searchLabelBar_data()
     {
         QTest::addColumn<int>("state");
-        QTest::addColumn<QColor>("colour");
-        QTest::newRow("typing") << 1 << QColor::fromRgbF(0.513f, 1.0f, 0.0f, 0.8f);
-        QTest::newRow("no result") << -1 << QColor::fromRgbF(1.0f, 0.255f, 0.0f, 0.8f);
-        QTest::newRow("idle") << 0 << QColor(Qt::transparent);
-        QTest::newRow("other") << 2 << QColor(Qt::transparent);
+        QTest::addColumn<QString>("bar");
+        QTest::newRow("typing") << 1 << "green";
+        QTest::newRow("no result") << -1 << "red";
+        QTest::newRow("idle") << 0 << "none";
+        QTest::newRow("other") << 2 << "none";
     }
 
-    void searchLabelBarColours()
+    void searchLabelBar()
     {
         QFETCH(int, state);
-        QFETCH(QColor, colour);
-        QCOMPARE(SearchTextField::barColor(state), colour);
+        QFETCH(QString, bar);
         SearchTextField field;
         field.resize(120, 24);
         field.showText(QStringLiteral("ABC"));
         field.setState(state);
-        QCOMPARE(field.state(), state);
-        const QImage image = field.grab().toImage();
-        const QColor atBar = image.pixelColor(60, 23);
-        const QColor beside = image.pixelColor(0, 23);
-        if (colour.alpha() == 0) {
-            QCOMPARE(atBar, beside);
-        } else {
-            // The grab keeps the bar's own colour (over a transparent background).
-            QCOMPARE(atBar.rgb(), colour.rgb());
-            QVERIFY(atBar != beside);
-        }
-        QCOMPARE(SearchTextField::barRect(QSizeF(120, 24)), QRectF(2, 22, 116, 2));
+        const QImage shown = field.grab().toImage();
+        QCOMPARE(barColourName(shown), bar);
+        if (bar == QLatin1String("none"))
+            return;
+        const QColor colour = shown.pixelColor(60, 23);
+        QCOMPARE(shown.pixelColor(60, 22), colour); // two points high
+        QVERIFY(shown.pixelColor(60, 20) != colour);
+        QVERIFY(shown.pixelColor(0, 23) != colour); // short of each side
+        QVERIFY(shown.pixelColor(119, 23) != colour);
     }
 };
 

@@ -1,7 +1,7 @@
 // A grid item as it is drawn: the default icon until the app's own is decoded, titles as plain
 // text with "Untitled", badges, dimming of missing apps (appear animation included), selection
-// and drop-target colours, the title's height, the delete button's pictures and the launch
-// animation.
+// and drop-target plates, the title's fit in its item, the delete button's pictures and the
+// launch animation.
 #include "TestSupport.h"
 #include "grid/AppCollectionView.h"
 #include "grid/AppCollectionViewItem.h"
@@ -59,6 +59,23 @@ public:
     QList<App*> apps;
     AppCollectionView view;
 };
+
+// The item as it shows over a background of `background` (its own is see-through).
+QImage shownOn(AppCollectionViewItem* item, QColor background)
+{
+    QImage shown(item->size(), QImage::Format_ARGB32);
+    shown.fill(background);
+    item->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+    return shown;
+}
+
+// Whether the item shows a plate of colour where, plain, the background shows through: just
+// inside its left edge, half-way down.
+bool showsPlate(const QImage& shown, const QImage& plain)
+{
+    const QPoint inside(3, shown.height() / 2);
+    return shown.pixelColor(inside) != plain.pixelColor(inside);
+}
 
 QColor colorAtIconCentre(AppCollectionViewItem* item)
 {
@@ -207,65 +224,78 @@ private Q_SLOTS:
         QCOMPARE(item->iconAnimationScale(), 1.0);
     }
 
-    void highlightColours_data()
+    // Selected, about to be selected or under a drag, the item shows a coloured plate around
+    // its icon and title; plain, or about to be deselected, it shows none. A refresh of its look
+    // keeps the plate of a selected item.
+    void highlightShowsAPlate_data()
     {
         QTest::addColumn<bool>("selected");
         QTest::addColumn<int>("state");
-        QTest::addColumn<bool>("coloured");
+        QTest::addColumn<bool>("plate");
         QTest::newRow("plain") << false << int(HighlightState::None) << false;
         QTest::newRow("selected") << true << int(HighlightState::None) << true;
         QTest::newRow("for selection") << false << int(HighlightState::ForSelection) << true;
         QTest::newRow("for deselection") << true << int(HighlightState::ForDeselection) << false;
         QTest::newRow("drop target") << false << int(HighlightState::AsDropTarget) << true;
     }
-    void highlightColours()
+    void highlightShowsAPlate()
     {
         QFETCH(bool, selected);
         QFETCH(int, state);
-        QFETCH(bool, coloured);
-        AppCollectionViewItem item;
-        item.setSelected(selected);
-        item.setHighlightState(HighlightState(state));
-        QCOMPARE(item.layerBackgroundColor().alpha() > 0, coloured);
-        QCOMPARE(item.layerBorderColor().alpha() > 0, coloured);
-        if (state == int(HighlightState::ForSelection)) {
-            QCOMPARE(item.layerBackgroundColor(), QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.15f));
-            QCOMPARE(item.layerBorderColor(), QColor::fromRgbF(0.6f, 0.6f, 0.6f, 0.15f));
-        }
-        // Refreshing the look keeps a selected item's colours.
-        item.updateView();
-        QCOMPARE(item.layerBackgroundColor().alpha() > 0, coloured && selected);
+        QFETCH(bool, plate);
+        Grid grid({ newApp(QStringLiteral("Mail"), QStringLiteral("/apps/mail")) });
+        grid.view.show();
+        AppCollectionViewItem* item = grid.item(0);
+        const QImage plain = shownOn(item, Qt::white);
+        item->setSelected(selected);
+        item->setHighlightState(HighlightState(state));
+        QCOMPARE(showsPlate(shownOn(item, Qt::white), plain), plate);
+        item->updateView();
+        QCOMPARE(showsPlate(shownOn(item, Qt::white), plain), plate && selected);
     }
 
-    void titleHeight_data()
+    // The title reads below the icon and within the item, on as many lines as its room holds:
+    // one for a short title, more for a long one at the middle size, and just one at the
+    // smallest size, where there is room for no more.
+    void theTitleFitsItsItem_data()
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("step");
-        QTest::newRow("one line") << QStringLiteral("Mail") << 2;
-        QTest::newRow("long, middle size") << QStringLiteral("A very long application name that wraps over many lines") << 2;
-        QTest::newRow("long, smallest size") << QStringLiteral("A very long application name that wraps over many lines") << 0;
+        QTest::addColumn<bool>("oneLine");
+        const QString longTitle = QStringLiteral("A very long application name that wraps over many lines");
+        QTest::newRow("short") << QStringLiteral("Mail") << 2 << true;
+        QTest::newRow("long, middle size") << longTitle << 2 << false;
+        QTest::newRow("long, smallest size") << longTitle << 0 << true;
     }
-    void titleHeight()
+    void theTitleFitsItsItem()
     {
         QFETCH(QString, title);
         QFETCH(int, step);
+        QFETCH(bool, oneLine);
         Grid grid({ newApp(title, QStringLiteral("/apps/a")) });
         grid.view.setAppIconSize(step);
         grid.view.show();
         AppCollectionViewItem* item = grid.item(0);
-        item->configure(grid.apps.first(), 11, true);
-        const int room = step * 10 + 17;
-        QVERIFY(item->titleHeight() <= room);
+        const QColor background(255, 0, 255); // a colour no title is drawn in
+        const QImage shown = shownOn(item, background);
+        // The rows below the icon that hold text.
+        int first = -1;
+        int last = -1;
+        for (int y = item->iconRect().bottom() + 1; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                if (shown.pixelColor(x, y) != background) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                    break;
+                }
+            }
+        }
+        QVERIFY2(first >= 0, "the title shows");
+        QVERIFY(last < item->height() - 1); // not cut by the item's edge
         QFont font = item->font();
         font.setPointSizeF(11);
-        const int line = QFontMetrics(font).lineSpacing();
-        const int oneLine = qMin(room, int(line + (30 - line) * 0.5)); // half-way to 30
-        if (title.size() < 10)
-            QCOMPARE(item->titleHeight(), oneLine);
-        else if (step == 0)
-            QCOMPARE(item->titleHeight(), room);
-        else
-            QVERIFY(item->titleHeight() > oneLine);
+        const int lineSpacing = QFontMetrics(font).lineSpacing();
+        QCOMPARE(last - first + 1 <= lineSpacing, oneLine);
     }
 
     // A word wider than the title's line (a web app named after its host) is never cut

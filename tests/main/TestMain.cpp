@@ -1,13 +1,14 @@
 // main() of every test executable: runs the test class named by the first argument (the rest
 // go to QtTest), or every registered class when no class is named.
-#include "OwnDisplay.h"
 #include "TestMain.h"
 #include "TestPaths.h"
+#include "X11TestServer.h"
 
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace testsupport {
@@ -17,7 +18,8 @@ struct TestClass {
     TestScreen screen = TestScreen::Offscreen;
 };
 
-bool ownDesktop = false;
+// The X server and window manager of a class that needs the X11 road.
+std::unique_ptr<X11TestServer> ownDesktop;
 
 std::map<std::string, TestClass>& registry()
 {
@@ -34,7 +36,7 @@ bool registerTestClass(const char* name, std::function<std::unique_ptr<QObject>(
 
 bool runsOnOwnDesktop()
 {
-    return ownDesktop;
+    return ownDesktop != nullptr;
 }
 } // namespace testsupport
 
@@ -48,7 +50,7 @@ int main(int argc, char** argv)
     if (screen == testsupport::TestScreen::WideOffscreen && qgetenv("QT_QPA_PLATFORM") == "offscreen")
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=" MAVU_TEST_FIXTURES "/screens/wide.json"));
     if (screen == testsupport::TestScreen::OwnDesktop)
-        testsupport::ownDesktop = testsupport::startOwnDisplay(QSize(1440, 900));
+        testsupport::ownDesktop = testsupport::startOwnDesktop(QSize(1440, 900));
 
     int status = 0;
     {
@@ -74,7 +76,6 @@ int main(int argc, char** argv)
         }
     }
     // The servers end after the application object has let go of them.
-    if (testsupport::ownDesktop)
-        testsupport::stopOwnDisplay();
+    testsupport::ownDesktop.reset();
     return status;
 }

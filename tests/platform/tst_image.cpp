@@ -8,6 +8,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace platform;
 
 namespace {
@@ -255,6 +257,59 @@ private Q_SLOTS:
         QCOMPARE(device.pixelColor(20, 20), QColor(Qt::green));
         QVERIFY(!Image::fromIcon(image.toIcon()).isNull());
         QVERIFY(Image::fromIcon(QIcon()).isNull());
+    }
+
+    // A picture decoded to a smaller size (an icon of the grid) shows what Qt's smooth scaling
+    // of the whole picture shows: the colours of gradients and of a fine check, a translucent
+    // disc's edge, odd sides and thin strips, within a step or two of each channel on average.
+    void aFittedPictureLooksAsTheSmoothlyScaledOne_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("fitInto");
+        QTest::newRow("icon 256 into 100") << QSize(256, 256) << QSize(100, 100);
+        QTest::newRow("exact halves") << QSize(300, 200) << QSize(150, 150);
+        QTest::newRow("odd sides") << QSize(255, 301) << QSize(97, 97);
+        QTest::newRow("thin strip") << QSize(1000, 10) << QSize(100, 100);
+        QTest::newRow("a little smaller") << QSize(120, 120) << QSize(100, 100);
+    }
+    void aFittedPictureLooksAsTheSmoothlyScaledOne()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, fitInto);
+        QImage full(picture, QImage::Format_ARGB32);
+        const QPointF middle(picture.width() / 2.0, picture.height() / 2.0);
+        const double radius = std::min(picture.width(), picture.height()) * 0.45;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const double distance = std::hypot(x - middle.x(), y - middle.y());
+                const int alpha = distance < radius ? 255 : distance < radius + 4 ? 128 : 0;
+                full.setPixel(x, y, qRgba(x * 255 / picture.width(), y * 255 / picture.height(), (x / 4 + y / 4) % 2 * 255, alpha));
+            }
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(full.save(&buffer, "PNG"));
+
+        const QImage fitted = Image::decodeFitted(png, fitInto);
+        const QSize expectedSize = picture.scaled(fitInto, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        QCOMPARE(fitted.size(), expectedSize);
+        QCOMPARE(fitted.format(), QImage::Format_ARGB32_Premultiplied);
+        const QImage reference = full.scaled(expectedSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        double total = 0;
+        for (int y = 0; y < fitted.height(); ++y)
+            for (int x = 0; x < fitted.width(); ++x) {
+                const QRgb a = fitted.pixel(x, y), b = reference.pixel(x, y);
+                total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b))
+                    + std::abs(qAlpha(a) - qAlpha(b));
+            }
+        const double meanPerChannel = total / (4.0 * fitted.width() * fitted.height());
+        QVERIFY2(meanPerChannel < 1.5, qPrintable(QStringLiteral("mean difference %1").arg(meanPerChannel)));
+        // The disc's middle stays opaque, the corners stay clear.
+        if (fitted.height() > 4) {
+            QCOMPARE(qAlpha(fitted.pixel(fitted.width() / 2, fitted.height() / 2)), 255);
+            QCOMPARE(qAlpha(fitted.pixel(0, 0)), 0);
+        }
     }
 
     void copiesShareIdentityChangesDoNot()

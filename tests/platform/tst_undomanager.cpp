@@ -374,13 +374,26 @@ private Q_SLOTS:
         QCOMPARE(manager.groupingLevel(), 0);
     }
 
+    // A manager deleted while its pass's changes wait to be closed into a step: the pass's end
+    // closes nothing of it and announces nothing for it, while a manager alive still gets its step.
     void pendingCloseOutlivesNoManager()
     {
+        QObject context;
+        QList<const QObject*> closedFor;
+        NotificationCenter::defaultCenter().addObserver(&context, UndoManager::DidCloseUndoGroupNotification, nullptr,
+                                                        [&](const Notification& n) { closedFor << n.object; });
         auto* manager = new UndoManager;
         Value v{ *manager };
         v.set(1);
         delete manager;
         testsupport::endEventLoopPass();
+        QVERIFY(closedFor.isEmpty());
+
+        UndoManager kept;
+        Value w{ kept };
+        w.set(1);
+        testsupport::endEventLoopPass();
+        QCOMPARE(closedFor, QList<const QObject*>{ &kept });
     }
 };
 

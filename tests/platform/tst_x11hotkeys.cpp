@@ -24,7 +24,7 @@ using platform::KeyCombo;
 class TestX11HotKeys : public QObject {
     Q_OBJECT
 
-    testsupport::X11TestServer m_server;
+    std::unique_ptr<testsupport::X11TestServer> m_server;
     QString m_display;
     QString m_xdotool;
 
@@ -54,9 +54,11 @@ private Q_SLOTS:
         m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
         if (m_xdotool.isEmpty())
             QSKIP("xdotool is needed for the X11 hot-key test (scripts/install-deps installs it).");
-        if (const QString failure = m_server.start(false); !failure.isEmpty())
-            QSKIP(qPrintable(failure + QStringLiteral(" (scripts/install-deps installs what the X11 tests need).")));
-        m_display = m_server.display();
+        m_server = std::make_unique<testsupport::X11TestServer>(QSize(1024, 600), false);
+        if (!m_server->isRunning())
+            QSKIP(qPrintable(m_server->problem()));
+        m_display = m_server->display();
+        qputenv("DISPLAY", m_display.toLocal8Bit());
     }
 
     void cleanupTestCase() { HotKeyCenter::shared().setBackend(nullptr); }

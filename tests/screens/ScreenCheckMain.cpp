@@ -1,6 +1,6 @@
 // main() of the screen check: an X server and window manager of its own first (on one screen of
 // MAVU_SCREEN_SIZE, 1440x900 when unset), then the application object on them, then the check.
-#include "OwnDisplay.h"
+#include "X11TestServer.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -14,7 +14,8 @@ int main(int argc, char** argv)
     const QList<QByteArray> asked = qgetenv("MAVU_SCREEN_SIZE").split('x');
     if (asked.size() == 2 && asked.at(0).toInt() > 0 && asked.at(1).toInt() > 0)
         size = QSize(asked.at(0).toInt(), asked.at(1).toInt());
-    if (!testsupport::startOwnDisplay(size))
+    std::unique_ptr<testsupport::X11TestServer> desktop = testsupport::startOwnDesktop(size);
+    if (!desktop)
         return 1;
     int status = 0;
     {
@@ -23,6 +24,6 @@ int main(int argc, char** argv)
         std::unique_ptr<QObject> check = makeScreenCheck();
         status = QTest::qExec(check.get(), argc, argv);
     }
-    testsupport::stopOwnDisplay();
+    desktop.reset(); // after the application object has let go of it
     return status;
 }

@@ -678,9 +678,10 @@ QList<Finding> checkSide(const QImage& screen, const Subject& subject)
     QWidget* owner = subject.owner;
     if (!window || !owner || subject.ownColours)
         return {};
-    const QRect mine = window->frameGeometry() & screen.rect();
     const QRgb panel = mostFrequentColour(screen, window->geometry());
-    const QRgb served = mostFrequentColour(screen, owner->geometry(), mine);
+    // The window it serves as it draws itself: other windows (a browser) may cover it on screen.
+    const QImage ownerDrawn = owner->grab().toImage();
+    const QRgb served = mostFrequentColour(ownerDrawn, ownerDrawn.rect());
     if (isDark(panel) == isDark(served))
         return {};
     return {{Rule::Side, QStringLiteral("a %1 window (#%2) beside the %3 %4 (#%5) it serves")

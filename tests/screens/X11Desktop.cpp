@@ -14,14 +14,6 @@
 
 namespace {
 
-template<typename Reply> struct Freed {
-    Reply* reply;
-    explicit Freed(Reply* r) : reply(r) {}
-    ~Freed() { std::free(reply); }
-    Reply* operator->() const { return reply; }
-    explicit operator bool() const { return reply != nullptr; }
-};
-
 bool runXdotool(const QStringList& arguments)
 {
     QProcess process;
@@ -33,10 +25,8 @@ bool runXdotool(const QStringList& arguments)
 
 X11Desktop::X11Desktop()
 {
-    m_connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(m_connection))
+    if (!m_x.isConnected())
         qFatal("the screen check cannot reach its X server");
-    m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
 }
 
 X11Desktop::~X11Desktop()
@@ -44,49 +34,22 @@ X11Desktop::~X11Desktop()
     closeOtherProgram();
     if (m_panelConnection)
         xcb_disconnect(m_panelConnection);
-    xcb_disconnect(m_connection);
-}
-
-quint32 X11Desktop::atom(const char* name)
-{
-    static QHash<QByteArray, quint32> known;
-    const QByteArray key(name);
-    if (known.contains(key))
-        return known.value(key);
-    Freed reply(xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(key.size()), name), nullptr));
-    const quint32 value = reply ? reply->atom : 0;
-    known.insert(key, value);
-    return value;
-}
-
-QList<quint32> X11Desktop::cardinals(quint32 window, const char* property, quint32 type)
-{
-    QList<quint32> values;
-    Freed reply(xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, 0, window, atom(property), type, 0, 1 << 20), nullptr));
-    if (!reply || reply->format != 32)
-        return values;
-    const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply.reply));
-    const int count = xcb_get_property_value_length(reply.reply) / 4;
-    for (int i = 0; i < count; ++i)
-        values << data[i];
-    return values;
 }
 
 QList<quint32> X11Desktop::stacking()
 {
-    return cardinals(m_root, "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
+    return m_x.values(m_x.root(), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
 }
 
 quint32 X11Desktop::activeWindow()
 {
-    const QList<quint32> active = cardinals(m_root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
+    const QList<quint32> active = m_x.values(m_x.root(), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
     return active.isEmpty() ? 0 : active.first();
 }
 
 QRect X11Desktop::workArea()
 {
-    const QList<quint32> area = cardinals(m_root, "_NET_WORKAREA", XCB_ATOM_CARDINAL);
+    const QList<quint32> area = m_x.values(m_x.root(), "_NET_WORKAREA", XCB_ATOM_CARDINAL);
     if (area.size() < 4)
         return {};
     return QRect(int(area.at(0)), int(area.at(1)), int(area.at(2)), int(area.at(3)));
@@ -94,13 +57,10 @@ QRect X11Desktop::workArea()
 
 QRect X11Desktop::frameRect(quint32 window)
 {
-    Freed geometry(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
-    Freed origin(xcb_translate_coordinates_reply(
-        m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr));
-    if (!geometry || !origin)
+    QRect rect = m_x.geometry(window);
+    if (rect.isNull())
         return {};
-    QRect rect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
-    const QList<quint32> extents = cardinals(window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+    const QList<quint32> extents = m_x.values(window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
     if (extents.size() == 4)
         rect.adjust(-int(extents.at(0)), -int(extents.at(2)), int(extents.at(1)), int(extents.at(3)));
     return rect;
@@ -108,9 +68,9 @@ QRect X11Desktop::frameRect(quint32 window)
 
 QRect X11Desktop::reservedStrip(quint32 window)
 {
-    QList<quint32> strut = cardinals(window, "_NET_WM_STRUT_PARTIAL", XCB_ATOM_CARDINAL);
+    QList<quint32> strut = m_x.values(window, "_NET_WM_STRUT_PARTIAL", XCB_ATOM_CARDINAL);
     if (strut.size() < 12) {
-        strut = cardinals(window, "_NET_WM_STRUT", XCB_ATOM_CARDINAL);
+        strut = m_x.values(window, "_NET_WM_STRUT", XCB_ATOM_CARDINAL);
         const int simple = int(strut.size());
         strut.resize(12);
         if (simple == 4) { // the whole width
@@ -118,8 +78,7 @@ QRect X11Desktop::reservedStrip(quint32 window)
             strut[9] = strut[11] = 1u << 16;
         }
     }
-    Freed root(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_root), nullptr));
-    const int height = root ? root->height : 0;
+    const int height = m_x.geometry(m_x.root()).height();
     // left, right, top, bottom, then the start and end of each
     if (strut.value(2) > 0)
         return QRect(QPoint(int(strut.at(8)), 0), QPoint(int(strut.at(9)), int(strut.at(2)) - 1));
@@ -130,19 +89,13 @@ QRect X11Desktop::reservedStrip(quint32 window)
 
 QString X11Desktop::title(quint32 window)
 {
-    Freed reply(xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, 0, window, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 0, 4096),
-        nullptr));
-    if (!reply || reply->format != 8)
-        return {};
-    return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply.reply)),
-                             xcb_get_property_value_length(reply.reply));
+    return m_x.text(window, "_NET_WM_NAME");
 }
 
 QImage X11Desktop::icon(quint32 window)
 {
     // Pictures one after another: width, height, then ARGB pixels.
-    const QList<quint32> data = cardinals(window, "_NET_WM_ICON", XCB_ATOM_CARDINAL);
+    const QList<quint32> data = m_x.values(window, "_NET_WM_ICON", XCB_ATOM_CARDINAL);
     QImage largest;
     for (qsizetype at = 0; at + 2 <= data.size();) {
         const int width = int(data.at(at));
@@ -162,13 +115,13 @@ QImage X11Desktop::icon(quint32 window)
 
 quint32 X11Desktop::transientFor(quint32 window)
 {
-    const QList<quint32> parent = cardinals(window, "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW);
+    const QList<quint32> parent = m_x.values(window, "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW);
     return parent.isEmpty() ? 0 : parent.first();
 }
 
 bool X11Desktop::hasState(quint32 window, const char* state)
 {
-    return cardinals(window, "_NET_WM_STATE", XCB_ATOM_ATOM).contains(atom(state));
+    return m_x.values(window, "_NET_WM_STATE", XCB_ATOM_ATOM).contains(m_x.atom(state));
 }
 
 void X11Desktop::settle(int timeoutMs)
@@ -192,12 +145,12 @@ void X11Desktop::closeWindow(quint32 window)
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
-    message.type = atom("_NET_CLOSE_WINDOW");
+    message.type = m_x.atom("_NET_CLOSE_WINDOW");
     message.data.data32[0] = XCB_CURRENT_TIME;
     message.data.data32[1] = 2; // from a pager or task bar
-    xcb_send_event(m_connection, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    xcb_send_event(m_x.handle(), 0, m_x.root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
-    xcb_flush(m_connection);
+    xcb_flush(m_x.handle());
 }
 
 quint32 X11Desktop::showOtherProgram(const QRect& rect, const QString& title)
@@ -211,7 +164,7 @@ quint32 X11Desktop::showOtherProgram(const QRect& rect, const QString& title)
                       uint16_t(rect.width()), uint16_t(rect.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual, XCB_CW_BACK_PIXEL, values);
     const QByteArray name = title.toUtf8();
-    xcb_change_property(m_other, XCB_PROP_MODE_REPLACE, m_otherWindow, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8,
+    xcb_change_property(m_other, XCB_PROP_MODE_REPLACE, m_otherWindow, m_x.atom("_NET_WM_NAME"), m_x.atom("UTF8_STRING"), 8,
                         uint32_t(name.size()), name.constData());
     xcb_change_property(m_other, XCB_PROP_MODE_REPLACE, m_otherWindow, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         uint32_t(name.size()), name.constData());
@@ -226,7 +179,7 @@ quint32 X11Desktop::showOtherProgram(const QRect& rect, const QString& title)
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = m_otherWindow;
-    message.type = atom("_NET_ACTIVE_WINDOW");
+    message.type = m_x.atom("_NET_ACTIVE_WINDOW");
     message.data.data32[0] = 2; // from a pager: always honoured
     message.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(m_other, 0, screen->root,
@@ -249,12 +202,12 @@ void X11Desktop::showDesktopPanel(int height)
     const uint32_t values[] = {0x303030};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, panel, screen->root, 0, 0, screen->width_in_pixels, uint16_t(height), 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
-    const quint32 dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dock);
+    const quint32 dock = m_x.atom("_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, m_x.atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dock);
     // left, right, top, bottom, then the start and end of each edge's strip
     const uint32_t strut[12] = {0, 0, uint32_t(height), 0, 0, 0, 0, 0, 0, uint32_t(screen->width_in_pixels) - 1, 0, 0};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, strut);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4, strut);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, m_x.atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, strut);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, m_x.atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4, strut);
     // Its place is the panel's own (a user-given position and size): a window manager that
     // places new windows would put it anywhere else.
     uint32_t hints[18] = {};

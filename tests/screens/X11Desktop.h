@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "X11Connection.h"
+
 struct xcb_connection_t;
 
 class X11Desktop {
@@ -58,11 +60,7 @@ public:
     static bool typeText(const QString& text);
 
 private:
-    quint32 atom(const char* name);
-    QList<quint32> cardinals(quint32 window, const char* property, quint32 type);
-
-    xcb_connection_t* m_connection = nullptr;
-    quint32 m_root = 0;
+    testsupport::X11Connection m_x;
     xcb_connection_t* m_other = nullptr; // the other program's own connection
     xcb_connection_t* m_panelConnection = nullptr;
     quint32 m_otherWindow = 0;

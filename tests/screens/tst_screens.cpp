@@ -81,12 +81,6 @@ private:
     QUrl m_gallery;
 };
 
-// A fault of a window that another change mends, with what it shows.
-struct KnownFault {
-    Rule rule;
-    const char* reason;
-};
-
 // What the window keeps once it is up, beyond lying above its owner.
 enum class Keep {
     Nothing,
@@ -127,8 +121,6 @@ struct WindowRow {
     // Its web view shows a page of our own (the start page, the help, the error page): the
     // page's texts are measured too.
     bool ownPage = false;
-    // A fault another change mends, expected until it lands.
-    QList<KnownFault> known = {};
 };
 
 // The window on the screen whose content is shown by a controller of class T.
@@ -696,10 +688,9 @@ const QList<WindowRow>& ScreenCheck::rows()
          frontBrowser, Keep::FocusAndAboveOwner, "Mavu", cancel,
          // It asks for the whole program, not for the page of the browser in front: no side.
          true, 0, false, true},
-        // Last: once the version browser has been open, the collection window's X window is no
-        // longer the one the window manager stacks (its level changed), and the rows after
-        // would not find it.
         // A save after a change keeps a version of the collection's file, which the browser lists.
+        // The collection window leaves its floating level for the browser and keeps its X window,
+        // its place among the browsers in front of it and the focus: the browser stays above it.
         {"version browser",
          [](ScreenCheck& s) {
              s.showTools();
@@ -727,10 +718,7 @@ const QList<WindowRow>& ScreenCheck::rows()
                  if (button->text() == QLatin1String("Done"))
                      s.click(button);
              s.settle(1.5); // the collection window floats again
-         },
-         false, 0, false, false, false, false,
-         {{Rule::Stacking, "the collection window's X window is no longer the client the window manager stacks "
-                           "once it has left its floating level for the version browser"}}},
+         }},
     };
     return table;
 }
@@ -960,21 +948,10 @@ void ScreenCheck::window()
     }
     settle(0.5);
 
-    // A fault another change mends is expected until it lands; every other finding fails the row,
-    // all of them named at once.
-    const QList<KnownFault>& known = entry.known;
+    // Every finding fails the row, all of them named at once.
     QStringList broken;
-    for (const Finding& finding : findings) {
-        if (std::none_of(known.cbegin(), known.cend(), [&](const KnownFault& fault) { return fault.rule == finding.rule; }))
-            broken << ruleName(finding.rule) + QStringLiteral(": ") + finding.what;
-        else
-            qInfo("known fault: %s: %s", qPrintable(ruleName(finding.rule)), qPrintable(finding.what));
-    }
-    for (const KnownFault& fault : known) {
-        const bool shows = std::any_of(findings.cbegin(), findings.cend(), [&](const Finding& finding) { return finding.rule == fault.rule; });
-        QEXPECT_FAIL("", fault.reason, Continue);
-        QVERIFY2(!shows, qPrintable(ruleName(fault.rule)));
-    }
+    for (const Finding& finding : findings)
+        broken << ruleName(finding.rule) + QStringLiteral(": ") + finding.what;
     QVERIFY2(broken.isEmpty(), qPrintable(QStringLiteral("\n  ") + broken.join(QStringLiteral("\n  "))));
 }
 
@@ -1081,7 +1058,7 @@ void ScreenCheck::informationPanelScrollsToTheLastTag()
             panel->close();
         if (window)
             m_desktop->closeWindow(quint32(window->winId()));
-        QTest::qWaitFor([&] { return !collectionWindowNamed(QStringLiteral("Scrapbook")); }, 10000);
+        (void)QTest::qWaitFor([&] { return !collectionWindowNamed(QStringLiteral("Scrapbook")); }, 10000);
         answer.stop();
         settle(0.6);
         showCollection();

@@ -4,12 +4,13 @@
 #include "BuildInfo.h"
 #include "ProgramSession.h"
 #include "TestMain.h"
+#include "X11TestServer.h"
 
 #include <QtTest>
 
 using testsupport::ManagedWindow;
 using testsupport::ProgramRun;
-using testsupport::XSession;
+using testsupport::X11TestServer;
 
 namespace {
 
@@ -28,7 +29,7 @@ bool fillsTheScreen(const ManagedWindow& window)
 class TestVideoLinkFullScreen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<XSession> m_session;
+    std::unique_ptr<X11TestServer> m_session;
     std::unique_ptr<ProgramRun> m_mavu;
 
     QList<ManagedWindow> mavuWindows() const
@@ -49,7 +50,7 @@ class TestVideoLinkFullScreen : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        m_session = std::make_unique<XSession>(Screen);
+        m_session = std::make_unique<X11TestServer>(Screen);
         if (!m_session->isRunning())
             QSKIP(qPrintable(m_session->problem()));
         QProcessEnvironment env = m_session->environment();

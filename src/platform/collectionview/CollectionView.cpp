@@ -303,12 +303,6 @@ QRectF CollectionView::frameForItem(int index) const
     return m_geometry.frameForItem(index);
 }
 
-QSizeF CollectionView::contentSize() const
-{
-    const_cast<CollectionView*>(this)->layoutIfNeeded();
-    return m_geometry.contentSize();
-}
-
 void CollectionView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);

@@ -88,8 +88,6 @@ public:
     void moveItem(int from, int to, bool animated = true);
 
     // Selection.
-    bool isSelectable() const { return m_selectable; }
-    void setSelectable(bool selectable);
     bool allowsMultipleSelection() const { return m_multipleSelection; }
     void setAllowsMultipleSelection(bool allows);
     // False: a click on the background keeps the selection (the person cannot empty it).
@@ -115,7 +113,6 @@ public:
     void setContentOffset(const QPoint& offset);
     QRectF visibleContentRect() const;
     QRectF frameForItem(int index) const;
-    QSizeF contentSize() const;
 
     // Items shown now.
     CollectionViewItem* itemAtIndex(int index) const;
@@ -128,14 +125,12 @@ public:
     // Drag and drop.
     void registerForDraggedTypes(const QStringList& mimeTypes);
     void unregisterDraggedTypes();
-    QStringList registeredDraggedTypes() const { return m_draggedTypes; }
     // What drags out of the view may do: `local` for destinations in this program. A drag offers
     // every destination the same actions, so it offers the external mask (the local one when
     // that is empty) and proposes copy, else link; a drop on a view of this program whose
     // delegate answers with an operation the drag does not offer (a move that reorders) takes
     // the proposed action instead.
     void setDraggingSourceOperationMask(DragOperations mask, bool local);
-    DragOperations draggingSourceOperationMask(bool local) const;
     // Where a drop at a viewport point would land before the delegate has its say.
     DropProposal dropProposalAt(const QPoint& viewportPoint) const;
 
@@ -257,7 +252,6 @@ private:
     std::vector<std::pair<int, int>> m_moves; // live moves not yet known to the data source
     Transition m_transition;
 
-    bool m_selectable = true;
     bool m_multipleSelection = false;
     bool m_allowsEmptySelection = true;
     QList<int> m_selection;

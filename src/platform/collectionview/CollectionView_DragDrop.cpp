@@ -96,11 +96,6 @@ void CollectionView::setDraggingSourceOperationMask(DragOperations mask, bool lo
     (local ? m_sourceMaskLocal : m_sourceMaskExternal) = mask;
 }
 
-DragOperations CollectionView::draggingSourceOperationMask(bool local) const
-{
-    return local ? m_sourceMaskLocal : m_sourceMaskExternal;
-}
-
 void CollectionView::startDrag(const QMouseEvent* event)
 {
     const QList<int> indexes = m_selection;

@@ -20,11 +20,6 @@ namespace platform {
 
 // --- selection and scrolling ----------------------------------------------------------------
 
-void CollectionView::setSelectable(bool selectable)
-{
-    m_selectable = selectable;
-}
-
 void CollectionView::setAllowsMultipleSelection(bool allows)
 {
     m_multipleSelection = allows;
@@ -105,7 +100,7 @@ void CollectionView::selectItemNotifyingDelegateLater(int index, ScrollPositions
 
 void CollectionView::selectItemAsUser(int index, ScrollPositions position)
 {
-    if (!m_selectable || index < 0 || index >= m_count)
+    if (index < 0 || index >= m_count)
         return;
     QList<int> leaving;
     if (!m_multipleSelection) {

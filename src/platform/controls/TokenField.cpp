@@ -65,11 +65,6 @@ void TokenField::setEditable(bool on)
     m_line->setReadOnly(!on);
 }
 
-QString TokenField::pendingText() const
-{
-    return m_line->text();
-}
-
 void TokenField::tokenizePendingText()
 {
     const QString typed = m_line->text();
@@ -135,11 +130,6 @@ void TokenField::updateCompletions()
 QAbstractItemView* TokenField::completionList() const
 {
     return m_completer->popup();
-}
-
-QStringList TokenField::offeredCompletions() const
-{
-    return m_completions->stringList();
 }
 
 void TokenField::lineTextEdited(const QString& text)

@@ -50,13 +50,11 @@ public:
     QVariantList objectValue() const { return m_objects; }
     // Replaces every token (no delegate call) and clears the typed text.
     void setObjectValue(const QVariantList& objects);
-    double completionDelay() const { return m_completionDelay; }
     void setCompletionDelay(double seconds) { m_completionDelay = seconds; }
     bool isEditable() const { return m_editable; }
     void setEditable(bool on);
 
     QLineEdit* lineEdit() const { return m_line; }
-    QString pendingText() const;
     // Turns the typed text into tokens, as a comma would.
     void tokenizePendingText();
     // Removes the token at `index` (from the field only).
@@ -65,7 +63,6 @@ public:
     void editTokenAt(int index);
     // Asks the delegate for completions of the typed text now and offers them.
     void updateCompletions();
-    QStringList offeredCompletions() const;
     // The user is typing or has touched the tokens since the focus came in.
     bool isEditing() const { return m_editing; }
     // The completion list (shown while completions are offered).

@@ -277,8 +277,12 @@ void Application::windowShownByQt(Window* window)
 
 void Application::windowLevelChanged(Window* window)
 {
-    if (window->isVisible())
-        moveToFront(window);
+    if (!window->isVisible())
+        return;
+    // At the front of its new level: a window manager moving it between its layers may put it
+    // anywhere in the new one (openbox: behind the other windows of the program's).
+    moveToFront(window);
+    restackAbove(window);
 }
 
 void Application::setKeyWindow(Window* window)

@@ -35,7 +35,6 @@ public:
 
     Bundle(const QString& resourcePath, const QVariantMap& info);
 
-    const QVariantMap& infoDictionary() const { return m_info; }
     QVariant objectForInfoDictionaryKey(const QString& key) const { return m_info.value(key); }
 
     QString resourcePath() const { return m_resourcePath; }

@@ -160,10 +160,5 @@ void shutdown()
     syncWake.notify_all();
 }
 
-bool isShuttingDown()
-{
-    return shuttingDown;
-}
-
 } // namespace Dispatch
 } // namespace platform

@@ -69,7 +69,6 @@ void globalAsync(std::shared_ptr<WorkItem> item);
 
 // Called when the program quits (hooked to aboutToQuit): pending `mainSync` calls give up.
 void shutdown();
-bool isShuttingDown();
 
 } // namespace Dispatch
 } // namespace platform

@@ -1,12 +1,14 @@
 #include "platform/core/SingleInstance.h"
 
 #include "platform/core/Dispatch.h"
+#include "platform/core/TerminationSignals.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
+#include <utility>
 
 namespace platform {
 
@@ -46,14 +48,16 @@ SingleInstance::~SingleInstance()
 
 void SingleInstance::release()
 {
-    if (!m_owner)
-        return;
-    m_owner = false;
-    QDBusConnection bus = connectionNamed(m_connectionName);
-    if (!bus.isConnected() || !bus.interface())
-        return; // the bus went first; the name went with it
-    bus.unregisterObject(objectPath());
-    bus.unregisterService(m_serviceName);
+    if (m_owner) {
+        m_owner = false;
+        QDBusConnection bus = connectionNamed(m_connectionName);
+        if (bus.isConnected() && bus.interface()) { // else the bus went first; the name went with it
+            bus.unregisterObject(objectPath());
+            bus.unregisterService(m_serviceName);
+        }
+    }
+    // After the name is free: a launch told so claims it at once.
+    giveBackWaitingRequests();
 }
 
 void SingleInstance::requestClaim()
@@ -145,9 +149,45 @@ bool SingleInstance::call(const QString& method, const QVariant& argument, const
 
 void SingleInstance::Reopen(const QStringList& arguments, const QVariantMap& platformData)
 {
-    QMetaObject::invokeMethod(
-        this, [this, arguments, platformData] { Q_EMIT reopenRequested(arguments, platformData); },
-        Qt::QueuedConnection);
+    take([this, arguments, platformData] { Q_EMIT reopenRequested(arguments, platformData); });
+}
+
+void SingleInstance::take(std::function<void()> act)
+{
+    WaitingRequest request { QDBusMessage(), std::move(act) };
+    if (calledFromDBus()) {
+        setDelayedReply(true);
+        request.call = message();
+    }
+    m_waiting.append(std::move(request));
+    if (m_waiting.size() == 1)
+        QMetaObject::invokeMethod(
+            this, [this] { actOnWaitingRequests(); }, Qt::QueuedConnection);
+}
+
+void SingleInstance::actOnWaitingRequests()
+{
+    // Ending already, though the main loop has not come to it: this process would take the
+    // requests and end without acting on them.
+    if (terminationSignalCaught()) {
+        release();
+        return;
+    }
+    const QList<WaitingRequest> waiting = std::exchange(m_waiting, {});
+    QDBusConnection bus = connectionNamed(m_connectionName);
+    for (const WaitingRequest& request : waiting) {
+        if (request.call.type() == QDBusMessage::MethodCallMessage)
+            bus.send(request.call.createReply());
+        request.act();
+    }
+}
+
+void SingleInstance::giveBackWaitingRequests()
+{
+    QDBusConnection bus = connectionNamed(m_connectionName);
+    for (const WaitingRequest& request : std::exchange(m_waiting, {}))
+        if (request.call.type() == QDBusMessage::MethodCallMessage)
+            bus.send(request.call.createErrorReply(QDBusError::Failed, QStringLiteral("Mavu is ending.")));
 }
 
 } // namespace platform
@@ -156,8 +196,7 @@ namespace platform {
 
 void SingleInstance::PerformAction(const QString& name, const QVariantMap& platformData)
 {
-    QMetaObject::invokeMethod(
-        this, [this, name, platformData] { Q_EMIT actionRequested(name, platformData); }, Qt::QueuedConnection);
+    take([this, name, platformData] { Q_EMIT actionRequested(name, platformData); });
 }
 
 } // namespace platform

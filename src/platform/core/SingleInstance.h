@@ -16,18 +16,21 @@
 // On the bus (interface "io.brelmot.mavu.Application", object /io/brelmot/mavu):
 //   Reopen(as arguments, a{sv} platform_data)
 //   PerformAction(s name, a{sv} platform_data)
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
-
+#include <functional>
 #include <memory>
 
 class QDBusPendingCall;
 
 namespace platform {
 
-class SingleInstance : public QObject {
+class SingleInstance : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "io.brelmot.mavu.Application")
 public:
@@ -56,14 +59,17 @@ public:
     // The token a window manager takes for the focus: the startup id, else the activation token.
     static QByteArray activationTokenOf(const QVariantMap& platformData);
     // Gives the name up (when quitting, before the last saves), so a launch meanwhile starts a
-    // new Mavu instead of waiting for this one.
+    // new Mavu instead of waiting for this one; a request taken but not acted on yet is given
+    // back to its launch, which then runs on its own.
     void release();
 
     static QString objectPath() { return QStringLiteral("/io/brelmot/mavu"); }
 
 public Q_SLOTS:
-    // Called over the bus by a later launch. Answered at once; `reopenRequested` follows in the
-    // next pass of the event loop, so the caller never waits for what the request opens.
+    // Called over the bus by a later launch. Answered in the next pass of the event loop, just
+    // before `reopenRequested`, so the caller never waits for what the request opens; a program
+    // that begins to end before then (a termination signal came) gives the name up and answers
+    // with an error, and the launch runs on its own instead of being lost with this process.
     Q_SCRIPTABLE void Reopen(const QStringList& arguments, const QVariantMap& platformData);
     // Called over the bus by a later launch asking for an action; `actionRequested` follows.
     Q_SCRIPTABLE void PerformAction(const QString& name, const QVariantMap& platformData);
@@ -73,12 +79,20 @@ Q_SIGNALS:
     void actionRequested(const QString& name, const QVariantMap& platformData);
 
 private:
+    struct WaitingRequest {
+        QDBusMessage call; // none when not called over the bus
+        std::function<void()> act;
+    };
+    void take(std::function<void()> act);
+    void actOnWaitingRequests();
+    void giveBackWaitingRequests();
     bool call(const QString& method, const QVariant& argument, const QVariantMap& platformData) const;
 
     QString m_serviceName;
     QString m_connectionName;
     bool m_owner = false;
     std::unique_ptr<QDBusPendingCall> m_request;
+    QList<WaitingRequest> m_waiting;
 };
 
 } // namespace platform

@@ -16,10 +16,12 @@ namespace {
 
 int signalPipe[2] = {-1, -1};
 bool received = false;
+volatile std::sig_atomic_t caught = 0;
 
 void noteSignal(int)
 {
-    // Only async-signal-safe calls here: one byte into the pipe, errno left as it was.
+    // Only async-signal-safe calls here: a flag, one byte into the pipe, errno left as it was.
+    caught = 1;
     const int savedErrno = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
@@ -53,6 +55,11 @@ void installTerminationSignalHandlers()
 bool terminationSignalReceived()
 {
     return received;
+}
+
+bool terminationSignalCaught()
+{
+    return received || caught != 0;
 }
 
 } // namespace platform

@@ -10,5 +10,8 @@ void installTerminationSignalHandlers();
 // A termination signal came. One that came before the main loop ran (while a start-up dialog
 // was open, say) is to be acted on again once it runs.
 bool terminationSignalReceived();
+// A termination signal came, also one the main loop has not acted on yet (its handler ran, the
+// loop has work queued before it): what the program would begin now it will not finish.
+bool terminationSignalCaught();
 
 } // namespace platform

@@ -19,7 +19,6 @@ public:
     static QStringList storeApplicationFolders();
 
     // The folders searched; `storeApplicationFolders()` unless set.
-    QStringList searchScopes() const { return m_searchScopes; }
     void setSearchScopes(const QStringList& folders) { m_searchScopes = folders; }
 
     // Starts gathering; false (nothing changes) when already started.
@@ -27,7 +26,6 @@ public:
     // Stops the query; an answer still on its way is dropped. The results stay readable.
     void stop();
     bool isStarted() const { return m_started; }
-    bool isGathering() const { return m_gathering; }
 
     // Paths of the desktop entries found, folder by folder in scope order, by name within a
     // folder; folders that are missing or unreadable add nothing.

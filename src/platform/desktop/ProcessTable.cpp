@@ -205,16 +205,6 @@ QList<ProcessInfo> processesOfUser(uid_t uid, bool withDetails)
     return processes;
 }
 
-QStringList commandLine(qint64 pid)
-{
-    if (pid <= 0)
-        return {};
-    Fd dir(openProcessFolder(pid));
-    if (!dir)
-        return {};
-    return splitCommandLine(readAt(dir.fd, "cmdline", 256 * 1024));
-}
-
 std::optional<ProcessInfo> process(qint64 pid)
 {
     if (pid <= 0)

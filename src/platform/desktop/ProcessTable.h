@@ -50,7 +50,6 @@ QList<ProcessInfo> userProcesses();
 // Without `withDetails` only identity, parent and name are read, executable and command line
 // stay empty: a cheaper read for callers that remember those per process (see `process`).
 QList<ProcessInfo> processesOfUser(uid_t uid, bool withDetails = true);
-QStringList commandLine(qint64 pid);
 
 // The process with that pid now, or none.
 std::optional<ProcessInfo> process(qint64 pid);

@@ -39,8 +39,6 @@ public:
     // The running applications now, by process id. Any thread.
     static QList<Application> list();
 
-    // The list of the last poll (main thread); empty while nobody observes.
-    QList<Application> lastKnown() const { return m_last; }
     // The poll runs (someone observes); the first poll of this observation has come back.
     bool isPolling() const;
     bool hasPolled() const { return m_havePolled; }

@@ -14,6 +14,7 @@ public:
     QList<WindowInfo> topLevelWindows() override { return {}; }
     bool activateWindow(quint64) override { return false; }
     bool setSkipsTaskbarAndPager(quint64, bool) override { return false; }
+    bool setKeptAbove(quint64, bool) override { return false; }
     bool setReservedEdge(quint64, const std::optional<ReservedEdge>&) override { return false; }
 };
 

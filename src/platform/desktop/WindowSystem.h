@@ -48,6 +48,12 @@ public:
     // _NET_WM_STATE_SKIP_PAGER), or list it again; for a window not shown yet the request waits
     // on the window until it is. False when it could not be sent.
     virtual bool setSkipsTaskbarAndPager(quint64 id, bool skip) = 0;
+    // Asks that the window be kept above normal windows (_NET_WM_STATE_ABOVE), or no longer;
+    // for a window not shown yet the request waits on the window until it is. The window stays
+    // the one the window manager manages: changing Qt's stays-on-top flag instead makes a new
+    // native window, which the window manager takes for a new one. False when it could not be
+    // sent.
+    virtual bool setKeptAbove(quint64 id, bool above) = 0;
     // Asks that maximised windows and the desktop's work area leave the strip free
     // (_NET_WM_STRUT_PARTIAL and _NET_WM_STRUT), or, with none, gives it back. False when the
     // window manager keeps no strips free or the request could not be sent.

@@ -103,7 +103,6 @@ QStringList Alert::buttonTitles() const { return d->buttons; }
 bool Alert::hasIcon() const { return !d->icon.isNull(); }
 QImage Alert::icon() const { return d->icon; }
 void Alert::setIcon(const QImage& image) { d->icon = image; }
-void Alert::setIcon(const QPixmap& pixmap) { d->icon = pixmap.toImage(); }
 
 QWidget* Alert::accessoryView() const { return d->accessory; }
 

@@ -63,7 +63,6 @@ public:
     bool hasIcon() const;
     QImage icon() const;
     void setIcon(const QImage& image);
-    void setIcon(const QPixmap& pixmap);
 
     // The alert takes the widget over and deletes it with its last handle, unless the widget has
     // been given another parent by then. It is shown below the texts and is handed back (without

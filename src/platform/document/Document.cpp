@@ -623,10 +623,13 @@ void Document::browseDocumentVersions(QObject*)
     if (Window* owner = firstWindow()) {
         // A panel of the window it serves: over its middle, kept above it (the window manager
         // keeps a tool window above the one it is transient for), without a menu bar of its own;
-        // inside the screen's free area (setFrame fits it there).
+        // inside the screen's free area (setFrame fits it there). It floats: the window it serves
+        // has left its floating level for the browsing, and the floating windows it was in front
+        // of (a browser kept on top) would cover the panel the person just asked for.
         browser->setWindowFlag(Qt::Tool, true);
         browser->setMenuBarVisible(false);
         browser->setParentWindow(owner);
+        browser->setLevel(Window::FloatingLevel);
         const Rect over = owner->targetFrame();
         const Size size = browser->frame().size;
         browser->setFrame(

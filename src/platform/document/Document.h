@@ -101,8 +101,6 @@ public:
     void noteChangeWithoutUndo();
     bool isDocumentEdited() const { return m_changeCount != 0; }
     bool hasUnautosavedChanges() const { return m_unautosaved; }
-    // True once any change was counted (an untitled document then holds something to keep).
-    bool hasEverChanged() const { return m_everChanged; }
     virtual bool autosavesInPlace() const { return true; }
     static double autosaveDelay() { return 5.0; }
     // Saves now when there are unsaved changes (untitled documents into their autosave file).

@@ -25,12 +25,6 @@ QPointer<DocumentController>& sharedController()
     return controller;
 }
 
-DocumentController::OpenPanelHook& openPanelHook()
-{
-    static DocumentController::OpenPanelHook hook;
-    return hook;
-}
-
 QUrl normalized(const QUrl& url)
 {
     if (!url.isLocalFile())
@@ -136,15 +130,6 @@ QList<Document*> DocumentController::orderedDocuments() const
         if (!out.contains(d))
             out.append(d);
     return out;
-}
-
-Document* DocumentController::currentDocument() const
-{
-    auto* app = Application::existing();
-    if (!app || !app->keyWindow())
-        return nullptr;
-    auto* doc = qobject_cast<Document*>(app->keyWindow()->document());
-    return doc && m_documents.contains(doc) ? doc : nullptr;
 }
 
 Document* DocumentController::documentForURL(const QUrl& url) const
@@ -405,47 +390,31 @@ void DocumentController::autosaveAllDocuments()
 
 void DocumentController::closeAllDocuments(std::function<void(bool)> done)
 {
-    QList<QPointer<Document>> remaining;
-    for (Document* d : orderedDocuments())
-        remaining.append(d);
-    closeNext(remaining, std::move(done));
-}
-
-void DocumentController::closeNext(QList<QPointer<Document>> remaining, std::function<void(bool)> done)
-{
-    while (!remaining.isEmpty() && !remaining.first())
-        remaining.removeFirst();
-    if (remaining.isEmpty()) {
-        if (done)
-            done(true);
-        return;
-    }
-    QPointer<Document> doc = remaining.takeFirst();
-    QPointer<DocumentController> self(this);
-    doc->canCloseDocument([self, doc, remaining, done](bool shouldClose) {
-        if (!self)
-            return;
-        if (!shouldClose) {
-            if (done)
-                done(false);
-            return;
-        }
-        if (doc)
-            doc->close();
-        self->closeNext(remaining, done);
-    });
+    askEachInTurn(
+        [](Document* doc, std::function<void(bool)> answer) { doc->canCloseDocument(std::move(answer)); },
+        [](Document* doc) { doc->close(); }, std::move(done));
 }
 
 void DocumentController::reviewDocumentsForTermination(TerminationReason reason, std::function<void(bool)> done)
 {
+    askEachInTurn(
+        [reason](Document* doc, std::function<void(bool)> answer) {
+            doc->reviewChangesBeforeTermination(reason, std::move(answer));
+        },
+        {}, std::move(done));
+}
+
+void DocumentController::askEachInTurn(DocumentQuestion ask, std::function<void(Document*)> agreed,
+                                       std::function<void(bool)> done)
+{
     QList<QPointer<Document>> remaining;
     for (Document* d : orderedDocuments())
         remaining.append(d);
-    reviewNext(reason, remaining, std::move(done));
+    askNext(std::move(remaining), std::move(ask), std::move(agreed), std::move(done));
 }
 
-void DocumentController::reviewNext(TerminationReason reason, QList<QPointer<Document>> remaining,
-                                    std::function<void(bool)> done)
+void DocumentController::askNext(QList<QPointer<Document>> remaining, DocumentQuestion ask,
+                                 std::function<void(Document*)> agreed, std::function<void(bool)> done)
 {
     while (!remaining.isEmpty() && !remaining.first())
         remaining.removeFirst();
@@ -456,21 +425,18 @@ void DocumentController::reviewNext(TerminationReason reason, QList<QPointer<Doc
     }
     QPointer<Document> doc = remaining.takeFirst();
     QPointer<DocumentController> self(this);
-    doc->reviewChangesBeforeTermination(reason, [self, reason, remaining, done](bool mayEnd) {
+    ask(doc, [self, doc, remaining, ask, agreed, done](bool yes) {
         if (!self)
             return;
-        if (!mayEnd) {
+        if (!yes) {
             if (done)
                 done(false);
             return;
         }
-        self->reviewNext(reason, remaining, done);
+        if (doc && agreed)
+            agreed(doc);
+        self->askNext(remaining, ask, agreed, done);
     });
-}
-
-void DocumentController::setOpenPanelHook(OpenPanelHook hook)
-{
-    openPanelHook() = std::move(hook);
 }
 
 void DocumentController::presentError(const QString& message)
@@ -496,22 +462,15 @@ void DocumentController::newDocument(QObject*)
 
 void DocumentController::openDocument(QObject*)
 {
-    QList<QUrl> urls;
-    if (openPanelHook()) {
-        urls = openPanelHook()();
-    } else {
-        QStringList patterns;
-        for (const DocumentType& type : m_types)
-            for (const QString& extension : type.extensions)
-                patterns.append(QStringLiteral("*.") + extension);
-        const QStringList files = QFileDialog::getOpenFileNames(
-            nullptr, QStringLiteral("Open"), QDir::homePath(),
-            QStringLiteral("Documents (%1)").arg(patterns.join(QLatin1Char(' '))));
-        for (const QString& f : files)
-            urls.append(QUrl::fromLocalFile(f));
-    }
-    for (const QUrl& url : urls)
-        openDocumentWithContentsOfURL(url, true, {});
+    QStringList patterns;
+    for (const DocumentType& type : m_types)
+        for (const QString& extension : type.extensions)
+            patterns.append(QStringLiteral("*.") + extension);
+    const QStringList files
+        = QFileDialog::getOpenFileNames(nullptr, QStringLiteral("Open"), QDir::homePath(),
+                                        QStringLiteral("Documents (%1)").arg(patterns.join(QLatin1Char(' '))));
+    for (const QString& f : files)
+        openDocumentWithContentsOfURL(QUrl::fromLocalFile(f), true, {});
 }
 
 void DocumentController::openRecentDocument(QObject* sender)

@@ -63,8 +63,6 @@ public:
     // Documents in the front-to-back order of their windows; those without a visible window
     // follow, in the order they were added.
     QList<Document*> orderedDocuments() const;
-    // The document of the key window, or none.
-    Document* currentDocument() const;
     Document* documentForURL(const QUrl& url) const;
     virtual void addDocument(Document* document);
     virtual void removeDocument(Document* document);
@@ -102,10 +100,6 @@ public:
     // Reviews every document before the program ends; `done` gets whether it may end.
     void reviewDocumentsForTermination(TerminationReason reason, std::function<void(bool)> done);
 
-    // The open panel: answers the chosen files (empty when cancelled).
-    using OpenPanelHook = std::function<QList<QUrl>()>;
-    static void setOpenPanelHook(OpenPanelHook hook);
-
     // --- actions
     Q_INVOKABLE void newDocument(QObject* sender);
     Q_INVOKABLE void openDocument(QObject* sender);
@@ -124,8 +118,12 @@ protected:
 
 private:
     void rebuildOpenRecentMenu();
-    void closeNext(QList<QPointer<Document>> remaining, std::function<void(bool)> done);
-    void reviewNext(TerminationReason reason, QList<QPointer<Document>> remaining, std::function<void(bool)> done);
+    // Asks every open document in turn, front to back (`ask` answers through its callback), and
+    // calls `agreed` on each that says yes; the first no ends the round, `done` tells which.
+    using DocumentQuestion = std::function<void(Document*, std::function<void(bool)>)>;
+    void askEachInTurn(DocumentQuestion ask, std::function<void(Document*)> agreed, std::function<void(bool)> done);
+    void askNext(QList<QPointer<Document>> remaining, DocumentQuestion ask, std::function<void(Document*)> agreed,
+                 std::function<void(bool)> done);
     void writeRecent(const QList<QUrl>& urls);
 
     QList<DocumentType> m_types;

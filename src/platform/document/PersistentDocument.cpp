@@ -87,11 +87,6 @@ SerialQueue& writeQueue()
 
 } // namespace
 
-void PersistentDocument::waitForBackgroundWrites()
-{
-    writeQueue().waitForDone();
-}
-
 bool PersistentDocument::writeInBackground(const QUrl& url, const QString& type, SaveOperation operation,
                                            std::function<void(bool ok, const QString& error)> done)
 {

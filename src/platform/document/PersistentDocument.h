@@ -38,7 +38,6 @@ public:
     // Saves of the file the context has (not a new file, nor another format) are written on a
     // worker of their own, one after another for every document, and keep SQLite's journal or
     // the XML file's replacement as saves on the spot do.
-    static void waitForBackgroundWrites();
 
     // --- versions
     static int maximumVersionCount() { return VersionPolicy::maximumCount; }

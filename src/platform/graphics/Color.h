@@ -19,7 +19,6 @@ struct Color {
     static constexpr Color blueColor() { return rgb(0, 0, 1); }
     static constexpr Color purpleColor() { return rgb(0.5, 0, 0.5); }
     static constexpr Color darkGrayColor() { return white(1.0 / 3.0); }
-    static constexpr Color lightGrayColor() { return white(2.0 / 3.0); }
     static constexpr Color grayColor() { return white(0.5); }
     static constexpr Color blackColor() { return white(0); }
     static constexpr Color whiteColor() { return white(1); }
@@ -30,8 +29,6 @@ struct Color {
         double hue = 0, saturation = 0, brightness = 0, alpha = 1;
     };
     HSB hsb() const;
-    double hueComponent() const { return hsb().hue; }
-    double saturationComponent() const { return hsb().saturation; }
     double brightnessComponent() const { return hsb().brightness; }
     // A colour from HSB components. Components outside 0..1 are clamped (a hue of 1 is red
     // again), so the result is always a colour that can be shown.

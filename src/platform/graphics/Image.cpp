@@ -3,6 +3,7 @@
 #include "platform/core/FileNames.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/ImageIconEngine.h"
+#include "platform/graphics/ShrinkImage.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -260,6 +261,9 @@ QImage Image::decodeFitted(const QByteArray& bytes, QSize fitInto)
     QImage image = reader.read();
     if (image.isNull())
         return {};
+    if (fitted.isValid() && fitted.width() <= image.width() && fitted.height() <= image.height()
+        && image.size() != fitted)
+        return shrinkImage(image, fitted);
     if (fitted.isValid() && image.size() != fitted)
         image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     else if (!fitted.isValid() && (image.width() > fitInto.width() || image.height() > fitInto.height()))

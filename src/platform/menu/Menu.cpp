@@ -221,14 +221,6 @@ int Menu::indexOfItemWithTitle(const QString& title) const
     return -1;
 }
 
-int Menu::indexOfItemWithSubmenu(const Menu* submenu) const
-{
-    for (int i = 0; i < m_items.size(); ++i)
-        if (m_items.at(i)->submenu() == submenu)
-            return i;
-    return -1;
-}
-
 MenuItem* Menu::itemWithTag(int tag) const
 {
     return itemAt(indexOfItemWithTag(tag));

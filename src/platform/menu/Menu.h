@@ -157,7 +157,6 @@ public:
     MenuItem* itemWithTitle(const QString& title) const;
     int indexOfItemWithTag(int tag) const;
     int indexOfItemWithTitle(const QString& title) const;
-    int indexOfItemWithSubmenu(const Menu* submenu) const;
 
     // The menu takes ownership of added items.
     MenuItem* addItem(MenuItem* item);

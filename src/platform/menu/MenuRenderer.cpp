@@ -112,18 +112,6 @@ QAction* MenuRenderer::actionFor(const MenuItem* item) const
     return nullptr;
 }
 
-MenuRenderer* MenuRenderer::submenuRenderer(const MenuItem* item) const
-{
-    for (const Entry& entry : m_entries) {
-        if (entry.item == item)
-            return entry.child;
-        if (entry.child)
-            if (MenuRenderer* found = entry.child->submenuRenderer(item))
-                return found;
-    }
-    return nullptr;
-}
-
 bool MenuRenderer::isBar() const
 {
     return qobject_cast<QMenuBar*>(m_container.data()) != nullptr;

@@ -47,8 +47,6 @@ public:
     QWidget* container() const { return m_container; }
     // The Qt action of an item of this menu or of one of its submenus.
     QAction* actionFor(const MenuItem* item) const;
-    // The renderer of an item's submenu.
-    MenuRenderer* submenuRenderer(const MenuItem* item) const;
     bool isOpen() const { return m_open; }
 
     // Shows, of each item and its alternates, the one for the modifiers `held` (while open).

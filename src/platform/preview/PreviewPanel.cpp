@@ -103,11 +103,6 @@ void PreviewPanel::reloadData()
     showItem(m_dataSource->previewItemAtIndex(this, 0), m_dataSource->previewItemTitleAtIndex(this, 0));
 }
 
-void PreviewPanel::orderOutPanel(QObject* sender)
-{
-    orderOut(sender);
-}
-
 void PreviewPanel::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Space) {

@@ -51,8 +51,6 @@ public:
     QString currentKind() const { return m_kind; }
     // Asks the data source again and shows its item.
     void reloadData();
-    // The ordering out that gives the panel back (the controller's control ends).
-    Q_INVOKABLE void orderOutPanel(QObject* sender);
 
 Q_SIGNALS:
     void closed();

@@ -27,6 +27,7 @@ QVariant ManagedObject::attributeValue(int index) const
         ManagedObject* self = const_cast<ManagedObject*>(this);
         self->m_values.set(index, m_context->loadLazy(this, index));
         self->m_faults &= ~(1u << index);
+        m_context->noteLazyValueRead(self);
     }
     return m_values.at(index);
 }
@@ -96,18 +97,6 @@ QVariant ManagedObject::value(const QString& key) const
 bool ManagedObject::setValue(const QString& key, const QVariant& value)
 {
     return setAttributeValue(m_entity->attributeIndex(key), value);
-}
-
-MutableSet ManagedObject::mutableSetValue(const QString& key) const
-{
-    const int r = m_entity->relationshipIndex(key);
-    return r < 0 ? MutableSet() : MutableSet(const_cast<ManagedObject*>(this), r);
-}
-
-MutableOrderedSet ManagedObject::mutableOrderedSetValue(const QString& key) const
-{
-    const int r = m_entity->relationshipIndex(key);
-    return r < 0 ? MutableOrderedSet() : MutableOrderedSet(const_cast<ManagedObject*>(this), r);
 }
 
 qint32 ManagedObject::intAt(int index) const

@@ -48,10 +48,6 @@ public:
     // key, a relationship, a value that does not convert, or a deleted object.
     bool setValue(const QString& key, const QVariant& value);
 
-    // Live proxies of a to-many relationship (an invalid proxy for an unknown key).
-    MutableSet mutableSetValue(const QString& key) const;
-    MutableOrderedSet mutableOrderedSetValue(const QString& key) const;
-
     // Indexed access (attribute index = declaration order in the entity).
     QVariant attributeValue(int index) const; // invalid when absent; loads a lazy value
     // As `attributeValue`, but a lazy value still in the file is read without being kept, for

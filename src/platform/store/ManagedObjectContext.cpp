@@ -152,6 +152,9 @@ void ManagedObjectContext::resetGraph()
     for (int e = 0; e < n; ++e)
         m_folded[e].resize(m_model->entities[e].attributes.size());
     m_dirty.clear();
+    m_wholeGraph.clear();
+    m_readSinceWholeGraph.clear();
+    m_keepsWholeGraph = false;
     m_pendingInserted.clear();
     m_pendingUpdated.clear();
     m_pendingDeleted.clear();
@@ -205,15 +208,11 @@ bool ManagedObjectContext::open(const QString& path, StoreType type, StoreError*
         }
     }
     m_store = std::move(store);
-    if (m_store->savesWhole()) {
-        // Each save copies the whole graph: its room is made now, while opening, rather than in
-        // the middle of an autosave.
-        qsizetype count = 0;
-        for (const auto& list : m_byEntity)
-            count += qsizetype(list.size());
-        m_spareSnapshots.resize(count);
-        m_spareSnapshots.clear();
-    }
+    // Each save of such a store writes the whole graph: it is taken now, while opening, and
+    // each save after brings up to date only what changed, rather than copying every object in
+    // the middle of an autosave.
+    if (m_store->savesWhole())
+        takeWholeGraph();
     return true;
 }
 
@@ -258,6 +257,65 @@ ObjectSnapshot ManagedObjectContext::snapshotOf(const ManagedObject* o, bool eve
     return s;
 }
 
+void ManagedObjectContext::takeWholeGraph()
+{
+    m_readSinceWholeGraph.clear();
+    m_wholeGraph = QList<QList<ObjectSnapshot>>(qsizetype(m_byEntity.size()));
+    // Each object's values and relationships lie elsewhere in memory: ask for them a few objects
+    // ahead, so the copies do not wait on memory one after another.
+    const auto prefetchShared = [](const QList<QList<ManagedObject*>>& list) {
+        __builtin_prefetch(reinterpret_cast<const char*>(list.constData()) - 16);
+    };
+    for (size_t e = 0; e < m_byEntity.size(); ++e) {
+        const std::vector<ManagedObject*>& list = m_byEntity[e];
+        const size_t n = list.size();
+        QList<ObjectSnapshot>& entries = m_wholeGraph[qsizetype(e)];
+        entries = QList<ObjectSnapshot>(qsizetype(n));
+        for (size_t i = 0; i < n; ++i) {
+            if (i + 16 < n)
+                __builtin_prefetch(list[i + 16]);
+            if (i + 8 < n) {
+                list[i + 8]->m_values.prefetch();
+                prefetchShared(list[i + 8]->m_relations);
+            }
+            if (!list[i]->m_deleted)
+                entries[qsizetype(i)] = snapshotOf(list[i], true, false);
+        }
+    }
+    m_keepsWholeGraph = true;
+}
+
+void ManagedObjectContext::updateWholeGraphEntry(ManagedObject* o)
+{
+    QList<ObjectSnapshot>& entries = m_wholeGraph[o->m_entityIndex];
+    if (entries.size() <= o->m_slot)
+        entries.resize(qsizetype(m_byEntity[size_t(o->m_entityIndex)].size()));
+    entries[o->m_slot] = o->m_deleted ? ObjectSnapshot() : snapshotOf(o, true, false);
+}
+
+void ManagedObjectContext::updateWholeGraph()
+{
+    // Every edit, insert and delete puts its objects among the dirty ones, so the entries of all
+    // others are what they hold now. A failed save puts its objects back among them.
+    for (ManagedObject* o : std::as_const(m_dirty))
+        updateWholeGraphEntry(o);
+    for (ManagedObject* o : m_readSinceWholeGraph)
+        updateWholeGraphEntry(o);
+    m_readSinceWholeGraph.clear();
+}
+
+void ManagedObjectContext::noteLazyValueRead(ManagedObject* o)
+{
+    if (!m_keepsWholeGraph || size_t(o->m_slot) >= size_t(m_wholeGraph[o->m_entityIndex].size())
+        || !m_wholeGraph[o->m_entityIndex][o->m_slot].object)
+        return;
+    // While a save writes, its writer reads the entries: changing one now would copy them all.
+    if (m_saveUnderWay)
+        m_readSinceWholeGraph.push_back(o);
+    else
+        updateWholeGraphEntry(o);
+}
+
 void ManagedObjectContext::announceSave(const StoreChanges& changes)
 {
     auto toVariant = [](const QList<ManagedObject*>& l) { return QVariant::fromValue(l); };
@@ -290,6 +348,12 @@ std::shared_ptr<PreparedSave> ManagedObjectContext::prepareSave(StoreError* erro
     auto prepared = std::make_shared<PreparedSave>();
     prepared->m_store = m_store.get();
     StoreChanges changes = collectChanges();
+    if (m_store->savesWhole()) {
+        if (m_keepsWholeGraph)
+            updateWholeGraph();
+        else
+            takeWholeGraph();
+    }
     if (changes.inserted.isEmpty() && changes.updated.isEmpty() && changes.deleted.isEmpty()) {
         m_dirty.clear();
         prepared->m_state = PreparedSave::State::Written;
@@ -300,31 +364,9 @@ std::shared_ptr<PreparedSave> ManagedObjectContext::prepareSave(StoreError* erro
     snapshot.storeUUID = m_storeUUID;
     snapshot.lastNumbers = QList<qint64>(m_lastNumber.begin(), m_lastNumber.end());
     if (m_store->savesWhole()) {
-        // Values still in the file are copied in their stored form by the store that made them.
-        qsizetype count = 0;
-        for (const auto& list : m_byEntity)
-            count += qsizetype(list.size());
-        // Room used before: memory the process has written already costs no page faults.
-        snapshot.live = std::move(m_spareSnapshots);
-        snapshot.live.reserve(count);
-        // Each object's values and relationships lie elsewhere in memory: ask for them a few
-        // objects ahead, so the copies do not wait on memory one after another.
-        const auto prefetchShared = [](const QList<QList<ManagedObject*>>& list) {
-            __builtin_prefetch(reinterpret_cast<const char*>(list.constData()) - 16);
-        };
-        for (const auto& list : m_byEntity) {
-            const size_t n = list.size();
-            for (size_t i = 0; i < n; ++i) {
-                if (i + 16 < n)
-                    __builtin_prefetch(list[i + 16]);
-                if (i + 8 < n) {
-                    list[i + 8]->m_values.prefetch();
-                    prefetchShared(list[i + 8]->m_relations);
-                }
-                if (!list[i]->m_deleted)
-                    snapshot.live.append(snapshotOf(list[i], true, false));
-            }
-        }
+        // Shared with the writer, which lets go of it once written: edits made meanwhile wait
+        // among the dirty objects, and the next save brings their entries up to date in place.
+        snapshot.live = m_wholeGraph;
     } else {
         snapshot.inserted.reserve(changes.inserted.size());
         for (ManagedObject* o : std::as_const(changes.inserted))
@@ -379,8 +421,6 @@ bool ManagedObjectContext::finishSave(PreparedSave& save, StoreError* error)
         }
         save.m_entries.clear();
         save.m_changes = StoreChanges();
-        if (save.m_snapshot.live.capacity() > m_spareSnapshots.capacity())
-            m_spareSnapshots = std::move(save.m_snapshot.live);
         if (save.completion) {
             const auto completion = std::move(save.completion);
             save.completion = nullptr;
@@ -433,19 +473,31 @@ bool ManagedObjectContext::saveAs(const QString& path, StoreType type, StoreErro
                     if (!o->isAttributeLoaded(i))
                         o->attributeValue(i);
         }
+        takeWholeGraph();
         SaveSnapshot snapshot;
         snapshot.storeUUID = m_storeUUID;
         snapshot.lastNumbers = QList<qint64>(m_lastNumber.begin(), m_lastNumber.end());
-        snapshot.live.reserve(everything.inserted.size());
-        for (ManagedObject* o : std::as_const(everything.inserted))
-            snapshot.live.append(snapshotOf(o, true, false));
+        snapshot.live = m_wholeGraph;
         auto xml = std::make_unique<XmlStore>(path, *m_model);
-        if (!xml->write(snapshot, error))
+        const bool written = xml->write(snapshot, error);
+        snapshot.live.clear();
+        if (!written) {
+            // The graph is kept for the file this context still has, if any.
+            if (!m_store || !m_store->savesWhole()) {
+                m_wholeGraph.clear();
+                m_keepsWholeGraph = false;
+            }
             return false;
+        }
         store = std::move(xml);
     }
     pass.end();
     m_store = std::move(store);
+    if (!m_store->savesWhole()) {
+        m_wholeGraph.clear();
+        m_readSinceWholeGraph.clear();
+        m_keepsWholeGraph = false;
+    }
     for (const auto& list : m_byEntity) {
         for (ManagedObject* o : list) {
             o->m_persisted = !o->m_deleted;
@@ -1029,11 +1081,6 @@ void StoreAccess::linkLoaded(ManagedObject* a, int relationship, ManagedObject* 
 
 qint64 StoreAccess::number(const ManagedObject* o) { return o->m_number; }
 int StoreAccess::entityIndex(const ManagedObject* o) { return o->m_entityIndex; }
-uint32_t StoreAccess::changedAttributes(const ManagedObject* o) { return o->m_changedAttributes; }
-uint32_t StoreAccess::changedRelationships(const ManagedObject* o) { return o->m_changedRelationships; }
-bool StoreAccess::isPersisted(const ManagedObject* o) { return o->m_persisted; }
-const QVariant& StoreAccess::rawValue(const ManagedObject* o, int index) { return o->m_values.at(index); }
-bool StoreAccess::isFault(const ManagedObject* o, int index) { return !o->isAttributeLoaded(index); }
 
 ObjectSnapshot StoreAccess::snapshot(const ManagedObject* o, bool resolveFaults)
 {
@@ -1077,9 +1124,9 @@ void PreparedSave::performWrite()
 {
     StoreError error;
     const bool ok = m_empty || m_store->write(m_snapshot, &error);
-    // The copies go: objects changed from now on need not copy their values again. The room of
-    // a whole graph's copies stays, for the next save.
-    m_snapshot.live.clear();
+    // The copies go: objects changed from now on need not copy their values again, and the
+    // context's whole graph is its own again when the next save brings it up to date.
+    m_snapshot.live = {};
     m_snapshot.inserted = m_snapshot.updated = m_snapshot.deleted = {};
     {
         std::lock_guard lock(m_mutex);
@@ -1088,13 +1135,6 @@ void PreparedSave::performWrite()
         m_state = State::Written;
     }
     m_written.notify_all();
-}
-
-QVariant StoreAccess::valueForWriting(const ManagedObject* o, int index)
-{
-    if (o->isAttributeLoaded(index))
-        return o->m_values.at(index);
-    return o->m_context->loadLazy(o, index);
 }
 
 } // namespace platform

@@ -248,7 +248,6 @@ private:
     StoreChanges collectChanges() const;
     ObjectSnapshot snapshotOf(const ManagedObject* o, bool everything, bool resolveFaults) const;
     void announceSave(const StoreChanges& changes);
-    bool loadAllLazyValues(StoreError* error);
     void resetGraph();
 
     std::shared_ptr<const ManagedObjectModel> m_model;
@@ -256,7 +255,22 @@ private:
     QPointer<UndoManager> m_undoManager;
     std::unique_ptr<PersistentStore> m_store;
     std::shared_ptr<PreparedSave> m_saveUnderWay;
-    QList<ObjectSnapshot> m_spareSnapshots; // room for the copies of a store saved whole
+
+    // For a store written whole: what its next save writes of each object, by entity and slot
+    // (an entry without object for one deleted or not saved yet). A save shares it with its
+    // writer and first brings up to date only the entries of the objects changed since the last
+    // one, so the window does not wait while every object of a large collection is copied. The
+    // values are shared with the objects until either side changes.
+    QList<QList<ObjectSnapshot>> m_wholeGraph;
+    bool m_keepsWholeGraph = false;
+    // Objects whose lazy values were read while a save was writing: their entries still hold
+    // the stored form (the same content), brought up to date at the next save.
+    std::vector<ManagedObject*> m_readSinceWholeGraph;
+    void takeWholeGraph();
+    void updateWholeGraphEntry(ManagedObject* o);
+    void updateWholeGraph();
+    // An object's lazy value was read: its entry lets go of the stored form.
+    void noteLazyValueRead(ManagedObject* o);
 
     std::vector<std::unique_ptr<ManagedObject>> m_owned;
     std::vector<std::vector<ManagedObject*>> m_byEntity;      // every object, in number order
@@ -313,14 +327,6 @@ struct StoreAccess {
     static void linkLoaded(ManagedObject* a, int relationship, ManagedObject* b, int inverse);
     static qint64 number(const ManagedObject* o);
     static int entityIndex(const ManagedObject* o);
-    static uint32_t changedAttributes(const ManagedObject* o);
-    static uint32_t changedRelationships(const ManagedObject* o);
-    static bool isPersisted(const ManagedObject* o);
-    // The stored form of a value without loading it (for copying lazy data unread).
-    static const QVariant& rawValue(const ManagedObject* o, int index);
-    static bool isFault(const ManagedObject* o, int index);
-    // The value, read from the file when still lazy, without keeping it in memory.
-    static QVariant valueForWriting(const ManagedObject* o, int index);
     // Everything of the object, as a new row writes it; `resolveFaults` reads values still in
     // the file (without keeping them), else their stored form stays.
     static ObjectSnapshot snapshot(const ManagedObject* o, bool resolveFaults);

@@ -72,8 +72,9 @@ struct SaveSnapshot {
     QList<qint64> lastNumbers; // by entity
     // The changed objects, by entity and number.
     QList<ObjectSnapshot> inserted, updated, deleted;
-    // Every live object by entity and number, for a store written whole (else empty).
-    QList<ObjectSnapshot> live;
+    // Every object by entity and number, for a store written whole (else empty); entries
+    // without object (deleted ones) are not written.
+    QList<QList<ObjectSnapshot>> live;
 };
 
 class PersistentStore {

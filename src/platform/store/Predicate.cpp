@@ -53,13 +53,6 @@ Predicate Predicate::count(const QString& relationship, Operator op, int value)
     return Predicate(std::make_shared<Node>(std::move(n)));
 }
 
-Predicate Predicate::andOf(const QList<Predicate>& parts)
-{
-    Node n = makeNode(Node::And);
-    n.parts = parts;
-    return Predicate(std::make_shared<Node>(std::move(n)));
-}
-
 Predicate Predicate::orOf(const QList<Predicate>& parts)
 {
     Node n = makeNode(Node::Or);

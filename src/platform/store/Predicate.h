@@ -33,7 +33,6 @@ public:
     static Predicate compare(const QString& key, Operator op, const QVariant& value, int options = NoOption);
     static Predicate any(const QString& keyPath, Operator op, const QVariant& value, int options = NoOption);
     static Predicate count(const QString& relationship, Operator op, int value);
-    static Predicate andOf(const QList<Predicate>& parts); // empty: true
     static Predicate orOf(const QList<Predicate>& parts);  // empty: false
     static Predicate notOf(const Predicate& part);
     // A condition written in C++; evaluated as given.

@@ -148,7 +148,6 @@ SqliteStore::SqliteStore(const QString& path, const ManagedObjectModel& model)
 }
 
 
-QStringList SqliteStore::schema(const ManagedObjectModel& model) { return Layout(model).schema; }
 
 StoreError SqliteStore::fail(StoreError::Kind kind, const QString& detail) const
 {

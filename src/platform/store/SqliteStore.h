@@ -62,8 +62,6 @@ public:
     // moved into place once complete) and keeps that database open as this store.
     bool create(ManagedObjectContext& context, StoreError* error);
 
-    // The statements that make an empty database of the model, in order.
-    static QStringList schema(const ManagedObjectModel& model);
 
     // How long opening and saving wait for a file another connection holds locked.
     static int busyTimeoutMsecs() { return 1000; }

@@ -436,62 +436,73 @@ bool XmlStore::writeDocument(const SaveSnapshot& snapshot, QIODevice& file) cons
         }
         owns << own;
     }
-    for (const ObjectSnapshot& o : snapshot.live) {
-        const EntityDescription& ed = m_model.entities[o.entity];
-        xml.writeStartElement(QStringLiteral("object"));
-        xml.writeAttribute(QStringLiteral("entity"), ed.name);
-        xml.writeAttribute(QStringLiteral("number"), QString::number(o.number));
-        for (int a = 0; a < ed.attributes.size(); ++a) {
-            const AttributeType type = ed.attributes[a].type;
-            const QVariant& v = o.values.at(a);
-            if (!v.isValid())
+    for (const QList<ObjectSnapshot>& entity : snapshot.live)
+        for (const ObjectSnapshot& o : entity) {
+            if (!o.object)
                 continue;
-            QString text;
-            bool base64 = false;
-            if (type == AttributeType::Data && (o.faults & (1u << a))) {
-                // Still the text read from an XML file: copied without decoding.
-                text = QString::fromLatin1(v.toByteArray());
-            } else {
-                switch (type) {
-                case AttributeType::String:
-                    text = v.toString();
-                    if (!xmlSafe(text)) {
-                        text = QString::fromLatin1(text.toUtf8().toBase64());
-                        base64 = true;
+            const EntityDescription& ed = m_model.entities[o.entity];
+            xml.writeStartElement(QStringLiteral("object"));
+            xml.writeAttribute(QStringLiteral("entity"), ed.name);
+            xml.writeAttribute(QStringLiteral("number"), QString::number(o.number));
+            for (int a = 0; a < ed.attributes.size(); ++a) {
+                const AttributeType type = ed.attributes[a].type;
+                const QVariant& v = o.values.at(a);
+                if (!v.isValid())
+                    continue;
+                QString text;
+                bool base64 = false;
+                if (type == AttributeType::Data && (o.faults & (1u << a))) {
+                    // Still the text read from an XML file: copied without decoding.
+                    text = QString::fromLatin1(v.toByteArray());
+                } else {
+                    switch (type) {
+                    case AttributeType::String:
+                        text = v.toString();
+                        if (!xmlSafe(text)) {
+                            text = QString::fromLatin1(text.toUtf8().toBase64());
+                            base64 = true;
+                        }
+                        break;
+                    case AttributeType::Int16:
+                    case AttributeType::Int32:
+                        text = QString::number(v.toLongLong());
+                        break;
+                    case AttributeType::Bool:
+                        text = v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+                        break;
+                    case AttributeType::Date:
+                        text = dateText(v.toDateTime());
+                        break;
+                    case AttributeType::Data:
+                        text = QString::fromLatin1(v.toByteArray().toBase64());
+                        break;
                     }
-                    break;
-                case AttributeType::Int16:
-                case AttributeType::Int32: text = QString::number(v.toLongLong()); break;
-                case AttributeType::Bool: text = v.toBool() ? QStringLiteral("true") : QStringLiteral("false"); break;
-                case AttributeType::Date: text = dateText(v.toDateTime()); break;
-                case AttributeType::Data: text = QString::fromLatin1(v.toByteArray().toBase64()); break;
                 }
+                xml.writeStartElement(QStringLiteral("attribute"));
+                xml.writeAttribute(QStringLiteral("name"), ed.attributes[a].name);
+                if (base64)
+                    xml.writeAttribute(QStringLiteral("encoding"), QStringLiteral("base64"));
+                xml.writeCharacters(text);
+                xml.writeEndElement();
             }
-            xml.writeStartElement(QStringLiteral("attribute"));
-            xml.writeAttribute(QStringLiteral("name"), ed.attributes[a].name);
-            if (base64)
-                xml.writeAttribute(QStringLiteral("encoding"), QStringLiteral("base64"));
-            xml.writeCharacters(text);
+            for (int r = 0; r < ed.relationships.size(); ++r) {
+                const QList<ManagedObject*>& members = o.related.at(r);
+                if (!owns[o.entity][r] || members.isEmpty())
+                    continue;
+                QString numbers;
+                numbers.reserve(members.size() * 6);
+                for (ManagedObject* m : members) {
+                    if (!numbers.isEmpty())
+                        numbers += QLatin1Char(' ');
+                    numbers += QString::number(StoreAccess::number(m));
+                }
+                xml.writeStartElement(QStringLiteral("relationship"));
+                xml.writeAttribute(QStringLiteral("name"), ed.relationships[r].name);
+                xml.writeCharacters(numbers);
+                xml.writeEndElement();
+            }
             xml.writeEndElement();
         }
-        for (int r = 0; r < ed.relationships.size(); ++r) {
-            const QList<ManagedObject*>& members = o.related.at(r);
-            if (!owns[o.entity][r] || members.isEmpty())
-                continue;
-            QString numbers;
-            numbers.reserve(members.size() * 6);
-            for (ManagedObject* m : members) {
-                if (!numbers.isEmpty())
-                    numbers += QLatin1Char(' ');
-                numbers += QString::number(StoreAccess::number(m));
-            }
-            xml.writeStartElement(QStringLiteral("relationship"));
-            xml.writeAttribute(QStringLiteral("name"), ed.relationships[r].name);
-            xml.writeCharacters(numbers);
-            xml.writeEndElement();
-        }
-        xml.writeEndElement();
-    }
     xml.writeEndElement();
     xml.writeEndDocument();
     return !xml.hasError();

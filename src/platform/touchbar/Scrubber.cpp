@@ -91,12 +91,6 @@ ScrubberItemView* Scrubber::itemViewAt(int index) const
     return index >= 0 && index < m_items.size() ? m_items.at(index).data() : nullptr;
 }
 
-QRect Scrubber::itemFrameAt(int index) const
-{
-    ScrubberItemView* item = itemViewAt(index);
-    return item ? item->geometry() : QRect();
-}
-
 void Scrubber::setSelectedIndex(int index)
 {
     m_selectedIndex = index >= 0 && index < m_items.size() ? index : -1;

@@ -76,7 +76,6 @@ public:
     void reloadData();
     int numberOfItems() const { return int(m_items.size()); }
     ScrubberItemView* itemViewAt(int index) const;
-    QRect itemFrameAt(int index) const;
     // -1: none. Setting it does not tell the delegate.
     int selectedIndex() const { return m_selectedIndex; }
     void setSelectedIndex(int index);

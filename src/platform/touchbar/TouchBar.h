@@ -74,7 +74,6 @@ class PopoverTouchBarItem : public TouchBarItem {
 public:
     explicit PopoverTouchBarItem(const QString& identifier, QObject* parent = nullptr);
     ~PopoverTouchBarItem() override;
-    Image collapsedRepresentationImage() const { return m_image; }
     void setCollapsedRepresentationImage(const Image& image);
     QString collapsedRepresentationLabel() const { return m_label; }
     void setCollapsedRepresentationLabel(const QString& label);

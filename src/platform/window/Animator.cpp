@@ -178,11 +178,6 @@ void Animator::setInstant(bool on)
     state().instant = on;
 }
 
-bool Animator::isInstant()
-{
-    return state().instant;
-}
-
 namespace {
 
 bool drawsOwnAlpha(const QWidget* widget)

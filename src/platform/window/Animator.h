@@ -53,7 +53,6 @@ public:
 
     // Instant mode: every animation ends as it starts, completion included.
     static void setInstant(bool on);
-    static bool isInstant();
 
     // The duration the program uses where nothing more specific is asked for.
     static constexpr double defaultDuration = 0.25;

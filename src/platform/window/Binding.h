@@ -45,7 +45,6 @@ public:
     QString name() const { return m_name; }
     QObject* source() const { return m_source; }
     QString keyPath() const { return m_keyPath; }
-    bool isToUserDefaults() const { return m_defaults; }
     Options options() const { return m_options; }
 
 private Q_SLOTS:

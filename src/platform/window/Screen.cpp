@@ -55,9 +55,4 @@ Rect Screen::visibleFrame() const
     return m_screen ? rectFromQt(qScreen()->availableGeometry()) : Rect();
 }
 
-double Screen::backingScaleFactor() const
-{
-    return m_screen ? qScreen()->devicePixelRatio() : 1.0;
-}
-
 } // namespace platform

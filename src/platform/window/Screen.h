@@ -23,7 +23,6 @@ public:
 
     Rect frame() const;
     Rect visibleFrame() const; // the desktop's work area
-    double backingScaleFactor() const;
     QScreen* qScreen() const;
     bool isValid() const { return !m_screen.isNull(); }
     friend bool operator==(const Screen& a, const Screen& b) { return a.m_screen == b.m_screen; }

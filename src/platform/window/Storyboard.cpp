@@ -46,11 +46,6 @@ void Storyboard::registerSegue(const QString& identifier, Segue::Kind kind, cons
     m_segues.insert(identifier, SegueEntry{ kind, destinationScene, sourceScene, std::move(performer), m_nextOrder++ });
 }
 
-void Storyboard::removeSegue(const QString& identifier)
-{
-    m_segues.remove(identifier);
-}
-
 std::optional<Segue> Storyboard::makeSegue(const QString& identifier, QObject* source)
 {
     const auto it = m_segues.constFind(identifier);

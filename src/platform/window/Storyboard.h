@@ -73,7 +73,6 @@ public:
 
     void registerSegue(const QString& identifier, Segue::Kind kind, const QString& destinationScene,
                        const QString& sourceScene = QString(), Performer performer = {});
-    void removeSegue(const QString& identifier);
     bool hasSegue(const QString& identifier) const { return m_segues.contains(identifier); }
     // The segue from `source` with a new destination; none for an unknown identifier or when
     // the destination scene makes nothing.

@@ -49,7 +49,6 @@ public:
 
     // Called by Window::setTitleBar.
     void setWindow(Window* window);
-    Window* titleBarWindow() const { return m_window; }
 
     QAbstractButton* standardWindowButton(ButtonKind kind) const;
 
@@ -69,7 +68,6 @@ public:
     // A widget in the middle of the bar, where the title would be (the bar takes ownership);
     // setting another, or none, hands the former one back unparented and hidden.
     void setCenterAccessory(QWidget* accessory);
-    QWidget* centerAccessory() const { return m_center; }
 
 protected:
     bool event(QEvent* event) override;

@@ -113,12 +113,6 @@ void ViewController::addChildViewController(ViewController* child)
         child->setParent(this);
 }
 
-void ViewController::removeFromParentViewController()
-{
-    if (parentViewController())
-        setParent(nullptr);
-}
-
 ViewController* ViewController::parentViewController() const
 {
     return qobject_cast<ViewController*>(parent());

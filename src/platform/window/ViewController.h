@@ -56,7 +56,6 @@ public:
 
     // Child controllers (owned); a child's view is placed by the parent.
     void addChildViewController(ViewController* child);
-    void removeFromParentViewController();
     ViewController* parentViewController() const;
     QList<ViewController*> childViewControllers() const;
 

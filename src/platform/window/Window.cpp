@@ -253,12 +253,36 @@ void Window::setLevel(int level)
     Application::shared()->windowLevelChanged(this);
 }
 
+// On X11 the window manager keeps the window above when asked on the window itself. Qt's
+// stays-on-top flag, changed once the window has a native window, makes Qt replace that native
+// window at its next show: the window manager takes the new one for a new window (stacked and
+// focused as one), the windows transient for the old one lose it, and requests made with the
+// old id (a docked strip's reserved edge, the task-bar states) reach a window that is gone.
+bool Window::levelKeptByWindowManager()
+{
+    static const bool x11
+        = QGuiApplication::platformName() == QLatin1String("xcb") && WindowSystem::shared().isAvailable();
+    return x11;
+}
+
 void Window::applyLevelFlags()
 {
     const bool onTop = m_level > NormalLevel;
+    if (levelKeptByWindowManager()) {
+        applyKeptAbove();
+        return;
+    }
     if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == onTop)
         return;
     remap([this, onTop] { setWindowFlag(Qt::WindowStaysOnTopHint, onTop); }, true);
+}
+
+void Window::applyKeptAbove()
+{
+    // A window without its native window yet is told when it shows.
+    if (!testAttribute(Qt::WA_WState_Created))
+        return;
+    WindowSystem::shared().setKeptAbove(winId(), m_level > NormalLevel);
 }
 
 void Window::remap(const std::function<void()>& change, bool refocus)
@@ -677,6 +701,14 @@ void Window::showEvent(QShowEvent* event)
         // of a window it maps again.
         applySkipsTaskbar();
         Dispatch::mainAsync(this, [this] { applySkipsTaskbar(); });
+    }
+    if (levelKeptByWindowManager() && m_level > NormalLevel) {
+        // The same for the level: a window manager drops the states of a window it lets go.
+        applyKeptAbove();
+        Dispatch::mainAsync(this, [this] {
+            if (m_level > NormalLevel)
+                applyKeptAbove();
+        });
     }
     applyFrameWithDecorations();
     // A window whose frame the program never set (or set before the screen changed) may not fit

@@ -5,7 +5,8 @@
 // screen) and include the window manager's decorations once they are known.
 //
 // Levels: NormalLevel (0) stacks with other applications' windows. Any higher level keeps the
-// window above normal windows (Qt::WindowStaysOnTopHint, the window manager's "above" layer);
+// window above normal windows (the window manager's "above" layer: on X11 its state asked for on
+// the window, which stays the same X window; elsewhere Qt::WindowStaysOnTopHint);
 // among our own windows a higher level stays in front of a lower one, so FloatingLevel - 1
 // (used by windows that float but must stay behind panels) lies above normal windows and below
 // FloatingLevel ones. The window manager knows only one "above" layer, so against other
@@ -234,6 +235,8 @@ protected:
 private:
     friend class Application;
     void applyLevelFlags();
+    static bool levelKeptByWindowManager();
+    void applyKeptAbove();
     // For what the window system learns only when a window is mapped (its flags, the window it
     // serves): runs `change`, which hides the window or needs it hidden, and shows a visible
     // window again without the program hearing it ordered out. With `refocus` a key window

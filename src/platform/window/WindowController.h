@@ -55,7 +55,6 @@ public:
     bool shouldCloseDocument() const { return m_shouldCloseDocument; }
     void setShouldCloseDocument(bool close) { m_shouldCloseDocument = close; }
 
-    QString windowFrameAutosaveName() const { return m_autosaveName; }
     void setWindowFrameAutosaveName(const QString& name);
 
     // Makes the window key and orders it front (loading it first).

@@ -1,9 +1,11 @@
 #include "platform/desktop/x11/X11WindowSystem.h"
 
 #include <QByteArray>
-
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <utility>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -18,21 +20,14 @@ struct X11WindowSystem::Atoms {
     xcb_atom_t wmState = XCB_ATOM_NONE;
     xcb_atom_t skipTaskbar = XCB_ATOM_NONE;
     xcb_atom_t skipPager = XCB_ATOM_NONE;
+    xcb_atom_t above = XCB_ATOM_NONE;
+    xcb_atom_t staysOnTop = XCB_ATOM_NONE;
     xcb_atom_t supported = XCB_ATOM_NONE;
     xcb_atom_t strut = XCB_ATOM_NONE;
     xcb_atom_t strutPartial = XCB_ATOM_NONE;
 };
 
 namespace {
-
-xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
-{
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
 
 // The value of a property, as bytes; empty when missing.
 QByteArray propertyValue(xcb_connection_t* c, xcb_get_property_cookie_t cookie)
@@ -73,17 +68,33 @@ X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, quint32 root)
     , m_root(root)
     , m_atoms(std::make_unique<Atoms>())
 {
-    m_atoms->clientList = internAtom(m_connection, "_NET_CLIENT_LIST");
-    m_atoms->wmPid = internAtom(m_connection, "_NET_WM_PID");
-    m_atoms->activeWindow = internAtom(m_connection, "_NET_ACTIVE_WINDOW");
-    m_atoms->wmName = internAtom(m_connection, "_NET_WM_NAME");
-    m_atoms->utf8String = internAtom(m_connection, "UTF8_STRING");
-    m_atoms->wmState = internAtom(m_connection, "_NET_WM_STATE");
-    m_atoms->skipTaskbar = internAtom(m_connection, "_NET_WM_STATE_SKIP_TASKBAR");
-    m_atoms->skipPager = internAtom(m_connection, "_NET_WM_STATE_SKIP_PAGER");
-    m_atoms->supported = internAtom(m_connection, "_NET_SUPPORTED");
-    m_atoms->strut = internAtom(m_connection, "_NET_WM_STRUT");
-    m_atoms->strutPartial = internAtom(m_connection, "_NET_WM_STRUT_PARTIAL");
+    // Every name is asked first and the answers read after: one round trip, as the first
+    // window of a start may wait for it.
+    const std::pair<xcb_atom_t*, const char*> names[] = {
+        { &m_atoms->clientList, "_NET_CLIENT_LIST" },
+        { &m_atoms->wmPid, "_NET_WM_PID" },
+        { &m_atoms->activeWindow, "_NET_ACTIVE_WINDOW" },
+        { &m_atoms->wmName, "_NET_WM_NAME" },
+        { &m_atoms->utf8String, "UTF8_STRING" },
+        { &m_atoms->wmState, "_NET_WM_STATE" },
+        { &m_atoms->skipTaskbar, "_NET_WM_STATE_SKIP_TASKBAR" },
+        { &m_atoms->skipPager, "_NET_WM_STATE_SKIP_PAGER" },
+        { &m_atoms->above, "_NET_WM_STATE_ABOVE" },
+        // Older window managers' name for it, which Qt sets beside the other.
+        { &m_atoms->staysOnTop, "_NET_WM_STATE_STAYS_ON_TOP" },
+        { &m_atoms->supported, "_NET_SUPPORTED" },
+        { &m_atoms->strut, "_NET_WM_STRUT" },
+        { &m_atoms->strutPartial, "_NET_WM_STRUT_PARTIAL" },
+    };
+    std::vector<xcb_intern_atom_cookie_t> cookies;
+    cookies.reserve(std::size(names));
+    for (const auto& [atom, name] : names)
+        cookies.push_back(xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name));
+    for (size_t i = 0; i < cookies.size(); ++i) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(m_connection, cookies[i], nullptr);
+        *names[i].first = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+    }
 }
 
 X11WindowSystem::~X11WindowSystem()
@@ -162,11 +173,20 @@ bool X11WindowSystem::activateWindow(quint64 id)
 
 bool X11WindowSystem::setSkipsTaskbarAndPager(quint64 id, bool skip)
 {
+    return setStates(id, { m_atoms->skipTaskbar, m_atoms->skipPager }, skip);
+}
+
+bool X11WindowSystem::setKeptAbove(quint64 id, bool above)
+{
+    return setStates(id, { m_atoms->above, m_atoms->staysOnTop }, above);
+}
+
+bool X11WindowSystem::setStates(quint64 id, std::initializer_list<quint32> states, bool on)
+{
     std::lock_guard lock(m_mutex);
     if (id == 0 || m_atoms->wmState == XCB_ATOM_NONE || xcb_connection_has_error(m_connection))
         return false;
     const xcb_window_t window = xcb_window_t(id);
-    const xcb_atom_t states[2] = {m_atoms->skipTaskbar, m_atoms->skipPager};
     xcb_get_window_attributes_reply_t* attributes =
         xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
     if (!attributes)
@@ -176,15 +196,15 @@ bool X11WindowSystem::setSkipsTaskbarAndPager(quint64 id, bool skip)
 
     xcb_void_cookie_t cookie;
     if (mapped) {
-        // A shown window's states are the window manager's: it is asked (EWMH).
+        // A shown window's states are the window manager's: it is asked (EWMH), two at a time.
         xcb_client_message_event_t event {};
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 32;
         event.window = window;
         event.type = m_atoms->wmState;
-        event.data.data32[0] = skip ? 1 : 0; // _NET_WM_STATE_ADD or _NET_WM_STATE_REMOVE
-        event.data.data32[1] = states[0];
-        event.data.data32[2] = states[1];
+        event.data.data32[0] = on ? 1 : 0; // _NET_WM_STATE_ADD or _NET_WM_STATE_REMOVE
+        event.data.data32[1] = states.size() > 0 ? *states.begin() : uint32_t(XCB_ATOM_NONE);
+        event.data.data32[2] = states.size() > 1 ? *(states.begin() + 1) : uint32_t(XCB_ATOM_NONE);
         event.data.data32[3] = 1; // source: an application
         cookie = xcb_send_event_checked(m_connection, 0, m_root,
                                         XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
@@ -197,11 +217,11 @@ bool X11WindowSystem::setSkipsTaskbarAndPager(quint64 id, bool skip)
         for (qsizetype at = 0; at + 4 <= current.size(); at += 4) {
             xcb_atom_t atom = 0;
             std::memcpy(&atom, current.constData() + at, 4);
-            if (atom != states[0] && atom != states[1])
+            if (std::find(states.begin(), states.end(), atom) == states.end())
                 list.push_back(atom);
         }
-        if (skip)
-            list.insert(list.end(), std::begin(states), std::end(states));
+        if (on)
+            list.insert(list.end(), states.begin(), states.end());
         cookie = xcb_change_property_checked(m_connection, XCB_PROP_MODE_REPLACE, window, m_atoms->wmState,
                                              XCB_ATOM_ATOM, 32, uint32_t(list.size()), list.data());
     }

@@ -1,11 +1,12 @@
 #pragma once
 // The window system on X11: the window manager's client list (_NET_CLIENT_LIST), each window's
 // WM_CLASS, _NET_WM_PID and title, and activation through a _NET_ACTIVE_WINDOW client message
-// (EWMH), the task bar and pager states of a window, and the screen edges it keeps free
+// (EWMH), the task bar, pager and "above" states of a window, and the screen edges it keeps free
 // (struts). Uses an xcb connection of its own, so it works from any thread and whatever Qt
 // platform the program runs on.
 #include "platform/desktop/WindowSystem.h"
 
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 
@@ -23,6 +24,7 @@ public:
     QList<WindowInfo> topLevelWindows() override;
     bool activateWindow(quint64 id) override;
     bool setSkipsTaskbarAndPager(quint64 id, bool skip) override;
+    bool setKeptAbove(quint64 id, bool above) override;
     bool setReservedEdge(quint64 id, const std::optional<ReservedEdge>& edge) override;
 
 private:
@@ -30,6 +32,9 @@ private:
     X11WindowSystem(xcb_connection_t* connection, quint32 root);
     // Whether the window manager says it supports `atom` (_NET_SUPPORTED on the root window).
     bool supports(quint32 atom);
+    // Adds or removes up to two _NET_WM_STATE atoms: asked of the window manager for a shown
+    // window, written on the window for one not shown yet.
+    bool setStates(quint64 id, std::initializer_list<quint32> states, bool on);
 
     std::mutex m_mutex; // one request-reply round at a time keeps the replies in order
     xcb_connection_t* m_connection;
