@@ -1,5 +1,7 @@
 #include "collection/ViewController.h"
 
+#include "collection/CollectionSearch.h"
+
 #include "model/Category.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Dispatch.h"
@@ -13,6 +15,7 @@
 
 ViewController::ViewController(QObject* parent)
     : platform::ViewController(parent)
+    , m_collectionSearch(std::make_unique<CollectionSearch>(*this))
 {
     connect(this, &ViewController::runningAppsUpdateRequested, this, &ViewController::updateRunningAppsWithRefresh);
     joinStoryboard();

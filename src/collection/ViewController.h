@@ -1,8 +1,10 @@
 #pragma once
-// The controller of a collection window: one per open collection. It holds the whole state of
-// the window (the categories, the current category, the apps the grid shows, search state, the
-// running-applications view, the flags of the long operations) and carries the window's
-// operations, which live in part files beside this header (ViewController_<Topic>.cpp):
+// The controller of a collection window: one per open collection. It holds the state of the
+// window (the categories, the current category, the apps the grid shows, the running-
+// applications view, the flags of the long operations) and carries the window's operations,
+// which live in part files beside this header (ViewController_<Topic>.cpp). Topics with state
+// of their own are helper classes it holds and forwards to: CollectionSearch (search).
+//
 //   ViewController_Categories.cpp      loading, choosing, creating, renaming, deleting categories
 //   ViewController_Data.cpp            adding, placing, removing apps; tags; book-keeping
 //   ViewController_Refresh.cpp         refreshing after undo, redo, saves and a restored version
@@ -28,8 +30,8 @@
 //   ViewController_AppActions.cpp      removing, deleting, adding to and moving to a category,
 //                                      showing the file; the availability check
 //   ViewController_Import.cpp          importing applications (the run itself: AppImport)
-//   ViewController_Search.cpp          searches, search mode, typing to search, the search
-//                                      mini view's toggle
+//   ViewController_Search.cpp          searches, search mode, typing to search (CollectionSearch),
+//                                      the search mini view's toggle
 //   ViewController_DragDrop.cpp        the grid's drags: reordering, dragging out, drops in
 //   ViewController_Pasteboard.cpp      copying and pasting the selected app's location
 //   ViewController_Speech.cpp          the spoken summary of what the window shows
@@ -67,6 +69,7 @@ class AppCollectionViewItem;
 class Category;
 class CategoryLabelTextField;
 class CategorySelectorWindowController;
+class CollectionSearch;
 class CollectionTouchBar;
 class Document;
 class EditorViewController;
@@ -135,19 +138,19 @@ public:
     const std::optional<QList<Category*>>& categories() const { return m_categories; }
     void setCategories(const std::optional<QList<Category*>>& categories) { m_categories = categories; }
 
-    // --- search state
-    QString search() const { return m_search; }
+    // --- search state (CollectionSearch)
+    QString search() const;
     // Assigning shows the text upper-cased in the search label.
     void setSearch(const QString& text);
-    bool searchNoResult() const { return m_searchNoResult; }
-    void setSearchNoResult(bool on) { m_searchNoResult = on; }
-    int searchLastCount() const { return m_searchLastCount; }
-    void setSearchLastCount(int n) { m_searchLastCount = n; }
-    SearchMode searchCurrentMode() const { return m_searchCurrentMode; }
-    void setSearchCurrentMode(SearchMode mode) { m_searchCurrentMode = mode; }
-    QList<platform::Predicate>& searchSubpredicates() { return m_searchSubpredicates; }
-    std::optional<double> cachedSearchRetypeDelay() const { return m_searchRetypeDelay; }
-    void setCachedSearchRetypeDelay(std::optional<double> seconds) { m_searchRetypeDelay = seconds; }
+    bool searchNoResult() const;
+    void setSearchNoResult(bool on);
+    int searchLastCount() const;
+    void setSearchLastCount(int n);
+    SearchMode searchCurrentMode() const;
+    void setSearchCurrentMode(SearchMode mode);
+    QList<platform::Predicate>& searchSubpredicates();
+    std::optional<double> cachedSearchRetypeDelay() const;
+    void setCachedSearchRetypeDelay(std::optional<double> seconds);
 
     // --- running applications, long operations, look
     // The window shows the running applications; assigning announces `runningAppsCategoryDidChange`.
@@ -689,15 +692,6 @@ private:
     QPointer<AppCollectionViewItem> m_draggedItem;
     std::optional<int> m_draggedItemInitialPath;
     bool m_draggedItemDropped = false; // the dragged item was dropped on this grid
-    QString m_search;
-    QPointer<platform::Timer> m_searchClearTimer;
-    bool m_searchNoResult = false;
-    int m_searchLastCount = -1;
-    SearchMode m_searchCurrentMode = SearchMode::none;
-    QPointer<platform::MetadataQuery> m_spotlight;
-    QList<platform::Predicate> m_searchSubpredicates;
-    std::optional<double> m_searchRetypeDelay;
-    SearchNarrowing m_searchNarrowing;
     bool m_isRunningAppsCategory = false;
     std::optional<QList<std::shared_ptr<platform::RunningApplication>>> m_runningApps;
     bool m_reloadInProgress = false;
@@ -726,4 +720,7 @@ private:
     QPointer<QLabel> m_windowTitle;
     int m_greenBlinks = 0;
     int m_redBlinks = 0;
+
+    // The topics with state of their own.
+    std::unique_ptr<CollectionSearch> m_collectionSearch;
 };

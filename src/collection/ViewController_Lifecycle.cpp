@@ -356,13 +356,6 @@ void ViewController::rotatePrefsButton()
         QEasingCurve(QEasingCurve::Linear));
 }
 
-void ViewController::setSearch(const QString& text)
-{
-    m_search = text;
-    if (m_searchLabel)
-        m_searchLabel->showText(text.toUpper());
-}
-
 SearchTextField* ViewController::searchLabel() const
 {
     return m_searchLabel.data();
@@ -450,8 +443,8 @@ void ViewController::reloadCollection()
     }
     m_reloadInProgress = true;
     const bool searching = m_appCollectionView && m_appCollectionView->isSearching();
-    if (searching && m_searchCurrentMode != SearchMode::none) {
-        performSearch(m_search, m_searchCurrentMode);
+    if (searching && searchCurrentMode() != SearchMode::none) {
+        performSearch(search(), searchCurrentMode());
     } else if (m_isRunningAppsCategory) {
         refreshAppsForCurrentCategory();
     } else {
