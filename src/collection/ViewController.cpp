@@ -1,6 +1,7 @@
 #include "collection/ViewController.h"
 
 #include "collection/CollectionSearch.h"
+#include "collection/DockLayoutSwitch.h"
 
 #include "model/Category.h"
 #include "platform/core/Bundle.h"
@@ -16,6 +17,7 @@
 ViewController::ViewController(QObject* parent)
     : platform::ViewController(parent)
     , m_collectionSearch(std::make_unique<CollectionSearch>(*this))
+    , m_dockSwitch(std::make_unique<DockLayoutSwitch>(*this))
 {
     connect(this, &ViewController::runningAppsUpdateRequested, this, &ViewController::updateRunningAppsWithRefresh);
     joinStoryboard();

@@ -3,7 +3,8 @@
 // window (the categories, the current category, the apps the grid shows, the running-
 // applications view, the flags of the long operations) and carries the window's operations,
 // which live in part files beside this header (ViewController_<Topic>.cpp). Topics with state
-// of their own are helper classes it holds and forwards to: CollectionSearch (search).
+// of their own are helper classes it holds and forwards to: CollectionSearch (search) and
+// DockLayoutSwitch (the dock-mode switch).
 //
 //   ViewController_Categories.cpp      loading, choosing, creating, renaming, deleting categories
 //   ViewController_Data.cpp            adding, placing, removing apps; tags; book-keeping
@@ -16,7 +17,7 @@
 //   ViewController_CategoryActions.cpp switching, Next and Previous, editing the category
 //                                      label, deleting, converting, the fade
 //   ViewController_MenuValidation.cpp  enabling and titling menu items
-//   ViewController_DockSwitch.cpp      the switch between normal and dock layout
+//   ViewController_DockSwitch.cpp      the switch between normal and dock layout (DockLayoutSwitch)
 //   ViewController_GridDataSource.cpp  the grid's items, and what a change of its selection or
 //                                      highlight sets going (panel, editor, drop-target hover)
 //   ViewController_Selection.cpp       the selected app, its path and URL, the panels opened for
@@ -71,6 +72,7 @@ class CategoryLabelTextField;
 class CategorySelectorWindowController;
 class CollectionSearch;
 class CollectionTouchBar;
+class DockLayoutSwitch;
 class Document;
 class EditorViewController;
 class SearchMiniView;
@@ -126,6 +128,9 @@ public:
     // The context of every fetch and edit of this window.
     platform::ManagedObjectContext* managedObjectContext() const;
     void setManagedObjectContext(platform::ManagedObjectContext* context);
+    // Takes the document from the window's controller when none is set, and the context and
+    // undo manager from the document when those are not set.
+    void resolveDocument();
 
     // The apps the grid shows: the current category's live apps or search results. Assigning
     // announces `appsDidChange`.
@@ -364,12 +369,7 @@ public:
     // (as a see-through title bar shows them over the content) and the window title gives up its
     // room; the strip is then its title bar and the dock height. Off the edge, both come back.
     Q_INVOKABLE void setCategoryInTitleBar(bool inTitleBar);
-    bool isCategoryInTitleBar() const { return m_categoryInTitleBar; }
-private:
-    QPointer<QBoxLayout> m_categoryRow;    // the row of the category icon and label
-    QPointer<QWidget> m_categoryRowView;   // the widget holding that row
-    bool m_categoryInTitleBar = false;
-public:
+    bool isCategoryInTitleBar() const;
 
     // --- showing the apps (ViewController_Lifecycle.cpp)
     // The selected item is redrawn and, a moment later, selected again.
@@ -669,7 +669,6 @@ private:
     // Follows launches and ends of applications while the running applications are shown.
     void observeRunningApps(bool on);
     void categoryObserver();
-    void resolveDocument();
     void setUndoActionName(const QString& name);
     void showAlreadyExistsToast(App* app, Category* category);
     void removeOrDeleteSelectedApp(QObject* sender, bool deleting);
@@ -723,4 +722,5 @@ private:
 
     // The topics with state of their own.
     std::unique_ptr<CollectionSearch> m_collectionSearch;
+    std::unique_ptr<DockLayoutSwitch> m_dockSwitch;
 };
