@@ -2,6 +2,7 @@
 
 #include "collection/CollectionSearch.h"
 #include "collection/DockLayoutSwitch.h"
+#include "collection/RunningAppsView.h"
 
 #include "model/Category.h"
 #include "platform/core/Bundle.h"
@@ -18,6 +19,7 @@ ViewController::ViewController(QObject* parent)
     : platform::ViewController(parent)
     , m_collectionSearch(std::make_unique<CollectionSearch>(*this))
     , m_dockSwitch(std::make_unique<DockLayoutSwitch>(*this))
+    , m_runningAppsView(std::make_unique<RunningAppsView>(*this))
 {
     connect(this, &ViewController::runningAppsUpdateRequested, this, &ViewController::updateRunningAppsWithRefresh);
     joinStoryboard();
@@ -80,8 +82,7 @@ void ViewController::setCurrentCategory(Category* category)
 
 void ViewController::setIsRunningAppsCategory(bool on)
 {
-    m_isRunningAppsCategory = on;
-    observeRunningApps(on);
+    m_runningAppsView->setShown(on);
     Q_EMIT runningAppsCategoryDidChange(on);
 }
 

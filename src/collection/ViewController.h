@@ -1,10 +1,10 @@
 #pragma once
 // The controller of a collection window: one per open collection. It holds the state of the
-// window (the categories, the current category, the apps the grid shows, the running-
-// applications view, the flags of the long operations) and carries the window's operations,
-// which live in part files beside this header (ViewController_<Topic>.cpp). Topics with state
-// of their own are helper classes it holds and forwards to: CollectionSearch (search) and
-// DockLayoutSwitch (the dock-mode switch).
+// window (the categories, the current category, the apps the grid shows, the flags of the long
+// operations) and carries the window's operations, which live in part files beside this header
+// (ViewController_<Topic>.cpp). Topics with state of their own are helper classes it holds and
+// forwards to: CollectionSearch (search), DockLayoutSwitch (the dock-mode switch) and
+// RunningAppsView (the running applications).
 //
 //   ViewController_Categories.cpp      loading, choosing, creating, renaming, deleting categories
 //   ViewController_Data.cpp            adding, placing, removing apps; tags; book-keeping
@@ -27,6 +27,7 @@
 //   ViewController_Preview.cpp         the preview window of the selected app
 //   ViewController_TouchBar.cpp        the touch bar (its items: CollectionTouchBar) and its strip
 //   ViewController_RunningApps.cpp     the running applications: listing, activating, quitting
+//                                      (RunningAppsView), and the quick menu
 //   ViewController_Launching.cpp       launching one app, and every app of a category in turn
 //   ViewController_AppActions.cpp      removing, deleting, adding to and moving to a category,
 //                                      showing the file; the availability check
@@ -80,6 +81,7 @@ class SearchTextField;
 class StyledView;
 class Tag;
 class TemplateImageView;
+class RunningAppsView;
 class QAbstractButton;
 class QBoxLayout;
 class QLabel;
@@ -159,12 +161,12 @@ public:
 
     // --- running applications, long operations, look
     // The window shows the running applications; assigning announces `runningAppsCategoryDidChange`.
-    bool isRunningAppsCategory() const { return m_isRunningAppsCategory; }
+    bool isRunningAppsCategory() const;
     void setIsRunningAppsCategory(bool on);
-    // The running applications shown in that view, in display order.
+    // The running applications shown in that view, in display order (RunningAppsView).
     using RunningApps = QList<std::shared_ptr<platform::RunningApplication>>;
-    const std::optional<RunningApps>& runningApps() const { return m_runningApps; }
-    void setRunningApps(const std::optional<RunningApps>& apps) { m_runningApps = apps; }
+    const std::optional<RunningApps>& runningApps() const;
+    void setRunningApps(const std::optional<RunningApps>& apps);
     bool reloadInProgress() const { return m_reloadInProgress; }
     void setReloadInProgress(bool on) { m_reloadInProgress = on; }
     bool abortLaunch() const { return m_abortLaunch; }
@@ -664,10 +666,6 @@ private:
     // Drops a fade of the category label that has not run yet (an inactive window stays dim).
     void cancelCategoryLabelFade();
     void appsObserver();
-    // Lists the running applications off the main thread and hands the kept ones to `done`.
-    void rebuildRunningApps(std::function<void(RunningApps)> done);
-    // Follows launches and ends of applications while the running applications are shown.
-    void observeRunningApps(bool on);
     void categoryObserver();
     void setUndoActionName(const QString& name);
     void showAlreadyExistsToast(App* app, Category* category);
@@ -691,10 +689,7 @@ private:
     QPointer<AppCollectionViewItem> m_draggedItem;
     std::optional<int> m_draggedItemInitialPath;
     bool m_draggedItemDropped = false; // the dragged item was dropped on this grid
-    bool m_isRunningAppsCategory = false;
-    std::optional<QList<std::shared_ptr<platform::RunningApplication>>> m_runningApps;
     bool m_reloadInProgress = false;
-    QList<QMetaObject::Connection> m_runningAppsObservers;
     bool m_abortLaunch = false;
     bool m_launchInProgress = false;
     std::optional<platform::Image> m_httpLabelImage;
@@ -723,4 +718,5 @@ private:
     // The topics with state of their own.
     std::unique_ptr<CollectionSearch> m_collectionSearch;
     std::unique_ptr<DockLayoutSwitch> m_dockSwitch;
+    std::unique_ptr<RunningAppsView> m_runningAppsView;
 };

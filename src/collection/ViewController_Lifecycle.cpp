@@ -446,7 +446,7 @@ void ViewController::reloadCollection()
     const bool searching = m_appCollectionView && m_appCollectionView->isSearching();
     if (searching && searchCurrentMode() != SearchMode::none) {
         performSearch(search(), searchCurrentMode());
-    } else if (m_isRunningAppsCategory) {
+    } else if (isRunningAppsCategory()) {
         refreshAppsForCurrentCategory();
     } else {
         refreshCollectionView();
