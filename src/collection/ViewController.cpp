@@ -1,5 +1,6 @@
 #include "collection/ViewController.h"
 
+#include "collection/BatchLaunch.h"
 #include "collection/CollectionSearch.h"
 #include "collection/DockLayoutSwitch.h"
 #include "collection/RunningAppsView.h"
@@ -20,6 +21,7 @@ ViewController::ViewController(QObject* parent)
     , m_collectionSearch(std::make_unique<CollectionSearch>(*this))
     , m_dockSwitch(std::make_unique<DockLayoutSwitch>(*this))
     , m_runningAppsView(std::make_unique<RunningAppsView>(*this))
+    , m_batchLaunch(std::make_unique<BatchLaunch>(*this))
 {
     connect(this, &ViewController::runningAppsUpdateRequested, this, &ViewController::updateRunningAppsWithRefresh);
     joinStoryboard();

@@ -3,8 +3,8 @@
 // window (the categories, the current category, the apps the grid shows, the flags of the long
 // operations) and carries the window's operations, which live in part files beside this header
 // (ViewController_<Topic>.cpp). Topics with state of their own are helper classes it holds and
-// forwards to: CollectionSearch (search), DockLayoutSwitch (the dock-mode switch) and
-// RunningAppsView (the running applications).
+// forwards to: CollectionSearch (search), DockLayoutSwitch (the dock-mode switch),
+// RunningAppsView (the running applications) and BatchLaunch (Launch All and its abort).
 //
 //   ViewController_Categories.cpp      loading, choosing, creating, renaming, deleting categories
 //   ViewController_Data.cpp            adding, placing, removing apps; tags; book-keeping
@@ -29,6 +29,7 @@
 //   ViewController_RunningApps.cpp     the running applications: listing, activating, quitting
 //                                      (RunningAppsView), and the quick menu
 //   ViewController_Launching.cpp       launching one app, and every app of a category in turn
+//                                      (BatchLaunch)
 //   ViewController_AppActions.cpp      removing, deleting, adding to and moving to a category,
 //                                      showing the file; the availability check
 //   ViewController_Import.cpp          importing applications (the run itself: AppImport)
@@ -67,6 +68,7 @@
 
 class App;
 class AppCollectionView;
+class BatchLaunch;
 class AppCollectionViewItem;
 class Category;
 class CategoryLabelTextField;
@@ -169,10 +171,11 @@ public:
     void setRunningApps(const std::optional<RunningApps>& apps);
     bool reloadInProgress() const { return m_reloadInProgress; }
     void setReloadInProgress(bool on) { m_reloadInProgress = on; }
-    bool abortLaunch() const { return m_abortLaunch; }
-    void setAbortLaunch(bool on) { m_abortLaunch = on; }
-    bool launchInProgress() const { return m_launchInProgress; }
-    void setLaunchInProgress(bool on) { m_launchInProgress = on; }
+    // Launch All is asked to stop, and runs (BatchLaunch).
+    bool abortLaunch() const;
+    void setAbortLaunch(bool on);
+    bool launchInProgress() const;
+    void setLaunchInProgress(bool on);
     // The badge of web apps in the grid ("LabelWebApp"), read on first use.
     platform::Image httpLabelImage();
     void setHttpLabelImage(const platform::Image& image) { m_httpLabelImage = image; }
@@ -690,8 +693,6 @@ private:
     std::optional<int> m_draggedItemInitialPath;
     bool m_draggedItemDropped = false; // the dragged item was dropped on this grid
     bool m_reloadInProgress = false;
-    bool m_abortLaunch = false;
-    bool m_launchInProgress = false;
     std::optional<platform::Image> m_httpLabelImage;
     int m_userIconSize = 2;
     bool m_initialized = false;
@@ -719,4 +720,5 @@ private:
     std::unique_ptr<CollectionSearch> m_collectionSearch;
     std::unique_ptr<DockLayoutSwitch> m_dockSwitch;
     std::unique_ptr<RunningAppsView> m_runningAppsView;
+    std::unique_ptr<BatchLaunch> m_batchLaunch;
 };
