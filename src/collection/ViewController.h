@@ -47,7 +47,6 @@
 // alone, without a view.
 //
 // Main thread only.
-#include "grid/SearchNarrowing.h"
 #include "kit/Constants.h"
 #include "model/ShownApps.h"
 #include "platform/collectionview/CollectionViewDataSource.h"
@@ -68,8 +67,8 @@
 
 class App;
 class AppCollectionView;
-class BatchLaunch;
 class AppCollectionViewItem;
+class BatchLaunch;
 class Category;
 class CategoryLabelTextField;
 class CategorySelectorWindowController;
@@ -78,14 +77,13 @@ class CollectionTouchBar;
 class DockLayoutSwitch;
 class Document;
 class EditorViewController;
+class RunningAppsView;
 class SearchMiniView;
 class SearchTextField;
 class StyledView;
 class Tag;
 class TemplateImageView;
-class RunningAppsView;
 class QAbstractButton;
-class QBoxLayout;
 class QLabel;
 class FittingImageLabel;
 class QSplitter;
