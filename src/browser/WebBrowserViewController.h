@@ -244,6 +244,8 @@ private:
     void writePendingPage();
     // Writes the rest of a long page once its beginning is on the screen.
     void writeRestOnceShown(const QString& rest, int navigation);
+    // Writes the piece of the rest that begins at `from`, then the next.
+    void writeRestPiece(const QString& rest, qsizetype from, int navigation);
     void showErrorPage(const QString& description, const QUrl& address);
     // The window the page's panels are modal to.
     QWidget* panelWindow();
