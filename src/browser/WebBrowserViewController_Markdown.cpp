@@ -188,7 +188,7 @@ void WebBrowserViewController::writeRestOnceShown(const QString& rest, int navig
         if (!self || !shown.isValid() || self->m_committedNavigations != navigation)
             return;
         if (shown.toBool()) {
-            self->writeRestPiece(rest, 0, navigation);
+            self->writeRestPieces(rest, navigation);
             return;
         }
         // On the wall clock, as the engine's frames are.
@@ -199,22 +199,33 @@ void WebBrowserViewController::writeRestOnceShown(const QString& rest, int navig
     });
 }
 
-void WebBrowserViewController::writeRestPiece(const QString& rest, qsizetype from, int navigation)
+void WebBrowserViewController::writeRestPieces(const QString& rest, int navigation)
 {
-    // One piece at a time, the next once the engine has taken this one: each is handed over in
-    // a turn of the event loop of its own, and never into a page navigated to meanwhile.
-    if (m_committedNavigations != navigation)
+    // Two pieces on their way at a time, the first two handed over together: the engine parses one
+    // while the next comes, and never has more than that waiting for it.
+    const auto writing = std::make_shared<RestWriting>(RestWriting{ rest, 0, navigation });
+    writeRestPiece(writing);
+    writeRestPiece(writing);
+}
+
+void WebBrowserViewController::writeRestPiece(const std::shared_ptr<RestWriting>& writing)
+{
+    // Each further piece is handed over in a turn of the event loop of its own, once the engine has
+    // taken the one before the last, and never into a page navigated to meanwhile.
+    if (m_committedNavigations != writing->navigation || writing->written == writing->rest.size())
         return;
-    const qsizetype end = browser::pieceEnd(rest, from);
-    const bool last = end == rest.size();
-    const QString script = browser::documentPieceScript(QStringView(rest).sliced(from, end - from), last);
+    const qsizetype from = writing->written;
+    writing->written = browser::pieceEnd(writing->rest, from);
+    const bool last = writing->written == writing->rest.size();
+    const QString script
+        = browser::documentPieceScript(QStringView(writing->rest).sliced(from, writing->written - from), last);
     if (last) {
         webView()->page()->runJavaScript(script);
         return;
     }
     QPointer<WebBrowserViewController> self = this;
-    webView()->page()->runJavaScript(script, [self, rest, end, navigation](const QVariant& written) {
-        if (self && written.toBool())
-            self->writeRestPiece(rest, end, navigation);
+    webView()->page()->runJavaScript(script, [self, writing](const QVariant& taken) {
+        if (self && taken.toBool())
+            self->writeRestPiece(writing);
     });
 }
