@@ -203,7 +203,7 @@ void WebBrowserViewController::writeRestPieces(const QString& rest, int navigati
 {
     // Two pieces on their way at a time, the first two handed over together: the engine parses one
     // while the next comes, and never has more than that waiting for it.
-    const auto writing = std::make_shared<RestWriting>(RestWriting{ rest, 0, navigation });
+    const auto writing = std::make_shared<RestWriting>(RestWriting { rest, 0, navigation });
     writeRestPiece(writing);
     writeRestPiece(writing);
 }

@@ -124,7 +124,7 @@ void WebBrowserWKWebView::fadeIn()
     animation->setStartValue(1.0 - m_alpha);
     animation->setEndValue(0.0);
     connect(animation, &QVariantAnimation::valueChanged, m_cover,
-            [this](const QVariant& opacity) { setCoverOpacity(opacity.toDouble()); });
+        [this](const QVariant& opacity) { setCoverOpacity(opacity.toDouble()); });
     connect(animation, &QVariantAnimation::finished, m_cover, [this] { m_cover->hide(); });
     m_alpha = 1.0;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
