@@ -248,6 +248,14 @@ private:
     void writePendingPage();
     // Writes the rest of a long page once its beginning is on the screen.
     void writeRestOnceShown(const QString& rest, int navigation);
+    // Writes the rest in pieces, each further one once the engine has taken the one before the last.
+    struct RestWriting {
+        QString rest;
+        qsizetype written = 0; // how much of the rest has gone to the engine
+        int navigation = 0;
+    };
+    void writeRestPieces(const QString& rest, int navigation);
+    void writeRestPiece(const std::shared_ptr<RestWriting>& writing);
     void showErrorPage(const QString& description, const QUrl& address);
     // The window the page's panels are modal to.
     QWidget* panelWindow();
