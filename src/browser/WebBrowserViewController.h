@@ -85,7 +85,6 @@ public:
     QUrl backedRequestedURL() const { return m_backedRequestedURL; }
     bool loadingEnded() const { return m_loadingEnded; }
     void setLoadingEnded(bool ended) { m_loadingEnded = ended; }
-    bool pluginWebSearchStatus() const { return m_pluginWebSearchStatus; }
     bool videoMode() const { return m_videoMode; }
     bool needRestoreBrowserFrame() const { return m_needRestoreBrowserFrame; }
     QString fileType() const { return m_fileType; }
@@ -100,18 +99,11 @@ public:
     // The web view when made already; none before.
     WebBrowserWKWebView* webViewIfMade() const { return m_webView; }
     QWidget* statusBar() const { return m_browserStatusBar->bar(); }
-    // The local files this browser's pages may reach (a folder or one file), and what the
-    // navigation policy decides with it.
-    const browser::NavigationPolicy& navigationPolicy() const { return m_policy; }
     // The developer-tools windows this browser opened (one at most).
     QList<QWidget*> devToolsWindows() const;
     // Shows this browser's developer tools in their window (made on first use) and inspects the
     // element under the page's last context menu: the page menu's "Inspect".
     Q_INVOKABLE void inspectElement(QObject* sender = nullptr);
-    // The page's own full screen (a video player's full-screen button).
-    PageFullScreen* pageFullScreen() const { return m_pageFullScreen; }
-    // The overlay of a sign-in pop-up, while one is open.
-    QWebEngineView* authOverlay() const { return m_authOverlay; }
 
     // Derived from the web view's current address.
     bool isImageFile();

@@ -39,8 +39,6 @@ public:
     SearchMode currentMode() const { return m_currentMode; }
     void setCurrentMode(SearchMode mode) { m_currentMode = mode; }
     QList<platform::Predicate>& subpredicates() { return m_subpredicates; }
-    std::optional<double> cachedRetypeDelay() const { return m_retypeDelay; }
-    void setCachedRetypeDelay(std::optional<double> seconds) { m_retypeDelay = seconds; }
 
     // --- operations (see the controller's names of the same meaning)
     void performSearch(const QString& text, SearchMode mode);

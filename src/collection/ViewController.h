@@ -156,8 +156,6 @@ public:
     SearchMode searchCurrentMode() const;
     void setSearchCurrentMode(SearchMode mode);
     QList<platform::Predicate>& searchSubpredicates();
-    std::optional<double> cachedSearchRetypeDelay() const;
-    void setCachedSearchRetypeDelay(std::optional<double> seconds);
 
     // --- running applications, long operations, look
     // The window shows the running applications; assigning announces `runningAppsCategoryDidChange`.

@@ -51,16 +51,6 @@ QList<platform::Predicate>& ViewController::searchSubpredicates()
     return m_collectionSearch->subpredicates();
 }
 
-std::optional<double> ViewController::cachedSearchRetypeDelay() const
-{
-    return m_collectionSearch->cachedRetypeDelay();
-}
-
-void ViewController::setCachedSearchRetypeDelay(std::optional<double> seconds)
-{
-    m_collectionSearch->setCachedRetypeDelay(seconds);
-}
-
 SearchMiniView* ViewController::searchMiniView() const
 {
     return m_searchMiniView.data();
