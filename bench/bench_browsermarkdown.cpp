@@ -10,12 +10,15 @@
 // The first paint is the engine's own first contentful paint, on the wall clock, from the
 // request; the time to the whole page parsed and laid out is given beside it ("whole_page_ms").
 // The rest of the page must arrive without holding the main thread more than 16 ms at a time:
-// "longest_block_ms" is the longest event of the program's main thread between its first paint
-// and the whole page, beside "idle_worst_block_ms", the worst block of an event loop with nothing
-// to do run for as long once the window is closed (the machine's own share,
-// support/IdleLoopProbe.h). The load of the machine (the one-minute load average) before and
-// after the runs is printed with the ratio: the ratio wants a quiet machine too, though far less
-// so than a figure in milliseconds.
+// "longest_block_ms" is the longest the main thread's event loop was held between the program's
+// first paint and the whole page, as a timer asked every 4 ms finds it (how much later than
+// asked its turn came). On a busy machine the loop is held by other processes too: the same
+// timer's worst in an idle event loop of the same run, as long as the page took, and the bare
+// web view's while its own page arrives, are printed beside it, so what is left over is the
+// program's. The longest single event of the program, in wall-clock and in the thread's own
+// processor time, and where it went, tell where to look. The load of the machine (the one-minute
+// load average) before and after the runs is printed with the ratio: the ratio wants a quiet
+// machine too, though far less so than a figure in milliseconds.
 //
 // The document's emoji need an emoji font (Noto Color Emoji): without one the engine looks for a
 // fallback font for every emoji anew and lays the page out ten times slower.
@@ -28,7 +31,6 @@
 #include "rendering/MarkdownPage.h"
 #include "rendering/MavuPlugin.h"
 #include "shell/AppDelegate.h"
-#include "support/IdleLoopProbe.h"
 #include "support/ThreadTime.h"
 
 #include <QApplication>
@@ -37,6 +39,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <algorithm>
@@ -52,15 +55,19 @@ namespace {
 
 AppDelegate* g_delegate = nullptr;
 
-// Runs the event loop until `done` holds or `milliseconds` have passed.
+// Runs the event loop until `done` holds or `milliseconds` have passed. The thread sleeps
+// between events, as the program's does, rather than spinning: on two cores a spinning main
+// thread takes the processor from the engine's and delays both the pages and its own turns.
 bool waitFor(const std::function<bool()>& done, int milliseconds)
 {
     QElapsedTimer timer;
     timer.start();
+    QTimer wake; // asks again every few milliseconds
+    wake.start(4);
     while (!done()) {
         if (timer.elapsed() > milliseconds)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -131,6 +138,45 @@ private:
     int m_depth = 0;
 };
 
+// How late the event loop came back to a timer asked every few milliseconds: the time the main
+// thread was held, by the program or, on a busy machine, by other processes, whatever did it.
+struct LoopLag {
+    double fromMs; // the timer's previous turn
+    double lagMs; // how much later than asked this turn came
+};
+std::vector<LoopLag> g_loopLags;
+
+class LoopLagWatch : public QObject {
+public:
+    static constexpr int IntervalMs = 4;
+
+    LoopLagWatch()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const double now = epochMilliseconds();
+            g_loopLags.push_back({ m_last, std::max(0.0, now - m_last - IntervalMs) });
+            m_last = now;
+        });
+        m_last = epochMilliseconds();
+        m_timer.start(IntervalMs);
+    }
+
+private:
+    QTimer m_timer;
+    double m_last = 0;
+};
+
+// The event loop's longest lag between the two times.
+double longestLagBetween(double fromMs, double toMs)
+{
+    double longest = 0;
+    for (const LoopLag& lag : g_loopLags)
+        if (lag.fromMs + LoopLagWatch::IntervalMs + lag.lagMs > fromMs && lag.fromMs < toMs)
+            longest = std::max(longest, lag.lagMs);
+    return longest;
+}
+
 // The longest main-thread event that ran between the two times, on the wall clock and in the
 // thread's own processor time.
 QString g_longestBlockWhere; // the receiver and type of the program's longest block so far
@@ -196,8 +242,10 @@ struct Opened {
     BrowserDocument* document = nullptr;
     double firstPaintMs = 0; // from the request to the page's first contentful paint
     double wholePageMs = 0; // from the request to the whole page parsed and laid out
-    double longestBlockMs = 0; // the longest main-thread event from the first paint to the whole page
-    double longestBlockThreadMs = 0; // the same, in the main thread's own processor time
+    double restMs = 0; // from the first paint to the whole page
+    double longestLagMs = 0; // the event loop's longest lag from the first paint to the whole page
+    double longestEventMs = 0; // the longest main-thread event from the first paint to the whole page
+    double longestEventThreadMs = 0; // the same, in the main thread's own processor time
 };
 
 // Opens the document and waits until the whole page is laid out.
@@ -205,6 +253,7 @@ Opened openAndWait()
 {
     Opened opened;
     g_longEvents.clear();
+    g_loopLags.clear();
     const double requested = epochMilliseconds();
     opened.document = qobject_cast<BrowserDocument*>(g_delegate->openBrowserFor(QUrl::fromLocalFile(g_document)));
     WebBrowserViewController* browser = opened.document->browser();
@@ -217,7 +266,9 @@ Opened openAndWait()
     const double whole = epochMilliseconds();
     opened.wholePageMs = whole - requested;
     if (painted > 0) {
-        std::tie(opened.longestBlockMs, opened.longestBlockThreadMs) = longestEventBetween(painted, whole);
+        opened.restMs = whole - painted;
+        opened.longestLagMs = longestLagBetween(painted, whole);
+        std::tie(opened.longestEventMs, opened.longestEventThreadMs) = longestEventBetween(painted, whole);
         noteLongestBlockWhere(painted, whole);
     }
     return opened;
@@ -225,13 +276,15 @@ Opened openAndWait()
 
 struct PeerOpened {
     double firstPaintMs = 0;
-    double longestBlockThreadMs = 0; // what the engine itself holds the main thread for
+    double longestLagMs = 0; // the event loop's longest lag while the rest of the page arrived
+    double longestEventThreadMs = 0; // what the engine itself holds the main thread for
 };
 
 // The peer: a bare web view of its own loading the converted page from a file.
 PeerOpened peerFirstPaint()
 {
     g_longEvents.clear();
+    g_loopLags.clear();
     QWebEngineView view;
     view.resize(1100, 738);
     const double requested = epochMilliseconds();
@@ -244,8 +297,11 @@ PeerOpened peerFirstPaint()
     waitForWholePage(view.page());
     PeerOpened opened;
     opened.firstPaintMs = painted > 0 ? painted - requested : -1;
-    if (painted > 0)
-        opened.longestBlockThreadMs = longestEventBetween(painted, epochMilliseconds()).second;
+    if (painted > 0) {
+        const double whole = epochMilliseconds();
+        opened.longestLagMs = longestLagBetween(painted, whole);
+        opened.longestEventThreadMs = longestEventBetween(painted, whole).second;
+    }
     view.close();
     return opened;
 }
@@ -299,12 +355,24 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// An event loop with nothing to do for `milliseconds`: its longest lag is what the machine's load
+// alone holds the main thread for.
+double idleLoopLongestLag(double milliseconds)
+{
+    g_loopLags.clear();
+    const double from = epochMilliseconds();
+    waitFor([] { return false; }, int(milliseconds));
+    return longestLagBetween(from, epochMilliseconds());
+}
+
 std::vector<double> g_programPaints;
 std::vector<double> g_peerPaints;
-double g_longestBlock = 0;
-double g_longestBlockThread = 0;
-double g_peerLongestBlockThread = 0;
-double g_idleWorstBlock = 0;
+double g_longestLag = 0;
+double g_peerLongestLag = 0;
+double g_idleLongestLag = 0;
+double g_longestEvent = 0;
+double g_longestEventThread = 0;
+double g_peerLongestEventThread = 0;
 
 void BM_OpenMarkdownDocument(benchmark::State& state)
 {
@@ -321,22 +389,22 @@ void BM_OpenMarkdownDocument(benchmark::State& state)
             peer = peerFirstPaint();
         state.SetIterationTime(opened.firstPaintMs / 1e3);
         whole += opened.wholePageMs;
-        block = std::max(block, opened.longestBlockMs);
+        block = std::max(block, opened.longestLagMs);
         g_programPaints.push_back(opened.firstPaintMs);
         g_peerPaints.push_back(peer.firstPaintMs);
-        g_peerLongestBlockThread = std::max(g_peerLongestBlockThread, peer.longestBlockThreadMs);
-        g_longestBlock = std::max(g_longestBlock, opened.longestBlockMs);
-        g_longestBlockThread = std::max(g_longestBlockThread, opened.longestBlockThreadMs);
+        g_longestLag = std::max(g_longestLag, opened.longestLagMs);
+        g_peerLongestLag = std::max(g_peerLongestLag, peer.longestLagMs);
+        g_peerLongestEventThread = std::max(g_peerLongestEventThread, peer.longestEventThreadMs);
+        g_longestEvent = std::max(g_longestEvent, opened.longestEventMs);
+        g_longestEventThread = std::max(g_longestEventThread, opened.longestEventThreadMs);
         closeDocument(opened.document);
-        // As long as the program's blocks were counted, once its window is closed.
-        g_idleWorstBlock
-            = std::max(g_idleWorstBlock, bench::idleLoopWorstBlockMs(opened.wholePageMs - opened.firstPaintMs));
+        // As long as the rest of the page took, at most a few seconds.
+        g_idleLongestLag = std::max(g_idleLongestLag, idleLoopLongestLag(std::clamp(opened.restMs, 500.0, 4000.0)));
     }
     const double iterations = double(std::max<int64_t>(1, state.iterations()));
     state.counters["whole_page_ms"] = whole / iterations;
     state.counters["peer_ms"] = peer.firstPaintMs;
     state.counters["longest_block_ms"] = block;
-    state.counters["idle_worst_block_ms"] = g_idleWorstBlock;
 }
 
 // The one-minute load average of the machine.
@@ -400,6 +468,7 @@ int main(int argc, char** argv)
     WatchedApplication app(argc, argv);
     AppDelegate delegate;
     g_delegate = &delegate;
+    LoopLagWatch lagWatch;
     QTemporaryDir folder;
     g_document = folder.filePath(QStringLiteral("notes.md"));
     QFile file(g_document);
@@ -437,11 +506,13 @@ int main(int argc, char** argv)
     std::printf("First paint of the 1 MB Markdown page: program %.0f ms, bare web view %.0f ms (medians of %zu): "
                 "ratio %.2f (target at most 1.20)\n",
         program, peer, g_programPaints.size(), peer > 0 ? program / peer : 0.0);
-    std::printf("Longest main-thread block while the rest of the page arrived: %.1f ms on the wall clock, %.1f ms of "
-                "the thread's own processor time (target at most 16 ms; the bare web view's own: %.1f ms; an idle "
-                "event loop's over as long: %.1f ms)\n",
-        g_longestBlock, g_longestBlockThread, g_peerLongestBlockThread, g_idleWorstBlock);
-    std::printf("The program's longest block went to: %s\n", qPrintable(g_longestBlockWhere));
+    std::printf("Longest main-thread block while the rest of the page arrived (the event loop's lag behind a %d ms "
+                "timer): program %.1f ms (target at most 16 ms); bare web view %.1f ms; an idle event loop of the same "
+                "run %.1f ms\n",
+        LoopLagWatch::IntervalMs, g_longestLag, g_peerLongestLag, g_idleLongestLag);
+    std::printf("The program's longest single event then: %.1f ms on the wall clock, %.1f ms of the thread's own "
+                "processor time (the bare web view's: %.1f ms), in %s\n",
+        g_longestEvent, g_longestEventThread, g_peerLongestEventThread, qPrintable(g_longestBlockWhere));
     std::printf("Machine: %d cores used, load average %.1f before and %.1f after the runs (%ld processors online)\n",
         cores, loadBefore, loadAfter, sysconf(_SC_NPROCESSORS_ONLN));
     return 0;

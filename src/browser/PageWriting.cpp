@@ -8,7 +8,7 @@ namespace {
 
 // `html` as the inside of a JavaScript string in double quotes, in one pass over a page that
 // may be megabytes long.
-void appendQuoted(QString& script, const QString& html)
+void appendQuoted(QString& script, QStringView html)
 {
     const QChar* const begin = html.constData();
     const QChar* const end = begin + html.size();
@@ -32,7 +32,7 @@ void appendQuoted(QString& script, const QString& html)
     script.append(copied, end - copied);
 }
 
-QString quotedScript(QLatin1StringView head, const QString& html, QLatin1StringView tail)
+QString quotedScript(QLatin1StringView head, QStringView html, QLatin1StringView tail)
 {
     QString script;
     script.reserve(head.size() + html.size() + html.size() / 16 + tail.size());
@@ -62,15 +62,16 @@ PageParts splitPageForWriting(const QString& html, qsizetype beginningLength)
 
 QString documentOpenScript(const QString& beginning)
 {
-    // Marks the beginning shown once the engine reports its first contentful paint, or after half
-    // a second for a hidden page, which paints nothing.
+    // Marks the document as the one the rest is written into: a page navigated to meanwhile has
+    // a window of its own, without the mark. Marks the beginning shown once the engine reports
+    // its first contentful paint, or after half a second for a hidden page, which paints nothing.
     return quotedScript(QLatin1StringView("document.open(\"text/html\"); document.write(\""), beginning,
-                        QLatin1StringView("\"); window.__mavuBeginningShown = false;"
-                                          " (function () { function shown() { window.__mavuBeginningShown = true; }"
-                                          " try { new PerformanceObserver(function (list) {"
-                                          " if (list.getEntriesByName(\"first-contentful-paint\").length) shown(); })"
-                                          ".observe({ type: \"paint\", buffered: true }); } catch (e) { shown(); }"
-                                          " setTimeout(shown, 500); })();"));
+        QLatin1StringView("\"); window.__mavuWritingRest = true; window.__mavuBeginningShown = false;"
+                          " (function () { function shown() { window.__mavuBeginningShown = true; }"
+                          " try { new PerformanceObserver(function (list) {"
+                          " if (list.getEntriesByName(\"first-contentful-paint\").length) shown(); })"
+                          ".observe({ type: \"paint\", buffered: true }); } catch (e) { shown(); }"
+                          " setTimeout(shown, 500); })(); true;"));
 }
 
 QString beginningShownScript()
@@ -78,18 +79,27 @@ QString beginningShownScript()
     return QStringLiteral("window.__mavuBeginningShown !== false");
 }
 
-QString documentCloseScript(const QString& rest)
+qsizetype pieceEnd(QStringView rest, qsizetype from, qsizetype pieceLength)
+{
+    const qsizetype limit = from + std::max(pieceLength, qsizetype(2));
+    if (limit >= rest.size())
+        return rest.size();
+    const qsizetype lineEnd = rest.first(limit).lastIndexOf(u'\n');
+    if (lineEnd >= from)
+        return lineEnd + 1;
+    return rest[limit - 1].isHighSurrogate() ? limit - 1 : limit;
+}
+
+QString documentPieceScript(QStringView piece, bool last)
 {
     // Only into the document the beginning was written to, still open: writing into a closed
-    // document would open it afresh and wipe the page.
-    // After the next frame, so the beginning is painted before the rest is parsed; by a timer
-    // as well, as a hidden page draws no frames.
+    // document would open it afresh and wipe the page. Answers whether it wrote.
     return quotedScript(
-        QLatin1StringView("(function () { var done = false; function rest() { if (done) return; done = true;"
-                          " if (document.readyState === \"loading\") { document.write(\""),
-        rest,
-        QLatin1StringView("\"); document.close(); } }"
-                          " requestAnimationFrame(function () { setTimeout(rest, 0); }); setTimeout(rest, 100); })();"));
+        QLatin1StringView("(function () { if (window.__mavuWritingRest !== true || document.readyState !== \"loading\")"
+                          " return false; document.write(\""),
+        piece,
+        last ? QLatin1StringView("\"); window.__mavuWritingRest = false; document.close(); return true; })();")
+             : QLatin1StringView("\"); return true; })();"));
 }
 
 bool fitsInlinePage(const QString& html)

@@ -49,6 +49,7 @@ protected:
 
 WebBrowserViewController::WebBrowserViewController(QObject* parent)
     : platform::ViewController(parent)
+    , m_browserStatusBar(new BrowserStatusBar(*this))
 {
 }
 
@@ -143,7 +144,7 @@ void WebBrowserViewController::loadView()
 {
     auto* view = new BrowserView;
     view->resize(1024, 700);
-    m_statusBar = makeStatusBar(view);
+    m_browserStatusBar->make(view);
     view->layout = [this] { layoutBrowserView(); };
     setView(view);
 }
@@ -157,13 +158,13 @@ void WebBrowserViewController::layoutBrowserView()
         m_touchBarStrip->setGeometry(0, view->height() - stripHeight, view->width(), stripHeight);
     if (m_webView && m_webView->parentWidget() == view)
         m_webView->setGeometry(0, 0, view->width(), view->height() - stripHeight);
-    layoutStatusBar();
+    m_browserStatusBar->layout();
 }
 
 void WebBrowserViewController::viewDidLoad()
 {
     platform::ViewController::viewDidLoad();
-    Q_ASSERT(m_statusBar);
+    Q_ASSERT(statusBar());
     // The Browser menu gets the user agents and sizes once per run.
     insertUserAgentMenuIntoBrowserMenu();
     makePredefinedSizeMenu();
@@ -173,7 +174,7 @@ void WebBrowserViewController::viewDidLoad()
     web->setParent(view);
     web->setGeometry(view->rect());
     web->lower();
-    m_statusBar->raise();
+    statusBar()->raise();
     web->browserPage()->setDelegate(this);
 
     QWebEngineSettings* settings = web->settings();
@@ -198,7 +199,7 @@ void WebBrowserViewController::viewDidLoad()
     connect(web->page(), &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest& request) { loadPopupRequest(request.requestedUrl()); });
     m_pageFullScreen = new PageFullScreen(this);
-    m_statusBarBottom = -40;
+    m_browserStatusBar->setCurrentBottom(-40);
 }
 
 void WebBrowserViewController::viewDidAppear()

@@ -11,7 +11,8 @@
 //                                                new windows, closing pages, script panels
 //   WebBrowserViewController_Markdown.cpp        converting a Markdown document and showing
 //                                                its page, a long page written in two parts
-//   WebBrowserViewController_StatusBar.cpp       the status bar: its widgets and positions, the
+//   WebBrowserViewController_StatusBar.cpp       the status bar (BrowserStatusBar, a helper it
+//                                                keeps): its widgets and positions, the
 //                                                loading progress, the address label, hovering
 //   WebBrowserViewController_UserAgents.cpp      user agents and their menu
 //   WebBrowserViewController_TitleBarColor.cpp   the title-bar colour and the colour panel
@@ -22,6 +23,7 @@
 //   WebBrowserViewController_Menus.cpp           the website-actions menu, menu validation, the
 //                                                touch bar, toast settings, becoming key
 //   PageFullScreen.cpp                           a page's own full screen (a helper it keeps)
+#include "browser/BrowserStatusBar.h"
 #include "browser/NavigationPolicy.h"
 #include "browser/PageWriting.h"
 #include "browser/WebBrowserWindow.h"
@@ -83,7 +85,6 @@ public:
     QUrl backedRequestedURL() const { return m_backedRequestedURL; }
     bool loadingEnded() const { return m_loadingEnded; }
     void setLoadingEnded(bool ended) { m_loadingEnded = ended; }
-    bool pluginWebSearchStatus() const { return m_pluginWebSearchStatus; }
     bool videoMode() const { return m_videoMode; }
     bool needRestoreBrowserFrame() const { return m_needRestoreBrowserFrame; }
     QString fileType() const { return m_fileType; }
@@ -95,19 +96,14 @@ public:
     bool markdownConverted() const { return m_markdownConverted; }
     bool downloading() const { return m_downloading; }
     WebBrowserWKWebView* webView();
-    QWidget* statusBar() const { return m_statusBar; }
-    // The local files this browser's pages may reach (a folder or one file), and what the
-    // navigation policy decides with it.
-    const browser::NavigationPolicy& navigationPolicy() const { return m_policy; }
+    // The web view when made already; none before.
+    WebBrowserWKWebView* webViewIfMade() const { return m_webView; }
+    QWidget* statusBar() const { return m_browserStatusBar->bar(); }
     // The developer-tools windows this browser opened (one at most).
     QList<QWidget*> devToolsWindows() const;
     // Shows this browser's developer tools in their window (made on first use) and inspects the
     // element under the page's last context menu: the page menu's "Inspect".
     Q_INVOKABLE void inspectElement(QObject* sender = nullptr);
-    // The page's own full screen (a video player's full-screen button).
-    PageFullScreen* pageFullScreen() const { return m_pageFullScreen; }
-    // The overlay of a sign-in pop-up, while one is open.
-    QWebEngineView* authOverlay() const { return m_authOverlay; }
 
     // Derived from the web view's current address.
     bool isImageFile();
@@ -188,13 +184,13 @@ public:
     Q_INVOKABLE platform::MenuItem* makeUserAgentMenu();
     Q_MOC_INCLUDE("platform/menu/Menu.h")
     // --- status bar and loading progress (WebBrowserViewController_StatusBar.cpp)
-    WebBrowserProgressIndicator* progressIndicator() const { return m_progressIndicator; }
-    QLabel* urlLabel() const { return m_urlLabel; }
-    QLabel* userAgentLabel() const { return m_userAgentLabel; }
+    WebBrowserProgressIndicator* progressIndicator() const { return m_browserStatusBar->progressIndicator(); }
+    QLabel* urlLabel() const { return m_browserStatusBar->urlLabel(); }
+    QLabel* userAgentLabel() const { return m_browserStatusBar->userAgentLabel(); }
     // The status bar's position against the bottom edge, in points (where it goes when it
     // moves): nearer 0 shows more of it, -40 none.
-    double statusBarBottom() const { return m_statusBarTarget; }
-    bool mouseInsideStatusBar() const { return m_mouseInsideStatusBar; }
+    double statusBarBottom() const { return m_browserStatusBar->target(); }
+    bool mouseInsideStatusBar() const { return m_browserStatusBar->mouseInside(); }
     // The pointer entered or left the status bar's hover area.
     Q_INVOKABLE void mouseEntered(QObject* event = nullptr);
     Q_INVOKABLE void mouseExited(QObject* event = nullptr);
@@ -244,6 +240,14 @@ private:
     void writePendingPage();
     // Writes the rest of a long page once its beginning is on the screen.
     void writeRestOnceShown(const QString& rest, int navigation);
+    // Writes the rest in pieces, each further one once the engine has taken the one before the last.
+    struct RestWriting {
+        QString rest;
+        qsizetype written = 0; // how much of the rest has gone to the engine
+        int navigation = 0;
+    };
+    void writeRestPieces(const QString& rest, int navigation);
+    void writeRestPiece(const std::shared_ptr<RestWriting>& writing);
     void showErrorPage(const QString& description, const QUrl& address);
     // The window the page's panels are modal to.
     QWidget* panelWindow();
@@ -266,7 +270,6 @@ private:
     bool m_pluginWebSearchStatus = false;
     bool m_videoMode = false;
     bool m_needRestoreBrowserFrame = false;
-    bool m_mouseInsideStatusBar = false;
     QString m_fileType;
     std::optional<QSize> m_browserSize;
     bool m_markdownConverted = false;
@@ -274,10 +277,6 @@ private:
     bool m_pageTornDown = false;
     bool m_awaitingCommit = false; // a navigation has started and its document has not come yet
     WebBrowserWKWebView* m_webView = nullptr;
-    QWidget* m_statusBar = nullptr;
-    QLabel* m_userAgentLabel = nullptr;
-    QLabel* m_urlLabel = nullptr;
-    double m_statusBarBottom = -40;
     browser::NavigationPolicy m_policy;
     platform::LocalFileGuard* m_fileGuard = nullptr;
     QPointer<QWebEngineView> m_authOverlay;
@@ -297,13 +296,8 @@ private:
     // Lays the web view, the touch-bar strip and the status bar out in the view.
     void layoutBrowserView();
 
-    // --- status bar and loading progress
-    QWidget* makeStatusBar(QWidget* view);
-    void layoutStatusBar();
-    void setStatusBarPosition(double bottom);
-    WebBrowserProgressIndicator* m_progressIndicator = nullptr;
-    double m_statusBarTarget = -40;
-    uint64_t m_statusBarAnimation = 0;
+    // --- status bar and loading progress (a child of this controller)
+    BrowserStatusBar* m_browserStatusBar = nullptr;
     // title-bar colour: the panel this browser opened, and a colour chosen there not yet stored
     QPointer<QColorDialog> m_colorPanel;
     std::shared_ptr<TitlebarColorPending> m_pendingTitlebarColor;

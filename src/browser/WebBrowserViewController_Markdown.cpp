@@ -2,7 +2,8 @@
 // and converted on a worker thread, so the window stays responsive and the engine can make ready
 // the empty page a long page is written into at the same time. A page short enough for one HTML
 // string is loaded as such; a longer one is written into the empty page in two parts, so its
-// first screen is painted before the rest is parsed.
+// first screen is painted before the rest is parsed, and the rest in pieces, so that handing it
+// over never holds the window for long.
 #include "browser/WebBrowserViewController.h"
 
 #include "browser/PageWriting.h"
@@ -169,11 +170,12 @@ void WebBrowserViewController::writePendingPage()
     }
     QPointer<WebBrowserViewController> self = this;
     const int navigation = m_committedNavigations;
-    webView()->page()->runJavaScript(browser::documentOpenScript(parts.beginning),
-                                     [self, navigation, rest = parts.rest](const QVariant&) {
-                                         if (self)
-                                             self->writeRestOnceShown(rest, navigation);
-                                     });
+    // A page going away answers its scripts with nothing, from its destructor.
+    webView()->page()->runJavaScript(
+        browser::documentOpenScript(parts.beginning), [self, navigation, rest = parts.rest](const QVariant& written) {
+            if (self && written.toBool())
+                self->writeRestOnceShown(rest, navigation);
+        });
 }
 
 void WebBrowserViewController::writeRestOnceShown(const QString& rest, int navigation)
@@ -183,10 +185,10 @@ void WebBrowserViewController::writeRestOnceShown(const QString& rest, int navig
         return;
     QPointer<WebBrowserViewController> self = this;
     webView()->page()->runJavaScript(browser::beginningShownScript(), [self, navigation, rest](const QVariant& shown) {
-        if (!self || self->m_committedNavigations != navigation)
+        if (!self || !shown.isValid() || self->m_committedNavigations != navigation)
             return;
         if (shown.toBool()) {
-            self->webView()->page()->runJavaScript(browser::documentCloseScript(rest));
+            self->writeRestPieces(rest, navigation);
             return;
         }
         // On the wall clock, as the engine's frames are.
@@ -194,5 +196,36 @@ void WebBrowserViewController::writeRestOnceShown(const QString& rest, int navig
             if (self)
                 self->writeRestOnceShown(rest, navigation);
         });
+    });
+}
+
+void WebBrowserViewController::writeRestPieces(const QString& rest, int navigation)
+{
+    // Two pieces on their way at a time, the first two handed over together: the engine parses one
+    // while the next comes, and never has more than that waiting for it.
+    const auto writing = std::make_shared<RestWriting>(RestWriting { rest, 0, navigation });
+    writeRestPiece(writing);
+    writeRestPiece(writing);
+}
+
+void WebBrowserViewController::writeRestPiece(const std::shared_ptr<RestWriting>& writing)
+{
+    // Each further piece is handed over in a turn of the event loop of its own, once the engine has
+    // taken the one before the last, and never into a page navigated to meanwhile.
+    if (m_committedNavigations != writing->navigation || writing->written == writing->rest.size())
+        return;
+    const qsizetype from = writing->written;
+    writing->written = browser::pieceEnd(writing->rest, from);
+    const bool last = writing->written == writing->rest.size();
+    const QString script
+        = browser::documentPieceScript(QStringView(writing->rest).sliced(from, writing->written - from), last);
+    if (last) {
+        webView()->page()->runJavaScript(script);
+        return;
+    }
+    QPointer<WebBrowserViewController> self = this;
+    webView()->page()->runJavaScript(script, [self, writing](const QVariant& taken) {
+        if (self && taken.toBool())
+            self->writeRestPiece(writing);
     });
 }

@@ -79,8 +79,8 @@ void WebBrowserViewController::setBrowserUserAgent(bool reload)
     platform::setPageUserAgentScript(web->page(), choice->customAgent);
     if (choice->customTextMissing)
         platform::Dispatch::mainAfter(MissingCustomAgentToastDelay, [] { toastMissingCustomAgent(); });
-    if (m_userAgentLabel)
-        m_userAgentLabel->setText(choice->title);
+    if (QLabel* label = userAgentLabel())
+        label->setText(choice->title);
     if (reload)
         web->reload();
 }

@@ -5,8 +5,7 @@
 
 #include <QChildEvent>
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
-#include <QPropertyAnimation>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -101,29 +100,32 @@ bool WebBrowserWKWebView::canGoBack() const
 void WebBrowserWKWebView::setAlphaValue(double alpha)
 {
     m_alpha = alpha;
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(m_cover->graphicsEffect());
-    if (effect)
-        effect->setOpacity(1.0 - alpha);
+    setCoverOpacity(1.0 - alpha);
     m_cover->setGeometry(rect());
     m_cover->setVisible(alpha < 1.0);
     m_cover->raise();
+}
+
+void WebBrowserWKWebView::setCoverOpacity(double opacity)
+{
+    // The sheet's own colour fades, rather than the sheet through an opacity effect: an effect
+    // draws the sheet apart and blends it over the page on every frame the engine paints.
+    QPalette palette = m_cover->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgbF(1, 1, 1, float(opacity)));
+    m_cover->setPalette(palette);
 }
 
 void WebBrowserWKWebView::fadeIn()
 {
     if (m_alpha >= 1.0)
         return;
-    auto* effect = new QGraphicsOpacityEffect(m_cover);
-    effect->setOpacity(1.0 - m_alpha);
-    m_cover->setGraphicsEffect(effect);
-    auto* animation = new QPropertyAnimation(effect, "opacity", m_cover);
+    auto* animation = new QVariantAnimation(m_cover);
     animation->setDuration(250);
     animation->setStartValue(1.0 - m_alpha);
     animation->setEndValue(0.0);
-    connect(animation, &QPropertyAnimation::finished, m_cover, [this] {
-        m_cover->hide();
-        m_cover->setGraphicsEffect(nullptr);
-    });
+    connect(animation, &QVariantAnimation::valueChanged, m_cover,
+        [this](const QVariant& opacity) { setCoverOpacity(opacity.toDouble()); });
+    connect(animation, &QVariantAnimation::finished, m_cover, [this] { m_cover->hide(); });
     m_alpha = 1.0;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }

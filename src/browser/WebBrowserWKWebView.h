@@ -138,6 +138,7 @@ private:
     // goes no further.
     bool filterFullScreenEscape(QEvent* event);
     void trackLoading();
+    void setCoverOpacity(double opacity); // of the white sheet over a page not to be seen yet
     WebBrowserPadView* m_padView = nullptr;
     bool m_leftMousePressed = false;
     bool m_rightMousePressed = false;

@@ -1,5 +1,10 @@
 #include "collection/ViewController.h"
 
+#include "collection/BatchLaunch.h"
+#include "collection/CollectionSearch.h"
+#include "collection/DockLayoutSwitch.h"
+#include "collection/RunningAppsView.h"
+
 #include "model/Category.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Dispatch.h"
@@ -13,6 +18,10 @@
 
 ViewController::ViewController(QObject* parent)
     : platform::ViewController(parent)
+    , m_collectionSearch(std::make_unique<CollectionSearch>(*this))
+    , m_dockSwitch(std::make_unique<DockLayoutSwitch>(*this))
+    , m_runningAppsView(std::make_unique<RunningAppsView>(*this))
+    , m_batchLaunch(std::make_unique<BatchLaunch>(*this))
 {
     connect(this, &ViewController::runningAppsUpdateRequested, this, &ViewController::updateRunningAppsWithRefresh);
     joinStoryboard();
@@ -75,8 +84,7 @@ void ViewController::setCurrentCategory(Category* category)
 
 void ViewController::setIsRunningAppsCategory(bool on)
 {
-    m_isRunningAppsCategory = on;
-    observeRunningApps(on);
+    m_runningAppsView->setShown(on);
     Q_EMIT runningAppsCategoryDidChange(on);
 }
 

@@ -1,8 +1,11 @@
 #pragma once
-// The controller of a collection window: one per open collection. It holds the whole state of
-// the window (the categories, the current category, the apps the grid shows, search state, the
-// running-applications view, the flags of the long operations) and carries the window's
-// operations, which live in part files beside this header (ViewController_<Topic>.cpp):
+// The controller of a collection window: one per open collection. It holds the state of the
+// window (the categories, the current category, the apps the grid shows, the flags of the long
+// operations) and carries the window's operations, which live in part files beside this header
+// (ViewController_<Topic>.cpp). Topics with state of their own are helper classes it holds and
+// forwards to: CollectionSearch (search), DockLayoutSwitch (the dock-mode switch),
+// RunningAppsView (the running applications) and BatchLaunch (Launch All and its abort).
+//
 //   ViewController_Categories.cpp      loading, choosing, creating, renaming, deleting categories
 //   ViewController_Data.cpp            adding, placing, removing apps; tags; book-keeping
 //   ViewController_Refresh.cpp         refreshing after undo, redo, saves and a restored version
@@ -14,7 +17,7 @@
 //   ViewController_CategoryActions.cpp switching, Next and Previous, editing the category
 //                                      label, deleting, converting, the fade
 //   ViewController_MenuValidation.cpp  enabling and titling menu items
-//   ViewController_DockSwitch.cpp      the switch between normal and dock layout
+//   ViewController_DockSwitch.cpp      the switch between normal and dock layout (DockLayoutSwitch)
 //   ViewController_GridDataSource.cpp  the grid's items, and what a change of its selection or
 //                                      highlight sets going (panel, editor, drop-target hover)
 //   ViewController_Selection.cpp       the selected app, its path and URL, the panels opened for
@@ -24,12 +27,14 @@
 //   ViewController_Preview.cpp         the preview window of the selected app
 //   ViewController_TouchBar.cpp        the touch bar (its items: CollectionTouchBar) and its strip
 //   ViewController_RunningApps.cpp     the running applications: listing, activating, quitting
+//                                      (RunningAppsView), and the quick menu
 //   ViewController_Launching.cpp       launching one app, and every app of a category in turn
+//                                      (BatchLaunch)
 //   ViewController_AppActions.cpp      removing, deleting, adding to and moving to a category,
 //                                      showing the file; the availability check
 //   ViewController_Import.cpp          importing applications (the run itself: AppImport)
-//   ViewController_Search.cpp          searches, search mode, typing to search, the search
-//                                      mini view's toggle
+//   ViewController_Search.cpp          searches, search mode, typing to search (CollectionSearch),
+//                                      the search mini view's toggle
 //   ViewController_DragDrop.cpp        the grid's drags: reordering, dragging out, drops in
 //   ViewController_Pasteboard.cpp      copying and pasting the selected app's location
 //   ViewController_Speech.cpp          the spoken summary of what the window shows
@@ -42,7 +47,6 @@
 // alone, without a view.
 //
 // Main thread only.
-#include "grid/SearchNarrowing.h"
 #include "kit/Constants.h"
 #include "model/ShownApps.h"
 #include "platform/collectionview/CollectionViewDataSource.h"
@@ -64,19 +68,22 @@
 class App;
 class AppCollectionView;
 class AppCollectionViewItem;
+class BatchLaunch;
 class Category;
 class CategoryLabelTextField;
 class CategorySelectorWindowController;
+class CollectionSearch;
 class CollectionTouchBar;
+class DockLayoutSwitch;
 class Document;
 class EditorViewController;
+class RunningAppsView;
 class SearchMiniView;
 class SearchTextField;
 class StyledView;
 class Tag;
 class TemplateImageView;
 class QAbstractButton;
-class QBoxLayout;
 class QLabel;
 class FittingImageLabel;
 class QSplitter;
@@ -123,6 +130,9 @@ public:
     // The context of every fetch and edit of this window.
     platform::ManagedObjectContext* managedObjectContext() const;
     void setManagedObjectContext(platform::ManagedObjectContext* context);
+    // Takes the document from the window's controller when none is set, and the context and
+    // undo manager from the document when those are not set.
+    void resolveDocument();
 
     // The apps the grid shows: the current category's live apps or search results. Assigning
     // announces `appsDidChange`.
@@ -135,34 +145,33 @@ public:
     const std::optional<QList<Category*>>& categories() const { return m_categories; }
     void setCategories(const std::optional<QList<Category*>>& categories) { m_categories = categories; }
 
-    // --- search state
-    QString search() const { return m_search; }
+    // --- search state (CollectionSearch)
+    QString search() const;
     // Assigning shows the text upper-cased in the search label.
     void setSearch(const QString& text);
-    bool searchNoResult() const { return m_searchNoResult; }
-    void setSearchNoResult(bool on) { m_searchNoResult = on; }
-    int searchLastCount() const { return m_searchLastCount; }
-    void setSearchLastCount(int n) { m_searchLastCount = n; }
-    SearchMode searchCurrentMode() const { return m_searchCurrentMode; }
-    void setSearchCurrentMode(SearchMode mode) { m_searchCurrentMode = mode; }
-    QList<platform::Predicate>& searchSubpredicates() { return m_searchSubpredicates; }
-    std::optional<double> cachedSearchRetypeDelay() const { return m_searchRetypeDelay; }
-    void setCachedSearchRetypeDelay(std::optional<double> seconds) { m_searchRetypeDelay = seconds; }
+    bool searchNoResult() const;
+    void setSearchNoResult(bool on);
+    int searchLastCount() const;
+    void setSearchLastCount(int n);
+    SearchMode searchCurrentMode() const;
+    void setSearchCurrentMode(SearchMode mode);
+    QList<platform::Predicate>& searchSubpredicates();
 
     // --- running applications, long operations, look
     // The window shows the running applications; assigning announces `runningAppsCategoryDidChange`.
-    bool isRunningAppsCategory() const { return m_isRunningAppsCategory; }
+    bool isRunningAppsCategory() const;
     void setIsRunningAppsCategory(bool on);
-    // The running applications shown in that view, in display order.
+    // The running applications shown in that view, in display order (RunningAppsView).
     using RunningApps = QList<std::shared_ptr<platform::RunningApplication>>;
-    const std::optional<RunningApps>& runningApps() const { return m_runningApps; }
-    void setRunningApps(const std::optional<RunningApps>& apps) { m_runningApps = apps; }
+    const std::optional<RunningApps>& runningApps() const;
+    void setRunningApps(const std::optional<RunningApps>& apps);
     bool reloadInProgress() const { return m_reloadInProgress; }
     void setReloadInProgress(bool on) { m_reloadInProgress = on; }
-    bool abortLaunch() const { return m_abortLaunch; }
-    void setAbortLaunch(bool on) { m_abortLaunch = on; }
-    bool launchInProgress() const { return m_launchInProgress; }
-    void setLaunchInProgress(bool on) { m_launchInProgress = on; }
+    // Launch All is asked to stop, and runs (BatchLaunch).
+    bool abortLaunch() const;
+    void setAbortLaunch(bool on);
+    bool launchInProgress() const;
+    void setLaunchInProgress(bool on);
     // The badge of web apps in the grid ("LabelWebApp"), read on first use.
     platform::Image httpLabelImage();
     void setHttpLabelImage(const platform::Image& image) { m_httpLabelImage = image; }
@@ -361,12 +370,7 @@ public:
     // (as a see-through title bar shows them over the content) and the window title gives up its
     // room; the strip is then its title bar and the dock height. Off the edge, both come back.
     Q_INVOKABLE void setCategoryInTitleBar(bool inTitleBar);
-    bool isCategoryInTitleBar() const { return m_categoryInTitleBar; }
-private:
-    QPointer<QBoxLayout> m_categoryRow;    // the row of the category icon and label
-    QPointer<QWidget> m_categoryRowView;   // the widget holding that row
-    bool m_categoryInTitleBar = false;
-public:
+    bool isCategoryInTitleBar() const;
 
     // --- showing the apps (ViewController_Lifecycle.cpp)
     // The selected item is redrawn and, a moment later, selected again.
@@ -661,12 +665,7 @@ private:
     // Drops a fade of the category label that has not run yet (an inactive window stays dim).
     void cancelCategoryLabelFade();
     void appsObserver();
-    // Lists the running applications off the main thread and hands the kept ones to `done`.
-    void rebuildRunningApps(std::function<void(RunningApps)> done);
-    // Follows launches and ends of applications while the running applications are shown.
-    void observeRunningApps(bool on);
     void categoryObserver();
-    void resolveDocument();
     void setUndoActionName(const QString& name);
     void showAlreadyExistsToast(App* app, Category* category);
     void removeOrDeleteSelectedApp(QObject* sender, bool deleting);
@@ -689,21 +688,7 @@ private:
     QPointer<AppCollectionViewItem> m_draggedItem;
     std::optional<int> m_draggedItemInitialPath;
     bool m_draggedItemDropped = false; // the dragged item was dropped on this grid
-    QString m_search;
-    QPointer<platform::Timer> m_searchClearTimer;
-    bool m_searchNoResult = false;
-    int m_searchLastCount = -1;
-    SearchMode m_searchCurrentMode = SearchMode::none;
-    QPointer<platform::MetadataQuery> m_spotlight;
-    QList<platform::Predicate> m_searchSubpredicates;
-    std::optional<double> m_searchRetypeDelay;
-    SearchNarrowing m_searchNarrowing;
-    bool m_isRunningAppsCategory = false;
-    std::optional<QList<std::shared_ptr<platform::RunningApplication>>> m_runningApps;
     bool m_reloadInProgress = false;
-    QList<QMetaObject::Connection> m_runningAppsObservers;
-    bool m_abortLaunch = false;
-    bool m_launchInProgress = false;
     std::optional<platform::Image> m_httpLabelImage;
     int m_userIconSize = 2;
     bool m_initialized = false;
@@ -726,4 +711,10 @@ private:
     QPointer<QLabel> m_windowTitle;
     int m_greenBlinks = 0;
     int m_redBlinks = 0;
+
+    // The topics with state of their own.
+    std::unique_ptr<CollectionSearch> m_collectionSearch;
+    std::unique_ptr<DockLayoutSwitch> m_dockSwitch;
+    std::unique_ptr<RunningAppsView> m_runningAppsView;
+    std::unique_ptr<BatchLaunch> m_batchLaunch;
 };

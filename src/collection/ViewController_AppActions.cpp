@@ -135,7 +135,7 @@ void ViewController::addToCategory(QObject* sender)
     // In the running-applications view the collection's app of the running application's file
     // is added (made when the collection has none).
     App* app = selectedApp();
-    if (!app && m_isRunningAppsCategory) {
+    if (!app && isRunningAppsCategory()) {
         if (const std::optional<QUrl> url = selectedAppURL())
             app = newAppAt(*url, false);
     }

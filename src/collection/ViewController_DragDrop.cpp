@@ -44,7 +44,7 @@ void moveGridItem(platform::CollectionView* view, int from, int to)
 bool ViewController::canDragItems(platform::CollectionView* view, const QList<int>& indexes, const QMouseEvent*)
 {
     const bool searching = m_appCollectionView && m_appCollectionView->isSearching();
-    if (searching || m_isRunningAppsCategory || Utility::shared().browsingVersions()) {
+    if (searching || isRunningAppsCategory() || Utility::shared().browsingVersions()) {
         showRefusal(searching ? QStringLiteral("Search Mode") : QStringLiteral("Apps Ordering"),
             QStringLiteral("Ordering apps is not possible in %1.")
                 .arg(searching ? QStringLiteral("search mode") : QStringLiteral("this category")));
@@ -118,7 +118,7 @@ platform::DragOperation ViewController::validateDrop(
     const PasteboardContentType content
         = m_appCollectionView ? m_appCollectionView->pasteboardContent() : PasteboardContentType::undefined;
     const bool searching = m_appCollectionView && m_appCollectionView->isSearching();
-    if ((searching && content != PasteboardContentType::files) || m_isRunningAppsCategory || !m_apps)
+    if ((searching && content != PasteboardContentType::files) || isRunningAppsCategory() || !m_apps)
         return DragOperation::None;
     const int count = m_apps->count();
 

@@ -44,9 +44,9 @@ int ViewController::numberOfItems(platform::CollectionView*)
 {
     const bool searching = m_appCollectionView && m_appCollectionView->isSearching();
     std::optional<int> count;
-    if (showsRunningApps(m_isRunningAppsCategory, m_appCollectionView)) {
-        if (m_runningApps)
-            count = int(m_runningApps->size());
+    if (showsRunningApps(isRunningAppsCategory(), m_appCollectionView)) {
+        if (const std::optional<RunningApps>& running = runningApps())
+            count = int(running->size());
     } else if (m_apps) {
         count = m_apps->count();
     }
@@ -77,10 +77,11 @@ platform::CollectionViewItem* ViewController::itemForIndex(platform::CollectionV
     }
     QPointer<AppCollectionViewItem> guarded = item;
 
-    if (showsRunningApps(m_isRunningAppsCategory, m_appCollectionView)) {
-        if (!m_runningApps || index < 0 || index >= m_runningApps->size() || !m_runningApps->at(index))
+    if (showsRunningApps(isRunningAppsCategory(), m_appCollectionView)) {
+        const std::optional<RunningApps>& shown = runningApps();
+        if (!shown || index < 0 || index >= shown->size() || !shown->at(index))
             return item;
-        const platform::RunningApplication& running = *m_runningApps->at(index);
+        const platform::RunningApplication& running = *shown->at(index);
         const RunningAppLook look = runningAppLook(running);
         const bool menuBarApp = running.activationPolicy != platform::ActivationPolicy::Regular;
         item->configureRunningApp(iconPicture(look.icon), look.name, menuBarApp, font, showNames);

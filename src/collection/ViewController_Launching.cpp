@@ -1,11 +1,11 @@
 // Launching from a collection window: one app (a native application through the workspace, in
 // the foreground, in the background or with files to open; a web app in a new browser window),
-// with its book-keeping and the hiding of the collection windows afterwards; and every app of a
-// category in turn, a fixed pause apart, until the sequence ends or the person stops it.
+// with its book-keeping and the hiding of the collection windows afterwards. Every app of a
+// category in turn (Launch All) is BatchLaunch's, which the window forwards to.
 #include "collection/ViewController.h"
 
 #include "browser/api/BrowserModule.h"
-#include "collection/LaunchStopKey.h"
+#include "collection/BatchLaunch.h"
 #include "grid/AppCollectionView.h"
 #include "kit/PlatformExtensions.h"
 #include "kit/Utility.h"
@@ -31,11 +31,7 @@
 
 namespace {
 
-constexpr int CategoryTagBase = 600;
 const QString BrowserDocumentType = QStringLiteral("HTML document");
-// The pause before a whole category starts, and between two of its apps.
-constexpr double CategoryLaunchDelay = 3.0;
-constexpr double CategoryLaunchPause = 0.6;
 // The delay between a launch and the hiding of the collection windows.
 constexpr double AutoHideDelay = 0.4;
 constexpr double BrowserShowDelay = 0.5;
@@ -112,60 +108,6 @@ void keepInFrontAfterBackgroundLaunch(ViewController* controller)
                     window->makeKeyAndOrderFront();
             });
         });
-}
-
-// One run of a whole-category launch. The apps are kept by object ID, so an app deleted
-// meanwhile is skipped instead of launched from a stale pointer.
-struct CategoryLaunch {
-    QPointer<ViewController> controller;
-    QPointer<platform::ManagedObjectContext> context;
-    QList<platform::ObjectID> apps;
-    int next = 0;
-    int launched = 0;
-};
-
-void finishCategoryLaunch(const std::shared_ptr<CategoryLaunch>& run, bool stopped)
-{
-    launchstopkey::release();
-    if (stopped) {
-        // Told also when the window has gone meanwhile.
-        platform::Alert alert = Utility::shared().alert(
-            QStringLiteral("Launching process of all apps aborted!"),
-            QStringLiteral("Mavu have launched %1 out of %2 Apps before being stopped...").arg(run->launched).arg(run->apps.size()),
-            platform::AlertStyle::Warning, {QStringLiteral("OK")});
-        alert.runModal();
-    }
-    if (ViewController* controller = run->controller) {
-        controller->setLaunchInProgress(false);
-        controller->setAbortLaunch(false);
-    }
-}
-
-void launchNextOfCategory(const std::shared_ptr<CategoryLaunch>& run)
-{
-    ViewController* controller = run->controller;
-    if (!controller || controller->abortLaunch()) {
-        finishCategoryLaunch(run, true);
-        return;
-    }
-    const int n = int(run->apps.size());
-    while (run->next < n) {
-        const int index = run->next++;
-        App* app = run->context ? qobject_cast<App*>(run->context->existingObject(run->apps.at(index))) : nullptr;
-        if (!app)
-            continue; // deleted since the sequence began
-        // Only the last app may hide the collection windows. A failure shows its own toast.
-        controller->launchApp(app, {}, index == n - 1, true);
-        ++run->launched;
-        break;
-    }
-    const bool done = run->next >= n;
-    platform::Dispatch::mainAfter(CategoryLaunchPause, [run, done] {
-        if (done)
-            finishCategoryLaunch(run, false);
-        else
-            launchNextOfCategory(run);
-    });
 }
 
 } // namespace
@@ -259,6 +201,26 @@ bool ViewController::launchApp(App* app, const QList<QUrl>& files, bool autoHide
     return true;
 }
 
+bool ViewController::abortLaunch() const
+{
+    return m_batchLaunch->abortRequested();
+}
+
+void ViewController::setAbortLaunch(bool on)
+{
+    m_batchLaunch->setAbortRequested(on);
+}
+
+bool ViewController::launchInProgress() const
+{
+    return m_batchLaunch->inProgress();
+}
+
+void ViewController::setLaunchInProgress(bool on)
+{
+    m_batchLaunch->setInProgress(on);
+}
+
 void ViewController::launchAllAppsInCurrentCategory(QObject* sender)
 {
     launchAllAppsInCategory(sender);
@@ -266,34 +228,5 @@ void ViewController::launchAllAppsInCurrentCategory(QObject* sender)
 
 void ViewController::launchAllAppsInCategory(QObject* sender)
 {
-    auto* item = qobject_cast<platform::MenuItem*>(sender);
-    if (!item)
-        return;
-    Category* category = nullptr;
-    if (item->tag() < CategoryTagBase) {
-        category = currentCategory();
-    } else {
-        const int index = item->tag() - CategoryTagBase;
-        if (!m_categories || index >= m_categories->size())
-            return;
-        category = m_categories->at(index);
-    }
-    if (m_launchInProgress || !category)
-        return;
-    auto run = std::make_shared<CategoryLaunch>();
-    run->controller = this;
-    run->context = m_managedObjectContext;
-    for (App* app : category->apps().toList())
-        run->apps.append(app->objectID());
-    if (run->apps.isEmpty())
-        return;
-
-    m_launchInProgress = true;
-    m_abortLaunch = false;
-    launchstopkey::hold();
-    platform::Toasts::shared().send(
-        QStringLiteral("Launch all Apps in category %1!\nPress Ctrl+Shift+K to Stop \u270B.").arg(category->name()),
-        QStringLiteral("Launch All Apps"), platform::ToastIcon(platform::ToastIcon::Completed));
-    // The sequence outlives the window: it tells how far it came when stopped either way.
-    platform::Dispatch::mainAfter(CategoryLaunchDelay, [run] { launchNextOfCategory(run); });
+    m_batchLaunch->launchAllAppsInCategory(sender);
 }

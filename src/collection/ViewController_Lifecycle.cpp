@@ -4,6 +4,7 @@
 
 #include "collection/CategoryLabelTextField.h"
 #include "collection/CollectionPanels.h"
+#include "collection/DockLayoutSwitch.h"
 #include "collection/SearchTextField.h"
 #include "grid/SearchMiniView.h"
 #include "inspectors/FloatingPanel.h"
@@ -125,20 +126,20 @@ void ViewController::loadView()
     column->addWidget(m_windowTitle);
 
     // In a widget of its own: a docked strip shows it in its title bar.
-    m_categoryRowView = new QWidget(root);
-    m_categoryRowView->setObjectName(QStringLiteral("categoryRow"));
-    auto* categoryRow = new QHBoxLayout(m_categoryRowView);
+    auto* categoryRowView = new QWidget(root);
+    categoryRowView->setObjectName(QStringLiteral("categoryRow"));
+    auto* categoryRow = new QHBoxLayout(categoryRowView);
     categoryRow->setContentsMargins(8, 4, 8, 4);
-    m_categoryIcon = new TemplateImageView(m_categoryRowView);
+    m_categoryIcon = new TemplateImageView(categoryRowView);
     m_categoryIcon->setFixedSize(20, 20);
-    m_categoryLabel = new CategoryLabelTextField(m_categoryRowView);
+    m_categoryLabel = new CategoryLabelTextField(categoryRowView);
     m_categoryLabel->setObjectName(QStringLiteral("categoryLabel"));
     categoryRow->addStretch();
     categoryRow->addWidget(m_categoryIcon);
     categoryRow->addWidget(m_categoryLabel);
     categoryRow->addStretch();
-    column->addWidget(m_categoryRowView);
-    m_categoryRow = categoryRow; // its top margin follows the dock mode
+    column->addWidget(categoryRowView);
+    m_dockSwitch->setCategoryRow(categoryRowView, categoryRow); // its top margin follows the dock mode
     m_searchLabel = new SearchTextField(root);
     m_searchLabel->setObjectName(QStringLiteral("searchLabel"));
     column->addWidget(m_searchLabel);
@@ -361,13 +362,6 @@ void ViewController::rotatePrefsButton()
         QEasingCurve(QEasingCurve::Linear));
 }
 
-void ViewController::setSearch(const QString& text)
-{
-    m_search = text;
-    if (m_searchLabel)
-        m_searchLabel->showText(text.toUpper());
-}
-
 SearchTextField* ViewController::searchLabel() const
 {
     return m_searchLabel.data();
@@ -455,9 +449,9 @@ void ViewController::reloadCollection()
     }
     m_reloadInProgress = true;
     const bool searching = m_appCollectionView && m_appCollectionView->isSearching();
-    if (searching && m_searchCurrentMode != SearchMode::none) {
-        performSearch(m_search, m_searchCurrentMode);
-    } else if (m_isRunningAppsCategory) {
+    if (searching && searchCurrentMode() != SearchMode::none) {
+        performSearch(search(), searchCurrentMode());
+    } else if (isRunningAppsCategory()) {
         refreshAppsForCurrentCategory();
     } else {
         refreshCollectionView();

@@ -97,7 +97,7 @@ bool ViewController::validateMenuItem(platform::MenuItem* item)
             item->setTitle(QStringLiteral("Close Editor"));
             return true;
         }
-        if (selection && !m_isRunningAppsCategory) {
+        if (selection && !isRunningAppsCategory()) {
             item->setTitle(QStringLiteral("Edit ") + (app ? app->title() : QString()));
             return true;
         }
@@ -133,7 +133,7 @@ bool ViewController::validateMenuItem(platform::MenuItem* item)
     }
     if (action == QLatin1String("launchAllAppsInCurrentCategory")) {
         Category* category = currentCategory();
-        return (!category || category->isSpecial()) && !m_isRunningAppsCategory && !isSearching(*this)
+        return (!category || category->isSpecial()) && !isRunningAppsCategory() && !isSearching(*this)
                && !browsing;
     }
     if (action == QLatin1String("quitApplication"))

@@ -1,20 +1,14 @@
-// The running applications shown in place of a category's apps: the list (made off the main
-// thread), bringing one to the front or starting it again, quitting, force-quitting and
-// relaunching one, and keeping the grid in step with the list afterwards.
+// The running applications shown in place of a category's apps: which of them are listed and
+// how each looks (also in the tray menu); the list and what a person does with a listed one are
+// RunningAppsView's, which the window forwards to. And the window's quick menu.
 #include "collection/ViewController.h"
 
+#include "collection/RunningAppsView.h"
 #include "grid/AppCollectionView.h"
-#include "grid/AppCollectionViewItem.h"
 #include "kit/PlatformExtensions.h"
-#include "kit/Utility.h"
 #include "platform/core/Bundle.h"
-#include "platform/core/Application.h"
-#include "platform/core/Dispatch.h"
-#include "platform/desktop/Launcher.h"
 #include "platform/desktop/RunningApplications.h"
-#include "platform/desktop/Workspace.h"
 #include "platform/menu/Menu.h"
-#include "shell/AppDelegate.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -27,32 +21,6 @@ const QStringList BackgroundUtilities = {
     QStringLiteral("org.kde.kdeconnect.daemon.desktop"),
     QStringLiteral("nm-applet.desktop"),
 };
-
-constexpr double HideAfterActivation = 0.3;
-constexpr double GridFollowsQuit = 0.5;
-constexpr double RelaunchDelay = 2.0;
-constexpr double ReloadAfterRelaunch = 1.0;
-constexpr double DimmedAlpha = 0.2;
-
-AppDelegate* appDelegate()
-{
-    platform::Application* application = platform::Application::existing();
-    return application ? qobject_cast<AppDelegate*>(application->delegate()) : nullptr;
-}
-
-bool sameProcesses(const ViewController::RunningApps& a, const ViewController::RunningApps& b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const auto& x, const auto& y) { return x && y && x->identity == y->identity; });
-}
-
-int indexOfProcess(const ViewController::RunningApps& apps, const platform::ProcessIdentity& identity)
-{
-    for (int i = 0; i < apps.size(); ++i)
-        if (apps.at(i) && apps.at(i)->identity == identity)
-            return i;
-    return -1;
-}
 
 } // namespace
 
@@ -82,139 +50,39 @@ ViewController::RunningAppLook ViewController::runningAppLook(const platform::Ru
     return { app.localizedName, app.icon() };
 }
 
-void ViewController::rebuildRunningApps(std::function<void(RunningApps)> done)
+bool ViewController::isRunningAppsCategory() const
 {
-    QPointer<ViewController> self = this;
-    platform::Dispatch::globalAsync([self, done = std::move(done)] {
-        RunningApps all = platform::RunningApplications::list();
-        platform::Dispatch::mainAsync([self, done, all = std::move(all)] {
-            if (self)
-                done(keptRunningApps(all, platform::Workspace::applicationFolders()));
-        });
-    });
+    return m_runningAppsView->isShown();
+}
+
+const std::optional<ViewController::RunningApps>& ViewController::runningApps() const
+{
+    return m_runningAppsView->apps();
+}
+
+void ViewController::setRunningApps(const std::optional<RunningApps>& apps)
+{
+    m_runningAppsView->setApps(apps);
 }
 
 void ViewController::updateRunningAppsWithRefresh(bool refresh)
 {
-    rebuildRunningApps([this, refresh](RunningApps now) {
-        const bool changed = !m_runningApps || !sameProcesses(*m_runningApps, now);
-        m_runningApps = std::move(now);
-        if (refresh || (changed && m_isRunningAppsCategory))
-            Q_EMIT collectionViewReloadRequested();
-        if (refresh)
-            Q_EMIT touchBarScrubberReloadRequested();
-    });
-}
-
-void ViewController::observeRunningApps(bool on)
-{
-    for (const auto& connection : std::as_const(m_runningAppsObservers))
-        disconnect(connection);
-    m_runningAppsObservers.clear();
-    if (!on)
-        return;
-    auto& shared = platform::RunningApplications::shared();
-    const auto follow = [this] {
-        // A quit or relaunch started here brings the grid in line itself.
-        if (!m_reloadInProgress && m_isRunningAppsCategory)
-            updateRunningAppsWithRefresh(true);
-    };
-    m_runningAppsObservers << connect(&shared, &platform::RunningApplications::didLaunchApplication, this, follow)
-                           << connect(&shared, &platform::RunningApplications::didTerminateApplication, this, follow);
+    m_runningAppsView->updateRunningAppsWithRefresh(refresh);
 }
 
 bool ViewController::activateRunningApp()
 {
-    const auto app = selectedRunningApp();
-    if (!app || app->bundlePath().isEmpty())
-        return false;
-    const bool done = app->isTerminated() ? bool(platform::Launcher::launchApplication(app->bundlePath()))
-                                          : app->activate();
-    platform::Dispatch::mainAfter(HideAfterActivation, this, [] {
-        if (AppDelegate* delegate = appDelegate())
-            delegate->hideCollectionWindows();
-    });
-    return done;
+    return m_runningAppsView->activateRunningApp();
 }
 
 void ViewController::quitApplication(QObject* sender)
 {
-    if (!m_appCollectionView)
-        return;
-    std::optional<int> index = m_appCollectionView->selectItemBy(sender);
-    if (!index)
-        index = m_appCollectionView->selectedAppIndexPath();
-    if (!index || *index < 0 || *index >= m_appCollectionView->numberOfItems())
-        return;
-    if (m_appCollectionView->completelyRemove()) {
-        reloadApplication(sender);
-        return;
-    }
-    if (!m_isRunningAppsCategory || m_appCollectionView->isSearching() || !m_runningApps
-        || *index >= m_runningApps->size() || !m_runningApps->at(*index))
-        return;
-    const auto app = m_runningApps->at(*index);
-
-    m_reloadInProgress = true;
-    const auto* item = qobject_cast<platform::MenuItem*>(sender);
-    if (item && item->title() == QLatin1String("Force Quit"))
-        app->forceTerminate();
-    else
-        app->terminate();
-
-    const platform::ProcessIdentity quit = app->identity;
-    platform::Dispatch::mainAfter(GridFollowsQuit, this, [this, quit] {
-        rebuildRunningApps([this, quit](RunningApps now) {
-            // The grid shows the list as it is now, which may have changed since the quit
-            // began. Only when the new list is exactly that one less the app is its item
-            // removed; otherwise (it is still running, others came or went) the grid reloads.
-            const RunningApps before = m_runningApps.value_or(RunningApps());
-            const int shown = indexOfProcess(before, quit);
-            RunningApps expected = before;
-            if (shown >= 0)
-                expected.removeAt(shown);
-            m_runningApps = std::move(now);
-            if (shown >= 0 && sameProcesses(expected, *m_runningApps) && m_appCollectionView
-                && m_appCollectionView->numberOfItems() == before.size())
-                m_appCollectionView->deleteItems({ shown });
-            else
-                Q_EMIT collectionViewReloadRequested();
-            m_reloadInProgress = false;
-        });
-    });
+    m_runningAppsView->quitApplication(sender);
 }
 
 void ViewController::reloadApplication(QObject* sender)
 {
-    if (!m_appCollectionView)
-        return;
-    std::optional<int> index = m_appCollectionView->selectItemBy(sender);
-    if (!index)
-        index = m_appCollectionView->selectedAppIndexPath();
-    if (!index)
-        return;
-    auto* item = qobject_cast<AppCollectionViewItem*>(m_appCollectionView->itemAtIndex(*index));
-    if (!item)
-        return;
-    m_appCollectionView->deselectAll();
-    if (!m_isRunningAppsCategory || !m_runningApps || *index < 0 || *index >= m_runningApps->size())
-        return;
-    const auto app = m_runningApps->at(*index);
-    if (!app || app->bundleIdentifier().isEmpty() || app->bundlePath().isEmpty())
-        return;
-
-    m_reloadInProgress = true;
-    Utility::shared().terminateApp(app->bundleIdentifier());
-    item->setContentAlpha(DimmedAlpha);
-
-    const QString bundle = app->bundlePath();
-    platform::Dispatch::mainAfter(RelaunchDelay, this, [this, bundle] {
-        platform::Dispatch::globalAsync([bundle] { platform::Launcher::launchApplication(bundle); });
-        platform::Dispatch::mainAfter(ReloadAfterRelaunch, this, [this] {
-            updateRunningAppsWithRefresh(true);
-            m_reloadInProgress = false;
-        });
-    });
+    m_runningAppsView->reloadApplication(sender);
 }
 
 void ViewController::menuWillOpen(platform::Menu* menu)

@@ -50,7 +50,7 @@ App* ViewController::selectedApp() const
 {
     if (!m_appCollectionView || !m_apps)
         return nullptr;
-    if (m_isRunningAppsCategory && !m_appCollectionView->isSearching())
+    if (isRunningAppsCategory() && !m_appCollectionView->isSearching())
         return nullptr;
     const int index = m_appCollectionView->selectedAppIndex();
     return index < 0 ? nullptr : m_apps->at(index);
@@ -58,10 +58,11 @@ App* ViewController::selectedApp() const
 
 std::shared_ptr<platform::RunningApplication> ViewController::selectedRunningApp() const
 {
-    if (!m_appCollectionView || !m_runningApps || !m_isRunningAppsCategory || m_appCollectionView->isSearching())
+    const std::optional<RunningApps>& shown = runningApps();
+    if (!m_appCollectionView || !shown || !isRunningAppsCategory() || m_appCollectionView->isSearching())
         return nullptr;
     const int index = m_appCollectionView->selectedAppIndex();
-    return index < 0 || index >= m_runningApps->size() ? nullptr : m_runningApps->at(index);
+    return index < 0 || index >= shown->size() ? nullptr : shown->at(index);
 }
 
 std::optional<QString> ViewController::selectedAppPath() const

@@ -180,7 +180,7 @@ void ViewController::toggleTitleShown(QObject* sender)
     if (!m_windowTitle)
         return;
     // A docked strip shows its category in the title bar, and no room for the title.
-    if (m_categoryInTitleBar)
+    if (isCategoryInTitleBar())
         show = false;
     if (show) {
         platform::Animator::animateAlpha(m_windowTitle, windowTitleAlphaValue(), 0.25);

@@ -57,9 +57,9 @@ QString ViewController::spokenSummary() const
 {
     const bool searching = m_appCollectionView && m_appCollectionView->isSearching();
     const int shown = m_apps ? m_apps->count() : 0;
-    if (m_isRunningAppsCategory && !searching)
+    if (isRunningAppsCategory() && !searching)
         return QStringLiteral("The Running Applications category contains %1 applications.")
-            .arg(m_runningApps ? int(m_runningApps->size()) : 0);
+            .arg(runningApps() ? int(runningApps()->size()) : 0);
     const QString detail = detailText(selectedApp(), m_apps);
     if (searching)
         return QStringLiteral("Your are currently in Search Mode ; %1 results are displayed. %2")

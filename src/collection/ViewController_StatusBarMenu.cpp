@@ -145,8 +145,8 @@ bool ViewController::configureStatusBarItemMenu()
 
     updateRunningAppsWithRefresh(false);
     kit::addTitleItem(menu, QStringLiteral("Running Applications"));
-    if (m_runningApps) {
-        for (const auto& running : *m_runningApps) {
+    if (runningApps()) {
+        for (const auto& running : *runningApps()) {
             if (!running || running->activationPolicy != platform::ActivationPolicy::Regular)
                 continue;
             const RunningAppLook look = runningAppLook(*running);
@@ -193,7 +193,7 @@ bool ViewController::configureStatusBarItemMenu()
 void ViewController::workspaceRunningAppsDidChange()
 {
     const bool hasMenu = configureStatusBarItemMenu();
-    if (m_reloadInProgress || !m_isRunningAppsCategory)
+    if (m_reloadInProgress || !isRunningAppsCategory())
         return;
     if (AppCollectionView* grid = appCollectionView(); grid && grid->isSearching())
         return;

@@ -275,21 +275,36 @@ private Q_SLOTS:
         close(document);
     }
 
-    void theRestOfALongPageNeverWipesAFinishedPage()
+    void theRestOfALongPageNeverWipesAnotherPage_data()
     {
-        // The second part of a long page comes after a frame; by then the person may have gone
-        // to another page, which it must leave alone.
+        // The script that makes the page what the rest finds: a finished page, or one still being
+        // written, as the page navigated to is while it loads.
+        QTest::addColumn<QString>("making");
+        QTest::newRow("finished") << QString();
+        QTest::newRow("still being written")
+            << QStringLiteral("document.open(); document.write('<p id=\"kept\">kept</p>'); document.readyState");
+    }
+    void theRestOfALongPageNeverWipesAnotherPage()
+    {
+        // The rest of a long page comes in pieces after a frame; by then the person may have gone
+        // to another page, which they must leave alone.
+        QFETCH(QString, making);
         const QString path = write(QStringLiteral("finished.html"),
                                    "<html><head><title>Finished</title></head><body><p id=\"kept\">kept</p></body></html>");
         QObject* document = delegate->openBrowserFor(QUrl::fromLocalFile(path));
         WebBrowserViewController* browser = browserOf(document);
         QVERIFY(waitForScript(browser, QStringLiteral("document.readyState + !!document.getElementById('kept')"),
                               QStringLiteral("completetrue")));
-        evaluate(browser, browser::documentCloseScript(QStringLiteral("<p id=\"late\">late</p>")));
+        if (!making.isEmpty())
+            QCOMPARE(evaluate(browser, making), QVariant(QStringLiteral("loading")));
+        evaluate(browser, browser::documentPieceScript(u"<p id=\"late\">late</p>", false));
+        evaluate(browser, browser::documentPieceScript(u"<p id=\"later\">later</p>", true));
         evaluate(browser, QStringLiteral("setTimeout(function () { window.checked = true; }, 300); 0"));
         QVERIFY(waitForScript(browser, QStringLiteral("window.checked === true"), true));
-        QCOMPARE(evaluate(browser, QStringLiteral("!!document.getElementById('kept') && !document.getElementById('late')")),
-                 QVariant(true));
+        QCOMPARE(evaluate(browser,
+                     QStringLiteral("!!document.getElementById('kept') && !document.getElementById('late')"
+                                    " && !document.getElementById('later')")),
+            QVariant(true));
         close(document);
     }
 

@@ -231,6 +231,40 @@ private Q_SLOTS:
         }
     }
 
+    void theRestIsWrittenInPieces_data()
+    {
+        QTest::addColumn<QString>("rest");
+        QTest::addColumn<int>("pieceLength");
+        const QString line = QStringLiteral("<p>Some \"quoted\" text and \u00e9t\u00e9 \U0001F680</p>\n");
+        QTest::newRow("lines") << line.repeated(3000) << 4096;
+        // No line end to cut at: the emoji's character pairs fall on both sides of every length.
+        QTest::newRow("one long line of emoji") << QStringLiteral("a\U0001F680").repeated(20000) << 4096;
+        QTest::newRow("one long line of emoji, odd length") << QStringLiteral("\U0001F680").repeated(20000) << 4097;
+        QTest::newRow("a long line among short ones")
+            << line.repeated(50) + QString(10000, u'x') + QLatin1Char('\n') + line.repeated(50) << 4096;
+        QTest::newRow("shorter than a piece") << line << 4096;
+    }
+    void theRestIsWrittenInPieces()
+    {
+        QFETCH(QString, rest);
+        QFETCH(int, pieceLength);
+        QString written;
+        for (qsizetype from = 0; from < rest.size();) {
+            const qsizetype end = browser::pieceEnd(rest, from, pieceLength);
+            QVERIFY(end > from);
+            QVERIFY(end - from <= pieceLength);
+            // Whole lines where the piece holds a line end, never half a character pair.
+            if (end < rest.size()) {
+                QVERIFY(!rest.at(end - 1).isHighSurrogate());
+                if (QStringView(rest).sliced(from, end - from).contains(u'\n'))
+                    QCOMPARE(rest.at(end - 1), QLatin1Char('\n'));
+            }
+            written += QStringView(rest).sliced(from, end - from);
+            from = end;
+        }
+        QCOMPARE(written, rest);
+    }
+
     void extensions()
     {
         QCOMPARE(browser::pathExtension(QUrl(QStringLiteral("https://a.org/x/Notes.MarkDown?q=1"))), QStringLiteral("markdown"));

@@ -101,7 +101,7 @@ private Q_SLOTS:
         std::unique_ptr<X11WindowSystem> system = X11WindowSystem::connect();
         QVERIFY(system);
         const xcb_window_t window = makeWindow();
-        const auto above = [&] { return atomList(window, "_NET_WM_STATE").contains(atom("_NET_WM_STATE_ABOVE")); };
+        const auto above = [&] { return m_x->values(window, "_NET_WM_STATE", XCB_ATOM_ATOM).contains(m_x->atom("_NET_WM_STATE_ABOVE")); };
         QVERIFY(system->setKeptAbove(window, true));
         xcb_map_window(m_connection, window);
         xcb_flush(m_connection);

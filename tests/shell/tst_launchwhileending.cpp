@@ -8,18 +8,19 @@
 #include "ProgramSession.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "X11TestServer.h"
 
 #include <QtTest>
 #include <csignal>
 
 using testsupport::ManagedWindow;
 using testsupport::ProgramRun;
-using testsupport::XSession;
+using testsupport::X11TestServer;
 
 class TestLaunchWhileEnding : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<XSession> m_session;
+    std::unique_ptr<X11TestServer> m_session;
     QTemporaryDir m_dir;
     QStringList m_collections;
 
@@ -38,7 +39,7 @@ class TestLaunchWhileEnding : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        m_session = std::make_unique<XSession>();
+        m_session = std::make_unique<X11TestServer>();
         if (!m_session->isRunning())
             QSKIP(qPrintable(m_session->problem()));
         QVERIFY(m_dir.isValid());
