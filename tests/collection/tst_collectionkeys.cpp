@@ -278,9 +278,14 @@ private Q_SLOTS:
         // A click on the app, once the window manager has placed the window where Qt has it.
         const auto appPoint = [grid] { return grid->viewport()->mapToGlobal(grid->frameForItem(0).center().toPoint()); };
         QTRY_VERIFY_WITH_TIMEOUT(QApplication::topLevelAt(appPoint()) == collection.window(), 10000);
-        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(appPoint().x()), QString::number(appPoint().y()),
-                         QStringLiteral("click"), QStringLiteral("1")}));
-        QTRY_VERIFY_WITH_TIMEOUT(grid->selectedAppIndex() == 0, 10000);
+        // On a busy machine the window manager may still be placing the window at the first click
+        // (the click then lands on what lay there before): clicked again until the app is selected.
+        for (int attempt = 0; attempt < 5 && grid->selectedAppIndex() != 0; ++attempt) {
+            QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(appPoint().x()),
+                             QString::number(appPoint().y()), QStringLiteral("click"), QStringLiteral("1")}));
+            QTest::qWaitFor([grid] { return grid->selectedAppIndex() == 0; }, 2000);
+        }
+        QCOMPARE(grid->selectedAppIndex(), 0);
 
         QVERIFY(xdotool({QStringLiteral("key"), openKey}));
         const auto panelOpened = [&openKey] { return openKey == u"ctrl+i" ? infoPanel() : tagsPanel(); };
