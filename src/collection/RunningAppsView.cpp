@@ -113,14 +113,19 @@ bool RunningAppsView::activateRunningApp()
     return done;
 }
 
+// The item a menu item or button names, else the grid's selection.
+std::optional<int> RunningAppsView::chosenIndex(AppCollectionView& grid, QObject* sender)
+{
+    std::optional<int> index = grid.selectItemBy(sender);
+    return index ? index : grid.selectedAppIndexPath();
+}
+
 void RunningAppsView::quitApplication(QObject* sender)
 {
     AppCollectionView* grid = m_controller.appCollectionView();
     if (!grid)
         return;
-    std::optional<int> index = grid->selectItemBy(sender);
-    if (!index)
-        index = grid->selectedAppIndexPath();
+    const std::optional<int> index = chosenIndex(*grid, sender);
     if (!index || *index < 0 || *index >= grid->numberOfItems())
         return;
     if (grid->completelyRemove()) {
@@ -165,9 +170,7 @@ void RunningAppsView::reloadApplication(QObject* sender)
     AppCollectionView* grid = m_controller.appCollectionView();
     if (!grid)
         return;
-    std::optional<int> index = grid->selectItemBy(sender);
-    if (!index)
-        index = grid->selectedAppIndexPath();
+    const std::optional<int> index = chosenIndex(*grid, sender);
     if (!index)
         return;
     auto* item = qobject_cast<AppCollectionViewItem*>(grid->itemAtIndex(*index));

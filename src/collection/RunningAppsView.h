@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class AppCollectionView;
 class ViewController;
 
 namespace platform {
@@ -42,6 +43,7 @@ public:
     void reloadApplication(QObject* sender);
 
 private:
+    static std::optional<int> chosenIndex(AppCollectionView& grid, QObject* sender);
     // Lists the running applications off the main thread and hands the kept ones to `done`.
     void rebuildRunningApps(std::function<void(RunningApps)> done);
     // Follows launches and ends of applications while the running applications are shown.
