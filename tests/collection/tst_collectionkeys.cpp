@@ -42,6 +42,19 @@ bool hasKeyboard(QWidget* window)
     return window && window->isVisible() && QApplication::activeWindow() == window;
 }
 
+// A collection of one category, "Work", holding one app, "Editor", that runs `path`.
+auto oneAppInWork(const QString& path)
+{
+    return [path](platform::ManagedObjectContext& context) {
+        auto* work = context.insertNew<Category>();
+        work->setName(QStringLiteral("Work"));
+        App* app = context.insertNew<App>();
+        app->setTitle(QStringLiteral("Editor"));
+        app->setPath(path);
+        work->apps().append(app);
+    };
+}
+
 platform::Window* infoPanel()
 {
     InfoPanelWindowController* controller = collectionpanels::infoPanelWindowController();
@@ -212,14 +225,7 @@ private Q_SLOTS:
         QFETCH(QString, letter);
         QFETCH(QString, menu);
         testsupport::VirtualClock clock;
-        testsupport::CollectionWindowFixture collection([](platform::ManagedObjectContext& context) {
-            auto* work = context.insertNew<Category>();
-            work->setName(QStringLiteral("Work"));
-            App* app = context.insertNew<App>();
-            app->setTitle(QStringLiteral("Editor"));
-            app->setPath(QStringLiteral("/usr/bin/true"));
-            work->apps().append(app);
-        });
+        testsupport::CollectionWindowFixture collection(oneAppInWork(QStringLiteral("/usr/bin/true")));
         QVERIFY(collection.isOpen());
         QVERIFY(showWithKeyboard(collection));
         AppCollectionView* grid = collection.viewController()->appCollectionView();
@@ -264,14 +270,8 @@ private Q_SLOTS:
         QFETCH(QStringList, keys);
         QFETCH(QString, expected);
         testsupport::VirtualClock clock;
-        testsupport::CollectionWindowFixture collection([](platform::ManagedObjectContext& context) {
-            auto* work = context.insertNew<Category>();
-            work->setName(QStringLiteral("Work"));
-            App* app = context.insertNew<App>();
-            app->setTitle(QStringLiteral("Editor"));
-            app->setPath(QStringLiteral(MAVU_TEST_HELPERS "/mavu_focus_window"));
-            work->apps().append(app);
-        });
+        testsupport::CollectionWindowFixture collection(
+            oneAppInWork(QStringLiteral(MAVU_TEST_HELPERS "/mavu_focus_window")));
         QVERIFY(collection.isOpen());
         QVERIFY(showWithKeyboard(collection));
         AppCollectionView* grid = collection.viewController()->appCollectionView();
