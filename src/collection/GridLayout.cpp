@@ -1,6 +1,7 @@
 #include "collection/GridLayout.h"
 
 #include "kit/Constants.h"
+#include "platform/core/UserDefaults.h"
 
 namespace gridlayout {
 
@@ -31,6 +32,14 @@ IconSize iconSizeFor(std::optional<int> step, std::optional<bool> showNames)
     result.itemSize = QSizeF(sizes.at(2));
     result.fontSize = fonts.at(2);
     return result;
+}
+
+IconSize storedIconSize(const platform::UserDefaults& defaults, bool dock)
+{
+    const auto step = storedStep(defaults.object(dock ? QStringLiteral("AppIconsSizeDocked") : QStringLiteral("AppIconsSize")), dock);
+    const QVariant names = defaults.object(QStringLiteral("ShowNames"));
+    const auto showNames = names.metaType().id() == QMetaType::Bool ? std::optional<bool>(names.toBool()) : std::nullopt;
+    return iconSizeFor(step, showNames);
 }
 
 void configure(platform::CollectionViewFlowLayout& layout, bool dock, int u, bool fullscreen)

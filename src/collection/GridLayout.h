@@ -8,6 +8,10 @@
 #include <QVariant>
 #include <optional>
 
+namespace platform {
+class UserDefaults;
+}
+
 namespace gridlayout {
 
 // The icon-size step stored under `value` ("AppIconsSize" or, in dock mode,
@@ -24,6 +28,10 @@ struct IconSize {
     double fontSize = 11;
 };
 IconSize iconSizeFor(std::optional<int> step, std::optional<bool> showNames);
+
+// The size the settings give: the step stored under "AppIconsSize" (in dock mode
+// "AppIconsSizeDocked") and "ShowNames".
+IconSize storedIconSize(const platform::UserDefaults& defaults, bool dock);
 
 // Insets, spacings and scroll direction for the step `u` in use. In dock mode a window in full
 // screen (or docked at a screen edge) gets a smaller top inset. The item size is left alone.

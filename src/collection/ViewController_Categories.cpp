@@ -2,6 +2,8 @@
 // renaming and deleting them.
 #include "collection/ViewController.h"
 
+#include "collection/CategoryOrder.h"
+
 #include "model/App.h"
 #include "model/Category.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -32,19 +34,11 @@ Category* rememberedCategory(const platform::ManagedObjectContext& context)
 
 } // namespace
 
-void ViewController::fetchCategories()
+std::optional<QList<Category*>> categoriesInWindowOrder(platform::ManagedObjectContext& context, QString* error)
 {
-    platform::ManagedObjectContext* context = m_managedObjectContext;
-    if (!context)
-        return;
-
-    QString error;
-    const auto fetched = context->fetch<Category>(Category::fetchRequest(), &error);
-    if (!fetched) {
-        std::fprintf(stderr, "Failed to fetch collection categories: %s\n", qPrintable(error));
-        return;
-    }
-
+    const auto fetched = context.fetch<Category>(Category::fetchRequest(), error);
+    if (!fetched)
+        return std::nullopt;
     // The categories by name, the special ones after the others. Each group is sorted on its
     // own: a group of one, as in a new collection, needs no collation rules loaded.
     QList<Category*> classic, special;
@@ -55,17 +49,38 @@ void ViewController::fetchCategories()
         platform::SortDescriptor(QStringLiteral("name"), true, platform::SortDescriptor::LocalizedCaseInsensitive)};
     for (QList<Category*>* group : {&classic, &special})
         if (group->size() > 1)
-            if (const auto sorted = context->fetch<Category>(byName, *group))
+            if (const auto sorted = context.fetch<Category>(byName, *group))
                 *group = *sorted;
-    QList<Category*> all = classic + special;
+    return classic + special;
+}
+
+Category* categoryOpenedFirst(const platform::ManagedObjectContext& context, const QList<Category*>& ordered)
+{
+    // A remembered value that names something other than a category of this collection falls
+    // back to the first category, as an unreadable one does: the window always shows a category.
+    if (ordered.isEmpty())
+        return nullptr;
+    Category* remembered = rememberedCategory(context);
+    return remembered ? remembered : ordered.first();
+}
+
+void ViewController::fetchCategories()
+{
+    platform::ManagedObjectContext* context = m_managedObjectContext;
+    if (!context)
+        return;
+
+    QString error;
+    const auto ordered = categoriesInWindowOrder(*context, &error);
+    if (!ordered) {
+        std::fprintf(stderr, "Failed to fetch collection categories: %s\n", qPrintable(error));
+        return;
+    }
+    QList<Category*> all = *ordered;
 
     if (!all.isEmpty()) {
         m_categories = all;
-        // A remembered value that names something other than a category of this collection
-        // falls back to the first category, as an unreadable one does: the window always shows
-        // a category.
-        Category* remembered = rememberedCategory(*context);
-        setCurrentCategory(remembered ? remembered : all.first());
+        setCurrentCategory(categoryOpenedFirst(*context, all));
     } else {
         disableContextUndo();
         Category* mine = newCategory(QStringLiteral("My Collection"));

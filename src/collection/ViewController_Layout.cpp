@@ -53,11 +53,7 @@ void setTextColor(QWidget* widget, const platform::Color& color)
 void ViewController::setIconsSizeWithRefreshDock(bool refreshDock)
 {
     const bool dock = Utility::shared().isDockMode();
-    auto& defaults = platform::UserDefaults::standard();
-    const auto step = gridlayout::storedStep(defaults.object(dock ? iconsSizeDockedKey : iconsSizeKey), dock);
-    const QVariant names = defaults.object(QStringLiteral("ShowNames"));
-    const auto showNames = names.metaType().id() == QMetaType::Bool ? std::optional<bool>(names.toBool()) : std::nullopt;
-    const gridlayout::IconSize size = gridlayout::iconSizeFor(step, showNames);
+    const gridlayout::IconSize size = gridlayout::storedIconSize(platform::UserDefaults::standard(), dock);
     setUserIconSize(size.step);
     m_flowLayout.setItemSize(size.itemSize);
     if (m_appCollectionView) {

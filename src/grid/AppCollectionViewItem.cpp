@@ -391,12 +391,16 @@ void AppCollectionViewItem::resizeEvent(QResizeEvent* event)
     requestIcon();
 }
 
+int AppCollectionViewItem::iconSideFor(QSize itemSize, int step)
+{
+    const int titleRoom = step * 10 + 17;
+    return qMax(16, qMin(itemSize.width() - 30, itemSize.height() - titleRoom - 2 * padding - titleGap));
+}
+
 void AppCollectionViewItem::layoutContent()
 {
     const AppCollectionView* view = grid();
-    const int step = view ? view->appIconSize() : 2;
-    const int titleRoom = step * 10 + 17;
-    const int side = qMax(16, qMin(width() - 30, height() - titleRoom - 2 * padding - titleGap));
+    const int side = iconSideFor(size(), view ? view->appIconSize() : 2);
     m_iconRect = QRect((width() - side) / 2, padding, side, side);
     m_deleteButton->move(qMax(0, m_iconRect.left() - deleteButtonSide / 3), qMax(0, m_iconRect.top() - deleteButtonSide / 3));
     m_titleLaidOut = false;

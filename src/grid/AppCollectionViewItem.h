@@ -54,6 +54,10 @@ public:
     explicit AppCollectionViewItem(QWidget* parent = nullptr);
     ~AppCollectionViewItem() override;
 
+    // The side of the square an item of `itemSize` draws its icon in, at the grid's icon-size
+    // step `step`.
+    static int iconSideFor(QSize itemSize, int step);
+
     // Shows the app: its icon, title ("Untitled" without one), availability and web-app badge;
     // `showTitle` false leaves only the icon; `fontSize` is the title's size in points.
     void configure(App* app, double fontSize, bool showTitle);

@@ -5,6 +5,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMutexLocker>
@@ -15,6 +16,8 @@
 namespace {
 // The cost of remembering that an app has no usable icon.
 constexpr qint64 absentIconCost = 64;
+// Marks a window whose first exposure has come.
+constexpr char exposedBefore[] = "mavu-icons-exposed-before";
 
 // The picture kept on disk for the data at that size, else decoded; `*digestToKeep` is then the
 // data's digest, for keeping the picture once it has been delivered.
@@ -52,14 +55,21 @@ IconCache::IconCache(qint64 byteLimit, QObject* parent)
     m_pool.setObjectName(QStringLiteral("IconDecoding"));
     // One thread keeps the decoded pictures on disk, after they have reached their items: on a
     // first start each file written (and synced) there would otherwise hold back the first
-    // window's icons.
+    // window's icons. It runs only when a processor has nothing else to do (the scheduler's idle
+    // class on Linux), so that on a machine of two cores it never slows the decoding or the
+    // first paint; an entry it had no time for is decoded again on the next start.
     m_keeping.setMaxThreadCount(1);
+    m_keeping.setThreadPriority(QThread::IdlePriority);
     m_keeping.setObjectName(QStringLiteral("IconKeeping"));
 }
 
 IconCache::~IconCache()
 {
     watchPaints(false);
+    {
+        QMutexLocker lock(&m_doneLock);
+        m_aheadQueue.clear();
+    }
     m_pool.waitForDone();
     m_keeping.waitForDone();
 }
@@ -87,6 +97,8 @@ QImage IconCache::request(App* app, QSize pixelSize, qreal dpr, bool* known)
         *known = false;
     if (!app || pixelSize.isEmpty())
         return {};
+    // The window's own requests say what it shows from now on.
+    adoptAheadDecodes(true);
     const Key key = keyFor(app, pixelSize);
     if (const QImage* found = m_cache.object(key)) {
         if (known)
@@ -150,6 +162,7 @@ void IconCache::clear()
     m_cache.clear();
     m_holderOfContent.clear();
     m_wanted.clear();
+    adoptAheadDecodes(true);
     for (Running& running : m_running)
         running.stale = true;
     for (Running& following : m_following)
@@ -171,6 +184,129 @@ bool IconCache::mayHandOutMore() const
     for (const Running& running : m_running)
         bytes += running.content.bytes;
     return bytes < maxRunningBytes;
+}
+
+void IconCache::decodeAhead(const QList<App*>& apps, QSize pixelSize, qreal dpr)
+{
+    if (pixelSize.isEmpty())
+        return;
+    qint64 bytes = 0;
+    std::vector<Ahead> queued;
+    for (App* app : apps) {
+        if (!app || bytes >= maxRunningBytes)
+            continue;
+        const Key key = keyFor(app, pixelSize);
+        if (m_cache.contains(key) || m_running.contains(key) || m_following.contains(key) || m_aheadOf.contains(key))
+            continue;
+        // Read now: the decoding threads never touch the collection.
+        QByteArray data = app->iconUnretained();
+        const ContentKey content = contentKeyOf(data, pixelSize);
+        const QSize declared = platform::Image::declaredPixelSize(data);
+        if (!declared.isValid() || qint64(declared.width()) * declared.height() <= cheapPixelCount)
+            continue; // decoded at once when asked for
+        watchContext(app);
+        Running record{ Wanted{ key, app, pixelSize, dpr, 0 }, content, false };
+        const bool same = std::any_of(m_aheadOf.cbegin(), m_aheadOf.cend(),
+                                      [&](const AheadRecord& other) { return !other.follows && other.running.content == content; });
+        m_aheadOf.insert(key, AheadRecord{ record, same });
+        if (same)
+            continue; // gets the picture of the same data decoded ahead
+        bytes += data.size();
+        queued.push_back(Ahead{ key, std::move(data), pixelSize, dpr });
+    }
+    if (queued.empty())
+        return;
+    watchPaints(true);
+    bool working = false;
+    {
+        QMutexLocker lock(&m_doneLock);
+        for (Ahead& ahead : queued)
+            m_aheadQueue.push_back(std::move(ahead));
+        working = std::exchange(m_aheadWorking, true);
+    }
+    // One worker takes the queued decodes in turn, without the main thread, which is busy
+    // making the window meanwhile: on a machine of two cores a second one would slow that.
+    if (!working) {
+        m_pool.start([this, disk = m_disk.get()] {
+            for (;;) {
+                Ahead ahead;
+                {
+                    QMutexLocker lock(&m_doneLock);
+                    if (m_aheadQueue.empty()) {
+                        m_aheadWorking = false;
+                        return;
+                    }
+                    ahead = std::move(m_aheadQueue.front());
+                    m_aheadQueue.pop_front();
+                }
+                decodeOnThread(disk, ahead.key, ahead.data, ahead.pixels, ahead.dpr, false);
+            }
+        });
+    }
+}
+
+void IconCache::adoptAheadDecodes(bool dropWaiting)
+{
+    if (m_aheadOf.isEmpty())
+        return;
+    QSet<Key> waiting;
+    {
+        QMutexLocker lock(&m_doneLock);
+        for (const Ahead& ahead : m_aheadQueue)
+            waiting.insert(ahead.key);
+        if (dropWaiting)
+            m_aheadQueue.clear();
+    }
+    // A decode begun ahead is under way like any other (or done, its result waiting for
+    // delivery), and an app of the same data follows it; the others wait in the queue, or are
+    // dropped with it.
+    QSet<ContentKey> begun;
+    for (auto entry = m_aheadOf.begin(); entry != m_aheadOf.end();) {
+        if (!entry->follows && !waiting.contains(entry.key())) {
+            begun.insert(entry->running.content);
+            m_running.insert(entry.key(), entry->running);
+            entry = m_aheadOf.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
+    for (auto entry = m_aheadOf.begin(); entry != m_aheadOf.end();) {
+        if (entry->follows && begun.contains(entry->running.content)) {
+            m_following.insert(entry.key(), entry->running);
+            entry = m_aheadOf.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
+    if (dropWaiting)
+        m_aheadOf.clear();
+}
+
+void IconCache::decodeOnThread(IconDiskCache* disk, const Key& key, const QByteArray& data, QSize pixels, qreal dpr,
+                               bool mayBeWithdrawn)
+{
+    QImage image;
+    QByteArray digestToKeep;
+    bool skipped = false;
+    if (mayBeWithdrawn) {
+        QMutexLocker lock(&m_doneLock);
+        skipped = m_withdrawn.remove(key);
+    }
+    if (!skipped) {
+        image = findOrDecodeFitted(disk, data, pixels, &digestToKeep);
+        image.setDevicePixelRatio(dpr);
+    }
+    {
+        QMutexLocker lock(&m_doneLock);
+        m_done.push_back(Decoded{ key, image, skipped });
+        m_decodeDone.wakeAll();
+        if (!m_deliveryPosted) {
+            m_deliveryPosted = true;
+            QMetaObject::invokeMethod(this, &IconCache::deliver, Qt::QueuedConnection);
+        }
+    }
+    if (!digestToKeep.isEmpty())
+        m_keeping.start([disk, digestToKeep, pixels, image] { disk->store(digestToKeep, pixels, image); });
 }
 
 void IconCache::pump()
@@ -212,33 +348,14 @@ void IconCache::pump()
         m_running.insert(key, Running{wanted, content, false});
         watchPaints(true);
         m_pool.start([this, data, key, pixels, dpr, disk = m_disk.get()] {
-            QImage image;
-            QByteArray digestToKeep;
-            bool skipped = false;
-            {
-                QMutexLocker lock(&m_doneLock);
-                skipped = m_withdrawn.remove(key);
-            }
-            if (!skipped) {
-                image = findOrDecodeFitted(disk, data, pixels, &digestToKeep);
-                image.setDevicePixelRatio(dpr);
-            }
-            {
-                QMutexLocker lock(&m_doneLock);
-                m_done.push_back(Decoded { key, image, skipped });
-                if (!m_deliveryPosted) {
-                    m_deliveryPosted = true;
-                    QMetaObject::invokeMethod(this, &IconCache::deliver, Qt::QueuedConnection);
-                }
-            }
-            if (!digestToKeep.isEmpty())
-                m_keeping.start([disk, digestToKeep, pixels, image] { disk->store(digestToKeep, pixels, image); });
+            decodeOnThread(disk, key, data, pixels, dpr, true);
         });
     }
 }
 
 void IconCache::deliver()
 {
+    adoptAheadDecodes(false);
     std::vector<Decoded> done;
     {
         QMutexLocker lock(&m_doneLock);
@@ -307,6 +424,14 @@ bool IconCache::eventFilter(QObject* watched, QEvent* event)
         bool finished = false;
         {
             QMutexLocker lock(&m_doneLock);
+            if (event->type() == QEvent::Expose && !watched->property(exposedBefore).toBool()) {
+                // A window's first paint: rather than its placeholders now and a second paint
+                // once the last few icons are in, the icons under way are waited for a moment.
+                watched->setProperty(exposedBefore, true);
+                QDeadlineTimer deadline(maxFirstPaintWait);
+                while (m_done.size() < size_t(m_running.size()) && !deadline.hasExpired())
+                    m_decodeDone.wait(&m_doneLock, deadline);
+            }
             finished = !m_done.empty();
         }
         if (finished)
@@ -324,7 +449,7 @@ void IconCache::store(const Wanted& wanted, const QImage& image)
 
 void IconCache::waitForDecoding()
 {
-    while (!m_running.isEmpty() || !m_wanted.empty() || !m_following.isEmpty()) {
+    while (!m_running.isEmpty() || !m_wanted.empty() || !m_following.isEmpty() || !m_aheadOf.isEmpty()) {
         pump();
         m_pool.waitForDone();
         deliver();
@@ -365,6 +490,9 @@ void IconCache::forgetApp(const void* object)
         for (Running& running : *underway)
             if (running.wanted.key.object == object)
                 running.stale = true;
+    for (AheadRecord& ahead : m_aheadOf)
+        if (ahead.running.wanted.key.object == object)
+            ahead.running.stale = true;
 }
 
 void IconCache::forgetContext(const void* context)
@@ -376,6 +504,9 @@ void IconCache::forgetContext(const void* context)
         if (key.context == context)
             m_cache.remove(key);
     std::erase_if(m_wanted, [&](const Wanted& w) { return w.key.context == context; });
+    for (AheadRecord& ahead : m_aheadOf)
+        if (ahead.running.wanted.key.context == context)
+            ahead.running.stale = true;
     for (QHash<Key, Running>* underway : {&m_running, &m_following})
         for (Running& running : *underway)
             if (running.wanted.key.context == context)

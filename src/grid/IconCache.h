@@ -12,7 +12,9 @@
 // first, and an item that scrolls away before its turn withdraws its request with `release`.
 // Decodes finished while the main thread was busy reach their items before the next paint of a
 // window (while decodes are under way the cache watches the program's paint requests), so a
-// window showing for the first time draws the icons decoded meanwhile in its first paint.
+// window showing for the first time draws the icons decoded meanwhile in its first paint; that
+// first paint also waits a moment (at most `maxFirstPaintWait` ms) for the decodes under way,
+// rather than drawing placeholders and painting again as the last few come in.
 //
 // The program also keeps the decoded icons on disk (`keepDecodedIconsIn`, an `IconDiskCache`):
 // a decode of data decoded at that size in an earlier run reads the kept picture instead. A
@@ -26,6 +28,10 @@
 // another app with that data gets it, and a request for data already being decoded waits for
 // that decode.
 //
+// A window still being made can have its likely first screen decoded ahead (`decodeAhead`), so
+// that on a first start, with no pictures kept on disk yet, the decoding runs beside the making
+// of the window rather than after it.
+//
 // An app without icon data, or whose data makes no picture, is cached as such (a null image)
 // and costs a few bytes. Main thread only, apart from the decoding itself.
 #include <QCache>
@@ -37,7 +43,9 @@
 #include <QSet>
 #include <QSize>
 #include <QThreadPool>
+#include <QWaitCondition>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -68,12 +76,20 @@ public:
     QImage request(App* app, QSize pixelSize, qreal dpr, bool* known = nullptr);
     // The item that asked no longer needs the icon: a decode not started yet is dropped.
     void release(App* app, QSize pixelSize);
+    // Decodes the icons of `apps`, in their order, at `pixelSize`, before anything asks for
+    // them: for a window that is still being made, whose first screen is likely to show them.
+    // The decoding threads take them in turn, one at a time each, without the main thread; their
+    // pictures go into the cache as usual, and those not begun by the next `request` are
+    // dropped (from then on the items on screen say what is needed). Icons small enough to
+    // decode at once are left to be decoded when asked for; icon data held for them meanwhile
+    // stays within the bound of the decodes under way.
+    void decodeAhead(const QList<App*>& apps, QSize pixelSize, qreal dpr);
 
     qint64 byteLimit() const { return m_cache.maxCost(); }
     qint64 byteCount() const { return m_cache.totalCost(); }
     int count() const { return int(m_cache.count()); }
     bool contains(App* app, QSize pixelSize) const;
-    int pendingCount() const { return int(m_wanted.size() + m_running.size() + m_following.size()); }
+    int pendingCount() const { return int(m_wanted.size() + m_aheadOf.size() + m_running.size() + m_following.size()); }
     // Decodes read and keep their pictures in an `IconDiskCache` on `directory` (none when
     // empty). Set before the first request.
     void keepDecodedIconsIn(const QString& directory);
@@ -135,10 +151,31 @@ private:
     // The icon data those decodes hold meanwhile stays within a bound, past the first few.
     static constexpr int minRunning = 4;
     static constexpr qint64 maxRunningBytes = 16 * 1024 * 1024;
+    // How long a window's first paint waits for the decodes under way: a screen of distinct
+    // icons decodes in about ten milliseconds on two threads.
+    static constexpr int maxFirstPaintWait = 25;
     Key keyFor(App* app, QSize pixels) const;
     void watchContext(App* app);
     void forgetApp(const void* object);
     void forgetContext(const void* context);
+    // A decode asked for ahead, as the decoding threads take it.
+    struct Ahead {
+        Key key;
+        QByteArray data;
+        QSize pixels;
+        qreal dpr = 1;
+    };
+    // What the main thread knows of it until it is adopted as running (or following).
+    struct AheadRecord {
+        Running running;
+        bool follows = false; // data the same as that of another decode ahead
+    };
+    // Decodes begun ahead become running ones (their followers following them); the others are
+    // dropped when `dropWaiting`, else left waiting.
+    void adoptAheadDecodes(bool dropWaiting);
+    // On a decoding thread: the picture, delivered through m_done.
+    void decodeOnThread(IconDiskCache* disk, const Key& key, const QByteArray& data, QSize pixels, qreal dpr,
+                        bool mayBeWithdrawn);
     void pump();
     bool mayHandOutMore() const;
     void store(const Wanted& wanted, const QImage& image);
@@ -150,6 +187,7 @@ private:
 
     QCache<Key, QImage> m_cache;
     std::vector<Wanted> m_wanted; // oldest first; the newest is decoded first
+    QHash<Key, AheadRecord> m_aheadOf; // decodes asked for ahead and not adopted yet
     QHash<Key, Running> m_running; // decodes under way
     QHash<Key, Running> m_following; // requests waiting for a running decode of the same data
     // For icon data: an entry of the cache that holds its picture (gone entries are pruned when met).
@@ -159,7 +197,10 @@ private:
     QThreadPool m_pool;
     QThreadPool m_keeping; // writes the decoded pictures to m_disk
     QMutex m_doneLock;
+    QWaitCondition m_decodeDone; // a decode has been added to m_done
     std::vector<Decoded> m_done; // filled by the pool, emptied on the main thread
+    std::deque<Ahead> m_aheadQueue; // decodes asked for ahead, not begun yet (in order; under m_doneLock)
+    bool m_aheadWorking = false; // a thread takes them (under m_doneLock)
     QSet<Key> m_withdrawn; // decodes handed out whose requests were all withdrawn since
     bool m_deliveryPosted = false;
     bool m_watchingPaints = false;

@@ -1,5 +1,6 @@
 #include "model/Document.h"
 
+#include "collection/FirstScreenIcons.h"
 #include "collection/ViewController.h"
 #include "kit/CenterTitleButton.h"
 #include "kit/Constants.h"
@@ -131,6 +132,9 @@ platform::StoreType Document::storeTypeForFileType(const QString& type) const
 
 void Document::makeWindowControllers()
 {
+    // The first screen's icons decode while the window is made.
+    if (platform::ManagedObjectContext* context = managedObjectContext())
+        decodeFirstScreenIconsAhead(*context);
     auto& storyboard = platform::Storyboard::main();
     if (!storyboard.hasScene(MainWindowController::SceneIdentifier))
         storyboard.registerScene(MainWindowController::SceneIdentifier, [] {

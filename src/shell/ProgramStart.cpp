@@ -9,6 +9,7 @@
 #include "model/DocController.h"
 #include "model/Document.h"
 #include "platform/core/Application.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/TerminationSignals.h"
@@ -28,6 +29,9 @@
 namespace shell {
 
 namespace {
+
+// When the settings changed during the start are written: the first window has painted by then.
+constexpr double settingsWrittenAfterStart = 0.5;
 
 // The collection the first window is likely to show: the first one named on the command line,
 // else the one shown last: a guess, whose reading is dropped when the start opens another.
@@ -68,6 +72,10 @@ ProgramStart::Outcome ProgramStart::start(const QStringList& launchURLs, const Q
     if (launchAction.isEmpty())
         if (const QString path = likelyFirstCollection(launchURLs); !path.isEmpty())
             platform::SqliteStore::readAhead(path, *CollectionModel::shared());
+    // The settings the start changes (the first run's defaults, the collection it opens) are
+    // written together once the first window is on screen, not synced one by one before it.
+    platform::UserDefaults& defaults = platform::UserDefaults::standard();
+    defaults.holdWrites();
     // Icons decoded in earlier runs are read, not decoded again.
     IconCache::shared().keepDecodedIconsIn(IconDiskCache::standardDirectory());
     m_instance = std::make_unique<platform::SingleInstance>(QStringLiteral("io.brelmot.mavu"));
@@ -90,6 +98,7 @@ ProgramStart::Outcome ProgramStart::start(const QStringList& launchURLs, const Q
     if (!instance.claim()) {
         // Another Mavu shows the collections: nothing read ahead holds their files meanwhile.
         platform::SqliteStore::cancelReadAhead();
+        defaults.releaseWrites();
         if (launchAction.isEmpty() ? instance.forward(launchURLs, platformData)
                                    : instance.forwardAction(launchAction, platformData))
             return Outcome::Forwarded;
@@ -129,11 +138,13 @@ ProgramStart::Outcome ProgramStart::start(const QStringList& launchURLs, const Q
     delegate.applicationWillFinishLaunching();
     outside.handleLaunch(launchURLs, false);
     delegate.applicationDidFinishLaunching();
+    platform::Dispatch::mainAfter(settingsWrittenAfterStart, &defaults, [&defaults] { defaults.releaseWrites(); });
 
     // Whatever ends the program, the collections are on disk first; a launch meanwhile starts a
     // new Mavu rather than waiting for this one.
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &delegate, [&delegate, &instance] {
         instance.release();
+        platform::UserDefaults::standard().releaseWrites();
         delegate.documentController()->autosaveAllDocuments();
     });
     return Outcome::Running;

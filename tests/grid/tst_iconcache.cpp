@@ -1,8 +1,9 @@
 // The icon cache: icons decoded once at the drawn size and density (and once for apps with the
 // same icon data), a bound in bytes that forgets the least recently shown icon first, stored
-// data left in the file, edited icons decoded afresh, requests withdrawn before their turn, and
-// decodes finished while the main thread was busy drawn in the next paint; decoded icons kept on
-// disk for the next run, within a bound.
+// data left in the file, edited icons decoded afresh, requests withdrawn before their turn,
+// decodes finished while the main thread was busy drawn in the next paint, and icons decoded
+// ahead for a window still being made; decoded icons kept on disk for the next run, within a
+// bound.
 #include "TestSupport.h"
 #include "grid/IconCache.h"
 #include "grid/IconDiskCache.h"
@@ -281,6 +282,44 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(&window, &paintRequest);
         QCOMPARE(ready.count(), apps.size());
         QVERIFY(cache.contains(apps.first(), QSize(64, 64)));
+    }
+
+    void iconsDecodedAheadServeTheWindowsRequests()
+    {
+        // A window still being made has its likely first screen decoded ahead, while the main
+        // thread is busy making it; the window's items, once they ask, get those pictures
+        // without a decode of their own, also apps of the same icon data.
+        IconCache cache;
+        QList<App*> apps;
+        for (int i = 0; i < 6; ++i)
+            apps << newApp(pngData(QSize(256, 256), QColor::fromHsv(i * 60, 255, 255)));
+        apps << newApp(apps.first()->icon()); // the same data as the first
+        cache.decodeAhead(apps, QSize(64, 64), 1);
+        QThread::msleep(500); // busy, without an event loop
+        QSignalSpy ready(&cache, &IconCache::iconReady);
+        for (App* app : apps)
+            cache.request(app, QSize(64, 64), 1);
+        QCoreApplication::sendPostedEvents(&cache, QEvent::MetaCall);
+        QCOMPARE(ready.count(), apps.size());
+        QCOMPARE(cache.pendingCount(), 0); // nothing decoded again
+        QCOMPARE(cache.request(apps.last(), QSize(64, 64), 1).pixelColor(32, 32).rgb(), QColor::fromHsv(0, 255, 255).rgb());
+    }
+
+    void iconsNotBegunAheadAreDroppedOnceTheWindowAsks()
+    {
+        // The window asks for other icons than the guess (another category, say): the decodes
+        // not begun ahead are dropped, and the window's own come next.
+        IconCache cache;
+        QList<App*> guessed;
+        for (int i = 0; i < 30; ++i)
+            guessed << newApp(pngData(QSize(1024, 1024), QColor::fromHsv(i * 12, 255, 255)));
+        cache.decodeAhead(guessed, QSize(64, 64), 1);
+        App* shown = newApp(pngData(QSize(256, 256), Qt::blue));
+        cache.request(shown, QSize(64, 64), 1);
+        cache.waitForDecoding();
+        QVERIFY(cache.contains(shown, QSize(64, 64)));
+        QVERIFY2(cache.count() < 10, qPrintable(QString::number(cache.count())));
+        QCOMPARE(cache.pendingCount(), 0);
     }
 
     void iconDataHandedOutAtOnceIsBounded()

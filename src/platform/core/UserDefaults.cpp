@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 
 #include <cmath>
+#include <utility>
 #include <limits>
 #include <optional>
 
@@ -314,8 +315,24 @@ void UserDefaults::load()
     }
 }
 
+void UserDefaults::holdWrites()
+{
+    m_holding = true;
+}
+
+bool UserDefaults::releaseWrites()
+{
+    if (!std::exchange(m_holding, false))
+        return !m_unsaved;
+    return m_unsaved ? write() : true;
+}
+
 bool UserDefaults::write()
 {
+    if (m_holding) {
+        m_unsaved = true; // written when the hold ends
+        return true;
+    }
     m_unsaved = !writeFile();
     return !m_unsaved;
 }

@@ -14,7 +14,7 @@
 // Writing: every change is written at once, atomically (QSaveFile), and `set`/`remove` answer
 // whether the file was written. The file is small and changes follow user actions, so there is
 // nothing to gain from coalescing; in exchange a crash never loses a setting and no flush at
-// quit is needed. When a write fails the new value still holds for this run (and the signal is
+// quit is needed. The one exception is the start of the program (`holdWrites`). When a write fails the new value still holds for this run (and the signal is
 // sent); the next call to `set` or `remove`, even one that changes nothing, writes it again.
 // A settings file that is a symbolic link is written where the link points.
 //
@@ -72,6 +72,14 @@ public:
     bool set(const QString& key, const QVariant& value);
     bool remove(const QString& key);
 
+    // While writes are held, changes hold in memory (and are signalled) but are not written:
+    // `set` and `remove` answer true. `releaseWrites` writes them, once, and answers whether the
+    // file was written. The program holds the changes it makes as it starts (its first-run
+    // defaults, the collection it opens), so that no synced write holds back its first window;
+    // a crash before the release loses only those.
+    void holdWrites();
+    bool releaseWrites();
+
 Q_SIGNALS:
     // The value of `key` changed (set to a different value or type, or removed).
     void valueChanged(const QString& key);
@@ -85,7 +93,8 @@ private:
     QVariantMap m_values;
     bool m_damaged = false;
     bool m_keepAsideBeforeWrite = false;
-    bool m_unsaved = false; // the last write failed
+    bool m_unsaved = false; // the last write failed, or writes are held
+    bool m_holding = false;
 };
 
 } // namespace platform

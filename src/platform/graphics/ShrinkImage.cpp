@@ -87,7 +87,9 @@ QImage areaAveraged(const QImage& source, QSize size)
             *out++ = b;
         }
     }
-    const auto channel = [](float value, int most) { return std::clamp(int(std::lround(value)), 0, most); };
+    // Rounded to the nearest (the sums are never negative): a call of lround per channel took a
+    // fifth of the time.
+    const auto channel = [](float value, int most) { return std::clamp(int(value + 0.5f), 0, most); };
     for (int y = 0; y < size.height(); ++y) {
         const Span& span = down[size_t(y)];
         auto* out = reinterpret_cast<quint32*>(target.scanLine(y));
