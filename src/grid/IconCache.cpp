@@ -191,6 +191,9 @@ void IconCache::decodeAhead(const QList<App*>& apps, QSize pixelSize, qreal dpr)
     if (pixelSize.isEmpty())
         return;
     qint64 bytes = 0;
+    QSet<ContentKey> contents;
+    for (const Running& ahead : std::as_const(m_aheadOf))
+        contents.insert(ahead.content);
     std::vector<Ahead> queued;
     for (App* app : apps) {
         if (!app || bytes >= maxRunningBytes)
@@ -204,13 +207,13 @@ void IconCache::decodeAhead(const QList<App*>& apps, QSize pixelSize, qreal dpr)
         const QSize declared = platform::Image::declaredPixelSize(data);
         if (!declared.isValid() || qint64(declared.width()) * declared.height() <= cheapPixelCount)
             continue; // decoded at once when asked for
+        // An app of the same data as one decoded ahead gets its picture when asked for, as
+        // any request for data under way or cached does.
+        if (contents.contains(content))
+            continue;
+        contents.insert(content);
         watchContext(app);
-        Running record{ Wanted{ key, app, pixelSize, dpr, 0 }, content, false };
-        const bool same = std::any_of(m_aheadOf.cbegin(), m_aheadOf.cend(),
-                                      [&](const AheadRecord& other) { return !other.follows && other.running.content == content; });
-        m_aheadOf.insert(key, AheadRecord{ record, same });
-        if (same)
-            continue; // gets the picture of the same data decoded ahead
+        m_aheadOf.insert(key, Running{ Wanted{ key, app, pixelSize, dpr, 0 }, content, false });
         bytes += data.size();
         queued.push_back(Ahead{ key, std::move(data), pixelSize, dpr });
     }
@@ -258,21 +261,10 @@ void IconCache::adoptAheadDecodes(bool dropWaiting)
             m_aheadQueue.clear();
     }
     // A decode begun ahead is under way like any other (or done, its result waiting for
-    // delivery), and an app of the same data follows it; the others wait in the queue, or are
-    // dropped with it.
-    QSet<ContentKey> begun;
+    // delivery); the others wait in the queue, or are dropped with it.
     for (auto entry = m_aheadOf.begin(); entry != m_aheadOf.end();) {
-        if (!entry->follows && !waiting.contains(entry.key())) {
-            begun.insert(entry->running.content);
-            m_running.insert(entry.key(), entry->running);
-            entry = m_aheadOf.erase(entry);
-        } else {
-            ++entry;
-        }
-    }
-    for (auto entry = m_aheadOf.begin(); entry != m_aheadOf.end();) {
-        if (entry->follows && begun.contains(entry->running.content)) {
-            m_following.insert(entry.key(), entry->running);
+        if (!waiting.contains(entry.key())) {
+            m_running.insert(entry.key(), *entry);
             entry = m_aheadOf.erase(entry);
         } else {
             ++entry;
@@ -490,9 +482,9 @@ void IconCache::forgetApp(const void* object)
         for (Running& running : *underway)
             if (running.wanted.key.object == object)
                 running.stale = true;
-    for (AheadRecord& ahead : m_aheadOf)
-        if (ahead.running.wanted.key.object == object)
-            ahead.running.stale = true;
+    for (Running& ahead : m_aheadOf)
+        if (ahead.wanted.key.object == object)
+            ahead.stale = true;
 }
 
 void IconCache::forgetContext(const void* context)
@@ -504,9 +496,9 @@ void IconCache::forgetContext(const void* context)
         if (key.context == context)
             m_cache.remove(key);
     std::erase_if(m_wanted, [&](const Wanted& w) { return w.key.context == context; });
-    for (AheadRecord& ahead : m_aheadOf)
-        if (ahead.running.wanted.key.context == context)
-            ahead.running.stale = true;
+    for (Running& ahead : m_aheadOf)
+        if (ahead.wanted.key.context == context)
+            ahead.stale = true;
     for (QHash<Key, Running>* underway : {&m_running, &m_following})
         for (Running& running : *underway)
             if (running.wanted.key.context == context)

@@ -165,13 +165,8 @@ private:
         QSize pixels;
         qreal dpr = 1;
     };
-    // What the main thread knows of it until it is adopted as running (or following).
-    struct AheadRecord {
-        Running running;
-        bool follows = false; // data the same as that of another decode ahead
-    };
-    // Decodes begun ahead become running ones (their followers following them); the others are
-    // dropped when `dropWaiting`, else left waiting.
+    // Decodes begun ahead become running ones; the others are dropped when `dropWaiting`, else
+    // left waiting.
     void adoptAheadDecodes(bool dropWaiting);
     // On a decoding thread: the picture, delivered through m_done.
     void decodeOnThread(IconDiskCache* disk, const Key& key, const QByteArray& data, QSize pixels, qreal dpr,
@@ -187,7 +182,7 @@ private:
 
     QCache<Key, QImage> m_cache;
     std::vector<Wanted> m_wanted; // oldest first; the newest is decoded first
-    QHash<Key, AheadRecord> m_aheadOf; // decodes asked for ahead and not adopted yet
+    QHash<Key, Running> m_aheadOf; // decodes asked for ahead and not adopted yet (none asks)
     QHash<Key, Running> m_running; // decodes under way
     QHash<Key, Running> m_following; // requests waiting for a running decode of the same data
     // For icon data: an entry of the cache that holds its picture (gone entries are pruned when met).
