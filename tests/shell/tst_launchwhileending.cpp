@@ -13,7 +13,6 @@
 #include <QtTest>
 #include <csignal>
 
-using testsupport::ManagedWindow;
 using testsupport::ProgramRun;
 using testsupport::X11TestServer;
 
@@ -28,10 +27,9 @@ class TestLaunchWhileEnding : public QObject {
     QStringList shownCollections() const
     {
         QStringList titles;
-        for (const ManagedWindow& window : m_session->managedWindows())
-            if (window.mapped
-                && (window.title.startsWith(QLatin1String("Desk")) || window.title.startsWith(QLatin1String("Shelf"))))
-                titles << window.title.section(u' ', 0, 0);
+        for (const QString& title : m_session->shownTitles())
+            if (title.startsWith(QLatin1String("Desk")) || title.startsWith(QLatin1String("Shelf")))
+                titles << title.section(u' ', 0, 0);
         titles.sort();
         return titles;
     }

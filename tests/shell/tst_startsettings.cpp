@@ -25,10 +25,8 @@ class TestStartSettings : public QObject {
 
     bool windowShown() const
     {
-        const auto windows = m_session->managedWindows();
-        return std::any_of(windows.begin(), windows.end(), [](const testsupport::ManagedWindow& window) {
-            return window.mapped && window.title.startsWith(QLatin1String("Desk"));
-        });
+        const QStringList titles = m_session->shownTitles();
+        return std::any_of(titles.begin(), titles.end(), [](const QString& title) { return title.startsWith(QLatin1String("Desk")); });
     }
 
 private Q_SLOTS:

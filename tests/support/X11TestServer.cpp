@@ -233,4 +233,13 @@ std::unique_ptr<X11TestServer> startOwnDesktop(QSize screen)
     return server;
 }
 
+QStringList X11TestServer::shownTitles() const
+{
+    QStringList titles;
+    for (const ManagedWindow& window : managedWindows())
+        if (window.mapped)
+            titles << window.title;
+    return titles;
+}
+
 } // namespace testsupport

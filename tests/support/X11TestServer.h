@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <sys/types.h>
@@ -44,6 +45,8 @@ public:
     QProcessEnvironment environment() const;
     // The managed windows (_NET_CLIENT_LIST), oldest first.
     QList<ManagedWindow> managedWindows() const;
+    // The titles of the managed windows that are mapped (shown), oldest first.
+    QStringList shownTitles() const;
 
 private:
     QString start(QSize screen, bool windowManager);
