@@ -478,13 +478,10 @@ void IconCache::forgetApp(const void* object)
     for (const Key& key : keys)
         if (key.object == object)
             m_cache.remove(key);
-    for (QHash<Key, Running>* underway : {&m_running, &m_following})
+    for (QHash<Key, Running>* underway : {&m_running, &m_following, &m_aheadOf})
         for (Running& running : *underway)
             if (running.wanted.key.object == object)
                 running.stale = true;
-    for (Running& ahead : m_aheadOf)
-        if (ahead.wanted.key.object == object)
-            ahead.stale = true;
 }
 
 void IconCache::forgetContext(const void* context)
@@ -496,10 +493,7 @@ void IconCache::forgetContext(const void* context)
         if (key.context == context)
             m_cache.remove(key);
     std::erase_if(m_wanted, [&](const Wanted& w) { return w.key.context == context; });
-    for (Running& ahead : m_aheadOf)
-        if (ahead.wanted.key.context == context)
-            ahead.stale = true;
-    for (QHash<Key, Running>* underway : {&m_running, &m_following})
+    for (QHash<Key, Running>* underway : {&m_running, &m_following, &m_aheadOf})
         for (Running& running : *underway)
             if (running.wanted.key.context == context)
                 running.stale = true;
