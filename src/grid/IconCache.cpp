@@ -169,6 +169,12 @@ void IconCache::clear()
         following.stale = true;
 }
 
+bool IconCache::decodesAtOnce(const QByteArray& data)
+{
+    const QSize declared = platform::Image::declaredPixelSize(data);
+    return !declared.isValid() || qint64(declared.width()) * declared.height() <= cheapPixelCount;
+}
+
 IconCache::ContentKey IconCache::contentKeyOf(const QByteArray& data, QSize pixels)
 {
     return ContentKey{qHash(data), data.size(), pixels};
@@ -204,8 +210,7 @@ void IconCache::decodeAhead(const QList<App*>& apps, QSize pixelSize, qreal dpr)
         // Read now: the decoding threads never touch the collection.
         QByteArray data = app->iconUnretained();
         const ContentKey content = contentKeyOf(data, pixelSize);
-        const QSize declared = platform::Image::declaredPixelSize(data);
-        if (!declared.isValid() || qint64(declared.width()) * declared.height() <= cheapPixelCount)
+        if (decodesAtOnce(data))
             continue; // decoded at once when asked for
         // An app of the same data as one decoded ahead gets its picture when asked for, as
         // any request for data under way or cached does.
@@ -326,8 +331,7 @@ void IconCache::pump()
             m_following.insert(wanted.key, Running{wanted, content, false});
             continue;
         }
-        const QSize declared = platform::Image::declaredPixelSize(data);
-        if (!declared.isValid() || qint64(declared.width()) * declared.height() <= cheapPixelCount) {
+        if (decodesAtOnce(data)) {
             QImage image = platform::Image::decodeFitted(data, wanted.pixels);
             image.setDevicePixelRatio(wanted.dpr);
             store(wanted, image);

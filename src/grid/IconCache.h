@@ -175,6 +175,9 @@ private:
     bool mayHandOutMore() const;
     void store(const Wanted& wanted, const QImage& image);
     static ContentKey contentKeyOf(const QByteArray& data, QSize pixels);
+    // Data of a small picture (at most `cheapPixelCount` pixels), or of none, is decoded on the
+    // main thread when asked for rather than handed to the decoding threads.
+    static bool decodesAtOnce(const QByteArray& data);
     void deliver();
     // Delivers finished decodes as a window is about to paint.
     bool eventFilter(QObject* watched, QEvent* event) override;
