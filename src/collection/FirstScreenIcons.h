@@ -3,7 +3,7 @@
 // being made. On a first start no decoded pictures are kept on disk yet, and the icons of the
 // first screen would otherwise only begin to decode once the window is filled, holding back its
 // first paint; asked for as the collection's window is made, they decode beside the making of
-// it (on a thread, one icon at a time per decoding thread).
+// it (on one decoding thread, one icon at a time, so as not to slow the main thread).
 //
 // The guess follows the window's own choices: the category it opens on (`categoryOpenedFirst`),
 // its apps in their order, the item size the settings give and as many items as the grid's

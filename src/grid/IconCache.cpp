@@ -220,7 +220,7 @@ void IconCache::decodeAhead(const QList<App*>& apps, QSize pixelSize, qreal dpr)
         watchContext(app);
         m_aheadOf.insert(key, Running{ Wanted{ key, app, pixelSize, dpr, 0 }, content, false });
         bytes += data.size();
-        queued.push_back(Ahead{ key, std::move(data), pixelSize, dpr });
+        queued.push_back(Ahead{ key, std::move(data), dpr });
     }
     if (queued.empty())
         return;
@@ -247,7 +247,7 @@ void IconCache::decodeAhead(const QList<App*>& apps, QSize pixelSize, qreal dpr)
                     ahead = std::move(m_aheadQueue.front());
                     m_aheadQueue.pop_front();
                 }
-                decodeOnThread(disk, ahead.key, ahead.data, ahead.pixels, ahead.dpr, false);
+                decodeOnThread(disk, ahead.key, ahead.data, ahead.dpr, false);
             }
         });
     }
@@ -279,9 +279,10 @@ void IconCache::adoptAheadDecodes(bool dropWaiting)
         m_aheadOf.clear();
 }
 
-void IconCache::decodeOnThread(IconDiskCache* disk, const Key& key, const QByteArray& data, QSize pixels, qreal dpr,
-                               bool mayBeWithdrawn)
+void IconCache::decodeOnThread(
+    IconDiskCache* disk, const Key& key, const QByteArray& data, qreal dpr, bool mayBeWithdrawn)
 {
+    const QSize pixels = key.pixels;
     QImage image;
     QByteArray digestToKeep;
     bool skipped = false;
@@ -339,13 +340,10 @@ void IconCache::pump()
             continue;
         }
         const Key key = wanted.key;
-        const QSize pixels = wanted.pixels;
         const qreal dpr = wanted.dpr;
         m_running.insert(key, Running{wanted, content, false});
         watchPaints(true);
-        m_pool.start([this, data, key, pixels, dpr, disk = m_disk.get()] {
-            decodeOnThread(disk, key, data, pixels, dpr, true);
-        });
+        m_pool.start([this, data, key, dpr, disk = m_disk.get()] { decodeOnThread(disk, key, data, dpr, true); });
     }
 }
 

@@ -78,11 +78,12 @@ public:
     void release(App* app, QSize pixelSize);
     // Decodes the icons of `apps`, in their order, at `pixelSize`, before anything asks for
     // them: for a window that is still being made, whose first screen is likely to show them.
-    // The decoding threads take them in turn, one at a time each, without the main thread; their
-    // pictures go into the cache as usual, and those not begun by the next `request` are
-    // dropped (from then on the items on screen say what is needed). Icons small enough to
-    // decode at once are left to be decoded when asked for; icon data held for them meanwhile
-    // stays within the bound of the decodes under way.
+    // One decoding thread takes them in turn (a second would slow the main thread, which is
+    // making the window, on a machine of two cores); their pictures go into the cache as usual,
+    // and those not begun by the next `request` are dropped (from then on the items on screen
+    // say what is needed). Icons small enough to decode at once are left to be decoded when
+    // asked for; icon data held for them meanwhile stays within the bound of the decodes under
+    // way.
     void decodeAhead(const QList<App*>& apps, QSize pixelSize, qreal dpr);
 
     qint64 byteLimit() const { return m_cache.maxCost(); }
@@ -162,15 +163,13 @@ private:
     struct Ahead {
         Key key;
         QByteArray data;
-        QSize pixels;
         qreal dpr = 1;
     };
     // Decodes begun ahead become running ones; the others are dropped when `dropWaiting`, else
     // left waiting.
     void adoptAheadDecodes(bool dropWaiting);
-    // On a decoding thread: the picture, delivered through m_done.
-    void decodeOnThread(IconDiskCache* disk, const Key& key, const QByteArray& data, QSize pixels, qreal dpr,
-                        bool mayBeWithdrawn);
+    // On a decoding thread: the picture at `key.pixels`, delivered through m_done.
+    void decodeOnThread(IconDiskCache* disk, const Key& key, const QByteArray& data, qreal dpr, bool mayBeWithdrawn);
     void pump();
     bool mayHandOutMore() const;
     void store(const Wanted& wanted, const QImage& image);
