@@ -1,23 +1,47 @@
 #include "grid/IconCache.h"
 
+#include "grid/AppCollectionView.h"
 #include "grid/IconDiskCache.h"
 #include "model/App.h"
 #include "platform/graphics/Image.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMutexLocker>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
 namespace {
 // The cost of remembering that an app has no usable icon.
 constexpr qint64 absentIconCost = 64;
-// Marks a window whose first exposure has come.
+// Marks a window showing a grid whose first exposure has come.
 constexpr char exposedBefore[] = "mavu-icons-exposed-before";
+
+// The window shows a grid of apps, whose icons this cache decodes.
+bool showsAGrid(QObject* object)
+{
+    const QWindow* window = qobject_cast<QWindow*>(object);
+    if (!window)
+        return false;
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    const auto top = std::find_if(
+        tops.begin(), tops.end(), [window](QWidget* widget) { return widget->windowHandle() == window; });
+    return top != tops.end() && (*top)->findChild<AppCollectionView*>();
+}
+
+// The first exposure of a window showing a grid: true once for each such window.
+bool firstExposureOfAGrid(QObject* window)
+{
+    if (window->property(exposedBefore).toBool() || !showsAGrid(window))
+        return false;
+    window->setProperty(exposedBefore, true);
+    return true;
+}
 
 // The picture kept on disk for the data at that size, else decoded; `*digestToKeep` is then the
 // data's digest, for keeping the picture once it has been delivered.
@@ -415,13 +439,14 @@ bool IconCache::eventFilter(QObject* watched, QEvent* event)
     // items now and are drawn in this paint, instead of the next. The posted delivery comes
     // after the paint while the main thread is busy, as it is while a window first shows.
     if (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Expose) {
+        // A grid's first paint: rather than its placeholders now and a second paint once the
+        // last few icons are in, the icons under way are waited for a moment. Other windows
+        // (menus, dialogs, browsers) draw no icons of the cache and never wait.
+        const bool waitForIcons = event->type() == QEvent::Expose && firstExposureOfAGrid(watched);
         bool finished = false;
         {
             QMutexLocker lock(&m_doneLock);
-            if (event->type() == QEvent::Expose && !watched->property(exposedBefore).toBool()) {
-                // A window's first paint: rather than its placeholders now and a second paint
-                // once the last few icons are in, the icons under way are waited for a moment.
-                watched->setProperty(exposedBefore, true);
+            if (waitForIcons) {
                 QDeadlineTimer deadline(maxFirstPaintWait);
                 while (m_done.size() < size_t(m_running.size()) && !deadline.hasExpired())
                     m_decodeDone.wait(&m_doneLock, deadline);

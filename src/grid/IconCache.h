@@ -12,9 +12,10 @@
 // first, and an item that scrolls away before its turn withdraws its request with `release`.
 // Decodes finished while the main thread was busy reach their items before the next paint of a
 // window (while decodes are under way the cache watches the program's paint requests), so a
-// window showing for the first time draws the icons decoded meanwhile in its first paint; that
-// first paint also waits a moment (at most `maxFirstPaintWait` ms) for the decodes under way,
-// rather than drawing placeholders and painting again as the last few come in.
+// window showing for the first time draws the icons decoded meanwhile in its first paint. The
+// first paint of a window showing a grid of apps also waits a moment (at most
+// `maxFirstPaintWait` ms) for the decodes under way, rather than drawing placeholders and
+// painting again as the last few come in; other windows (menus, dialogs) never wait.
 //
 // The program also keeps the decoded icons on disk (`keepDecodedIconsIn`, an `IconDiskCache`):
 // a decode of data decoded at that size in an earlier run reads the kept picture instead. A
@@ -152,8 +153,8 @@ private:
     // The icon data those decodes hold meanwhile stays within a bound, past the first few.
     static constexpr int minRunning = 4;
     static constexpr qint64 maxRunningBytes = 16 * 1024 * 1024;
-    // How long a window's first paint waits for the decodes under way: a screen of distinct
-    // icons decodes in about ten milliseconds on two threads.
+    // How long the first paint of a window showing a grid waits for the decodes under way: a
+    // screen of distinct icons decodes in about ten milliseconds on two threads.
     static constexpr int maxFirstPaintWait = 25;
     Key keyFor(App* app, QSize pixels) const;
     void watchContext(App* app);
