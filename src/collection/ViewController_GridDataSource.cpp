@@ -70,7 +70,6 @@ platform::CollectionViewItem* ViewController::itemForIndex(platform::CollectionV
         return made;
     const bool showNames = platform::UserDefaults::standard().boolForKey(QStringLiteral("ShowNames"), true);
     const double font = m_appCollectionView ? m_appCollectionView->appIconFontSize() : 11;
-    item->setTitleColor(AppCollectionViewItem::themeTitleColor());
     if (m_appCollectionView) {
         item->setDeleteButtonShown(m_appCollectionView->editMode());
         item->setCompletelyRemove(m_appCollectionView->completelyRemove());

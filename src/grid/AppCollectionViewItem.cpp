@@ -261,10 +261,14 @@ const QColor selectionBackground = QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.15f);
 QColor AppCollectionViewItem::themeTitleColor()
 {
     Utility& utility = Utility::shared();
+    if (const std::optional<QColor> kept = utility.keptThemeTitleColor())
+        return *kept;
     const platform::Color text = utility.themeTextColor();
     const platform::Color selected
         = kit::composited(platform::Color::fromQColor(selectionBackground), 1.0, utility.currentThemeColor().first);
-    return kit::readableOn(text, 1.0, selected, 4.6).toQColor();
+    const QColor title = kit::readableOn(text, 1.0, selected, 4.6).toQColor();
+    utility.keepThemeTitleColor(title);
+    return title;
 }
 
 void AppCollectionViewItem::applyHighlightColors()

@@ -90,7 +90,8 @@ public:
     double titleOpacity() const;
 
     // The theme's text colour, taken as far from the theme as the title needs to read (4.5:1)
-    // also on a selected item's background.
+    // also on a selected item's background; made once until the theme's text colour is reset
+    // (`Utility::resetThemeTextColor`).
     static QColor themeTitleColor();
     // The title's colour (the theme's text colour unless set otherwise).
     void setTitleColor(const QColor& color);

@@ -5,6 +5,7 @@
 // close shortcuts, saving a collection, the alert builder, the Markdown plug-in and page, the
 // set of loading browsers, icons of files, apps and categories, bundle names, the theme
 // colours and the "Open With" menus. Main thread only.
+#include <QColor>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -140,7 +141,13 @@ public:
     // White blended 0.15 towards the theme colour for a dark theme (index above 1), white 0.2
     // blended 0.2 for a light one; computed once (updating `isDarkTheme`) until reset.
     platform::Color themeTextColor();
+    // Forgets the text colour and the grid titles' colour kept with it.
     void resetThemeTextColor();
+    // The grid titles' colour (`AppCollectionViewItem::themeTitleColor`), kept here by the grid
+    // once made from the theme, as the text colour is: each item asks for it several times
+    // while the grid scrolls.
+    std::optional<QColor> keptThemeTitleColor() const { return m_themeTitleColor; }
+    void keepThemeTitleColor(const QColor& color) { m_themeTitleColor = color; }
     bool isDarkTheme() const { return m_isDarkTheme; }
     void setIsDarkTheme(bool dark) { m_isDarkTheme = dark; }
 
@@ -168,6 +175,7 @@ private:
     std::shared_ptr<MavuPlugin> m_mdplug;
     bool m_isDarkTheme = true;
     std::optional<platform::Color> m_themeTextColor;
+    std::optional<QColor> m_themeTitleColor;
     BrowsersLoadingHook m_browsersLoadingHook;
     UsageEventSink m_usageEventSink;
     quint64 m_quitGeneration = 0;

@@ -87,4 +87,5 @@ platform::Color Utility::themeTextColor()
 void Utility::resetThemeTextColor()
 {
     m_themeTextColor.reset();
+    m_themeTitleColor.reset();
 }

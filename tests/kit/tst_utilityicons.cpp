@@ -185,9 +185,11 @@ private Q_SLOTS:
         platform::UserDefaults::standard().set(QStringLiteral("AppTheme"), 5);
         QVERIFY(u.themeTextColor() == light);
         QVERIFY(!u.isDarkTheme());
+        u.keepThemeTitleColor(Qt::red);
         u.resetThemeTextColor();
         QVERIFY(!(u.themeTextColor() == light));
         QVERIFY(u.isDarkTheme());
+        QVERIFY(!u.keptThemeTitleColor()); // the grid titles' colour goes with it
     }
 };
 
