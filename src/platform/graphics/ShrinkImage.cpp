@@ -36,23 +36,36 @@ QImage halved(const QImage& source)
     return target;
 }
 
-// Which source pixels make one target pixel along a side, and how much of it each covers.
+// Which source pixels make one target pixel along a side (`count` of them from `first` on),
+// and how much of it each covers (`weights` from `offset` on).
 struct Span {
     int first = 0;
+    int count = 0;
+    size_t offset = 0;
+};
+// The spans of every target pixel along a side, their weights in one vector: the decoding
+// threads share an allocator with the main thread, and a vector per target pixel made hundreds
+// of allocations per icon.
+struct Spans {
+    std::vector<Span> spans;
     std::vector<float> weights;
 };
 
-std::vector<Span> spansFor(int from, int to)
+Spans spansFor(int from, int to)
 {
-    std::vector<Span> spans(static_cast<size_t>(to), Span());
+    Spans spans;
+    spans.spans.resize(size_t(to));
     const double scale = double(from) / to;
+    spans.weights.reserve(size_t(to) * (size_t(std::ceil(scale)) + 1));
     for (int t = 0; t < to; ++t) {
         const double begin = t * scale;
         const double end = std::min(double(from), (t + 1) * scale);
-        Span& span = spans[size_t(t)];
+        Span& span = spans.spans[size_t(t)];
         span.first = int(begin);
+        span.offset = spans.weights.size();
         for (int s = span.first; s < from && s < end; ++s)
-            span.weights.push_back(float((std::min(end, s + 1.0) - std::max(begin, double(s))) / scale));
+            spans.weights.push_back(float((std::min(end, s + 1.0) - std::max(begin, double(s))) / scale));
+        span.count = int(spans.weights.size() - span.offset);
     }
     return spans;
 }
@@ -64,18 +77,19 @@ QImage areaAveraged(const QImage& source, QSize size)
     QImage target(size, QImage::Format_ARGB32_Premultiplied);
     if (target.isNull())
         return {};
-    const std::vector<Span> across = spansFor(source.width(), size.width());
-    const std::vector<Span> down = spansFor(source.height(), size.height());
+    const Spans across = spansFor(source.width(), size.width());
+    const Spans down = spansFor(source.height(), size.height());
     // Along each source row first, into four channels of floats per pixel.
     std::vector<float> rows(size_t(source.height()) * size_t(size.width()) * 4);
     for (int y = 0; y < source.height(); ++y) {
         const auto* in = reinterpret_cast<const quint32*>(source.constScanLine(y));
         float* out = rows.data() + size_t(y) * size_t(size.width()) * 4;
-        for (const Span& span : across) {
+        for (const Span& span : across.spans) {
+            const float* weights = across.weights.data() + span.offset;
             float a = 0, r = 0, g = 0, b = 0;
-            for (size_t i = 0; i < span.weights.size(); ++i) {
-                const quint32 pixel = in[span.first + int(i)];
-                const float w = span.weights[i];
+            for (int i = 0; i < span.count; ++i) {
+                const quint32 pixel = in[span.first + i];
+                const float w = weights[i];
                 a += w * float(pixel >> 24);
                 r += w * float((pixel >> 16) & 0xFF);
                 g += w * float((pixel >> 8) & 0xFF);
@@ -91,13 +105,15 @@ QImage areaAveraged(const QImage& source, QSize size)
     // fifth of the time.
     const auto channel = [](float value, int most) { return std::clamp(int(value + 0.5f), 0, most); };
     for (int y = 0; y < size.height(); ++y) {
-        const Span& span = down[size_t(y)];
+        const Span& span = down.spans[size_t(y)];
+        const float* weights = down.weights.data() + span.offset;
         auto* out = reinterpret_cast<quint32*>(target.scanLine(y));
         for (int x = 0; x < size.width(); ++x) {
             float a = 0, r = 0, g = 0, b = 0;
-            for (size_t i = 0; i < span.weights.size(); ++i) {
-                const float* in = rows.data() + (size_t(span.first) + i) * size_t(size.width()) * 4 + size_t(x) * 4;
-                const float w = span.weights[i];
+            for (int i = 0; i < span.count; ++i) {
+                const float* in
+                    = rows.data() + (size_t(span.first) + size_t(i)) * size_t(size.width()) * 4 + size_t(x) * 4;
+                const float w = weights[i];
                 a += w * in[0];
                 r += w * in[1];
                 g += w * in[2];
