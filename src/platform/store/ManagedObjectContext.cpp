@@ -306,8 +306,11 @@ void ManagedObjectContext::updateWholeGraph()
 
 void ManagedObjectContext::noteLazyValueRead(ManagedObject* o)
 {
-    if (!m_keepsWholeGraph || size_t(o->m_slot) >= size_t(m_wholeGraph[o->m_entityIndex].size())
-        || !m_wholeGraph[o->m_entityIndex][o->m_slot].object)
+    if (!m_keepsWholeGraph)
+        return;
+    // Read without detaching: while a save shares the graph, a write access would copy it.
+    const QList<ObjectSnapshot>& entries = std::as_const(m_wholeGraph).at(o->m_entityIndex);
+    if (size_t(o->m_slot) >= size_t(entries.size()) || !entries.at(o->m_slot).object)
         return;
     // While a save writes, its writer reads the entries: changing one now would copy them all.
     if (m_saveUnderWay)
