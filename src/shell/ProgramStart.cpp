@@ -98,6 +98,8 @@ ProgramStart::Outcome ProgramStart::start(const QStringList& launchURLs, const Q
     if (!instance.claim()) {
         // Another Mavu shows the collections: nothing read ahead holds their files meanwhile.
         platform::SqliteStore::cancelReadAhead();
+        // Written before the launch is handed over: what the running Mavu writes as it acts on
+        // it then comes after this process's older copy of the settings, not under it.
         defaults.releaseWrites();
         if (launchAction.isEmpty() ? instance.forward(launchURLs, platformData)
                                    : instance.forwardAction(launchAction, platformData))
@@ -107,6 +109,8 @@ ProgramStart::Outcome ProgramStart::start(const QStringList& launchURLs, const Q
             qCritical("Mavu is already running but does not answer; try again in a moment.");
             return Outcome::NoAnswer;
         }
+        // This start goes on as the only Mavu: its settings wait for its window again.
+        defaults.holdWrites();
     }
     platform::installTerminationSignalHandlers();
     // Once the program begins to end, a later launch runs on its own: handed over now, its files

@@ -59,7 +59,8 @@ bool terminationSignalReceived()
 
 bool terminationSignalCaught()
 {
-    return received || caught != 0;
+    // The handler sets this before the main loop can act on the signal: it covers one acted on too.
+    return caught != 0;
 }
 
 } // namespace platform

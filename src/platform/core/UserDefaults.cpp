@@ -320,11 +320,10 @@ void UserDefaults::holdWrites()
     m_holding = true;
 }
 
-bool UserDefaults::releaseWrites()
+void UserDefaults::releaseWrites()
 {
-    if (!std::exchange(m_holding, false))
-        return !m_unsaved;
-    return m_unsaved ? write() : true;
+    if (std::exchange(m_holding, false) && m_unsaved)
+        write();
 }
 
 bool UserDefaults::write()

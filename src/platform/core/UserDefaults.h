@@ -73,12 +73,11 @@ public:
     bool remove(const QString& key);
 
     // While writes are held, changes hold in memory (and are signalled) but are not written:
-    // `set` and `remove` answer true. `releaseWrites` writes them, once, and answers whether the
-    // file was written. The program holds the changes it makes as it starts (its first-run
-    // defaults, the collection it opens), so that no synced write holds back its first window;
-    // a crash before the release loses only those.
+    // `set` and `remove` answer true. `releaseWrites` writes them, once. The program holds the
+    // changes it makes as it starts (its first-run defaults, the collection it opens), so that no
+    // synced write holds back its first window; a crash before the release loses only those.
     void holdWrites();
-    bool releaseWrites();
+    void releaseWrites();
 
 Q_SIGNALS:
     // The value of `key` changed (set to a different value or type, or removed).

@@ -51,7 +51,6 @@ bool MetadataQuery::start()
     if (m_started)
         return false;
     m_started = true;
-    m_gathering = true;
     const quint64 generation = ++m_generation;
     const QStringList folders = m_searchScopes;
     QPointer<MetadataQuery> self = this;
@@ -61,7 +60,6 @@ bool MetadataQuery::start()
             if (!self || self->m_generation != generation || !self->m_started)
                 return;
             self->m_results = found;
-            self->m_gathering = false;
             Q_EMIT self->didFinishGathering();
         });
     });
@@ -73,7 +71,6 @@ void MetadataQuery::stop()
     if (!m_started)
         return;
     m_started = false;
-    m_gathering = false;
     ++m_generation;
 }
 

@@ -43,7 +43,6 @@ private:
     QStringList m_results;
     quint64 m_generation = 0;
     bool m_started = false;
-    bool m_gathering = false;
 };
 
 } // namespace platform

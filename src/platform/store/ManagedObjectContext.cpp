@@ -152,9 +152,7 @@ void ManagedObjectContext::resetGraph()
     for (int e = 0; e < n; ++e)
         m_folded[e].resize(m_model->entities[e].attributes.size());
     m_dirty.clear();
-    m_wholeGraph.clear();
-    m_readSinceWholeGraph.clear();
-    m_keepsWholeGraph = false;
+    dropWholeGraph();
     m_pendingInserted.clear();
     m_pendingUpdated.clear();
     m_pendingDeleted.clear();
@@ -282,7 +280,17 @@ void ManagedObjectContext::takeWholeGraph()
                 entries[qsizetype(i)] = snapshotOf(list[i], true, false);
         }
     }
-    m_keepsWholeGraph = true;
+}
+
+void ManagedObjectContext::dropWholeGraph()
+{
+    m_wholeGraph.clear();
+    m_readSinceWholeGraph.clear();
+}
+
+bool ManagedObjectContext::keepsWholeGraph() const
+{
+    return m_store && m_store->savesWhole();
 }
 
 void ManagedObjectContext::updateWholeGraphEntry(ManagedObject* o)
@@ -306,8 +314,11 @@ void ManagedObjectContext::updateWholeGraph()
 
 void ManagedObjectContext::noteLazyValueRead(ManagedObject* o)
 {
-    if (!m_keepsWholeGraph || size_t(o->m_slot) >= size_t(m_wholeGraph[o->m_entityIndex].size())
-        || !m_wholeGraph[o->m_entityIndex][o->m_slot].object)
+    if (!keepsWholeGraph())
+        return;
+    // Read without detaching: while a save shares the graph, a write access would copy it.
+    const QList<ObjectSnapshot>& entries = std::as_const(m_wholeGraph).at(o->m_entityIndex);
+    if (size_t(o->m_slot) >= size_t(entries.size()) || !entries.at(o->m_slot).object)
         return;
     // While a save writes, its writer reads the entries: changing one now would copy them all.
     if (m_saveUnderWay)
@@ -348,12 +359,9 @@ std::shared_ptr<PreparedSave> ManagedObjectContext::prepareSave(StoreError* erro
     auto prepared = std::make_shared<PreparedSave>();
     prepared->m_store = m_store.get();
     StoreChanges changes = collectChanges();
-    if (m_store->savesWhole()) {
-        if (m_keepsWholeGraph)
-            updateWholeGraph();
-        else
-            takeWholeGraph();
-    }
+    // Taken when the file opened or was saved as: only what changed since is brought up to date.
+    if (keepsWholeGraph())
+        updateWholeGraph();
     if (changes.inserted.isEmpty() && changes.updated.isEmpty() && changes.deleted.isEmpty()) {
         m_dirty.clear();
         prepared->m_state = PreparedSave::State::Written;
@@ -483,21 +491,16 @@ bool ManagedObjectContext::saveAs(const QString& path, StoreType type, StoreErro
         snapshot.live.clear();
         if (!written) {
             // The graph is kept for the file this context still has, if any.
-            if (!m_store || !m_store->savesWhole()) {
-                m_wholeGraph.clear();
-                m_keepsWholeGraph = false;
-            }
+            if (!keepsWholeGraph())
+                dropWholeGraph();
             return false;
         }
         store = std::move(xml);
     }
     pass.end();
     m_store = std::move(store);
-    if (!m_store->savesWhole()) {
-        m_wholeGraph.clear();
-        m_readSinceWholeGraph.clear();
-        m_keepsWholeGraph = false;
-    }
+    if (!keepsWholeGraph())
+        dropWholeGraph();
     for (const auto& list : m_byEntity) {
         for (ManagedObject* o : list) {
             o->m_persisted = !o->m_deleted;

@@ -262,11 +262,13 @@ private:
     // one, so the window does not wait while every object of a large collection is copied. The
     // values are shared with the objects until either side changes.
     QList<QList<ObjectSnapshot>> m_wholeGraph;
-    bool m_keepsWholeGraph = false;
+    // Whether the graph is kept: from opening or saving as such a file on, not for any other.
+    bool keepsWholeGraph() const;
     // Objects whose lazy values were read while a save was writing: their entries still hold
     // the stored form (the same content), brought up to date at the next save.
     std::vector<ManagedObject*> m_readSinceWholeGraph;
     void takeWholeGraph();
+    void dropWholeGraph();
     void updateWholeGraphEntry(ManagedObject* o);
     void updateWholeGraph();
     // An object's lazy value was read: its entry lets go of the stored form.

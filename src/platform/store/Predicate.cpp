@@ -183,7 +183,6 @@ bool FetchEvaluator::compile(const ManagedObjectModel& model, const EntityDescri
         if (out->relationship < 0)
             return fail(QStringLiteral("%1 has no relationship %2").arg(entity.name, n.key));
         return true;
-    case Predicate::Node::And:
     case Predicate::Node::Or:
     case Predicate::Node::Not:
         out->parts.resize(n.parts.size());
@@ -308,11 +307,6 @@ bool FetchEvaluator::evaluate(const CompiledPredicate& p, const ManagedObject* o
         return false;
     case Predicate::Node::Count:
         return ordered<qint64>(p.op, o->relatedObjects(p.relationship).size(), p.value.toLongLong());
-    case Predicate::Node::And:
-        for (const CompiledPredicate& part : p.parts)
-            if (!evaluate(part, o, context, entity, slot))
-                return false;
-        return true;
     case Predicate::Node::Or:
         for (const CompiledPredicate& part : p.parts)
             if (evaluate(part, o, context, entity, slot))

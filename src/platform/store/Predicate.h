@@ -4,7 +4,7 @@
 //   Predicate::compare("title", Predicate::Contains, text, Predicate::CaseDiacriticInsensitive)
 //   Predicate::any("tags.name", Predicate::Contains, text, Predicate::CaseDiacriticInsensitive)
 //   Predicate::count("categories", Predicate::Equal, 0)
-//   Predicate::orOf({...}), andOf, notOf, truePredicate(), falsePredicate()
+//   Predicate::orOf({...}), notOf, truePredicate(), falsePredicate()
 // Keys name attributes of the fetched entity; `any` walks one to-many relationship to an
 // attribute of its destination. A key the entity does not have makes the fetch fail.
 // Comparing with an absent value: `Equal` to an invalid QVariant matches absent values only;
@@ -50,7 +50,7 @@ private:
 };
 
 struct Predicate::Node {
-    enum Kind { True, False, Compare, Any, Count, And, Or, Not, Block };
+    enum Kind { True, False, Compare, Any, Count, Or, Not, Block };
     Kind kind = True;
     QString key;       // attribute, "relationship.attribute" or relationship
     Operator op = Equal;
