@@ -62,8 +62,9 @@ QRect globalRect(const QWidget* widget)
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
 }
 
-// The part of the widget its ancestors leave visible, in screen coordinates.
-QRect clippedGlobalRect(const QWidget* widget)
+} // namespace
+
+QRect screenrules::clippedGlobalRect(const QWidget* widget)
 {
     QRect rect = globalRect(widget);
     for (const QWidget* parent = widget->parentWidget(); parent && !widget->isWindow(); parent = parent->parentWidget()) {
@@ -73,6 +74,10 @@ QRect clippedGlobalRect(const QWidget* widget)
     }
     return rect;
 }
+
+namespace {
+
+using screenrules::clippedGlobalRect;
 
 bool isShown(const QWidget* widget)
 {

@@ -1020,13 +1020,7 @@ QByteArray collectionWithManyTags(int tags)
 // What of `widget` its ancestors and the screen leave in sight, in screen coordinates.
 QRect visiblePart(const QWidget* widget)
 {
-    QRect rect = QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()) & QGuiApplication::primaryScreen()->geometry();
-    for (const QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
-        rect &= QRect(parent->mapToGlobal(QPoint(0, 0)), parent->size());
-        if (parent->isWindow())
-            break;
-    }
-    return rect;
+    return screenrules::clippedGlobalRect(widget) & QGuiApplication::primaryScreen()->geometry();
 }
 
 } // namespace
