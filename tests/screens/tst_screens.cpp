@@ -1088,12 +1088,7 @@ void ScreenCheck::informationPanelScrollsToTheLastTag()
              "the tag list fits: it needs more tags to show what scrolling does");
     // The wheel over the list, through the X server.
     const QRect list = visiblePart(field);
-    QProcess wheel;
-    wheel.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(list.center().x()),
-                                            QString::number(list.center().y()), QStringLiteral("click"),
-                                            QStringLiteral("--repeat"), QStringLiteral("60"), QStringLiteral("--delay"),
-                                            QStringLiteral("30"), QStringLiteral("5")});
-    QVERIFY(wheel.waitForFinished(10000) && wheel.exitCode() == 0);
+    QVERIFY(X11Desktop::wheel(list.center(), 60));
     settle(0.5);
     const QRect lastShown(last->mapToGlobal(QPoint(0, 0)), last->size());
     QVERIFY2(visiblePart(last) == lastShown,
