@@ -237,7 +237,8 @@ void addTagColorSpot(QList<TextArea>& out, TagColorButton* spot)
 void addRating(QList<TextArea>& out, AppRatingControl* rating)
 {
     for (int star = 0; star < AppRatingControl::maximum; ++star)
-        out << TextArea{rating, toGlobal(rating, AppRatingControl::starRect(star)), rating->starText(star)};
+        out << TextArea { rating, toGlobal(rating, AppRatingControl::starRect(star)),
+            QStringLiteral("star %1 of a rating of %2").arg(star + 1).arg(rating->intValue()) };
 }
 
 bool isControl(const QWidget* widget)
