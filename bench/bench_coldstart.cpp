@@ -306,8 +306,12 @@ int main(int argc, char** argv)
             kind.cpu.push_back(start.cpu * 1000);
         }
     }
-    // The peer started daily and first: the kinds at 0 and 3.
-    const auto peerMedian = [&kinds](bool first) { return median(kinds[first ? 3 : 0].seconds); };
+    // The peer started daily or first.
+    const auto peerMedian = [&kinds, &peer](bool first) {
+        const auto kind = std::find_if(
+            kinds.begin(), kinds.end(), [&](const Kind& k) { return k.binary == peer && k.first == first; });
+        return median(kind->seconds);
+    };
     out << "bench_coldstart: exec to the first window painted with its own icons, " << rounds << " interleaved rounds, "
         << usableCores()
         << " usable cores; daily starts (the home an earlier start "

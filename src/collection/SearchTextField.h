@@ -22,20 +22,19 @@ public:
     // The text's colour, the theme's (a style sheet draws the field: its palette is not read).
     void setTextColor(const QColor& color);
 
-    int state() const { return m_state; }
     // Takes the state and redraws the bar at once.
     void setState(int state);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
     // The bar's colour for a state (transparent for none).
     static QColor barColor(int state);
     // Where the bar goes in a field of `size`: 2 points high along the bottom edge, 2 points
     // short of each side.
     static QRectF barRect(const QSizeF& size);
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
     int m_state = 0;
     std::optional<QFont> m_shownFont; // for the next text, while hidden
 };

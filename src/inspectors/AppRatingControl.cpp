@@ -19,11 +19,6 @@ void AppRatingControl::setIntValue(int value)
     update();
 }
 
-QString AppRatingControl::starText(int star) const
-{
-    return star < m_value ? QStringLiteral("\u2605") : QStringLiteral("\u2606");
-}
-
 QRect AppRatingControl::starRect(int star)
 {
     return QRect(star * 18, 0, 18, 18);

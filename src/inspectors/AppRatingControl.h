@@ -11,8 +11,7 @@ public:
     static constexpr int maximum = 5;
     int intValue() const { return m_value; }
     void setIntValue(int value);
-    // The star at `star` (0 to 4) as it is drawn now, and where.
-    QString starText(int star) const;
+    // Where the star at `star` (0 to 4) is drawn.
     static QRect starRect(int star);
 
 Q_SIGNALS:

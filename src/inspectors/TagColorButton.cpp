@@ -52,7 +52,7 @@ void TagColorButton::paintEvent(QPaintEvent*)
             painter.save();
             painter.setFont(textFont());
             painter.setPen(Qt::white);
-            painter.drawText(rect(), Qt::AlignCenter, shownText());
+            painter.drawText(textRect(), Qt::AlignCenter, shownText());
             painter.restore();
         }
     }

@@ -1,7 +1,10 @@
 // The icons decoded ahead while a collection window is made are those its first screen shows:
 // the window opened on a collection of a hundred apps, under the icon-size settings a person
-// can choose, shows a first screen whose items are the first of the guess, in order, each asking
-// for its icon at the guessed size.
+// can choose, its grid given the screen's room as the guess assumes, shows a first screen whose
+// items are those of the guess, in order, each asking for its icon at the guessed size.
+#include "CollectionWindowFixture.h"
+#include "TestMain.h"
+#include "TestSupport.h"
 #include "collection/FirstScreenIcons.h"
 #include "collection/ViewController.h"
 #include "grid/AppCollectionView.h"
@@ -11,10 +14,9 @@
 #include "model/Document.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
-#include "CollectionWindowFixture.h"
-#include "TestMain.h"
-#include "TestSupport.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QtTest>
 
 class TestFirstScreenIcons : public QObject {
@@ -61,12 +63,20 @@ private Q_SLOTS:
         });
         QVERIFY(collection.isOpen());
         AppCollectionView* grid = collection.viewController()->appCollectionView();
+        // The guess gives the grid the whole of the screen's room (more than the window leaves
+        // it): so does the test, for as long as it reads the grid.
+        const QSize room = QGuiApplication::primaryScreen()->availableSize();
+        for (int pass = 0; pass < 2; ++pass) {
+            grid->layoutIfNeeded();
+            grid->resize(grid->size() + room - grid->viewport()->size());
+        }
         grid->layoutIfNeeded();
+        QCOMPARE(grid->viewport()->size(), room);
         const QList<platform::CollectionViewItem*> shown = grid->visibleItems();
         QVERIFY(!shown.isEmpty());
 
         const FirstScreenGuess guess = guessFirstScreen(*collection.document()->managedObjectContext());
-        QVERIFY2(guess.apps.size() >= shown.size(), qPrintable(QStringLiteral("%1 guessed, %2 shown").arg(guess.apps.size()).arg(shown.size())));
+        QCOMPARE(guess.apps.size(), shown.size());
         for (int i = 0; i < shown.size(); ++i) {
             const auto* item = qobject_cast<AppCollectionViewItem*>(shown[i]);
             QVERIFY(item);

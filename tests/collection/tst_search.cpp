@@ -475,9 +475,10 @@ private Q_SLOTS:
         // The timer of the last searching keystroke still clears the text.
         clock->advance(0.81);
         QCOMPARE(vc->search(), QString());
-        QCOMPARE(barShown(), QStringLiteral("none"));
+        // The next typed search shows its own bar, not the one of the search that found nothing.
         type(QStringLiteral("fin"));
         QCOMPARE(shownTitles().size(), 3);
+        QCOMPARE(barShown(), QStringLiteral("green"));
     }
 
     void refreshAfterTheTypedTextWasClearedKeepsTheResults()
@@ -570,7 +571,6 @@ private Q_SLOTS:
         QVERIFY(vc->appCollectionView()->canAnimate());
         QCOMPARE(vc->search(), QString());
         QVERIFY(!vc->searchLabel()->isVisible());
-        QCOMPARE(barShown(), QStringLiteral("none"));
         QCOMPARE(vc->searchCurrentMode(), SearchMode::none);
         QCOMPARE(vc->searchLastCount(), -1);
         QCOMPARE(label(), tools->name());

@@ -19,7 +19,6 @@ class TestX11WindowStates : public QObject {
 
     std::unique_ptr<testsupport::X11TestServer> m_server;
     std::unique_ptr<testsupport::X11Connection> m_x;
-    xcb_connection_t* m_connection = nullptr;
 
     // Whether the window's states, as the window manager keeps them, leave it out of task bars
     // and pagers (both, or neither: anything else fails).
@@ -38,11 +37,11 @@ class TestX11WindowStates : public QObject {
 
     xcb_window_t makeWindow()
     {
-        const xcb_window_t window = xcb_generate_id(m_connection);
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_x->root(), 0, 500, 1024, 100, 0,
+        const xcb_window_t window = xcb_generate_id(m_x->handle());
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_x->handle())).data;
+        xcb_create_window(m_x->handle(), XCB_COPY_FROM_PARENT, window, m_x->root(), 0, 500, 1024, 100, 0,
             XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); // made
+        std::free(xcb_get_input_focus_reply(m_x->handle(), xcb_get_input_focus(m_x->handle()), nullptr)); // made
         return window;
     }
 
@@ -55,7 +54,6 @@ private Q_SLOTS:
         qputenv("DISPLAY", m_server->display().toLocal8Bit());
         m_x = std::make_unique<testsupport::X11Connection>(m_server->display());
         QVERIFY(m_x->isConnected());
-        m_connection = m_x->handle();
     }
 
     void cleanupTestCase()
@@ -70,12 +68,12 @@ private Q_SLOTS:
         QVERIFY(system);
         const xcb_window_t window = makeWindow();
         QVERIFY(system->setSkipsTaskbarAndPager(window, true));
-        xcb_map_window(m_connection, window);
-        xcb_flush(m_connection);
+        xcb_map_window(m_x->handle(), window);
+        xcb_flush(m_x->handle());
         QTRY_VERIFY(managed(window));
         QTRY_COMPARE(skipped(window), 1);
-        xcb_destroy_window(m_connection, window);
-        xcb_flush(m_connection);
+        xcb_destroy_window(m_x->handle(), window);
+        xcb_flush(m_x->handle());
     }
 
     void aShownWindowLeavesAndRejoinsTheTaskBar()
@@ -83,8 +81,8 @@ private Q_SLOTS:
         std::unique_ptr<X11WindowSystem> system = X11WindowSystem::connect();
         QVERIFY(system);
         const xcb_window_t window = makeWindow();
-        xcb_map_window(m_connection, window);
-        xcb_flush(m_connection);
+        xcb_map_window(m_x->handle(), window);
+        xcb_flush(m_x->handle());
         QTRY_VERIFY(managed(window));
         QCOMPARE(skipped(window), 0);
         QVERIFY(system->setSkipsTaskbarAndPager(window, true));
@@ -92,8 +90,8 @@ private Q_SLOTS:
         QVERIFY(system->setSkipsTaskbarAndPager(window, false));
         QTRY_COMPARE(skipped(window), 0);
         QVERIFY(!system->setSkipsTaskbarAndPager(0, true)); // no window
-        xcb_destroy_window(m_connection, window);
-        xcb_flush(m_connection);
+        xcb_destroy_window(m_x->handle(), window);
+        xcb_flush(m_x->handle());
     }
 
     void aWindowKeptAboveGoesBetweenTheLayersAsTheSameWindow()
@@ -103,8 +101,8 @@ private Q_SLOTS:
         const xcb_window_t window = makeWindow();
         const auto above = [&] { return m_x->values(window, "_NET_WM_STATE", XCB_ATOM_ATOM).contains(m_x->atom("_NET_WM_STATE_ABOVE")); };
         QVERIFY(system->setKeptAbove(window, true));
-        xcb_map_window(m_connection, window);
-        xcb_flush(m_connection);
+        xcb_map_window(m_x->handle(), window);
+        xcb_flush(m_x->handle());
         QTRY_VERIFY(managed(window));
         QTRY_VERIFY(above());
         QVERIFY(system->setKeptAbove(window, false));
@@ -113,8 +111,8 @@ private Q_SLOTS:
         QTRY_VERIFY(above());
         QVERIFY(managed(window));
         QVERIFY(!system->setKeptAbove(0, true)); // no window
-        xcb_destroy_window(m_connection, window);
-        xcb_flush(m_connection);
+        xcb_destroy_window(m_x->handle(), window);
+        xcb_flush(m_x->handle());
     }
 };
 

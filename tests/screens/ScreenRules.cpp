@@ -62,8 +62,9 @@ QRect globalRect(const QWidget* widget)
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
 }
 
-// The part of the widget its ancestors leave visible, in screen coordinates.
-QRect clippedGlobalRect(const QWidget* widget)
+} // namespace
+
+QRect screenrules::clippedGlobalRect(const QWidget* widget)
 {
     QRect rect = globalRect(widget);
     for (const QWidget* parent = widget->parentWidget(); parent && !widget->isWindow(); parent = parent->parentWidget()) {
@@ -73,6 +74,10 @@ QRect clippedGlobalRect(const QWidget* widget)
     }
     return rect;
 }
+
+namespace {
+
+using screenrules::clippedGlobalRect;
 
 bool isShown(const QWidget* widget)
 {
@@ -232,7 +237,8 @@ void addTagColorSpot(QList<TextArea>& out, TagColorButton* spot)
 void addRating(QList<TextArea>& out, AppRatingControl* rating)
 {
     for (int star = 0; star < AppRatingControl::maximum; ++star)
-        out << TextArea{rating, toGlobal(rating, AppRatingControl::starRect(star)), rating->starText(star)};
+        out << TextArea { rating, toGlobal(rating, AppRatingControl::starRect(star)),
+            QStringLiteral("star %1 of a rating of %2").arg(star + 1).arg(rating->intValue()) };
 }
 
 bool isControl(const QWidget* widget)

@@ -70,6 +70,8 @@ QList<Finding> checkLayout(const Subject& subject);
 // `programIcon`: the picture the window's icon must show.
 QList<Finding> checkTitleAndIcon(X11Desktop& desktop, const Subject& subject, const QImage& programIcon);
 
+// The part of `widget` its ancestors leave visible, in screen coordinates.
+QRect clippedGlobalRect(const QWidget* widget);
 // The texts of a window and their drawn areas.
 QList<TextArea> visibleTexts(QWidget* window);
 // The contrast between the text in `area` of `screen` and what lies behind it (1 when nothing

@@ -264,3 +264,11 @@ bool X11Desktop::typeText(const QString& text)
 {
     return runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
 }
+
+bool X11Desktop::wheel(const QPoint& rootPoint, int clicks)
+{
+    // X buttons 4 and 5 are the wheel's notches up and down.
+    return runXdotool({ QStringLiteral("mousemove"), QString::number(rootPoint.x()), QString::number(rootPoint.y()),
+        QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(qAbs(clicks)), QStringLiteral("--delay"),
+        QStringLiteral("30"), QString::number(clicks < 0 ? 4 : 5) });
+}

@@ -58,6 +58,9 @@ public:
     static bool click(const QPoint& rootPoint);
     static bool key(const QString& keys); // xdotool key names, e.g. "ctrl+i"
     static bool typeText(const QString& text);
+    // Turns the mouse wheel over `rootPoint` by `clicks` notches: down for positive, up for
+    // negative.
+    static bool wheel(const QPoint& rootPoint, int clicks);
 
 private:
     testsupport::X11Connection m_x;

@@ -8,7 +8,6 @@
 #include "TestPaths.h"
 #include "TestSupport.h"
 #include "X11Desktop.h"
-
 #include "browser/WebBrowserViewController.h"
 #include "browser/WebBrowserWindow.h"
 #include "collection/CategoryLabelTextField.h"
@@ -23,7 +22,9 @@
 #include "kit/Constants.h"
 #include "model/App.h"
 #include "model/Category.h"
+#include "model/CollectionModel.h"
 #include "model/MainWindow.h"
+#include "model/Tag.h"
 #include "platform/controls/TokenField.h"
 #include "platform/core/Application.h"
 #include "platform/core/Bundle.h"
@@ -31,6 +32,7 @@
 #include "platform/dialog/AlertDialog.h"
 #include "platform/document/VersionBrowser.h"
 #include "platform/preview/PreviewPanel.h"
+#include "platform/store/ManagedObjectContext.h"
 #include "platform/web/WebProfile.h"
 #include "platform/window/Animator.h"
 #include "shell/AppDelegate.h"
@@ -39,9 +41,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
-#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -53,9 +55,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
-#include <QToolButton>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -993,40 +995,31 @@ void ScreenCheck::dockedStripKeepsItsEdgeFree()
 
 namespace {
 
-// A collection of one app with many tags, for the information panel's tag list.
-QByteArray collectionWithManyTags(int tags)
+// Writes a collection of one app with many tags, for the information panel's tag list.
+bool writeCollectionWithManyTags(const QString& path, int tags)
 {
-    QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<mavu-collection version=\"1\" uuid=\"6b7c1d2e-0f3a-4e5b-9c8d-7a6f5e4d3c2b\">\n"
-                      " <entity name=\"App\" last-number=\"1\"/>\n <entity name=\"Category\" last-number=\"1\"/>\n"
-                      " <entity name=\"Tag\" last-number=\"" + QByteArray::number(tags) + "\"/>\n"
-                      " <object entity=\"App\" number=\"1\">\n"
-                      "  <attribute name=\"available\">true</attribute>\n"
-                      "  <attribute name=\"path\">/usr/bin/true</attribute>\n"
-                      "  <attribute name=\"title\">Scrapbook</attribute>\n"
-                      "  <relationship name=\"tags\">";
-    for (int i = 1; i <= tags; ++i)
-        text += QByteArray::number(i) + (i < tags ? " " : "");
-    text += "</relationship>\n </object>\n <object entity=\"Category\" number=\"1\">\n"
-            "  <attribute name=\"name\">Everything</attribute>\n  <attribute name=\"special\">false</attribute>\n"
-            "  <relationship name=\"apps\">1</relationship>\n </object>\n";
-    for (int i = 1; i <= tags; ++i)
-        text += " <object entity=\"Tag\" number=\"" + QByteArray::number(i) + "\">\n  <attribute name=\"color\">"
-            + QByteArray::number(i % 8) + "</attribute>\n  <attribute name=\"name\">topic " + QByteArray::number(i)
-            + "</attribute>\n </object>\n";
-    return text + "</mavu-collection>\n";
+    platform::ManagedObjectContext context(CollectionModel::shared());
+    App* app = context.insertNew<App>();
+    app->setAvailable(true);
+    app->setPath(QStringLiteral("/usr/bin/true"));
+    app->setTitle(QStringLiteral("Scrapbook"));
+    auto* category = context.insertNew<Category>();
+    category->setName(QStringLiteral("Everything"));
+    category->setSpecial(false);
+    category->apps().append(app);
+    for (int i = 1; i <= tags; ++i) {
+        Tag* tag = context.insertNew<Tag>();
+        tag->setColor(qint16(i % 8));
+        tag->setName(QStringLiteral("topic %1").arg(i));
+        app->tags().add(tag);
+    }
+    return context.saveAs(path, platform::StoreType::Xml);
 }
 
 // What of `widget` its ancestors and the screen leave in sight, in screen coordinates.
 QRect visiblePart(const QWidget* widget)
 {
-    QRect rect = QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()) & QGuiApplication::primaryScreen()->geometry();
-    for (const QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
-        rect &= QRect(parent->mapToGlobal(QPoint(0, 0)), parent->size());
-        if (parent->isWindow())
-            break;
-    }
-    return rect;
+    return screenrules::clippedGlobalRect(widget) & QGuiApplication::primaryScreen()->geometry();
 }
 
 } // namespace
@@ -1037,11 +1030,9 @@ void ScreenCheck::informationPanelScrollsToTheLastTag()
 {
     if (m_theme != 3)
         QSKIP("the tag list's room does not depend on the theme: measured in the default one");
-    QFile file(m_dir.filePath(QStringLiteral("Scrapbook.mavuxmllibrary")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(collectionWithManyTags(300));
-    file.close();
-    launchAgain({file.fileName()});
+    const QString path = m_dir.filePath(QStringLiteral("Scrapbook.mavuxmllibrary"));
+    QVERIFY(writeCollectionWithManyTags(path, 300));
+    launchAgain({ path });
     QPointer<QWidget> window;
     QPointer<QWidget> panel;
     // Whatever the outcome, the rows after begin in the first collection window, with the focus:
@@ -1094,12 +1085,7 @@ void ScreenCheck::informationPanelScrollsToTheLastTag()
              "the tag list fits: it needs more tags to show what scrolling does");
     // The wheel over the list, through the X server.
     const QRect list = visiblePart(field);
-    QProcess wheel;
-    wheel.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(list.center().x()),
-                                            QString::number(list.center().y()), QStringLiteral("click"),
-                                            QStringLiteral("--repeat"), QStringLiteral("60"), QStringLiteral("--delay"),
-                                            QStringLiteral("30"), QStringLiteral("5")});
-    QVERIFY(wheel.waitForFinished(10000) && wheel.exitCode() == 0);
+    QVERIFY(X11Desktop::wheel(list.center(), 60));
     settle(0.5);
     const QRect lastShown(last->mapToGlobal(QPoint(0, 0)), last->size());
     QVERIFY2(visiblePart(last) == lastShown,

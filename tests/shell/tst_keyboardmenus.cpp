@@ -202,14 +202,11 @@ private Q_SLOTS:
         QTest::keyClick(m_window, Qt::Key_F10);
         QTRY_VERIFY(openMenu());
         // A menu of the menus: the titles of the hidden menu bar, each opening its menu.
-        QStringList barTitles;
-        for (QAction* menu : menuBar()->actions())
-            if (menu->isVisible() && menu->isEnabled())
-                barTitles << menu->text();
+        QCOMPARE(openMenu()->objectName(), QStringLiteral("barMenus"));
         QStringList listed;
         for (QAction* entry : openMenu()->actions())
             listed << entry->text();
-        QCOMPARE(listed, barTitles);
+        QCOMPARE(listed, (QStringList { "&File", "&Edit", "&View", "&App", "&Categories", "&Window", "&Help" }));
         // Window > Restore Position, by their letters.
         QTest::keyClick(openMenu(), Qt::Key_W);
         QTRY_COMPARE(openMenuTitle(), QStringLiteral("Window"));

@@ -43,8 +43,7 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         for (const QString name : { QStringLiteral("Desk"), QStringLiteral("Shelf") }) {
             const QString path = m_dir.filePath(name + QStringLiteral(".mavuxmllibrary"));
-            QVERIFY(QFile::copy(testsupport::fixture(QStringLiteral("screens/Shelf.mavuxmllibrary")), path));
-            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+            QVERIFY(testsupport::copyFixture(QStringLiteral("screens/Shelf.mavuxmllibrary"), path));
             m_collections << path;
         }
     }

@@ -37,8 +37,7 @@ private Q_SLOTS:
             QSKIP(qPrintable(m_session->problem()));
         QVERIFY(m_dir.isValid());
         m_collection = m_dir.filePath(QStringLiteral("Desk.mavuxmllibrary"));
-        QVERIFY(QFile::copy(testsupport::fixture(QStringLiteral("screens/Shelf.mavuxmllibrary")), m_collection));
-        QVERIFY(QFile::setPermissions(m_collection, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(testsupport::copyFixture(QStringLiteral("screens/Shelf.mavuxmllibrary"), m_collection));
     }
 
     void cleanupTestCase() { m_session.reset(); }

@@ -41,6 +41,12 @@ QString fixture(const QString& relativePath)
     return QStringLiteral(MAVU_TEST_FIXTURES "/") + relativePath;
 }
 
+bool copyFixture(const QString& relativePath, const QString& target)
+{
+    return QFile::copy(fixture(relativePath), target)
+        && QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile file(path);

@@ -29,6 +29,10 @@ QByteArray pngData(QSize size, QColor color);
 // Absolute path of a file under tests/fixtures.
 QString fixture(const QString& relativePath);
 
+// Copies the file under tests/fixtures to `target`, which the test may then write (the source
+// tree's copy may be read-only); false when it cannot.
+bool copyFixture(const QString& relativePath, const QString& target);
+
 // The bytes of a file (empty when it cannot be read).
 QByteArray readAll(const QString& path);
 

@@ -50,24 +50,27 @@ quint32 X11Connection::atom(const char* name)
     return value;
 }
 
-QByteArray X11Connection::bytes(quint32 window, const char* property, quint32 type)
+X11Connection::PropertyReply X11Connection::property(quint32 window, const char* name, quint32 type)
 {
     if (!m_connection)
-        return {};
-    const auto reply = owned(xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, 0, window, atom(property), type, 0, 1 << 20), nullptr));
+        return PropertyReply(nullptr, &std::free);
+    return PropertyReply(xcb_get_property_reply(m_connection,
+                             xcb_get_property(m_connection, 0, window, atom(name), type, 0, 1 << 20), nullptr),
+        &std::free);
+}
+
+QByteArray X11Connection::bytes(quint32 window, const char* name, quint32 type)
+{
+    const PropertyReply reply = property(window, name, type);
     if (!reply || reply->type == XCB_ATOM_NONE)
         return {};
     return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
                       xcb_get_property_value_length(reply.get()));
 }
 
-QList<quint32> X11Connection::values(quint32 window, const char* property, quint32 type)
+QList<quint32> X11Connection::values(quint32 window, const char* name, quint32 type)
 {
-    if (!m_connection)
-        return {};
-    const auto reply = owned(xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, 0, window, atom(property), type, 0, 1 << 20), nullptr));
+    const PropertyReply reply = property(window, name, type);
     if (!reply || reply->format != 32)
         return {};
     const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply.get()));

@@ -6,8 +6,10 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <memory>
 
 struct xcb_connection_t;
+struct xcb_get_property_reply_t;
 
 namespace testsupport {
 
@@ -25,8 +27,6 @@ public:
 
     // The atom of `name`, interned once per connection.
     quint32 atom(const char* name);
-    // A property's bytes as the server keeps them; empty when the window has none of `type`.
-    QByteArray bytes(quint32 window, const char* property, quint32 type);
     // A property of 32-bit values (windows, atoms, cardinals); empty when missing or of another
     // format.
     QList<quint32> values(quint32 window, const char* property, quint32 type);
@@ -36,6 +36,12 @@ public:
     QRect geometry(quint32 window);
 
 private:
+    using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, void (*)(void*)>;
+    // The server's reply for a property of `window` (null without one).
+    PropertyReply property(quint32 window, const char* name, quint32 type);
+    // A property's bytes as the server keeps them; empty when the window has none of `type`.
+    QByteArray bytes(quint32 window, const char* name, quint32 type);
+
     xcb_connection_t* m_connection = nullptr;
     quint32 m_root = 0;
     QHash<QByteArray, quint32> m_atoms;
