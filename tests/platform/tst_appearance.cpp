@@ -52,7 +52,8 @@ private Q_SLOTS:
         }
     }
 
-    // Selected text reads on its selection; a highlight that reads already is kept.
+    // Selected text reads on its selection, 5:1 for the colour so that the style's lighter
+    // gradient top still reaches 4.5:1; a highlight that reads already is kept.
     void selectionsRead_data()
     {
         QTest::addColumn<QColor>("highlight");
@@ -74,7 +75,7 @@ private Q_SLOTS:
         platform::makeSelectionReadable(palette);
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
             const QColor shown = palette.color(group, QPalette::Highlight);
-            QVERIFY2(contrast(shown, text) >= 4.5, qPrintable(shown.name()));
+            QVERIFY2(contrast(shown, text) >= 5.0, qPrintable(shown.name()));
             QCOMPARE(shown == highlight, kept);
         }
     }

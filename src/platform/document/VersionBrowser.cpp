@@ -2,7 +2,6 @@
 
 #include "platform/dialog/Alert.h"
 #include "platform/document/Document.h"
-#include "platform/window/Appearance.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -34,29 +33,6 @@ VersionBrowser::VersionBrowser(Document* document)
     connect(restore, &QPushButton::clicked, this, [this] { restoreRow(m_list->currentRow()); });
     connect(doneButton, &QPushButton::clicked, this, &VersionBrowser::done);
     reload();
-    keepSelectedRowReadable();
-}
-
-// The dates are small text, whose anti-aliased strokes never quite reach the highlighted text's
-// colour: the selected row's highlight keeps a margin over the 4.5:1 the palette promises.
-void VersionBrowser::keepSelectedRowReadable()
-{
-    constexpr double SmallTextContrast = 5.0;
-    const QPalette window = palette();
-    QPalette list = m_list->palette();
-    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive })
-        list.setColor(group, QPalette::Highlight,
-            readableHighlight(window.color(group, QPalette::Highlight), window.color(group, QPalette::HighlightedText),
-                SmallTextContrast));
-    m_list->setPalette(list);
-}
-
-void VersionBrowser::changeEvent(QEvent* event)
-{
-    Window::changeEvent(event);
-    // A new palette: the window follows the one it serves into another theme.
-    if (event->type() == QEvent::PaletteChange && m_list)
-        keepSelectedRowReadable();
 }
 
 void VersionBrowser::reload()

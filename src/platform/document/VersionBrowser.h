@@ -25,11 +25,8 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
-    void keepSelectedRowReadable();
-
     QPointer<Document> m_document;
     QListWidget* m_list = nullptr;
 };

@@ -26,6 +26,16 @@ double contrast(const QColor& a, const QColor& b)
     return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
 }
 
+QColor readableHighlight(QColor highlight, const QColor& text)
+{
+    const bool lightText = relativeLuminance(text) > 0.5;
+    // 5:1 for the colour itself: the desktop style draws a selection as a gradient a little
+    // lighter at its top, which must still reach 4.5:1.
+    for (int step = 0; step < 30 && contrast(highlight, text) < 5.0; ++step)
+        highlight = lightText ? highlight.darker(108) : highlight.lighter(108);
+    return highlight;
+}
+
 const QColor darkText(0x1e, 0x1e, 0x1e);  // on a light window
 const QColor lightText(0xe8, 0xe8, 0xea); // on a dark one
 
@@ -80,14 +90,6 @@ private:
 };
 
 } // namespace
-
-QColor readableHighlight(QColor highlight, const QColor& text, double minimum)
-{
-    const bool lightText = relativeLuminance(text) > 0.5;
-    for (int step = 0; step < 30 && contrast(highlight, text) < minimum; ++step)
-        highlight = lightText ? highlight.darker(108) : highlight.lighter(108);
-    return highlight;
-}
 
 QPalette paletteFor(Appearance appearance, const QColor& background)
 {
@@ -144,7 +146,7 @@ void makeSelectionReadable(QPalette& palette)
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         palette.setColor(group, QPalette::Highlight,
             readableHighlight(
-                palette.color(group, QPalette::Highlight), palette.color(group, QPalette::HighlightedText), 4.5));
+                palette.color(group, QPalette::Highlight), palette.color(group, QPalette::HighlightedText)));
 }
 
 void makeSelectionsReadable()

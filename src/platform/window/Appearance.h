@@ -27,9 +27,6 @@ void followAppearanceOf(QWidget* window, QWidget* owner);
 // its highlighted text (Fusion's blue under white text is 3.7:1), the highlight is darkened, or
 // lightened under dark text, keeping its hue. For one palette, and for the application's.
 void makeSelectionReadable(QPalette& palette);
-// `highlight` darkened under light `text`, or lightened under dark text, keeping its hue, until
-// the text on it reaches `minimum`.
-QColor readableHighlight(QColor highlight, const QColor& text, double minimum);
 void makeSelectionsReadable();
 
 } // namespace platform

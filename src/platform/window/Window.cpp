@@ -40,6 +40,12 @@ QMargins decorationsOf(const QWidget& window)
     return QMargins(inner.left() - decorated.left(), inner.top() - decorated.top(), decorated.right() - inner.right(),
         decorated.bottom() - inner.bottom());
 }
+
+// Only a window of the X11 platform has an X window to ask the window manager about.
+bool onX11()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
 } // namespace
 
 // Autosave names in use, one window each.
@@ -260,8 +266,7 @@ void Window::setLevel(int level)
 // old id (a docked strip's reserved edge, the task-bar states) reach a window that is gone.
 bool Window::levelKeptByWindowManager()
 {
-    static const bool x11
-        = QGuiApplication::platformName() == QLatin1String("xcb") && WindowSystem::shared().isAvailable();
+    static const bool x11 = onX11() && WindowSystem::shared().isAvailable();
     return x11;
 }
 
@@ -283,6 +288,14 @@ void Window::applyKeptAbove()
     if (!testAttribute(Qt::WA_WState_Created))
         return;
     WindowSystem::shared().setKeptAbove(winId(), m_level > NormalLevel);
+}
+
+void Window::applyWindowManagerStates(bool skipsTaskbar, bool keptAbove)
+{
+    if (skipsTaskbar)
+        applySkipsTaskbar();
+    if (keptAbove && m_level > NormalLevel)
+        applyKeptAbove();
 }
 
 void Window::remap(const std::function<void()>& change, bool refocus)
@@ -533,8 +546,7 @@ void Window::setSkipsTaskbar(bool skip)
 
 void Window::applySkipsTaskbar()
 {
-    // Only a window of the X11 platform has an X window to ask about.
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !testAttribute(Qt::WA_WState_Created))
+    if (!onX11() || !testAttribute(Qt::WA_WState_Created))
         return;
     WindowSystem::shared().setSkipsTaskbarAndPager(winId(), m_skipsTaskbar);
 }
@@ -696,19 +708,14 @@ void Window::showEvent(QShowEvent* event)
         windowHandle()->setTransientParent(m_parentWindow->windowHandle());
     QMainWindow::showEvent(event);
     m_closed = false;
-    if (m_skipsTaskbar) {
-        // Before the window maps, and once more after, as a window manager may drop the states
-        // of a window it maps again.
-        applySkipsTaskbar();
-        Dispatch::mainAsync(this, [this] { applySkipsTaskbar(); });
-    }
-    if (levelKeptByWindowManager() && m_level > NormalLevel) {
-        // The same for the level: a window manager drops the states of a window it lets go.
-        applyKeptAbove();
-        Dispatch::mainAsync(this, [this] {
-            if (m_level > NormalLevel)
-                applyKeptAbove();
-        });
+    // The states asked for as it shows: before the window maps, and once more after, as a window
+    // manager may drop the states of a window it maps again or lets go.
+    const bool skipsTaskbar = m_skipsTaskbar;
+    const bool keptAbove = levelKeptByWindowManager() && m_level > NormalLevel;
+    if (skipsTaskbar || keptAbove) {
+        applyWindowManagerStates(skipsTaskbar, keptAbove);
+        Dispatch::mainAsync(
+            this, [this, skipsTaskbar, keptAbove] { applyWindowManagerStates(skipsTaskbar, keptAbove); });
     }
     applyFrameWithDecorations();
     // A window whose frame the program never set (or set before the screen changed) may not fit

@@ -237,6 +237,8 @@ private:
     void applyLevelFlags();
     static bool levelKeptByWindowManager();
     void applyKeptAbove();
+    // The task-bar state, and the above one while the window is still above normal windows.
+    void applyWindowManagerStates(bool skipsTaskbar, bool keptAbove);
     // For what the window system learns only when a window is mapped (its flags, the window it
     // serves): runs `change`, which hides the window or needs it hidden, and shows a visible
     // window again without the program hearing it ordered out. With `refocus` a key window

@@ -1,7 +1,6 @@
 #include "platform/desktop/x11/X11WindowSystem.h"
 
 #include <QByteArray>
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -173,15 +172,15 @@ bool X11WindowSystem::activateWindow(quint64 id)
 
 bool X11WindowSystem::setSkipsTaskbarAndPager(quint64 id, bool skip)
 {
-    return setStates(id, { m_atoms->skipTaskbar, m_atoms->skipPager }, skip);
+    return setStates(id, m_atoms->skipTaskbar, m_atoms->skipPager, skip);
 }
 
 bool X11WindowSystem::setKeptAbove(quint64 id, bool above)
 {
-    return setStates(id, { m_atoms->above, m_atoms->staysOnTop }, above);
+    return setStates(id, m_atoms->above, m_atoms->staysOnTop, above);
 }
 
-bool X11WindowSystem::setStates(quint64 id, std::initializer_list<quint32> states, bool on)
+bool X11WindowSystem::setStates(quint64 id, quint32 first, quint32 second, bool on)
 {
     std::lock_guard lock(m_mutex);
     if (id == 0 || m_atoms->wmState == XCB_ATOM_NONE || xcb_connection_has_error(m_connection))
@@ -196,15 +195,15 @@ bool X11WindowSystem::setStates(quint64 id, std::initializer_list<quint32> state
 
     xcb_void_cookie_t cookie;
     if (mapped) {
-        // A shown window's states are the window manager's: it is asked (EWMH), two at a time.
+        // A shown window's states are the window manager's: it is asked (EWMH).
         xcb_client_message_event_t event {};
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 32;
         event.window = window;
         event.type = m_atoms->wmState;
         event.data.data32[0] = on ? 1 : 0; // _NET_WM_STATE_ADD or _NET_WM_STATE_REMOVE
-        event.data.data32[1] = states.size() > 0 ? *states.begin() : uint32_t(XCB_ATOM_NONE);
-        event.data.data32[2] = states.size() > 1 ? *(states.begin() + 1) : uint32_t(XCB_ATOM_NONE);
+        event.data.data32[1] = first;
+        event.data.data32[2] = second;
         event.data.data32[3] = 1; // source: an application
         cookie = xcb_send_event_checked(m_connection, 0, m_root,
                                         XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
@@ -217,11 +216,11 @@ bool X11WindowSystem::setStates(quint64 id, std::initializer_list<quint32> state
         for (qsizetype at = 0; at + 4 <= current.size(); at += 4) {
             xcb_atom_t atom = 0;
             std::memcpy(&atom, current.constData() + at, 4);
-            if (std::find(states.begin(), states.end(), atom) == states.end())
+            if (atom != first && atom != second)
                 list.push_back(atom);
         }
         if (on)
-            list.insert(list.end(), states.begin(), states.end());
+            list.insert(list.end(), { first, second });
         cookie = xcb_change_property_checked(m_connection, XCB_PROP_MODE_REPLACE, window, m_atoms->wmState,
                                              XCB_ATOM_ATOM, 32, uint32_t(list.size()), list.data());
     }

@@ -6,7 +6,6 @@
 // platform the program runs on.
 #include "platform/desktop/WindowSystem.h"
 
-#include <initializer_list>
 #include <memory>
 #include <mutex>
 
@@ -32,9 +31,9 @@ private:
     X11WindowSystem(xcb_connection_t* connection, quint32 root);
     // Whether the window manager says it supports `atom` (_NET_SUPPORTED on the root window).
     bool supports(quint32 atom);
-    // Adds or removes up to two _NET_WM_STATE atoms: asked of the window manager for a shown
-    // window, written on the window for one not shown yet.
-    bool setStates(quint64 id, std::initializer_list<quint32> states, bool on);
+    // Adds or removes two _NET_WM_STATE atoms (the most one request carries): asked of the window
+    // manager for a shown window, written on the window for one not shown yet.
+    bool setStates(quint64 id, quint32 first, quint32 second, bool on);
 
     std::mutex m_mutex; // one request-reply round at a time keeps the replies in order
     xcb_connection_t* m_connection;
