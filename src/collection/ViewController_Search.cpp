@@ -21,11 +21,6 @@ bool ViewController::searchNoResult() const
     return m_collectionSearch->noResult();
 }
 
-void ViewController::setSearchNoResult(bool on)
-{
-    m_collectionSearch->setNoResult(on);
-}
-
 int ViewController::searchLastCount() const
 {
     return m_collectionSearch->lastCount();
@@ -59,11 +54,6 @@ SearchMiniView* ViewController::searchMiniView() const
 void ViewController::performSearch(const QString& text, SearchMode mode)
 {
     m_collectionSearch->performSearch(text, mode);
-}
-
-void ViewController::willBeginSearch()
-{
-    m_collectionSearch->willBeginSearch();
 }
 
 void ViewController::searchAddString(const QString& string)
@@ -158,9 +148,4 @@ platform::MetadataQuery* ViewController::spotlight()
 void ViewController::searchForMacAppStoreApps(QObject*)
 {
     m_collectionSearch->searchForStoreApps();
-}
-
-void ViewController::queryDidFinish()
-{
-    m_collectionSearch->queryDidFinish();
 }
