@@ -19,7 +19,6 @@ MAVU_TEXT_CONSTANT(HotkeyCalledNotification, "HotkeyCalled")
 MAVU_TEXT_CONSTANT(FloatOnTopValueChangedNotification, "FloatOnTopValueChanged")
 MAVU_TEXT_CONSTANT(TitleBarVisibilityValueChangedNotification, "TitleBarVisibilityValueChanged")
 
-MAVU_TEXT_CONSTANT(AppIconsSizeDockedKey, "AppIconsSizeDocked")
 MAVU_TEXT_CONSTANT(HidesOnDeactivateKey, "HidesOnDeactivate")
 MAVU_TEXT_CONSTANT(AppStatusBarMenuKey, "AppStatusBarMenu")
 MAVU_TEXT_CONSTANT(AppMainHotkeyDisabledKey, "AppMainHotkeyDisabled")

@@ -27,7 +27,6 @@ const QString& TitleBarVisibilityValueChangedNotification(); // "TitleBarVisibil
 
 // --- User-defaults keys read by several parts. Nothing registers defaults: each reader applies
 // the fallback noted here.
-const QString& AppIconsSizeDockedKey();           // Int 0..3, 0
 const QString& HidesOnDeactivateKey();            // Bool, false
 const QString& AppStatusBarMenuKey();             // Bool, false
 const QString& AppMainHotkeyDisabledKey();        // Bool, false
