@@ -31,7 +31,6 @@ const QString& HidesOnDeactivateKey();            // Bool, false
 const QString& AppStatusBarMenuKey();             // Bool, false
 const QString& AppMainHotkeyDisabledKey();        // Bool, false
 const QString& CollectionCurrentKey();            // URL, none
-const QString& CollectionNormalModeHeightKey();   // Double, 800
 const QString& ShowTouchBarEditButtonKey();       // Bool, false
 const QString& BrowserFloatOnTopKey();            // Bool, written true when missing
 const QString& BrowserTitleBarHiddenKey();        // Bool, false
