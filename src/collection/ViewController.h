@@ -47,6 +47,7 @@
 // alone, without a view.
 //
 // Main thread only.
+#include "collection/RunningAppsView.h"
 #include "kit/Constants.h"
 #include "model/ShownApps.h"
 #include "platform/collectionview/CollectionViewDataSource.h"
@@ -77,7 +78,6 @@ class CollectionTouchBar;
 class DockLayoutSwitch;
 class Document;
 class EditorViewController;
-class RunningAppsView;
 class SearchMiniView;
 class SearchTextField;
 class StyledView;
@@ -161,7 +161,7 @@ public:
     bool isRunningAppsCategory() const;
     void setIsRunningAppsCategory(bool on);
     // The running applications shown in that view, in display order (RunningAppsView).
-    using RunningApps = QList<std::shared_ptr<platform::RunningApplication>>;
+    using RunningApps = RunningAppsView::RunningApps;
     const std::optional<RunningApps>& runningApps() const;
     void setRunningApps(const std::optional<RunningApps>& apps);
     bool reloadInProgress() const { return m_reloadInProgress; }
@@ -530,9 +530,6 @@ public:
     // the touch bar's scrubber reload once it is in, otherwise the grid reloads only when the
     // list shown has changed.
     void updateRunningAppsWithRefresh(bool refresh);
-    // The applications worth listing out of `all`: one of the fixed background utilities, an
-    // application whose entry lies right in one of `folders`, or a regular one; regular first.
-    static RunningApps keptRunningApps(const RunningApps& all, const QStringList& folders);
     // The name and icon a running application is shown with, in the grid and in the tray menu
     // alike. Mavu itself shows as "Mavu" with its own icon, also when it runs from the build
     // tree (no desktop entry: the process is named after the program file) or its entry's
