@@ -55,7 +55,8 @@ public:
     void searchForStoreApps();
     // The store-apps query has gathered its results.
     void queryDidFinish();
-    platform::MetadataQuery* spotlight();
+    // The query of the Flatpak and Snap applications installed, made on first use.
+    platform::MetadataQuery* storeAppsQuery();
 
 private:
     ViewController& m_controller;
@@ -64,7 +65,7 @@ private:
     bool m_noResult = false;
     int m_lastCount = -1;
     SearchMode m_currentMode = SearchMode::none;
-    QPointer<platform::MetadataQuery> m_spotlight;
+    QPointer<platform::MetadataQuery> m_storeAppsQuery;
     QList<platform::Predicate> m_subpredicates;
     std::optional<double> m_retypeDelay;
     SearchNarrowing m_narrowing;

@@ -142,7 +142,7 @@ void ViewController::searchByRating(QObject* sender)
 
 platform::MetadataQuery* ViewController::spotlight()
 {
-    return m_collectionSearch->spotlight();
+    return m_collectionSearch->storeAppsQuery();
 }
 
 void ViewController::searchForMacAppStoreApps(QObject*)
