@@ -30,9 +30,8 @@ public:
     void layout();
     // Moves the bar to `bottom` (points against the bottom edge: nearer 0 shows more of it).
     void setPosition(double bottom);
-    // Where the bar is going, and where it is now (put back below the edge: -40).
+    // Where the bar is going.
     double target() const { return m_target; }
-    void setCurrentBottom(double bottom) { m_bottom = bottom; }
     bool mouseInside() const { return m_mouseInside; }
 
     // --- operations (see the controller's names of the same meaning)
@@ -49,6 +48,7 @@ private:
     QLabel* m_userAgentLabel = nullptr;
     QLabel* m_urlLabel = nullptr;
     WebBrowserProgressIndicator* m_progressIndicator = nullptr;
+    // Where the bar is now and where it is going: below the page's edge until a load shows it.
     double m_bottom = -40;
     double m_target = -40;
     uint64_t m_animation = 0;

@@ -199,7 +199,6 @@ void WebBrowserViewController::viewDidLoad()
     connect(web->page(), &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest& request) { loadPopupRequest(request.requestedUrl()); });
     m_pageFullScreen = new PageFullScreen(this);
-    m_browserStatusBar->setCurrentBottom(-40);
 }
 
 void WebBrowserViewController::viewDidAppear()

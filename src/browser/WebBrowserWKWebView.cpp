@@ -2,10 +2,10 @@
 
 #include "browser/WebBrowserViewController.h"
 #include "platform/web/WebProfile.h"
+#include "platform/window/Animator.h"
 
 #include <QChildEvent>
 #include <QEvent>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -85,9 +85,7 @@ WebBrowserWKWebView::WebBrowserWKWebView(QWidget* parent)
     // A plain white sheet over the page while it must not be seen.
     m_cover = new QWidget(this);
     m_cover->setAutoFillBackground(true);
-    QPalette palette = m_cover->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    m_cover->setPalette(palette);
+    setCoverOpacity(1.0);
     m_cover->hide();
     trackLoading();
 }
@@ -119,15 +117,12 @@ void WebBrowserWKWebView::fadeIn()
 {
     if (m_alpha >= 1.0)
         return;
-    auto* animation = new QVariantAnimation(m_cover);
-    animation->setDuration(250);
-    animation->setStartValue(1.0 - m_alpha);
-    animation->setEndValue(0.0);
-    connect(animation, &QVariantAnimation::valueChanged, m_cover,
-        [this](const QVariant& opacity) { setCoverOpacity(opacity.toDouble()); });
-    connect(animation, &QVariantAnimation::finished, m_cover, [this] { m_cover->hide(); });
+    const double from = 1.0 - m_alpha;
     m_alpha = 1.0;
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    platform::Animator::animate(
+        m_cover, platform::Animator::defaultDuration, from, 0.0,
+        [this](const QVariant& opacity) { setCoverOpacity(opacity.toDouble()); }, [this] { m_cover->hide(); },
+        QEasingCurve::Linear);
 }
 
 void WebBrowserWKWebView::childEvent(QChildEvent* event)

@@ -257,22 +257,22 @@ void CollectionSearch::searchByRating(QObject* sender)
 
 // --- applications installed from a store
 
-platform::MetadataQuery* CollectionSearch::spotlight()
+platform::MetadataQuery* CollectionSearch::storeAppsQuery()
 {
-    if (!m_spotlight) {
-        m_spotlight = new platform::MetadataQuery(this);
+    if (!m_storeAppsQuery) {
+        m_storeAppsQuery = new platform::MetadataQuery(this);
         // Only this window's own query answers it.
-        connect(
-            m_spotlight.data(), &platform::MetadataQuery::didFinishGathering, this, &CollectionSearch::queryDidFinish);
+        connect(m_storeAppsQuery.data(), &platform::MetadataQuery::didFinishGathering, this,
+            &CollectionSearch::queryDidFinish);
     }
-    return m_spotlight;
+    return m_storeAppsQuery;
 }
 
 void CollectionSearch::searchForStoreApps()
 {
     if (m_currentMode == SearchMode::macAppStore)
         return;
-    platform::MetadataQuery* query = spotlight();
+    platform::MetadataQuery* query = storeAppsQuery();
     if (query->isStarted())
         query->stop();
     query->start();
@@ -280,7 +280,7 @@ void CollectionSearch::searchForStoreApps()
 
 void CollectionSearch::queryDidFinish()
 {
-    platform::MetadataQuery* query = m_spotlight;
+    platform::MetadataQuery* query = m_storeAppsQuery;
     if (!query)
         return;
     m_subpredicates.clear();

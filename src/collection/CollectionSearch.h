@@ -33,7 +33,6 @@ public:
     // Assigning shows the text upper-cased in the search label.
     void setText(const QString& text);
     bool noResult() const { return m_noResult; }
-    void setNoResult(bool on) { m_noResult = on; }
     int lastCount() const { return m_lastCount; }
     void setLastCount(int n) { m_lastCount = n; }
     SearchMode currentMode() const { return m_currentMode; }
@@ -42,6 +41,8 @@ public:
 
     // --- operations (see the controller's names of the same meaning)
     void performSearch(const QString& text, SearchMode mode);
+    // Enters search mode: side bar closed, grid searching without animations, category menus
+    // rebuilt, the label "Search" with the search icon.
     void willBeginSearch();
     void searchAddString(const QString& string);
     void clearSearch();
@@ -52,8 +53,10 @@ public:
     void searchForColor(QObject* sender);
     void searchByRating(QObject* sender);
     void searchForStoreApps();
+    // The store-apps query has gathered its results.
     void queryDidFinish();
-    platform::MetadataQuery* spotlight();
+    // The query of the Flatpak and Snap applications installed, made on first use.
+    platform::MetadataQuery* storeAppsQuery();
 
 private:
     ViewController& m_controller;
@@ -62,7 +65,7 @@ private:
     bool m_noResult = false;
     int m_lastCount = -1;
     SearchMode m_currentMode = SearchMode::none;
-    QPointer<platform::MetadataQuery> m_spotlight;
+    QPointer<platform::MetadataQuery> m_storeAppsQuery;
     QList<platform::Predicate> m_subpredicates;
     std::optional<double> m_retypeDelay;
     SearchNarrowing m_narrowing;

@@ -192,8 +192,10 @@ void DockLayoutSwitch::setCategoryRow(QWidget* rowView, QBoxLayout* row)
 
 void DockLayoutSwitch::scrollingDockWithAdd(double add, bool animated)
 {
-    if (m_controller.appCollectionView())
-        m_controller.appCollectionView()->setCanAnimate(false);
+    // Made with the controller's view, which is loaded whenever there is a window to lay out.
+    const QPointer<AppCollectionView> grid = m_controller.appCollectionView();
+    if (grid)
+        grid->setCanAnimate(false);
 
     if (platform::Window* window = m_controller.viewWindow()) {
         m_controller.resolveDocument();
@@ -229,9 +231,10 @@ void DockLayoutSwitch::scrollingDockWithAdd(double add, bool animated)
             double dockHeight = m_controller.flowLayout().itemSize().height() + 50 + add;
             // The row scrolls sideways under its own scroll bar, which must not take the
             // titles' room; with the category in the title bar, the dock height has that room.
-            if (m_controller.appCollectionView() && !m_categoryInTitleBar)
-                dockHeight += m_controller.appCollectionView()->style()->pixelMetric(
-                    QStyle::PM_ScrollBarExtent, nullptr, m_controller.appCollectionView()->horizontalScrollBar());
+            if (grid && !m_categoryInTitleBar) {
+                const QScrollBar* bar = grid->horizontalScrollBar();
+                dockHeight += grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
+            }
             if (!m_controller.isSidebarCollapsed())
                 dockHeight += m_controller.sideBarHeight();
             const BarsAroundGrid bars = barsAroundGrid(m_controller, *window);
@@ -255,9 +258,9 @@ void DockLayoutSwitch::scrollingDockWithAdd(double add, bool animated)
             if (animated) {
                 glide = window->animationResizeTime(target);
                 m_controller.flowLayout().setMinimumInteritemSpacing(glidingItemSpacing);
-                if (m_controller.appCollectionView()) {
-                    m_controller.appCollectionView()->setCollectionViewLayout(m_controller.flowLayout());
-                    m_controller.appCollectionView()->layoutIfNeeded();
+                if (grid) {
+                    grid->setCollectionViewLayout(m_controller.flowLayout());
+                    grid->layoutIfNeeded();
                 }
             }
             placeWindow(*window, target, animated, platform::Size { 900, contentHeight },
@@ -288,7 +291,7 @@ void DockLayoutSwitch::scrollingDockWithAdd(double add, bool animated)
 
     // Leaving search mode turns animations back on; a search that begins before the delay is
     // over keeps them off as well.
-    if (m_controller.appCollectionView() && m_controller.appCollectionView()->isSearching())
+    if (grid && grid->isSearching())
         return;
     platform::Dispatch::mainAfter(animationsOffTime, this, [this] {
         if (m_controller.appCollectionView() && !m_controller.appCollectionView()->isSearching())

@@ -5,6 +5,11 @@
 
 namespace gridlayout {
 
+QString iconSizeKey(bool docked)
+{
+    return docked ? QStringLiteral("AppIconsSizeDocked") : QStringLiteral("AppIconsSize");
+}
+
 std::optional<int> storedStep(const QVariant& value, bool dock)
 {
     const auto type = value.metaType().id();
@@ -36,7 +41,7 @@ IconSize iconSizeFor(std::optional<int> step, std::optional<bool> showNames)
 
 IconSize storedIconSize(const platform::UserDefaults& defaults, bool dock)
 {
-    const auto step = storedStep(defaults.object(dock ? QStringLiteral("AppIconsSizeDocked") : QStringLiteral("AppIconsSize")), dock);
+    const auto step = storedStep(defaults.object(iconSizeKey(dock)), dock);
     const QVariant names = defaults.object(QStringLiteral("ShowNames"));
     const auto showNames = names.metaType().id() == QMetaType::Bool ? std::optional<bool>(names.toBool()) : std::nullopt;
     return iconSizeFor(step, showNames);

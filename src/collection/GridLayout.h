@@ -14,8 +14,11 @@ class UserDefaults;
 
 namespace gridlayout {
 
-// The icon-size step stored under `value` ("AppIconsSize" or, in dock mode,
-// "AppIconsSizeDocked"): an integer, else none in normal mode and 0 in dock mode.
+// The setting that holds the icon-size step: "AppIconsSize", in dock mode "AppIconsSizeDocked".
+QString iconSizeKey(bool docked);
+
+// The icon-size step stored under `value` (read from `iconSizeKey`): an integer, else none in
+// normal mode and 0 in dock mode.
 std::optional<int> storedStep(const QVariant& value, bool dock);
 
 // What a step gives: the step in use (2 for none or a step outside 0 to 3), the item size and
@@ -29,8 +32,7 @@ struct IconSize {
 };
 IconSize iconSizeFor(std::optional<int> step, std::optional<bool> showNames);
 
-// The size the settings give: the step stored under "AppIconsSize" (in dock mode
-// "AppIconsSizeDocked") and "ShowNames".
+// The size the settings give: the step stored under `iconSizeKey(dock)` and "ShowNames".
 IconSize storedIconSize(const platform::UserDefaults& defaults, bool dock);
 
 // Insets, spacings and scroll direction for the step `u` in use. In dock mode a window in full

@@ -12,6 +12,7 @@
 #include "platform/menu/Menu.h"
 #include "shell/AppDelegate.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <algorithm>
 
@@ -24,6 +25,12 @@ constexpr double ReloadAfterRelaunch = 1.0;
 constexpr double DimmedAlpha = 0.2;
 
 using RunningApps = RunningAppsView::RunningApps;
+
+// Background utilities of other makers that have no regular window, listed all the same.
+const QStringList BackgroundUtilities = {
+    QStringLiteral("org.kde.kdeconnect.daemon.desktop"),
+    QStringLiteral("nm-applet.desktop"),
+};
 
 AppDelegate* appDelegate()
 {
@@ -58,6 +65,23 @@ void RunningAppsView::setShown(bool on)
     observeRunningApps(on);
 }
 
+RunningApps RunningAppsView::keptRunningApps(const RunningApps& all, const QStringList& folders)
+{
+    RunningApps kept;
+    for (const auto& app : all) {
+        if (!app)
+            continue;
+        const QString bundle = app->bundlePath();
+        const bool inFolder = !bundle.isEmpty() && folders.contains(QFileInfo(bundle).absolutePath());
+        if (BackgroundUtilities.contains(app->bundleIdentifier()) || inFolder
+            || app->activationPolicy == platform::ActivationPolicy::Regular)
+            kept << app;
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+        [](const auto& a, const auto& b) { return a->activationPolicy < b->activationPolicy; });
+    return kept;
+}
+
 void RunningAppsView::rebuildRunningApps(std::function<void(RunningApps)> done)
 {
     QPointer<RunningAppsView> self = this;
@@ -65,7 +89,7 @@ void RunningAppsView::rebuildRunningApps(std::function<void(RunningApps)> done)
         RunningApps all = platform::RunningApplications::list();
         platform::Dispatch::mainAsync([self, done, all = std::move(all)] {
             if (self)
-                done(ViewController::keptRunningApps(all, platform::Workspace::applicationFolders()));
+                done(keptRunningApps(all, platform::Workspace::applicationFolders()));
         });
     });
 }

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,7 +25,6 @@ class RunningApplication;
 class RunningAppsView : public QObject {
     Q_OBJECT
 public:
-    // The same list as ViewController::RunningApps.
     using RunningApps = QList<std::shared_ptr<platform::RunningApplication>>;
 
     explicit RunningAppsView(ViewController& controller);
@@ -35,6 +35,10 @@ public:
     // The running applications shown, in display order.
     const std::optional<RunningApps>& apps() const { return m_apps; }
     void setApps(const std::optional<RunningApps>& apps) { m_apps = apps; }
+
+    // The applications worth listing out of `all`: one of the fixed background utilities, an
+    // application whose entry lies right in one of `folders`, or a regular one; regular first.
+    static RunningApps keptRunningApps(const RunningApps& all, const QStringList& folders);
 
     // --- operations (see the controller's names of the same meaning)
     void updateRunningAppsWithRefresh(bool refresh);

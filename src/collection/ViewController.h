@@ -47,6 +47,7 @@
 // alone, without a view.
 //
 // Main thread only.
+#include "collection/RunningAppsView.h"
 #include "kit/Constants.h"
 #include "model/ShownApps.h"
 #include "platform/collectionview/CollectionViewDataSource.h"
@@ -77,7 +78,6 @@ class CollectionTouchBar;
 class DockLayoutSwitch;
 class Document;
 class EditorViewController;
-class RunningAppsView;
 class SearchMiniView;
 class SearchTextField;
 class StyledView;
@@ -150,7 +150,6 @@ public:
     // Assigning shows the text upper-cased in the search label.
     void setSearch(const QString& text);
     bool searchNoResult() const;
-    void setSearchNoResult(bool on);
     int searchLastCount() const;
     void setSearchLastCount(int n);
     SearchMode searchCurrentMode() const;
@@ -162,7 +161,7 @@ public:
     bool isRunningAppsCategory() const;
     void setIsRunningAppsCategory(bool on);
     // The running applications shown in that view, in display order (RunningAppsView).
-    using RunningApps = QList<std::shared_ptr<platform::RunningApplication>>;
+    using RunningApps = RunningAppsView::RunningApps;
     const std::optional<RunningApps>& runningApps() const;
     void setRunningApps(const std::optional<RunningApps>& apps);
     bool reloadInProgress() const { return m_reloadInProgress; }
@@ -248,9 +247,6 @@ public:
     // searching until the typed text is cleared. A typed search that finds the very apps the one
     // before showed leaves the grid as it is, and the next letter searches again.
     void performSearch(const QString& text, SearchMode mode);
-    // Enters search mode: side bar closed, grid searching without animations, category menus
-    // rebuilt, the label "Search" with the search icon.
-    void willBeginSearch();
     // Text typed into the grid: added to the typed text, searched from its third character (the
     // second after "#"), cleared after a pause (see `searchRetypeDelay`) that every letter,
     // searched or not, starts again.
@@ -278,8 +274,6 @@ public:
     // Finds the Flatpak and Snap applications installed (in the background), then searches the
     // collection for them.
     Q_INVOKABLE void searchForMacAppStoreApps(QObject* sender);
-    // The store-apps query has gathered its results.
-    void queryDidFinish();
     // The query of store-installed applications, made on first use.
     platform::MetadataQuery* spotlight();
     // A tag colour button (its tag: an index of the tag palette) searches by colour; a level
@@ -365,7 +359,6 @@ public:
     Q_INVOKABLE void scrollingDockWithAdd(double add, bool animated);
     // The space above the category label (the category row's top margin).
     double categoryLabelTopConstraint() const;
-    void setCategoryLabelTopConstraint(double points);
     // Docked at a screen edge, the category icon and label sit in the middle of the title bar
     // (as a see-through title bar shows them over the content) and the window title gives up its
     // room; the strip is then its title bar and the dock height. Off the edge, both come back.
@@ -537,9 +530,6 @@ public:
     // the touch bar's scrubber reload once it is in, otherwise the grid reloads only when the
     // list shown has changed.
     void updateRunningAppsWithRefresh(bool refresh);
-    // The applications worth listing out of `all`: one of the fixed background utilities, an
-    // application whose entry lies right in one of `folders`, or a regular one; regular first.
-    static RunningApps keptRunningApps(const RunningApps& all, const QStringList& folders);
     // The name and icon a running application is shown with, in the grid and in the tray menu
     // alike. Mavu itself shows as "Mavu" with its own icon, also when it runs from the build
     // tree (no desktop entry: the process is named after the program file) or its entry's

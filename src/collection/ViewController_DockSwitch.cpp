@@ -23,8 +23,3 @@ double ViewController::categoryLabelTopConstraint() const
 {
     return m_dockSwitch->categoryLabelTopConstraint();
 }
-
-void ViewController::setCategoryLabelTopConstraint(double points)
-{
-    m_dockSwitch->setCategoryLabelTopConstraint(points);
-}

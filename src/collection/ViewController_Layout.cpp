@@ -29,9 +29,6 @@
 
 namespace {
 
-const QString iconsSizeKey = QStringLiteral("AppIconsSize");
-const QString iconsSizeDockedKey = QStringLiteral("AppIconsSizeDocked");
-
 void setAlpha(QWidget* widget, double alpha)
 {
     if (widget)
@@ -85,23 +82,23 @@ void ViewController::configureFlowLayoutWithDockMode(bool dock)
 void ViewController::zoomIn()
 {
     const bool dock = Utility::shared().isDockMode();
-    platform::UserDefaults::standard().set(dock ? iconsSizeDockedKey : iconsSizeKey,
-                                           qint64(qMin(m_userIconSize + 1, int(AppIconSizes().size()) - 1)));
+    platform::UserDefaults::standard().set(
+        gridlayout::iconSizeKey(dock), qint64(qMin(m_userIconSize + 1, int(AppIconSizes().size()) - 1)));
     setIconsSizeWithRefreshDock(true);
 }
 
 void ViewController::zoomOut()
 {
     const bool dock = Utility::shared().isDockMode();
-    platform::UserDefaults::standard().set(dock ? iconsSizeDockedKey : iconsSizeKey, qint64(qMax(m_userIconSize - 1, 0)));
+    platform::UserDefaults::standard().set(gridlayout::iconSizeKey(dock), qint64(qMax(m_userIconSize - 1, 0)));
     setIconsSizeWithRefreshDock(true);
 }
 
 void ViewController::zoomImageToActualSize()
 {
     const bool dock = Utility::shared().isDockMode();
-    platform::UserDefaults::standard().set(dock ? iconsSizeDockedKey : iconsSizeKey,
-                                           qint64(dock ? 0 : int(AppIconSizes().size()) - 2));
+    platform::UserDefaults::standard().set(
+        gridlayout::iconSizeKey(dock), qint64(dock ? 0 : int(AppIconSizes().size()) - 2));
     setIconsSizeWithRefreshDock(true);
 }
 

@@ -1,5 +1,5 @@
-// The running applications shown in place of a category's apps: which of them are listed and
-// how each looks (also in the tray menu); the list and what a person does with a listed one are
+// The running applications shown in place of a category's apps: how each looks (also in the
+// tray menu); which of them are listed, the list and what a person does with a listed one are
 // RunningAppsView's, which the window forwards to. And the window's quick menu.
 #include "collection/ViewController.h"
 
@@ -11,35 +11,6 @@
 #include "platform/menu/Menu.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <algorithm>
-
-namespace {
-
-// Background utilities of other makers that have no regular window, listed all the same.
-const QStringList BackgroundUtilities = {
-    QStringLiteral("org.kde.kdeconnect.daemon.desktop"),
-    QStringLiteral("nm-applet.desktop"),
-};
-
-} // namespace
-
-ViewController::RunningApps ViewController::keptRunningApps(const RunningApps& all, const QStringList& folders)
-{
-    RunningApps kept;
-    for (const auto& app : all) {
-        if (!app)
-            continue;
-        const QString bundle = app->bundlePath();
-        const bool inFolder = !bundle.isEmpty() && folders.contains(QFileInfo(bundle).absolutePath());
-        if (BackgroundUtilities.contains(app->bundleIdentifier()) || inFolder
-            || app->activationPolicy == platform::ActivationPolicy::Regular)
-            kept << app;
-    }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const auto& a, const auto& b) { return a->activationPolicy < b->activationPolicy; });
-    return kept;
-}
 
 ViewController::RunningAppLook ViewController::runningAppLook(const platform::RunningApplication& app)
 {

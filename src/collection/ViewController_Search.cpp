@@ -21,11 +21,6 @@ bool ViewController::searchNoResult() const
     return m_collectionSearch->noResult();
 }
 
-void ViewController::setSearchNoResult(bool on)
-{
-    m_collectionSearch->setNoResult(on);
-}
-
 int ViewController::searchLastCount() const
 {
     return m_collectionSearch->lastCount();
@@ -59,11 +54,6 @@ SearchMiniView* ViewController::searchMiniView() const
 void ViewController::performSearch(const QString& text, SearchMode mode)
 {
     m_collectionSearch->performSearch(text, mode);
-}
-
-void ViewController::willBeginSearch()
-{
-    m_collectionSearch->willBeginSearch();
 }
 
 void ViewController::searchAddString(const QString& string)
@@ -152,15 +142,10 @@ void ViewController::searchByRating(QObject* sender)
 
 platform::MetadataQuery* ViewController::spotlight()
 {
-    return m_collectionSearch->spotlight();
+    return m_collectionSearch->storeAppsQuery();
 }
 
 void ViewController::searchForMacAppStoreApps(QObject*)
 {
     m_collectionSearch->searchForStoreApps();
-}
-
-void ViewController::queryDidFinish()
-{
-    m_collectionSearch->queryDidFinish();
 }

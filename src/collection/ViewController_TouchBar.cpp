@@ -4,6 +4,7 @@
 #include "collection/ViewController.h"
 
 #include "collection/CollectionTouchBar.h"
+#include "collection/GridLayout.h"
 #include "kit/Utility.h"
 #include "platform/core/Application.h"
 #include "platform/core/UserDefaults.h"
@@ -66,7 +67,7 @@ void ViewController::touchbarSliderValueUpdated(QObject* sender)
     const int step = slider->integerValue();
     if (step == m_userIconSize)
         return;
-    const QString key = Utility::shared().isDockMode() ? QStringLiteral("AppIconsSizeDocked") : QStringLiteral("AppIconsSize");
+    const QString key = gridlayout::iconSizeKey(Utility::shared().isDockMode());
     platform::UserDefaults::standard().set(key, step);
     auto* application = platform::Application::existing();
     if (auto* delegate = application ? qobject_cast<AppDelegate*>(application->delegate()) : nullptr)

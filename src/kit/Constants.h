@@ -27,12 +27,10 @@ const QString& TitleBarVisibilityValueChangedNotification(); // "TitleBarVisibil
 
 // --- User-defaults keys read by several parts. Nothing registers defaults: each reader applies
 // the fallback noted here.
-const QString& AppIconsSizeDockedKey();           // Int 0..3, 0
 const QString& HidesOnDeactivateKey();            // Bool, false
 const QString& AppStatusBarMenuKey();             // Bool, false
 const QString& AppMainHotkeyDisabledKey();        // Bool, false
 const QString& CollectionCurrentKey();            // URL, none
-const QString& CollectionNormalModeHeightKey();   // Double, 800
 const QString& ShowTouchBarEditButtonKey();       // Bool, false
 const QString& BrowserFloatOnTopKey();            // Bool, written true when missing
 const QString& BrowserTitleBarHiddenKey();        // Bool, false

@@ -1,5 +1,6 @@
 #include "shell/PreferencesViewController.h"
 
+#include "collection/GridLayout.h"
 #include "kit/Constants.h"
 #include "kit/StyledView.h"
 #include "kit/Utility.h"
@@ -232,7 +233,7 @@ void PreferencesViewController::refreshControls()
     for (int i = 0; i < m_themeButtons.size(); ++i)
         m_themeButtons.at(i)->setChecked(i == theme);
     const bool dock = Utility::shared().isDockMode();
-    const QString sizeKey = dock ? QStringLiteral("AppIconsSizeDocked") : QStringLiteral("AppIconsSize");
+    const QString sizeKey = gridlayout::iconSizeKey(dock);
     m_iconSize->setValue(int(qBound(qint64(0), UserDefaults::standard().integerForKey(sizeKey, dock ? 0 : 1), qint64(3))));
     m_names->setChecked(isStoredBool(QStringLiteral("ShowNames"), true));
     m_dock->setChecked(dock);
@@ -255,7 +256,7 @@ void PreferencesViewController::iconSizeChanged(int step)
     if (m_refreshing)
         return;
     const bool dock = Utility::shared().isDockMode();
-    UserDefaults::standard().set(dock ? QStringLiteral("AppIconsSizeDocked") : QStringLiteral("AppIconsSize"), qint64(step));
+    UserDefaults::standard().set(gridlayout::iconSizeKey(dock), qint64(step));
     if (AppDelegate* delegate = AppDelegate::shared())
         delegate->iconsSizeOptionUpdated(m_iconSize);
 }

@@ -8,6 +8,7 @@
 #include "MenuRoad.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "collection/RunningAppsView.h"
 #include "collection/ViewController.h"
 #include "grid/AppCollectionView.h"
 #include "grid/AppCollectionViewItem.h"
@@ -277,7 +278,7 @@ private Q_SLOTS:
             make(QStringLiteral("/elsewhere/nm-applet.desktop"), ActivationPolicy::Accessory),
         };
         QStringList names;
-        for (const auto& app : ViewController::keptRunningApps(all, { QStringLiteral("/apps") }))
+        for (const auto& app : RunningAppsView::keptRunningApps(all, { QStringLiteral("/apps") }))
             names << app->localizedName;
         QCOMPARE(names, (QStringList{ "regular", "hiddenHere", "nm-applet" }));
     }

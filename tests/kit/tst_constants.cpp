@@ -120,7 +120,6 @@ private Q_SLOTS:
         QCOMPARE(HotkeyCalledNotification(), QStringLiteral("HotkeyCalled"));
         QCOMPARE(FloatOnTopValueChangedNotification(), QStringLiteral("FloatOnTopValueChanged"));
         QCOMPARE(TitleBarVisibilityValueChangedNotification(), QStringLiteral("TitleBarVisibilityValueChanged"));
-        QCOMPARE(CollectionNormalModeHeightKey(), QStringLiteral("CollectionNormalModeHeight"));
         QCOMPARE(BrowserVideoAutoHideTitleBarKey(), QStringLiteral("BrowserVideoAutoHideTitleBar"));
         QCOMPARE(RunningAppsTitle(), QStringLiteral("Running Applications"));
         QCOMPARE(&RunningAppsTitle(), &RunningAppsTitle()); // one instance, made once
