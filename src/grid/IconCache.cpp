@@ -19,7 +19,7 @@
 namespace {
 // The cost of remembering that an app has no usable icon.
 constexpr qint64 absentIconCost = 64;
-// Marks a window showing a grid whose first exposure has come.
+// Marks a window whose first exposure has come.
 constexpr char exposedBefore[] = "mavu-icons-exposed-before";
 
 // The window shows a grid of apps, whose icons this cache decodes.
@@ -34,13 +34,15 @@ bool showsAGrid(QObject* object)
     return top != tops.end() && (*top)->findChild<AppCollectionView*>();
 }
 
-// The first exposure of a window showing a grid: true once for each such window.
+// The first exposure of a window showing a grid: true once for each such window. Every window
+// is marked at its first exposure, so that the later ones of menus and dialogs are not looked
+// through again.
 bool firstExposureOfAGrid(QObject* window)
 {
-    if (window->property(exposedBefore).toBool() || !showsAGrid(window))
+    if (window->property(exposedBefore).toBool())
         return false;
     window->setProperty(exposedBefore, true);
-    return true;
+    return showsAGrid(window);
 }
 
 // The picture kept on disk for the data at that size, else decoded; `*digestToKeep` is then the
