@@ -7,8 +7,9 @@
 # without loading anything. Modules are installed into a folder of their own under the library
 # folder, found relative to the program.
 #
-# Small C libraries needed only by some actions (GIO for launching, cmark for Markdown pages)
-# are opened by their soname on first use instead of being linked.
+# Small C libraries needed only by some actions (GIO for launching, cmark for Markdown pages,
+# libdeflate for decoding icons, on the decoding threads) are opened by their soname on first
+# use instead of being linked.
 #
 # A module uses the program's own classes from the program that loads it. The program exports
 # only what its modules take from it (mavu_export_to_modules): the symbols they leave undefined,
@@ -74,8 +75,10 @@ endfunction()
 
 mavu_find_linked(gio_library "libgio-2.0" ${GIO_LINK_LIBRARIES})
 mavu_find_linked(cmark_library "libcmark" ${CMARK_LINK_LIBRARIES})
+mavu_find_linked(libdeflate_library "libdeflate" ${LIBDEFLATE_LINK_LIBRARIES})
 mavu_soname(MAVU_GIO_SONAME ${gio_library})
 mavu_soname(MAVU_CMARK_SONAME ${cmark_library})
+mavu_soname(MAVU_LIBDEFLATE_SONAME ${libdeflate_library})
 configure_file(${CMAKE_SOURCE_DIR}/cmake/LateLoading.h.in ${CMAKE_BINARY_DIR}/generated/LateLoading.h @ONLY)
 
 # The program loads the modules: it depends on them and exports what they use of it.

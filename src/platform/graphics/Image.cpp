@@ -3,6 +3,7 @@
 #include "platform/core/FileNames.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/ImageIconEngine.h"
+#include "platform/graphics/PngDecoder.h"
 #include "platform/graphics/ShrinkImage.h"
 
 #include <QBuffer>
@@ -252,15 +253,22 @@ QSize Image::declaredPixelSize(const QByteArray& bytes)
 
 QImage Image::decodeFitted(const QByteArray& bytes, QSize fitInto)
 {
-    QBuffer buffer;
-    QImageReader reader;
-    if (fitInto.isEmpty() || !openBitmapReader(buffer, reader, bytes))
+    if (fitInto.isEmpty())
         return {};
-    const QSize declared = reader.size();
+    // Most icons are PNGs the quick decoder reads; the rest, and any it doubts, Qt's reader.
+    QImage image = decodeCommonPng(bytes, maxSide);
+    QSize declared = image.size();
+    if (image.isNull()) {
+        QBuffer buffer;
+        QImageReader reader;
+        if (!openBitmapReader(buffer, reader, bytes))
+            return {};
+        declared = reader.size();
+        image = reader.read();
+        if (image.isNull())
+            return {};
+    }
     const QSize fitted = declared.isValid() ? declared.scaled(fitInto, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)) : QSize();
-    QImage image = reader.read();
-    if (image.isNull())
-        return {};
     if (fitted.isValid() && fitted.width() <= image.width() && fitted.height() <= image.height()
         && image.size() != fitted)
         return shrinkImage(image, fitted);

@@ -1,0 +1,220 @@
+#include "platform/graphics/PngDecoder.h"
+
+#include "LateLoading.h"
+#include "platform/core/Modules.h"
+#include "platform/graphics/PngRows.h"
+
+#include <QtEndian>
+#include <cstring>
+#include <libdeflate.h>
+#include <memory>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+constexpr QByteArrayView signature("\x89PNG\r\n\x1a\n", 8);
+// Qt's reader refuses pictures of more bytes than this (its allocation limit); so does this one.
+constexpr std::size_t mostPictureBytes = std::size_t(256) << 20;
+
+// The functions of libdeflate the decoder uses, found when first needed.
+struct Deflate {
+    decltype(&libdeflate_alloc_decompressor) allocDecompressor = nullptr;
+    decltype(&libdeflate_free_decompressor) freeDecompressor = nullptr;
+    decltype(&libdeflate_zlib_decompress) zlibDecompress = nullptr;
+    decltype(&libdeflate_crc32) crc32 = nullptr;
+
+    bool usable() const { return allocDecompressor && freeDecompressor && zlibDecompress && crc32; }
+};
+
+const Deflate& deflate()
+{
+    static const Deflate functions = [] {
+        Deflate found;
+        const auto function = [](const char* name) { return libraryFunction(MAVU_LIBDEFLATE_SONAME, name); };
+        found.allocDecompressor = reinterpret_cast<decltype(found.allocDecompressor)>(function("libdeflate_alloc_decompressor"));
+        found.freeDecompressor = reinterpret_cast<decltype(found.freeDecompressor)>(function("libdeflate_free_decompressor"));
+        found.zlibDecompress = reinterpret_cast<decltype(found.zlibDecompress)>(function("libdeflate_zlib_decompress"));
+        found.crc32 = reinterpret_cast<decltype(found.crc32)>(function("libdeflate_crc32"));
+        return found;
+    }();
+    return functions;
+}
+
+struct Header {
+    quint32 width = 0;
+    quint32 height = 0;
+    std::size_t bytesPerPixel = 0;
+};
+
+// The header when it describes 8-bit RGB or RGBA pixels, not interlaced, within the limits.
+bool readHeader(const uchar* body, quint32 length, int maxSide, Header* header)
+{
+    if (length != 13)
+        return false;
+    header->width = qFromBigEndian<quint32>(body);
+    header->height = qFromBigEndian<quint32>(body + 4);
+    const uchar depth = body[8], colourType = body[9], compression = body[10], filtering = body[11], interlace = body[12];
+    if (header->width == 0 || header->height == 0 || header->width > quint32(maxSide) || header->height > quint32(maxSide))
+        return false;
+    if (depth != 8 || compression != 0 || filtering != 0 || interlace != 0)
+        return false;
+    if (colourType == 2)
+        header->bytesPerPixel = 3;
+    else if (colourType == 6)
+        header->bytesPerPixel = 4;
+    else
+        return false;
+    return std::size_t(header->width) * header->height * 4 <= mostPictureBytes;
+}
+
+bool isChunkName(const uchar* name)
+{
+    for (int i = 0; i < 4; ++i)
+        if (!((name[i] >= 'A' && name[i] <= 'Z') || (name[i] >= 'a' && name[i] <= 'z')))
+            return false;
+    return true;
+}
+
+// The picture's header and compressed rows (the IDAT chunks' data, joined when there are
+// several), when the chunks are sound and none is one Qt's reader would treat otherwise.
+bool readChunks(QByteArrayView data, int maxSide, const Deflate& functions, Header* header, std::vector<uchar>* joined,
+                QByteArrayView* compressed)
+{
+    const auto* bytes = reinterpret_cast<const uchar*>(data.data());
+    const std::size_t size = std::size_t(data.size());
+    std::size_t at = std::size_t(signature.size());
+    std::vector<QByteArrayView> pieces;
+    enum { BeforeRows, InRows, AfterRows } place = BeforeRows;
+    bool ended = false;
+    while (!ended && size - at >= 12) {
+        const quint32 length = qFromBigEndian<quint32>(bytes + at);
+        if (length > 0x7FFFFFFFu || length > size - at - 12)
+            return false;
+        const uchar* name = bytes + at + 4;
+        const uchar* body = name + 4;
+        if (!isChunkName(name))
+            return false;
+        const bool critical = !(name[0] & 0x20);
+        const bool isHeader = std::memcmp(name, "IHDR", 4) == 0;
+        const bool isRows = std::memcmp(name, "IDAT", 4) == 0;
+        ended = std::memcmp(name, "IEND", 4) == 0;
+        if ((at == std::size_t(signature.size())) != isHeader)
+            return false; // the header comes first, and once
+        if (critical && functions.crc32(0, name, length + 4) != qFromBigEndian<quint32>(body + length))
+            return false;
+        if (isHeader) {
+            if (!readHeader(body, length, maxSide, header))
+                return false;
+        } else if (isRows) {
+            if (place == AfterRows)
+                return false;
+            place = InRows;
+            pieces.emplace_back(reinterpret_cast<const char*>(body), qsizetype(length));
+        } else {
+            if (place == InRows)
+                place = AfterRows;
+            // A palette only suggests colours to RGB pictures, and comes before the rows. A
+            // colour key (tRNS) makes pixels clear, which Qt's reader does.
+            const bool suggestedPalette = std::memcmp(name, "PLTE", 4) == 0 && place == BeforeRows;
+            if (std::memcmp(name, "tRNS", 4) == 0 || (critical && !ended && !suggestedPalette))
+                return false;
+        }
+        at += 12 + std::size_t(length);
+    }
+    if (!ended || pieces.empty())
+        return false;
+    if (pieces.size() == 1) {
+        *compressed = pieces.front();
+        return true;
+    }
+    std::size_t total = 0;
+    for (const QByteArrayView piece : pieces)
+        total += std::size_t(piece.size());
+    joined->reserve(total);
+    for (const QByteArrayView piece : pieces)
+        joined->insert(joined->end(), piece.begin(), piece.end());
+    *compressed = QByteArrayView(reinterpret_cast<const char*>(joined->data()), qsizetype(joined->size()));
+    return true;
+}
+
+// One row of RGBA bytes as premultiplied ARGB pixels, rounded as Qt's qPremultiply.
+void premultiplyRgbaRow(const uchar* from, quint32* to, std::size_t width)
+{
+    std::size_t x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i opaque = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i half = _mm_set1_epi16(0x80);
+    for (; x + 2 <= width; x += 2) {
+        const __m128i pixels = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + 4 * x));
+        const __m128i channels = _mm_unpacklo_epi8(pixels, zero); // R G B A, R G B A
+        __m128i alphas = _mm_shufflehi_epi16(_mm_shufflelo_epi16(channels, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        alphas = _mm_or_si128(_mm_andnot_si128(alphaLanes, alphas), opaque); // alpha times 255 keeps it
+        const __m128i product = _mm_mullo_epi16(channels, alphas);
+        const __m128i rounded = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), half), 8);
+        const __m128i argb = _mm_shufflehi_epi16(_mm_shufflelo_epi16(rounded, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + x), _mm_packus_epi16(argb, argb));
+    }
+#endif
+    for (; x < width; ++x) {
+        const uchar* pixel = from + 4 * x;
+        to[x] = qPremultiply(qRgba(pixel[0], pixel[1], pixel[2], pixel[3]));
+    }
+}
+
+void opaqueRgbRow(const uchar* from, quint32* to, std::size_t width)
+{
+    for (std::size_t x = 0; x < width; ++x)
+        to[x] = qRgb(from[3 * x], from[3 * x + 1], from[3 * x + 2]);
+}
+
+} // namespace
+
+QImage decodeCommonPng(QByteArrayView data, int maxSide)
+{
+    if (!data.startsWith(signature))
+        return {};
+    const Deflate& functions = deflate();
+    if (!functions.usable())
+        return {};
+    Header header;
+    std::vector<uchar> joined;
+    QByteArrayView compressed;
+    if (!readChunks(data, maxSide, functions, &header, &joined, &compressed))
+        return {};
+
+    const std::size_t rowBytes = header.width * header.bytesPerPixel;
+    const std::size_t rowsBytes = (rowBytes + 1) * header.height;
+    // Every byte is written by the inflating: no need to clear them first.
+    const auto rows = std::make_unique_for_overwrite<uchar[]>(rowsBytes);
+    libdeflate_decompressor* const decompressor = functions.allocDecompressor();
+    if (!decompressor)
+        return {};
+    const libdeflate_result inflated
+        = functions.zlibDecompress(decompressor, compressed.data(), std::size_t(compressed.size()), rows.get(), rowsBytes, nullptr);
+    functions.freeDecompressor(decompressor);
+    if (inflated != LIBDEFLATE_SUCCESS || !unfilterPngRows(rows.get(), header.width, header.height, header.bytesPerPixel))
+        return {};
+
+    QImage image(int(header.width), int(header.height), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    for (std::size_t y = 0; y < header.height; ++y) {
+        const uchar* row = rows.get() + y * (rowBytes + 1) + 1;
+        auto* pixels = reinterpret_cast<quint32*>(image.scanLine(int(y)));
+        if (header.bytesPerPixel == 4)
+            premultiplyRgbaRow(row, pixels, header.width);
+        else
+            opaqueRgbRow(row, pixels, header.width);
+    }
+    return image;
+}
+
+} // namespace platform
