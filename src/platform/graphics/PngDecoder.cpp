@@ -8,6 +8,7 @@
 #include <cstring>
 #include <libdeflate.h>
 #include <memory>
+#include <new>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -192,9 +193,10 @@ QImage decodeCommonPng(QByteArrayView data, int maxSide)
 
     const std::size_t rowBytes = header.width * header.bytesPerPixel;
     const std::size_t rowsBytes = (rowBytes + 1) * header.height;
-    // Every byte is written by the inflating: no need to clear them first.
-    const auto rows = std::make_unique_for_overwrite<uchar[]>(rowsBytes);
-    libdeflate_decompressor* const decompressor = functions.allocDecompressor();
+    // Every byte is written by the inflating: no need to clear them first. A picture too large
+    // for the memory there is is no picture, as with Qt's reader.
+    const std::unique_ptr<uchar[]> rows(new (std::nothrow) uchar[rowsBytes]);
+    libdeflate_decompressor* const decompressor = rows ? functions.allocDecompressor() : nullptr;
     if (!decompressor)
         return {};
     const libdeflate_result inflated
