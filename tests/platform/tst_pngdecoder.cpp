@@ -131,6 +131,8 @@ private Q_SLOTS:
         row("RGBA, every filter in turn", build(picture(40, 17, 2), true, { 0, 1, 2, 3, 4 }));
         row("RGBA, runs of Paeth broken by others", build(picture(33, 29, 3), true, { 4, 4, 4, 1, 4, 4, 4, 4, 4, 2, 4, 4, 3 }));
         row("RGBA, narrower than a run of rows", build(picture(5, 9, 4)));
+        row("RGBA, just wide enough for runs of rows", build(picture(8, 12, 12)));
+        row("RGBA, a pixel wider", build(picture(9, 11, 13), true, { 4, 4, 4, 4, 4, 0 }));
         row("RGBA, one pixel", build(picture(1, 1, 5)));
         row("RGB, every filter in turn", build(picture(31, 13, 6), false, { 0, 1, 2, 3, 4 }));
         row("rows in several chunks", build(picture(24, 24, 7), true, { 4 }, 5));
@@ -169,7 +171,18 @@ private Q_SLOTS:
             << signature() + header(20, 20, 8, 6, 1) + rowsChunk + chunk("IEND", {});
         QByteArray damaged = sound;
         damaged[rowsAt + 20] = char(damaged[rowsAt + 20] ^ 0x10);
-        QTest::newRow("damaged rows") << damaged;
+        QTest::newRow("a chunk that fails its checksum") << damaged;
+        const QByteArray compressed = zlibStream(filteredRows(image, true, { 4 }));
+        const auto withRows = [&](int height, const QByteArray& rows) {
+            return signature() + header(20, height, 8, 6) + chunk("IDAT", rows) + chunk("IEND", {});
+        };
+        QByteArray garbled = compressed;
+        garbled[garbled.size() / 2] = char(garbled[garbled.size() / 2] ^ 0x5A);
+        QTest::newRow("garbled compressed rows") << withRows(20, garbled);
+        QByteArray wrongSum = compressed;
+        wrongSum[wrongSum.size() - 1] = char(wrongSum[wrongSum.size() - 1] ^ 1);
+        QTest::newRow("rows that fail their Adler-32") << withRows(20, wrongSum);
+        QTest::newRow("more rows than the header says") << withRows(19, compressed);
         QTest::newRow("cut short") << sound.left(rowsAt + 30);
         QTest::newRow("no end") << sound.left(endAt);
         QTest::newRow("too few rows")
@@ -184,6 +197,8 @@ private Q_SLOTS:
             << signature() + header(20, 20, 8, 6) + chunk("IDAT", zlibStream(filteredRows(image, true, { 4 })).left(40))
                    + chunk("tEXt", QByteArray("a\0b", 3)) + chunk("IDAT", zlibStream(filteredRows(image, true, { 4 })).mid(40))
                    + chunk("IEND", {});
+        QTest::newRow("two palettes") << build(image, false, { 4 }, 1, chunk("PLTE", QByteArray(6, 'a')) + chunk("PLTE", QByteArray(6, 'b')));
+        QTest::newRow("an empty palette") << build(image, false, { 4 }, 1, chunk("PLTE", {}));
         QTest::newRow("an unknown critical chunk") << build(image, true, { 4 }, 1, chunk("ABCD", "x"));
         QTest::newRow("not a PNG") << QByteArray("GIF89a") + QByteArray(100, '\0');
     }

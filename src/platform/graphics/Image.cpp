@@ -27,8 +27,6 @@ std::atomic<qint64> nextKey{1};
 // Bitmaps above this many pixels a side are refused rather than allocated.
 constexpr int maxSide = 16384;
 
-constexpr QByteArrayView pngSignature("\x89PNG\r\n\x1a\n", 8);
-
 bool looksLikeSvg(const QByteArray& data)
 {
     const QByteArray head = data.left(512).trimmed();

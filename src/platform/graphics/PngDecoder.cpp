@@ -11,17 +11,13 @@
 #include <new>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace platform {
 
 namespace {
 
-constexpr QByteArrayView signature("\x89PNG\r\n\x1a\n", 8);
-// Qt's reader refuses pictures of more bytes than this (its allocation limit); so does this one.
-constexpr std::size_t mostPictureBytes = std::size_t(256) << 20;
+// Larger pictures, which icons are not, go to Qt's reader, which holds only the picture while
+// it decodes (this reader holds the inflated rows too) and applies its own allocation limit.
+constexpr std::size_t mostPictureBytes = std::size_t(16) << 20;
 
 // The functions of libdeflate the decoder uses, found when first needed.
 struct Deflate {
@@ -89,10 +85,11 @@ bool readChunks(QByteArrayView data, int maxSide, const Deflate& functions, Head
 {
     const auto* bytes = reinterpret_cast<const uchar*>(data.data());
     const std::size_t size = std::size_t(data.size());
-    std::size_t at = std::size_t(signature.size());
+    std::size_t at = std::size_t(pngSignature.size());
     std::vector<QByteArrayView> pieces;
     enum { BeforeRows, InRows, AfterRows } place = BeforeRows;
     bool ended = false;
+    bool hadPalette = false;
     while (!ended && size - at >= 12) {
         const quint32 length = qFromBigEndian<quint32>(bytes + at);
         if (length > 0x7FFFFFFFu || length > size - at - 12)
@@ -105,7 +102,7 @@ bool readChunks(QByteArrayView data, int maxSide, const Deflate& functions, Head
         const bool isHeader = std::memcmp(name, "IHDR", 4) == 0;
         const bool isRows = std::memcmp(name, "IDAT", 4) == 0;
         ended = std::memcmp(name, "IEND", 4) == 0;
-        if ((at == std::size_t(signature.size())) != isHeader)
+        if ((at == std::size_t(pngSignature.size())) != isHeader)
             return false; // the header comes first, and once
         if (critical && functions.crc32(0, name, length + 4) != qFromBigEndian<quint32>(body + length))
             return false;
@@ -120,9 +117,13 @@ bool readChunks(QByteArrayView data, int maxSide, const Deflate& functions, Head
         } else {
             if (place == InRows)
                 place = AfterRows;
-            // A palette only suggests colours to RGB pictures, and comes before the rows. A
-            // colour key (tRNS) makes pixels clear, which Qt's reader does.
-            const bool suggestedPalette = std::memcmp(name, "PLTE", 4) == 0 && place == BeforeRows;
+            // A palette only suggests colours to RGB pictures: one, of 1 to 256 colours, before
+            // the rows (libpng refuses others). A colour key (tRNS) makes pixels clear, which
+            // Qt's reader does.
+            const bool isPalette = std::memcmp(name, "PLTE", 4) == 0;
+            const bool suggestedPalette = isPalette && place == BeforeRows && !hadPalette && length >= 3
+                && length <= 768 && length % 3 == 0;
+            hadPalette = hadPalette || isPalette;
             if (std::memcmp(name, "tRNS", 4) == 0 || (critical && !ended && !suggestedPalette))
                 return false;
         }
@@ -144,43 +145,11 @@ bool readChunks(QByteArrayView data, int maxSide, const Deflate& functions, Head
     return true;
 }
 
-// One row of RGBA bytes as premultiplied ARGB pixels, rounded as Qt's qPremultiply.
-void premultiplyRgbaRow(const uchar* from, quint32* to, std::size_t width)
-{
-    std::size_t x = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    const __m128i opaque = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
-    const __m128i half = _mm_set1_epi16(0x80);
-    for (; x + 2 <= width; x += 2) {
-        const __m128i pixels = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + 4 * x));
-        const __m128i channels = _mm_unpacklo_epi8(pixels, zero); // R G B A, R G B A
-        __m128i alphas = _mm_shufflehi_epi16(_mm_shufflelo_epi16(channels, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-        alphas = _mm_or_si128(_mm_andnot_si128(alphaLanes, alphas), opaque); // alpha times 255 keeps it
-        const __m128i product = _mm_mullo_epi16(channels, alphas);
-        const __m128i rounded = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), half), 8);
-        const __m128i argb = _mm_shufflehi_epi16(_mm_shufflelo_epi16(rounded, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + x), _mm_packus_epi16(argb, argb));
-    }
-#endif
-    for (; x < width; ++x) {
-        const uchar* pixel = from + 4 * x;
-        to[x] = qPremultiply(qRgba(pixel[0], pixel[1], pixel[2], pixel[3]));
-    }
-}
-
-void opaqueRgbRow(const uchar* from, quint32* to, std::size_t width)
-{
-    for (std::size_t x = 0; x < width; ++x)
-        to[x] = qRgb(from[3 * x], from[3 * x + 1], from[3 * x + 2]);
-}
-
 } // namespace
 
 QImage decodeCommonPng(QByteArrayView data, int maxSide)
 {
-    if (!data.startsWith(signature))
+    if (!data.startsWith(pngSignature))
         return {};
     const Deflate& functions = deflate();
     if (!functions.usable())
@@ -205,17 +174,15 @@ QImage decodeCommonPng(QByteArrayView data, int maxSide)
     if (inflated != LIBDEFLATE_SUCCESS || !unfilterPngRows(rows.get(), header.width, header.height, header.bytesPerPixel))
         return {};
 
-    QImage image(int(header.width), int(header.height), QImage::Format_ARGB32_Premultiplied);
+    // Qt's converters premultiply (with the processor's widest instructions) as its reader's
+    // pictures are premultiplied.
+    QImage image(int(header.width), int(header.height),
+                 header.bytesPerPixel == 4 ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     if (image.isNull())
         return {};
-    for (std::size_t y = 0; y < header.height; ++y) {
-        const uchar* row = rows.get() + y * (rowBytes + 1) + 1;
-        auto* pixels = reinterpret_cast<quint32*>(image.scanLine(int(y)));
-        if (header.bytesPerPixel == 4)
-            premultiplyRgbaRow(row, pixels, header.width);
-        else
-            opaqueRgbRow(row, pixels, header.width);
-    }
+    for (std::size_t y = 0; y < header.height; ++y)
+        std::memcpy(image.scanLine(int(y)), rows.get() + y * (rowBytes + 1) + 1, rowBytes);
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
     return image;
 }
 

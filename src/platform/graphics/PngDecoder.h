@@ -12,9 +12,12 @@
 
 namespace platform {
 
+// The first eight bytes of every PNG file.
+inline constexpr QByteArrayView pngSignature("\x89PNG\r\n\x1a\n", 8);
+
 // The picture in premultiplied ARGB, when `data` is a well-formed PNG of 8-bit RGB or RGBA
-// pixels, not interlaced, without a colour key and at most `maxSide` pixels a side; a null image
-// for any other data, a damaged file, or when libdeflate is not there.
+// pixels, not interlaced, without a colour key, at most `maxSide` pixels a side and 16 MB; a null
+// image for any other data, a damaged file, or when libdeflate is not there.
 QImage decodeCommonPng(QByteArrayView data, int maxSide);
 
 } // namespace platform
