@@ -4,6 +4,7 @@
 #include "platform/graphics/PngDecoder.h"
 #include "PngChunks.h"
 #include "TestMain.h"
+#include "TestSupport.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -109,15 +110,6 @@ QImage pixelsOf(const QImage& image)
     return QImage(image.constBits(), image.width(), image.height(), image.bytesPerLine(), image.format()).copy();
 }
 
-QByteArray savedByQt(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 } // namespace
 
 class TestPngDecoder : public QObject {
@@ -140,7 +132,7 @@ private Q_SLOTS:
               chunk("gAMA", bigEndian(45455)) + chunk("sRGB", QByteArray(1, '\0')) + chunk("tEXt", QByteArray("Title\0Icon", 10)),
               chunk("tIME", QByteArray(7, '\1'))));
         row("RGB with a suggested palette", build(picture(16, 16, 9), false, { 2, 4 }, 1, chunk("PLTE", QByteArray(12, '\x40'))));
-        QTest::newRow("an icon saved by Qt") << savedByQt(picture(256, 256, 10));
+        QTest::newRow("an icon saved by Qt") << testsupport::pngOf(picture(256, 256, 10));
     }
     void readsWhatQtsReaderReads()
     {
@@ -163,9 +155,9 @@ private Q_SLOTS:
         const qsizetype endAt = sound.indexOf("IEND") - 4;
         const QByteArray rowsChunk = sound.mid(rowsAt, endAt - rowsAt);
 
-        QTest::newRow("palette") << savedByQt(image.convertToFormat(QImage::Format_Indexed8));
-        QTest::newRow("grey") << savedByQt(image.convertToFormat(QImage::Format_Grayscale8));
-        QTest::newRow("16 bits a channel") << savedByQt(image.convertToFormat(QImage::Format_RGBA64));
+        QTest::newRow("palette") << testsupport::pngOf(image.convertToFormat(QImage::Format_Indexed8));
+        QTest::newRow("grey") << testsupport::pngOf(image.convertToFormat(QImage::Format_Grayscale8));
+        QTest::newRow("16 bits a channel") << testsupport::pngOf(image.convertToFormat(QImage::Format_RGBA64));
         QTest::newRow("colour key") << build(image, false, { 4 }, 1, chunk("tRNS", QByteArray("\0\x09\0\x14\0\x00", 6)));
         QTest::newRow("interlaced")
             << signature() + header(20, 20, 8, 6, 1) + rowsChunk + chunk("IEND", {});

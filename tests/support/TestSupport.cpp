@@ -74,15 +74,20 @@ QStringList toastLines()
     return lines;
 }
 
-QByteArray pngData(QSize size, QColor color)
+QByteArray pngOf(const QImage& image)
 {
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(color);
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return data;
+}
+
+QByteArray pngData(QSize size, QColor color)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    return pngOf(image);
 }
 
 } // namespace testsupport

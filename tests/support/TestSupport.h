@@ -23,6 +23,8 @@ public:
 // Ends the current event-loop pass: delivers posted events (main-queue dispatches) once.
 void endEventLoopPass();
 
+// PNG data of a picture, as Qt's writer makes it.
+QByteArray pngOf(const QImage& image);
 // PNG data of a picture of `size` filled with `color`.
 QByteArray pngData(QSize size, QColor color);
 
