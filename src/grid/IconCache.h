@@ -154,7 +154,8 @@ private:
     static constexpr int minRunning = 4;
     static constexpr qint64 maxRunningBytes = 16 * 1024 * 1024;
     // How long the first paint of a window showing a grid waits for the decodes under way: a
-    // screen of distinct icons decodes in about ten milliseconds on two threads.
+    // screen of sixteen distinct 256 x 256 icons decodes in about four milliseconds on one
+    // thread, a screen of other pictures (which Qt's reader decodes) in about three times that.
     static constexpr int maxFirstPaintWait = 25;
     Key keyFor(App* app, QSize pixels) const;
     void watchContext(App* app);
